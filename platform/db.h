@@ -1,0 +1,191 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// The account-set database layer: an SQLite 3 file opened from the
+// connection string, parameters for every value, one quoting helper for
+// every name from user data, and the table operations the program uses.
+// docs/jet-to-sqlite.md tells how the stored forms map.
+namespace tw::db {
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message, int code = 0)
+        : std::runtime_error(message.toStdString()), message_(message), code_(code) {}
+    QString message() const { return message_; }
+    int code() const { return code_; }
+
+private:
+    QString message_;
+    int code_;
+};
+
+// A table or column name that cannot be used (empty, control characters).
+class NameError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// ---- names ---------------------------------------------------------------
+
+// Why a name cannot be a table or column name; empty when it can.
+QString nameProblem(const QString &name);
+// The name quoted for SQL ("名称" with embedded quotes doubled). Throws
+// NameError with a message for the user when nameProblem() is not empty.
+QString quoteIdent(const QString &name);
+// Quotes a name that was just read from the database itself (a table or
+// column list): such names are always valid.
+QString q(const QString &name);
+
+// ---- connection string ---------------------------------------------------
+
+// "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
+// ";Persist Security Info=False;Jet OLEDB:Database Password=" + password.
+QString buildConStr(const QString &path, const QString &password);
+QString buildConStr(const QString &path); // with the configured password
+QString dataSourceOf(const QString &conStr);
+
+// ---- column types --------------------------------------------------------
+
+enum class ColumnType { Text, Memo, Integer, Double, Currency, DateTime, YesNo, Binary };
+
+struct ColumnDef {
+    QString name;
+    ColumnType type = ColumnType::Text;
+    int size = 255;            // Text only
+    bool autoIncrementKey = false; // INTEGER PRIMARY KEY AUTOINCREMENT
+    bool primaryKey = false;   // primary key without autoincrement
+    bool notNull = false;
+    QString defaultSql;        // a literal for DEFAULT, or empty
+};
+
+struct ColumnInfo : ColumnDef {
+    QString declaredType;
+    int position = 0;
+};
+
+// "TEXT(255)", "LONGTEXT", "INTEGER", "DOUBLE", "CURRENCY", "DATETIME",
+// "YESNO", "LONGBINARY".
+QString declaredType(ColumnType type, int size = 255);
+// The type family of a declared type, with the text size when given.
+ColumnType typeOfDeclared(const QString &declared, int *size = nullptr);
+QString columnSql(const ColumnDef &def);
+
+// ---- values --------------------------------------------------------------
+
+// Yes/no values: any non-zero number, "True" and "-1" read as true.
+bool toBool(const QVariant &v);
+// A stored value as text: Null -> "", numbers with up to 15 digits.
+QString toText(const QVariant &v);
+double toDouble(const QVariant &v);
+qint64 toInt(const QVariant &v);
+std::optional<QDateTime> toDateTime(const QVariant &v);
+
+// ---- rows ----------------------------------------------------------------
+
+struct ResultSet {
+    QStringList columns;
+    std::vector<QVariantList> rows;
+
+    int columnIndex(const QString &name) const; // case-insensitive, -1 if none
+    int size() const { return int(rows.size()); }
+    bool empty() const { return rows.empty(); }
+    QVariant value(int row, const QString &column) const;
+    QVariant value(int row, int column) const { return rows.at(row).at(column); }
+};
+
+class Transaction;
+
+class Connection {
+public:
+    enum class Mode { ReadWrite, ReadOnly, Create };
+
+    Connection() = default;
+    explicit Connection(const QString &path, Mode mode = Mode::ReadWrite);
+    ~Connection();
+    Connection(Connection &&other) noexcept;
+    Connection &operator=(Connection &&other) noexcept;
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Opens the file named by Data Source of a connection string. Throws
+    // DbError when the file is missing or is not a database.
+    static Connection fromConStr(const QString &conStr, Mode mode = Mode::ReadWrite);
+
+    bool isOpen() const { return db_ != nullptr; }
+    void close();
+    QString path() const { return path_; }
+    sqlite3 *handle() const { return db_; }
+
+    // Runs one statement with positional parameters (? placeholders);
+    // returns the number of rows changed.
+    int exec(const QString &sql, const QVariantList &params = {});
+    // Runs several statements without parameters (schema scripts).
+    void execScript(const QString &sql);
+    ResultSet query(const QString &sql, const QVariantList &params = {});
+    // First column of the first row; a null QVariant when there is none.
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    qint64 lastInsertId() const;
+
+    // ---- table operations (each in its own transaction or savepoint) ----
+    QStringList tables();
+    bool hasTable(const QString &table);
+    std::vector<ColumnInfo> columns(const QString &table);
+    std::optional<ColumnInfo> column(const QString &table, const QString &name);
+    bool hasColumn(const QString &table, const QString &name);
+    void createTable(const QString &table, const std::vector<ColumnDef> &columns);
+    // A copy of a table's structure (column names, types and key), with its
+    // rows when withRows is true.
+    void copyTable(const QString &from, const QString &to, bool withRows);
+    void renameTable(const QString &from, const QString &to);
+    void dropTable(const QString &table);
+    void addColumn(const QString &table, const ColumnDef &def);
+    void renameColumn(const QString &table, const QString &from, const QString &to);
+    void dropColumn(const QString &table, const QString &name);
+    void changeColumnType(const QString &table, const QString &name, ColumnType type, int size = 255);
+    // Makes ID the autoincrement primary key of a table (no-op when it is).
+    void setPrimaryKeyOnId(const QString &table, const QString &idColumn = QStringLiteral("ID"));
+    // Rebuilds a table with the given columns; each new column takes the
+    // values of the old column named in sourceOf (same index), or none
+    // when that entry is empty. Runs inside a savepoint.
+    void rebuildTable(const QString &table, const std::vector<ColumnDef> &columns, const QStringList &sourceOf);
+
+    int transactionDepth() const { return depth_; }
+
+private:
+    friend class Transaction;
+    sqlite3_stmt *prepare(const QString &sql, const QVariantList &params);
+    [[noreturn]] void fail(const QString &what, int rc) const;
+
+    sqlite3 *db_ = nullptr;
+    QString path_;
+    int depth_ = 0;
+};
+
+// A transaction, or a savepoint when one is already open. Rolls back in the
+// destructor unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Connection &c);
+    ~Transaction();
+    void commit();
+    void rollback();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+private:
+    Connection &c_;
+    QString savepoint_;
+    bool done_ = false;
+};
+
+} // namespace tw::db

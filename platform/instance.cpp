@@ -1,0 +1,82 @@
+#include "platform/instance.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QThread>
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace tw::instance {
+
+SingleInstance::SingleInstance(const QString &key, const QString &dir)
+{
+    QString folder = dir;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    QDir().mkpath(folder);
+    lock_ = std::make_unique<QLockFile>(QDir(folder).filePath(key + QStringLiteral(".lock")));
+    lock_->setStaleLockTime(0); // a lock of a dead process is taken over
+}
+
+SingleInstance::~SingleInstance() = default;
+
+bool SingleInstance::acquire()
+{
+    if (lock_->isLocked())
+        return true;
+    if (lock_->tryLock(0))
+        return true;
+    if (lock_->error() == QLockFile::LockFailedError && lock_->removeStaleLockFile())
+        return lock_->tryLock(0);
+    return false;
+}
+
+bool SingleInstance::held() const { return lock_->isLocked(); }
+void SingleInstance::release() { lock_->unlock(); }
+
+QList<qint64> processesNamed(const QString &name)
+{
+    QList<qint64> out;
+    const qint64 self = qint64(::getpid());
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &e : entries) {
+        bool ok = false;
+        const qint64 pid = e.toLongLong(&ok);
+        if (!ok || pid == self)
+            continue;
+        const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+        QString base = QFileInfo(exe).fileName();
+        if (base.isEmpty()) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            if (comm.open(QIODevice::ReadOnly))
+                base = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        }
+        if (base.endsWith(QLatin1String(" (deleted)")))
+            base.chop(10);
+        if (base.compare(name, Qt::CaseInsensitive) == 0)
+            out << pid;
+    }
+    return out;
+}
+
+bool terminateProcess(qint64 pid, int waitMs)
+{
+    if (::kill(pid_t(pid), SIGTERM) != 0)
+        return false;
+    for (int waited = 0; waited < waitMs; waited += 50) {
+        if (::kill(pid_t(pid), 0) != 0)
+            return true;
+        QThread::msleep(50);
+    }
+    ::kill(pid_t(pid), SIGKILL);
+    return true;
+}
+
+} // namespace tw::instance

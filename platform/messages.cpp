@@ -1,0 +1,270 @@
+#include "platform/messages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace tw::ui {
+namespace {
+
+QWidget *ownerOf(QWidget *parent)
+{
+    if (parent)
+        return parent;
+    return QApplication::activeWindow();
+}
+
+class QtResponder : public Responder {
+public:
+    Answer message(const Call &call, QWidget *parent) override
+    {
+        QMessageBox box(ownerOf(parent));
+        box.setWindowTitle(call.title);
+        box.setText(call.text);
+        switch (call.icon) {
+        case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case Icon::Information: box.setIcon(QMessageBox::Information); break;
+        case Icon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case Icon::Question: box.setIcon(QMessageBox::Question); break;
+        }
+        struct B { QMessageBox::StandardButton b; const char *caption; };
+        std::vector<B> buttons;
+        switch (call.buttons) {
+        case Buttons::OK: buttons = {{QMessageBox::Ok, "确定"}}; break;
+        case Buttons::OKCancel: buttons = {{QMessageBox::Ok, "确定"}, {QMessageBox::Cancel, "取消"}}; break;
+        case Buttons::YesNo: buttons = {{QMessageBox::Yes, "是(&Y)"}, {QMessageBox::No, "否(&N)"}}; break;
+        case Buttons::YesNoCancel:
+            buttons = {{QMessageBox::Yes, "是(&Y)"}, {QMessageBox::No, "否(&N)"}, {QMessageBox::Cancel, "取消"}};
+            break;
+        case Buttons::RetryCancel: buttons = {{QMessageBox::Retry, "重试(&R)"}, {QMessageBox::Cancel, "取消"}}; break;
+        }
+        for (const B &b : buttons) {
+            box.addButton(b.b);
+            box.button(b.b)->setText(QString::fromUtf8(b.caption));
+        }
+        box.setDefaultButton(buttons.front().b);
+        switch (box.exec()) {
+        case QMessageBox::Ok: return Answer::OK;
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        case QMessageBox::Retry: return Answer::Retry;
+        default: return Answer::Cancel;
+        }
+    }
+
+    std::optional<QString> input(const Call &call, QWidget *parent) override
+    {
+        bool ok = false;
+        QString text = QInputDialog::getText(ownerOf(parent), call.title, call.text, QLineEdit::Normal,
+                                             call.defaultValue, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    }
+
+    std::optional<QString> file(const Call &call, QWidget *parent) override
+    {
+        const FileRequest &r = call.file;
+        QString start = r.directory;
+        if (!r.fileName.isEmpty())
+            start = start.isEmpty() ? r.fileName : start + QLatin1Char('/') + r.fileName;
+        QString result;
+        switch (call.kind) {
+        case Call::Kind::OpenFile:
+            result = QFileDialog::getOpenFileName(ownerOf(parent), r.title, start, toQtFilter(r.filter));
+            break;
+        case Call::Kind::SaveFile: {
+            QFileDialog dlg(ownerOf(parent), r.title, start, toQtFilter(r.filter));
+            dlg.setAcceptMode(QFileDialog::AcceptSave);
+            if (!r.defaultExt.isEmpty())
+                dlg.setDefaultSuffix(r.defaultExt);
+            if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+                result = dlg.selectedFiles().front();
+            break;
+        }
+        case Call::Kind::Folder:
+            result = QFileDialog::getExistingDirectory(ownerOf(parent), r.title, r.directory);
+            break;
+        default:
+            break;
+        }
+        if (result.isEmpty())
+            return std::nullopt;
+        return result;
+    }
+};
+
+QtResponder g_qtResponder;
+Responder *g_responder = nullptr;
+
+std::optional<QString> withDefaultExt(std::optional<QString> name, const QString &ext)
+{
+    if (name && !ext.isEmpty() && QFileInfo(*name).suffix().isEmpty())
+        *name += QLatin1Char('.') + ext;
+    return name;
+}
+
+} // namespace
+
+Responder &responder() { return g_responder ? *g_responder : g_qtResponder; }
+void setResponder(Responder *r) { g_responder = r; }
+
+Answer msgBox(const QString &text, Buttons buttons, Icon icon, const QString &title, QWidget *parent)
+{
+    Call c;
+    c.kind = Call::Kind::Message;
+    c.text = text;
+    c.title = title;
+    c.buttons = buttons;
+    c.icon = icon;
+    return responder().message(c, parent);
+}
+
+void warn(const QString &text, QWidget *parent) { msgBox(text, Buttons::OK, Icon::Warning, kAppTitle, parent); }
+void inform(const QString &text, QWidget *parent) { msgBox(text, Buttons::OK, Icon::Information, kAppTitle, parent); }
+void error(const QString &text, QWidget *parent) { msgBox(text, Buttons::OK, Icon::Critical, kAppTitle, parent); }
+
+bool confirm(const QString &text, Buttons buttons, QWidget *parent)
+{
+    Answer a = msgBox(text, buttons, Icon::Question, kAppTitle, parent);
+    return a == Answer::Yes || a == Answer::OK;
+}
+
+std::optional<QString> inputBox(const QString &prompt, const QString &title, const QString &defaultValue,
+                                QWidget *parent)
+{
+    Call c;
+    c.kind = Call::Kind::Input;
+    c.text = prompt;
+    c.title = title;
+    c.defaultValue = defaultValue;
+    return responder().input(c, parent);
+}
+
+static std::optional<QString> fileCall(Call::Kind kind, const FileRequest &request, QWidget *parent)
+{
+    Call c;
+    c.kind = kind;
+    c.text = request.title;
+    c.title = request.title;
+    c.defaultValue = request.fileName;
+    c.file = request;
+    return responder().file(c, parent);
+}
+
+std::optional<QString> openFileName(const FileRequest &request, QWidget *parent)
+{
+    return fileCall(Call::Kind::OpenFile, request, parent);
+}
+
+std::optional<QString> saveFileName(const FileRequest &request, QWidget *parent)
+{
+    return withDefaultExt(fileCall(Call::Kind::SaveFile, request, parent), request.defaultExt);
+}
+
+std::optional<QString> folderName(const QString &title, const QString &directory, QWidget *parent)
+{
+    FileRequest r;
+    r.title = title;
+    r.directory = directory;
+    return fileCall(Call::Kind::Folder, r, parent);
+}
+
+QString toQtFilter(const QString &pipeFilter)
+{
+    const QStringList parts = pipeFilter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (!desc.contains(QLatin1Char('(')))
+            desc += QStringLiteral(" (") + patterns + QLatin1Char(')');
+        else if (!desc.contains(patterns))
+            desc = desc.left(desc.indexOf(QLatin1Char('('))) + QLatin1Char('(') + patterns + QLatin1Char(')');
+        out << desc;
+    }
+    if (out.isEmpty() && !pipeFilter.isEmpty())
+        out << pipeFilter;
+    return out.join(QStringLiteral(";;"));
+}
+
+ScriptedResponder &ScriptedResponder::answer(Answer a)
+{
+    replies_.push_back(a);
+    return *this;
+}
+
+ScriptedResponder &ScriptedResponder::answerText(std::optional<QString> text)
+{
+    replies_.push_back(std::move(text));
+    return *this;
+}
+
+Answer ScriptedResponder::message(const Call &call, QWidget *)
+{
+    calls_.push_back(call);
+    if (!replies_.empty() && std::holds_alternative<Answer>(replies_.front())) {
+        Answer a = std::get<Answer>(replies_.front());
+        replies_.pop_front();
+        return a;
+    }
+    ++unscripted_;
+    switch (call.buttons) {
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel: return Answer::Yes;
+    case Buttons::RetryCancel: return Answer::Retry;
+    default: return Answer::OK;
+    }
+}
+
+std::optional<QString> ScriptedResponder::input(const Call &call, QWidget *)
+{
+    calls_.push_back(call);
+    if (!replies_.empty() && std::holds_alternative<std::optional<QString>>(replies_.front())) {
+        auto t = std::get<std::optional<QString>>(replies_.front());
+        replies_.pop_front();
+        return t;
+    }
+    ++unscripted_;
+    return call.defaultValue;
+}
+
+std::optional<QString> ScriptedResponder::file(const Call &call, QWidget *)
+{
+    calls_.push_back(call);
+    if (!replies_.empty() && std::holds_alternative<std::optional<QString>>(replies_.front())) {
+        auto t = std::get<std::optional<QString>>(replies_.front());
+        replies_.pop_front();
+        return t;
+    }
+    ++unscripted_;
+    return std::nullopt;
+}
+
+QStringList ScriptedResponder::texts() const
+{
+    QStringList out;
+    for (const Call &c : calls_)
+        if (c.kind == Call::Kind::Message || c.kind == Call::Kind::Input)
+            out << c.text;
+    return out;
+}
+
+QString ScriptedResponder::lastText() const
+{
+    const QStringList t = texts();
+    return t.isEmpty() ? QString() : t.back();
+}
+
+void ScriptedResponder::clear()
+{
+    replies_.clear();
+    calls_.clear();
+    unscripted_ = 0;
+}
+
+} // namespace tw::ui

@@ -1,0 +1,113 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class QWidget;
+
+// Every message box, input box and file or folder dialog of the program goes
+// through these functions. The default responder shows real Qt dialogs;
+// tests install a ScriptedResponder that answers in order and records each
+// call, so message texts and icons can be asserted.
+namespace tw::ui {
+
+inline const QString kAppTitle = QStringLiteral("CorvaneTallisk");
+
+enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel };
+enum class Icon { None, Information, Warning, Critical, Question };
+enum class Answer { OK, Cancel, Yes, No, Retry };
+
+struct FileRequest {
+    QString title;
+    QString filter;      // "描述(*.KVB)|*.KVB|所有文件(*.*)|*.*"
+    QString defaultExt;  // "KVB", appended when the name has none
+    QString directory;   // initial folder
+    QString fileName;    // proposed name
+};
+
+struct Call {
+    enum class Kind { Message, Input, OpenFile, SaveFile, Folder } kind = Kind::Message;
+    QString text;   // message or prompt; the title of a file dialog
+    QString title;
+    Buttons buttons = Buttons::OK;
+    Icon icon = Icon::None;
+    QString defaultValue; // input default or proposed file name
+    FileRequest file;
+};
+
+class Responder {
+public:
+    virtual ~Responder() = default;
+    virtual Answer message(const Call &call, QWidget *parent) = 0;
+    // nullopt when cancelled
+    virtual std::optional<QString> input(const Call &call, QWidget *parent) = 0;
+    virtual std::optional<QString> file(const Call &call, QWidget *parent) = 0;
+};
+
+// Shows a modal message box; the title defaults to the application title.
+Answer msgBox(const QString &text, Buttons buttons = Buttons::OK, Icon icon = Icon::None,
+              const QString &title = kAppTitle, QWidget *parent = nullptr);
+
+// Shorthands for the usual kinds.
+void warn(const QString &text, QWidget *parent = nullptr);   // OK, warning icon
+void inform(const QString &text, QWidget *parent = nullptr); // OK, information icon
+void error(const QString &text, QWidget *parent = nullptr);  // OK, critical icon
+bool confirm(const QString &text, Buttons buttons = Buttons::YesNo, QWidget *parent = nullptr); // Yes or OK
+
+// An input box; nullopt when cancelled.
+std::optional<QString> inputBox(const QString &prompt, const QString &title = kAppTitle,
+                                const QString &defaultValue = {}, QWidget *parent = nullptr);
+
+// File and folder dialogs; nullopt when cancelled (the caller ends quietly).
+std::optional<QString> openFileName(const FileRequest &request, QWidget *parent = nullptr);
+std::optional<QString> saveFileName(const FileRequest &request, QWidget *parent = nullptr);
+std::optional<QString> folderName(const QString &title, const QString &directory = {}, QWidget *parent = nullptr);
+
+// "描述(*.KVB)|*.KVB|所有文件(*.*)|*.*" -> "描述(*.KVB);;所有文件(*.*)".
+QString toQtFilter(const QString &pipeFilter);
+
+// The responder in use (never null). Passing nullptr restores the default.
+Responder &responder();
+void setResponder(Responder *r);
+
+// Answers in order and records every call. When its queue holds no answer
+// for a call, it answers with the first button (OK or Yes), an unchanged
+// input default, or a cancelled file dialog, and counts the call as
+// unscripted.
+class ScriptedResponder : public Responder {
+public:
+    using Reply = std::variant<Answer, std::optional<QString>>;
+
+    ScriptedResponder &answer(Answer a);
+    ScriptedResponder &answerText(std::optional<QString> text); // input box or file dialog
+    ScriptedResponder &cancel() { return answerText(std::nullopt); }
+
+    Answer message(const Call &call, QWidget *parent) override;
+    std::optional<QString> input(const Call &call, QWidget *parent) override;
+    std::optional<QString> file(const Call &call, QWidget *parent) override;
+
+    const std::vector<Call> &calls() const { return calls_; }
+    QStringList texts() const;          // every message text in order
+    QString lastText() const;
+    int unscripted() const { return unscripted_; }
+    int pending() const { return int(replies_.size()); }
+    void clear();
+
+private:
+    std::deque<Reply> replies_;
+    std::vector<Call> calls_;
+    int unscripted_ = 0;
+};
+
+// Installs a scripted responder for the lifetime of the guard (tests).
+class ScopedResponder {
+public:
+    ScopedResponder() { setResponder(&script); }
+    ~ScopedResponder() { setResponder(nullptr); }
+    ScriptedResponder script;
+};
+
+} // namespace tw::ui

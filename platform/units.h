@@ -1,0 +1,16 @@
+#pragma once
+
+// Measurement units shared by drawing, printing and layout.
+namespace tw::units {
+
+inline constexpr double TwipsPerMm = 56.7;       // print geometry (mm) to twips
+inline constexpr int TwipsPerPixel = 15;         // screen pixels to twips
+inline constexpr int DefaultMarginTwips = 567;   // default page margin
+inline constexpr int BlankPagePixelsPerMm = 4;   // a blank template page on screen
+
+inline constexpr double mmToTwips(double mm) { return mm * TwipsPerMm; }
+inline constexpr double twipsToMm(double tw) { return tw / TwipsPerMm; }
+inline constexpr double pixelsToTwips(double px) { return px * TwipsPerPixel; }
+inline constexpr double twipsToPixels(double tw) { return tw / TwipsPerPixel; }
+
+} // namespace tw::units

@@ -1,0 +1,38 @@
+#include "testsupport.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <stdexcept>
+
+namespace tw::test {
+
+QString programDir()
+{
+    const QByteArray env = qgetenv("TW_PROGRAM_DIR");
+    return env.isEmpty() ? QStringLiteral(TW_TEST_PROGRAM_DIR) : QString::fromLocal8Bit(env);
+}
+
+QString sourceDir()
+{
+    const QByteArray env = qgetenv("TW_SOURCE_DIR");
+    return env.isEmpty() ? QStringLiteral(TW_TEST_SOURCE_DIR) : QString::fromLocal8Bit(env);
+}
+
+QString suppliedAccountSet() { return programDir() + QLatin1Char('/') + tw::paths::kSuppliedAccountSet; }
+
+Scratch::Scratch() = default;
+
+QString Scratch::path(const QString &name) const { return dir_.filePath(name); }
+
+QString Scratch::copyAccountSet(const QString &name) const
+{
+    const QString target = path(name);
+    QFile::remove(target);
+    if (!QFile::copy(suppliedAccountSet(), target))
+        throw std::runtime_error("cannot copy the supplied account set: " + suppliedAccountSet().toStdString());
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return target;
+}
+
+} // namespace tw::test
