@@ -133,6 +133,8 @@ QString columnSql(const ColumnDef &def)
         sql += QStringLiteral(" PRIMARY KEY");
     if (def.notNull)
         sql += QStringLiteral(" NOT NULL");
+    if (def.noCase)
+        sql += QStringLiteral(" COLLATE NOCASE");
     if (!def.defaultSql.isEmpty())
         sql += QStringLiteral(" DEFAULT ") + def.defaultSql;
     return sql;
@@ -504,6 +506,11 @@ std::vector<ColumnInfo> Connection::columns(const QString &table)
         c.notNull = r[3].toInt() != 0;
         c.defaultSql = r[4].toString();
         const bool pk = r[5].toInt() > 0;
+        const char *collation = nullptr;
+        if (sqlite3_table_column_metadata(db_, nullptr, table.toUtf8().constData(), c.name.toUtf8().constData(), nullptr,
+                                          &collation, nullptr, nullptr, nullptr) == SQLITE_OK &&
+            collation && qstricmp(collation, "NOCASE") == 0)
+            c.noCase = true;
         if (pk && pkCount == 1 && c.declaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 && autoInc)
             c.autoIncrementKey = true;
         else
