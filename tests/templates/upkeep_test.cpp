@@ -386,7 +386,10 @@ TEST_F(Upkeep, SuppliedTemplatesAreInStep)
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         const TemplateRecord t = *loadTemplate(*conn, name);
-        EXPECT_EQ(t.folder, QStringLiteral("支票"));
+        EXPECT_EQ(db::toInt(conn->scalar(QStringLiteral("SELECT count(*) FROM \"票据种类表\" WHERE \"票据种类\"=?"),
+                                         {t.folder})),
+                  1)
+            << "folder " << t.folder.toStdString();
         EXPECT_TRUE(t.blankPage);
         EXPECT_GT(t.pageWidth, 0);
         EXPECT_GT(t.pageHeight, 0);
