@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace tw::db {
 
 // ---- names ---------------------------------------------------------------
@@ -680,8 +682,24 @@ void Connection::rebuildTable(const QString &table, const std::vector<ColumnDef>
     if (!to.isEmpty())
         exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
                  .arg(quoteIdent(tmp), to.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")), quoteIdent(table)));
+    // Keep the autoincrement counter, so that IDs of deleted rows are not
+    // handed out again after the rebuild.
+    QVariant sequence;
+    {
+        try {
+            sequence = scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?"), {table});
+        } catch (const DbError &) {
+        }
+    }
     dropTable(table);
     exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdent(tmp), quoteIdent(table)));
+    if (!sequence.isNull()) {
+        const bool keyed = std::any_of(defs.begin(), defs.end(), [](const ColumnDef &d) { return d.autoIncrementKey; });
+        if (keyed) {
+            exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name=?"), {table});
+            exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, sequence});
+        }
+    }
     tx.commit();
 }
 

@@ -125,6 +125,15 @@ TEST_F(DbFixture, RebuildsKeepCaseInsensitiveKeys)
     }
 }
 
+TEST_F(DbFixture, RebuildKeepsTheAutoincrementCounter)
+{
+    makeBills();
+    c.exec(QStringLiteral("DELETE FROM 票据 WHERE ID=2"));
+    c.dropColumn(QStringLiteral("票据"), QStringLiteral("出票"));
+    c.exec(QStringLiteral("INSERT INTO 票据 (收款人) VALUES ('新')"));
+    EXPECT_EQ(toInt(c.scalar(QStringLiteral("SELECT ID FROM 票据 WHERE 收款人='新'"))), 3);
+}
+
 TEST_F(DbFixture, PrimaryKeyOnIdAddedToAKeylessCopy)
 {
     c.exec(QStringLiteral("CREATE TABLE t (ID INTEGER, 名称 TEXT(20))"));
