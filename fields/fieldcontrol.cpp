@@ -53,9 +53,9 @@ FieldControl::FieldControl(QWidget *parent)
 
 FieldControl::~FieldControl()
 {
-    for (const auto &w : routed_)
-        if (w)
-            w->removeEventFilter(this);
+    for (const Routed &r : routed_)
+        if (r.surface)
+            r.surface->removeEventFilter(this);
 }
 
 // ---- members ---------------------------------------------------------------
@@ -291,35 +291,47 @@ void FieldControl::paintFrame(QPainter &painter) const
 
 // ---- pointer ---------------------------------------------------------------
 
-void FieldControl::routePointerEvents(QWidget *surface)
+void FieldControl::routePointerEvents(QWidget *surface, QWidget *origin)
 {
     if (!surface)
         return;
     surface->setMouseTracking(true);
     surface->installEventFilter(this);
-    routed_.append(surface);
+    routed_.append(Routed{surface, origin ? origin : surface});
 }
 
-bool FieldControl::routePointer(QWidget *surface, QEvent *event)
+void FieldControl::routePointer(QWidget *origin, const QPointF &pos, QEvent *event)
 {
     auto *me = static_cast<QMouseEvent *>(event);
-    const QPointF pos = me->position();
     const float x = toTwips(pos.x());
     const float y = toTwips(pos.y());
     const int shift = vbShift(me->modifiers());
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        pointerPressed(vbButton(me->button()), shift, x, y, surface);
-        return true;
+        pointerPressed(vbButton(me->button()), shift, x, y, origin);
+        break;
     case QEvent::MouseMove:
-        pointerMoved(vbButtons(me->buttons()), shift, x, y, surface);
-        return true;
+        pointerMoved(vbButtons(me->buttons()), shift, x, y, origin);
+        break;
     case QEvent::MouseButtonRelease:
-        pointerReleased(vbButton(me->button()), shift, x, y, surface);
-        return true;
+        pointerReleased(vbButton(me->button()), shift, x, y, origin);
+        break;
     default:
-        return false;
+        break;
     }
+}
+
+bool FieldControl::insideRoutedSurface(const QPointF &pos) const
+{
+    for (const Routed &r : routed_) {
+        QWidget *w = r.surface.data();
+        if (!w || !w->isVisible() || !w->isEnabled())
+            continue;
+        const QRect area(w->mapTo(const_cast<FieldControl *>(this), QPoint(0, 0)), w->size());
+        if (area.contains(pos.toPoint()))
+            return true;
+    }
+    return false;
 }
 
 bool FieldControl::eventFilter(QObject *watched, QEvent *event)
@@ -328,9 +340,12 @@ bool FieldControl::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-        for (const auto &w : routed_) {
-            if (w && w == watched) {
-                routePointer(w, event);
+        for (const Routed &r : routed_) {
+            if (r.surface && r.surface == watched && r.surface->isEnabled()) {
+                QPointF pos = static_cast<QMouseEvent *>(event)->position();
+                if (r.origin && r.origin != r.surface)
+                    pos = r.surface->mapTo(r.origin.data(), pos);
+                routePointer(r.origin ? r.origin.data() : r.surface.data(), pos, event);
                 break; // the inner widget still handles the event itself
             }
         }
@@ -343,17 +358,20 @@ bool FieldControl::eventFilter(QObject *watched, QEvent *event)
 
 void FieldControl::mousePressEvent(QMouseEvent *event)
 {
-    routePointer(this, event);
+    if (!insideRoutedSurface(event->position()))
+        routePointer(this, event->position(), event);
 }
 
 void FieldControl::mouseMoveEvent(QMouseEvent *event)
 {
-    routePointer(this, event);
+    if (!insideRoutedSurface(event->position()))
+        routePointer(this, event->position(), event);
 }
 
 void FieldControl::mouseReleaseEvent(QMouseEvent *event)
 {
-    routePointer(this, event);
+    if (!insideRoutedSurface(event->position()))
+        routePointer(this, event->position(), event);
 }
 
 void FieldControl::pointerPressed(int button, int shift, float x, float y, QWidget *)

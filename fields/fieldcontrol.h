@@ -241,8 +241,12 @@ protected:
     // Draws the current rings on the control surface.
     void paintFrame(QPainter &painter) const;
 
-    // Pointer routing.
-    void routePointerEvents(QWidget *surface);
+    // Pointer routing: events on an inner surface (an editor's viewport,
+    // PicSource) raise the mouse events with coordinates relative to origin
+    // (default: the surface itself). While the surface is enabled its events
+    // are raised from it; a disabled one leaves them to the control, which
+    // raises them with its own coordinates.
+    void routePointerEvents(QWidget *surface, QWidget *origin = nullptr);
     // Called for each pointer event with VB values; the defaults raise the
     // event, and a move then starts the hover frame when hoverGuard(false)
     // holds.
@@ -285,7 +289,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    bool routePointer(QWidget *surface, QEvent *event);
+    void routePointer(QWidget *origin, const QPointF &pos, QEvent *event);
+    bool insideRoutedSurface(const QPointF &pos) const;
     void applyPersisted(const PersistedKey &key, const QVariant &value);
 
     int status_ = 0;
@@ -312,7 +317,11 @@ private:
     QRect hoverRect_;
     std::optional<QColor> outerRing_;
     std::optional<QColor> innerRing_;
-    QList<QPointer<QWidget>> routed_;
+    struct Routed {
+        QPointer<QWidget> surface;
+        QPointer<QWidget> origin;
+    };
+    QList<Routed> routed_;
 };
 
 } // namespace tw::fields
