@@ -316,6 +316,9 @@ void FieldControl::routePointer(QWidget *origin, const QPointF &pos, QEvent *eve
     case QEvent::MouseButtonRelease:
         pointerReleased(vbButton(me->button()), shift, x, y, origin);
         break;
+    case QEvent::MouseButtonDblClick:
+        pointerDoubleClicked(vbButton(me->button()), shift, x, y, origin);
+        break;
     default:
         break;
     }
@@ -340,6 +343,7 @@ bool FieldControl::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
         for (const Routed &r : routed_) {
             if (r.surface && r.surface == watched && r.surface->isEnabled()) {
                 QPointF pos = static_cast<QMouseEvent *>(event)->position();
@@ -373,6 +377,14 @@ void FieldControl::mouseReleaseEvent(QMouseEvent *event)
     if (!insideRoutedSurface(event->position()))
         routePointer(this, event->position(), event);
 }
+
+void FieldControl::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (!insideRoutedSurface(event->position()))
+        routePointer(this, event->position(), event);
+}
+
+void FieldControl::pointerDoubleClicked(int, int, float, float, QWidget *) {}
 
 void FieldControl::pointerPressed(int button, int shift, float x, float y, QWidget *)
 {
@@ -450,6 +462,8 @@ bool FieldControl::hoverInside(const QPoint &cursor) const
 
 void FieldControl::hoverTick()
 {
+    if (!hoverTimer_->isActive())
+        return;
     const QPoint cursor = cursorPos();
     if (!hoverGuard(true))
         return;

@@ -176,7 +176,7 @@ public:
     bool readingDesign() const { return readingDesign_; }
 
     // Hover frame. The timer calls hoverTick() every 10 ms while it runs;
-    // tests call it directly.
+    // tests call it directly (it does nothing while the timer is off).
     void hoverTick();
     bool hoverRunning() const;
     // The recorded screen rectangle (pixels; right and bottom exclusive).
@@ -253,6 +253,9 @@ protected:
     virtual void pointerPressed(int button, int shift, float x, float y, QWidget *surface);
     virtual void pointerMoved(int button, int shift, float x, float y, QWidget *surface);
     virtual void pointerReleased(int button, int shift, float x, float y, QWidget *surface);
+    // The second press of a double click (it raises no MouseDown); the
+    // default does nothing, controls that raise DblClick do it here.
+    virtual void pointerDoubleClicked(int button, int shift, float x, float y, QWidget *surface);
     // Records the screen rectangle and starts the hover timer unless it runs.
     void startHover();
     void stopHover();
@@ -286,6 +289,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
