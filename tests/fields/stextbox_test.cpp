@@ -259,6 +259,11 @@ struct FilterCase {
     const char *result;
 };
 
+void PrintTo(const FilterCase &c, std::ostream *os)
+{
+    *os << "type " << c.formatType << " '" << c.formatStr << "' typed '" << c.typed << "'";
+}
+
 class TextFieldFilter : public TextFieldTest, public ::testing::WithParamInterface<FilterCase> {};
 
 TEST_P(TextFieldFilter, TypedCharacters)

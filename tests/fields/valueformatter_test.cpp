@@ -145,6 +145,11 @@ struct Refusal {
     bool refocus;
 };
 
+void PrintTo(const Refusal &c, std::ostream *os)
+{
+    *os << c.value << " type " << c.type;
+}
+
 class Refusals : public ::testing::TestWithParam<Refusal> {};
 
 TEST_P(Refusals, ShowTheirMessage)
