@@ -399,6 +399,12 @@ TEST_F(TextFieldTest, PropertiesByNameAndNotifications)
     EXPECT_TRUE(changed.contains("PrtLeft"));
     EXPECT_TRUE(changed.contains("RunCode"));
     EXPECT_EQ(a->NumToHundred(120), QStringLiteral("ONE HUNDRED TWENTY "));
+    // colours as stored in records: numbers, texts, and system colours as
+    // negative 32-bit values
+    EXPECT_TRUE(a->setProperty("BackColor", QStringLiteral("16777215")));
+    EXPECT_EQ(a->backColor(), 0xFFFFFFu);
+    EXPECT_TRUE(a->setProperty("ForeColor", qlonglong(-2147483630)));
+    EXPECT_EQ(a->foreColor(), 0x80000012u);
 }
 
 TEST_F(TextFieldTest, StoredDesignIsReadWithoutFormatting)
