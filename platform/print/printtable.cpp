@@ -170,12 +170,13 @@ double PrintTable::render(double left, double top, const FontText &font, const Q
     for (std::size_t i = 0; i < widths_.size(); ++i)
         colX[i + 1] = colX[i] + widths_[i];
 
-    auto fontFor = [&](const Cell &c) {
-        FontText f = font;
-        if (c.bold)
-            f.bold = *c.bold;
-        return f;
-    };
+    FontText plainFont = font, boldFont = font;
+    plainFont.bold = false;
+    boldFont.bold = true;
+    const QFont plainQFont = layoutFont(plainFont), boldQFont = layoutFont(boldFont);
+    auto isBold = [&](const Cell &c) { return c.bold.value_or(font.bold); };
+    auto fontFor = [&](const Cell &c) -> const FontText & { return isBold(c) ? boldFont : plainFont; };
+    auto qfontFor = [&](const Cell &c) -> const QFont & { return isBold(c) ? boldQFont : plainQFont; };
     auto spanOf = [&](const Cell &c, int col) { return std::clamp(c.colSpan, 1, cols() - col); };
 
     // Row heights first: a row without a height of its own fits its text.
@@ -189,7 +190,7 @@ double PrintTable::render(double left, double top, const FontText &font, const Q
                 const Cell &cell = r.cells[std::size_t(c)];
                 const int span = spanOf(cell, c);
                 const double inner = std::max(0.0, colX[std::size_t(c + span)] - colX[std::size_t(c)] - 2 * kCellPadX);
-                const QFont qf = layoutFont(fontFor(cell));
+                const QFont &qf = qfontFor(cell);
                 text = std::max({text, layoutText(cell.text, qf, QSizeF(inner, 0), 0, true, false).height,
                                  lineHeight(qf)});
                 c += span;
@@ -216,7 +217,7 @@ double PrintTable::render(double left, double top, const FontText &font, const Q
                 op.font = fontFor(cell);
                 op.color = textColor;
                 op.clip = cellRect;
-                TextBlock block = layoutText(op.text, layoutFont(op.font), op.box.size(), op.align, true, true);
+                TextBlock block = layoutText(op.text, qfontFor(cell), op.box.size(), op.align, true, true);
                 op.textHeight = block.height;
                 op.glyphs = std::move(block.glyphs);
                 out.emplace_back(std::move(op));
@@ -245,17 +246,33 @@ double PrintTable::render(double left, double top, const FontText &font, const Q
             if (ri < rows.size())
                 y += heights[ri];
         }
-        y = top;
+        // Column rules: one line for every run of rows in which the
+        // boundary is not inside a spanned cell.
+        std::vector<double> rowY(rows.size() + 1, top);
+        for (std::size_t ri = 0; ri < rows.size(); ++ri)
+            rowY[ri + 1] = rowY[ri] + heights[ri];
+        std::vector<std::vector<bool>> edge(std::size_t(cols()) + 1, std::vector<bool>(rows.size(), false));
         for (std::size_t ri = 0; ri < rows.size(); ++ri) {
             const Row &r = *row(rows[ri]);
-            const double y2 = y + heights[ri];
-            rule(QPointF(left, y), QPointF(left, y2), pen);
+            edge[0][ri] = true;
             for (int c = 0; c < cols();) {
-                const int span = spanOf(r.cells[std::size_t(c)], c);
-                c += span;
-                rule(QPointF(colX[std::size_t(c)], y), QPointF(colX[std::size_t(c)], y2), pen);
+                c += spanOf(r.cells[std::size_t(c)], c);
+                edge[std::size_t(c)][ri] = true;
             }
-            y = y2;
+        }
+        for (std::size_t b = 0; b < edge.size(); ++b) {
+            std::size_t ri = 0;
+            while (ri < rows.size()) {
+                if (!edge[b][ri]) {
+                    ++ri;
+                    continue;
+                }
+                std::size_t end = ri;
+                while (end < rows.size() && edge[b][end])
+                    ++end;
+                rule(QPointF(colX[b], rowY[ri]), QPointF(colX[b], rowY[end]), pen);
+                ri = end;
+            }
         }
     }
     return bottom - top;

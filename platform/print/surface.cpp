@@ -367,7 +367,7 @@ void PrintSurface::drawPicture(const QImage &picture, double left, double top, d
 void PrintSurface::textBox(const QString &text, double left, double top, double width, double height, bool wordWrap,
                            bool measureOnly)
 {
-    const QFont qf = layoutFont(font_, characterExtra_);
+    const QFont &qf = currentFont();
     TextBlock block = layoutText(text, qf, QSizeF(width, height), textAlign_, wordWrap, !measureOnly);
     measuredTextHeight_ = block.height;
     if (measureOnly)
@@ -391,12 +391,22 @@ void PrintSurface::textBox(const QString &text, double left, double top, double 
 
 double PrintSurface::textWidth(const QString &text) const
 {
-    return print::textWidth(text, layoutFont(font_, characterExtra_));
+    return print::textWidth(text, currentFont());
 }
 
 double PrintSurface::textHeight(const QString &text) const
 {
-    return print::textHeight(text, layoutFont(font_, characterExtra_));
+    return print::textHeight(text, currentFont());
+}
+
+const QFont &PrintSurface::currentFont() const
+{
+    if (!fontCache_ || fontCacheKey_ != font_ || fontCacheExtra_ != characterExtra_) {
+        fontCache_ = layoutFont(font_, characterExtra_);
+        fontCacheKey_ = font_;
+        fontCacheExtra_ = characterExtra_;
+    }
+    return *fontCache_;
 }
 
 // ---- Tables -------------------------------------------------------------------------

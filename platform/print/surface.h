@@ -4,12 +4,14 @@
 #include "platform/print/printtable.h"
 
 #include <QCursor>
+#include <QFont>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -234,6 +236,7 @@ private:
     void flushTable();
     QString printerForJob() const;
     PenSpec pen() const;
+    const QFont &currentFont() const;
 
     // document
     PrintPages pages_;
@@ -271,6 +274,9 @@ private:
     int textAngle_ = 0;
     int printQuality_ = -4;
     int characterExtra_ = 0;
+    mutable std::optional<QFont> fontCache_;
+    mutable FontText fontCacheKey_;
+    mutable int fontCacheExtra_ = 0;
 
     // tables
     std::unique_ptr<PrintTable> table_;

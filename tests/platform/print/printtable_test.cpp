@@ -70,7 +70,7 @@ TEST_F(PrintTables, GridTableBelowThePageHead)
     const std::vector<Op> &ops = s.pages()[0].ops;
     const Counts c = count(ops, before);
     EXPECT_EQ(c.texts, 3 + 3);                // header and three filled cells
-    EXPECT_EQ(c.lines, 4 + 3 * 4);            // four row rules, four column rules per row
+    EXPECT_EQ(c.lines, 4 + 4);                // four row rules, four column rules through all rows
     EXPECT_DOUBLE_EQ(s.currentY(), 567 + 840 + 3 * 300);
 
     const auto t = texts(ops);
