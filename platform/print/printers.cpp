@@ -205,22 +205,17 @@ QMarginsF SystemPrinters::physicalMargins(const QString &printer, const QSizeF &
     return QMarginsF(m.left() * 20, m.top() * 20, m.right() * 20, m.bottom() * 20);
 }
 
-bool SystemPrinters::print(const PrintPages &pages, const PrintJob &job)
+bool printPages(QPrinter &printer, const PrintPages &pages, int firstPage, int lastPage)
 {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(job.printer);
-    const int first = std::max(job.fromPage, 1);
-    const int last = std::min(job.toPage, int(pages.size()));
-    if (info.isNull() || first > last)
+    const int first = std::max(firstPage, 1);
+    const int last = std::min(lastPage, int(pages.size()));
+    if (first > last)
         return false;
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(job.title);
-    printer.setCopyCount(std::max(job.copies, 1));
     printer.setFullPage(false); // the painter's origin is the printable origin
     QPainter painter;
     for (int i = first; i <= last; ++i) {
         const PrintPage &page = pages[std::size_t(i - 1)];
-        QPageLayout layout = layoutFor(page.size, page.orientation);
-        printer.setPageLayout(layout);
+        printer.setPageLayout(layoutFor(page.size, page.orientation));
         printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point); // held at the printer's minimum
         if (i == first) {
             if (!painter.begin(&printer))
@@ -235,6 +230,17 @@ bool SystemPrinters::print(const PrintPages &pages, const PrintJob &job)
         paintPage(painter, page);
     }
     return painter.end();
+}
+
+bool SystemPrinters::print(const PrintPages &pages, const PrintJob &job)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(job.printer);
+    if (info.isNull())
+        return false;
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(job.title);
+    printer.setCopyCount(std::max(job.copies, 1));
+    return printPages(printer, pages, job.fromPage, job.toPage);
 }
 
 bool SystemPrinters::printDialog(PrintDialogRequest &request, QWidget *parent)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 // Installed printers and what the program needs to know of them, behind one
@@ -112,6 +113,10 @@ protected:
     QList<PaperForm> loadUserForms() const override;
     void saveUserForms(const QList<PaperForm> &forms) override;
 };
+
+// Paints pages firstPage..lastPage on a printer set up by the caller, each
+// at its own paper size and orientation, from the printable origin.
+bool printPages(QPrinter &printer, const PrintPages &pages, int firstPage, int lastPage);
 
 // Fake printers for tests: each print job becomes a PDF file in a folder,
 // drawn at the printer's physical margins as paper would show it; the

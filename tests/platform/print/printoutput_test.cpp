@@ -87,6 +87,7 @@ TEST_F(PrintOutput, TextGoesIntoThePdfAtItsBox)
     s.startDoc();
     s.setTextAlign(Align::LeftTop);
     s.textBox(QStringLiteral("Tallworks"), 2000, 4000, 6000, 1000);
+    s.setOrientation(1);
     s.newPage();
     s.textBox(QStringLiteral("Second"), 1000, 1000, 6000, 1000);
     s.endDoc();
@@ -105,6 +106,9 @@ TEST_F(PrintOutput, TextGoesIntoThePdfAtItsBox)
     EXPECT_NEAR(m.captured(2).toDouble(), 200, 3.0);
     EXPECT_TRUE(out.contains(QStringLiteral(">Second<")));
     EXPECT_EQ(out.count(QStringLiteral("<page ")), 2);
+    // Each page keeps its own paper: A4, then A4 landscape.
+    EXPECT_TRUE(out.contains(QStringLiteral("<page width=\"595.000000\" height=\"842.000000\">"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("<page width=\"842.000000\" height=\"595.000000\">"))) << out.toStdString();
 }
 
 TEST_F(PrintOutput, PrintDialogChoosesPrinterRangeAndCopies)
@@ -182,6 +186,57 @@ TEST_F(PrintOutput, EmptyDocumentIsNotWritten)
     PrintSurface s;
     EXPECT_FALSE(s.writePdf(scratch_.path(QStringLiteral("none.pdf"))));
     EXPECT_FALSE(s.printDoc(false));
+}
+
+} // namespace
+
+#include <QPrinter>
+
+namespace {
+
+// The printer path of the system catalogue, on a printer that writes PDF:
+// pages change size and orientation within one job.
+TEST_F(PrintOutput, PrinterPathKeepsEachPagesPaper)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    PrintSurface s;
+    s.startDoc();
+    s.drawLine(0, 0, 1000, 1000);
+    s.setPaperSize(UserPaperSize);
+    s.setPaperWidth(175 * 56.7);
+    s.setPaperHeight(80 * 56.7);
+    s.newPage();
+    s.drawLine(0, 0, 1000, 1000);
+    s.setPaperSize(9);
+    s.setOrientation(1);
+    s.newPage();
+    s.drawLine(0, 0, 1000, 1000);
+    s.endDoc();
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = scratch_.path(QStringLiteral("printer.pdf"));
+    printer.setOutputFileName(pdf);
+    ASSERT_TRUE(printPages(printer, s.pages(), 1, 3));
+
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QRegularExpression re(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    QList<QSizeF> sizes;
+    for (auto it = re.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        sizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    ASSERT_EQ(sizes.size(), 3);
+    EXPECT_NEAR(sizes[0].width(), 595, 1);   // A4 in points
+    EXPECT_NEAR(sizes[1].width(), 175 / 25.4 * 72, 1.5);
+    EXPECT_NEAR(sizes[1].height(), 80 / 25.4 * 72, 1.5);
+    EXPECT_NEAR(sizes[2].width(), 842, 1);   // A4 landscape
+    EXPECT_NEAR(sizes[2].height(), 595, 1);
 }
 
 } // namespace
