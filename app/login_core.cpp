@@ -1,0 +1,115 @@
+#include "app/login_core.h"
+#include "app/passwords.h"
+#include "platform/dates.h"
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tw::app {
+
+QString readLoginIni()
+{
+    QFile f(paths::programFile(QStringLiteral("Login.ini")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QString line = QString::fromUtf8(f.readLine(4096));
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    return line;
+}
+
+bool writeLoginIni(const QString &accountSetText)
+{
+    QSaveFile f(paths::programFile(QStringLiteral("Login.ini")));
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(accountSetText.toUtf8() + "\r\n");
+    return f.commit();
+}
+
+QString resolveAccountPath(const QString &boxText)
+{
+    const QString t = boxText.trimmed();
+    if (t.isEmpty())
+        return {};
+    if (QFileInfo(t).isAbsolute())
+        return QDir::cleanPath(t);
+    return QDir::cleanPath(paths::programDir() + QLatin1Char('/') + t);
+}
+
+QString boxTextForChosenFile(const QString &chosenPath)
+{
+    const QFileInfo fi(chosenPath);
+    if (QDir::cleanPath(fi.absolutePath()) == QDir::cleanPath(QFileInfo(paths::programDir()).absoluteFilePath()))
+        return fi.fileName();
+    return QDir::cleanPath(fi.absoluteFilePath());
+}
+
+bool dateFormatsShowWeekday()
+{
+    const QDate today = dates::today();
+    return dates::formatLong(today).contains(QStringLiteral("星期")) ||
+           dates::formatShort(today).contains(QStringLiteral("星期"));
+}
+
+bool repairDateFormats()
+{
+    dates::LocaleFormats f = dates::localeFormats();
+    if (f.defaultLocale != 2052)
+        return false;
+    f.longDate = QStringLiteral("yyyy'年'M'月'd'日'");
+    f.shortDate = QStringLiteral("yyyy-M-d");
+    dates::setLocaleFormats(f);
+    return true;
+}
+
+AccountCheck CheckAccountSet(const QString &boxText)
+{
+    AccountCheck r;
+    r.path = resolveAccountPath(boxText);
+    if (r.path.isEmpty() || !QFileInfo(r.path).isFile()) {
+        r.message = kMsgNoAccountSet;
+        return r;
+    }
+    try {
+        db::Connection c(r.path, db::Connection::Mode::ReadOnly);
+        const db::ResultSet rs = c.query(QStringLiteral("SELECT 用户名称 FROM 系统登录表"));
+        for (const auto &row : rs.rows)
+            r.users << db::toText(row.front());
+        r.ok = true;
+    } catch (const db::DbError &) {
+        r.users.clear();
+        r.message = kMsgNotAnAccountSet;
+    }
+    return r;
+}
+
+LoginResult Login(db::Connection &c, const QString &user, const QString &typed)
+{
+    const db::ResultSet rs = c.query(
+        QStringLiteral("SELECT 系统登录表.用户密码, VER.Ver FROM 系统登录表, VER WHERE 系统登录表.用户名称=?"), {user});
+    if (rs.empty())
+        return {LoginOutcome::NoUserRow, kMsgNoUserRow};
+    const QVariant stored = rs.rows.front().at(0);
+    const QVariant ver = rs.rows.front().at(1);
+    if (ver.isNull() || db::toDouble(ver) < 13)
+        return {LoginOutcome::BadVersion, kMsgBadVersion};
+    const PasswordCheck check = VerifyPassword(stored, typed);
+    if (!check.matches)
+        return {LoginOutcome::WrongPassword, kMsgWrongPassword};
+    if (check.replace)
+        c.exec(QStringLiteral("UPDATE 系统登录表 SET 用户密码=? WHERE 用户名称=?"), {HashPassword(typed), user});
+    return {LoginOutcome::LoggedIn, {}};
+}
+
+QString typedPassword(const QString &boxText, bool placeholderShown)
+{
+    // While the placeholder is shown the box holds no password at all; once
+    // the box took the focus its text is the password exactly as typed.
+    return placeholderShown ? QString() : boxText;
+}
+
+} // namespace tw::app

@@ -1,0 +1,62 @@
+#pragma once
+#include "platform/db.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The login's logic without its window: Login.ini, the account-set check,
+// the user list, the version and password check, the weekday repair.
+namespace tw::app {
+
+inline const QString kMsgAlreadyRunning = QStringLiteral("CorvaneTallisk2013已经运行了！");
+inline const QString kMsgWeekday = QStringLiteral(
+    "检测操作系统日期格式包含星期,将使Tallisk软件产生不可预测的错误,是否将系统日期设置为标准日期格式?");
+inline const QString kMsgNoAccountSet = QStringLiteral("指定账套不存在或账套路径不正确！");
+inline const QString kMsgNotAnAccountSet = QStringLiteral("所选文件不是有效的账套文件，无法读取用户列表！");
+inline const QString kMsgBadVersion = QStringLiteral("您打开的账套版本不正确，请检查！");
+inline const QString kMsgWrongPassword = QStringLiteral("密码错误！");
+inline const QString kMsgNoUserRow = QStringLiteral("账套中没有该用户或缺少版本信息，不能登录！");
+inline const QString kPasswordPlaceholder = QStringLiteral("系统管理员初始密码为空");
+inline const QString kFrameCaptionPrefix = QStringLiteral("CorvaneTallisk2013 - ");
+
+// Login.ini beside the program: one line ended by CR LF.
+QString readLoginIni();
+bool writeLoginIni(const QString &accountSetText);
+
+// The account-set box's text as a path: an absolute path as it stands,
+// anything else relative to the program's folder.
+QString resolveAccountPath(const QString &boxText);
+// What the box shows for a picked file: the bare name when the file lies
+// directly in the program's folder, else the full path.
+QString boxTextForChosenFile(const QString &chosenPath);
+
+// True when today's date in the long or short format shows "星期".
+bool dateFormatsShowWeekday();
+// Sets the standard formats when the default locale is 2052; returns
+// whether anything changed.
+bool repairDateFormats();
+
+struct AccountCheck {
+    bool ok = false;          // the file exists and its users could be read
+    QString path;             // resolved path
+    QStringList users;        // in the order read
+    QString message;          // the warning to show when !ok
+};
+// The account-set check: resolve, test the file, read the users.
+AccountCheck CheckAccountSet(const QString &boxText);
+
+enum class LoginOutcome { LoggedIn, BadVersion, WrongPassword, NoUserRow };
+struct LoginResult {
+    LoginOutcome outcome = LoginOutcome::NoUserRow;
+    QString message; // the warning for anything but LoggedIn
+};
+// The password check of OK on an open account set: version, then the
+// password; a plain stored password that matches is replaced by a record.
+LoginResult Login(db::Connection &connection, const QString &user, const QString &typedPassword);
+
+// The typed password: the box's text without the placeholder, unless the
+// box has taken the focus (then its text is the password as typed).
+QString typedPassword(const QString &boxText, bool placeholderShown);
+
+} // namespace tw::app

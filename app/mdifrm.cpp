@@ -1,0 +1,219 @@
+#include "app/mdifrm.h"
+#include "app/helpers.h"
+#include "platform/messages.h"
+#include "platform/paths.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+
+namespace tw::app {
+namespace {
+MDIFrm *g_frame = nullptr;
+}
+
+QStringList UpgradeSchema(db::Connection &c)
+{
+    QStringList added;
+    db::Transaction tx(c);
+    if (c.hasTable(QStringLiteral("账套设置")) && !c.hasColumn(QStringLiteral("账套设置"), QStringLiteral("显示背景"))) {
+        c.addColumn(QStringLiteral("账套设置"), db::ColumnDef{QStringLiteral("显示背景"), db::ColumnType::YesNo});
+        c.exec(QStringLiteral("UPDATE 账套设置 SET 显示背景=0"));
+        added << QStringLiteral("账套设置.显示背景");
+    }
+    if (c.hasTable(QStringLiteral("打印方案表")) && !c.hasColumn(QStringLiteral("打印方案表"), QStringLiteral("连续纸误差"))) {
+        c.addColumn(QStringLiteral("打印方案表"), db::ColumnDef{QStringLiteral("连续纸误差"), db::ColumnType::Double});
+        c.exec(QStringLiteral("UPDATE 打印方案表 SET 连续纸误差=0"));
+        added << QStringLiteral("打印方案表.连续纸误差");
+    }
+    tx.commit();
+    return added;
+}
+
+QString trayTip(const QString &version)
+{
+    return (ui::kAppTitle + QStringLiteral("(版本 ") + version + QLatin1Char(')')).left(63);
+}
+
+MDIFrm::MDIFrm(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MDIFrm"));
+    setWindowTitle(ui::kAppTitle);
+    mdi_ = new QMdiArea(this);
+    mdi_->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(mdi_);
+    menuBar()->hide();
+    buildStatusBar();
+    g_frame = this;
+}
+
+MDIFrm::~MDIFrm()
+{
+    if (g_frame == this)
+        g_frame = nullptr;
+}
+
+MDIFrm *MDIFrm::instance() { return g_frame; }
+
+QStatusBar *MDIFrm::StatusBar() const { return statusBar(); }
+
+void MDIFrm::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setVisible(true);
+    bar->setSizeGripEnabled(true);
+    auto makePane = [&](const QString &text, int width, bool stretch) {
+        auto *l = new QLabel(text, bar);
+        if (width > 0)
+            l->setFixedWidth(width);
+        bar->addPermanentWidget(l, stretch ? 1 : 0);
+        return l;
+    };
+    const QColor workspace = palette().color(QPalette::Dark);
+    auto separator = [&]() {
+        QLabel *l = makePane(QStringLiteral("|"), 0, false);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, workspace);
+        l->setPalette(p);
+        return l;
+    };
+    panes_.clear();
+    panes_ << makePane(QStringLiteral("就绪"), 0, true); // 0
+    progress_ = new QProgressBar(bar);
+    progress_->setFixedWidth(150);
+    progress_->hide();
+    bar->addPermanentWidget(progress_);
+    panes_ << nullptr;          // 1: the progress pane
+    QLabel *sep2 = separator(); // 2, hidden
+    sep2->hide();
+    panes_ << sep2;
+    panes_ << makePane(QString(), 250, false) << separator(); // 3, 4
+    panes_ << makePane(QString(), 125, false) << separator(); // 5, 6
+    panes_ << makePane(QString(), 70, false) << separator();  // 7, 8
+    panes_[7]->installEventFilter(this);
+    panes_[3]->installEventFilter(this);
+    panes_[5]->installEventFilter(this);
+}
+
+QString MDIFrm::paneText(int position) const
+{
+    if (position < 0 || position >= panes_.size() || !panes_[position])
+        return {};
+    return panes_[position]->text();
+}
+
+void MDIFrm::setPaneText(int position, const QString &text)
+{
+    if (position < 0 || position >= panes_.size() || !panes_[position])
+        return;
+    panes_[position]->setText(text);
+}
+
+bool MDIFrm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int i = 0; i < panes_.size(); ++i)
+            if (panes_[i] == watched) {
+                StatusBar_PaneClick(i);
+                return true;
+            }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIFrm::StatusBar_PaneClick(int position)
+{
+    if (position == 7 && onUserPaneClick)
+        onUserPaneClick();
+}
+
+void MDIFrm::Load()
+{
+    SetFormIcon(this);
+    AddAccount();
+    if (mainWindowFactory && !mainWindow_)
+        mainWindow_ = mainWindowFactory(this);
+}
+
+db::Connection MDIFrm::openConnection() const { return db::Connection::fromConStr(ConStr); }
+
+void MDIFrm::AddAccount()
+{
+    ConStr = db::buildConStr(CnDataSource);
+    db::Connection c = openConnection();
+    bool wantTray = false;
+    if (c.hasTable(QStringLiteral("账套设置")) && c.hasColumn(QStringLiteral("账套设置"), QStringLiteral("允许最小化到任务栏")))
+        wantTray = db::toBool(c.scalar(QStringLiteral("SELECT 允许最小化到任务栏 FROM 账套设置")));
+    setTray(wantTray);
+    UpgradeSchema(c);
+    if (c.hasTable(QStringLiteral("账套设置"))) {
+        const db::ResultSet rs = c.query(QStringLiteral("SELECT * FROM 账套设置"));
+        const bool hasRow = !rs.empty();
+        setPaneText(3, hasRow && rs.columnIndex(QStringLiteral("单位名称")) >= 0
+                           ? db::toText(rs.value(0, QStringLiteral("单位名称")))
+                           : QString());
+        setPaneText(5, hasRow && rs.columnIndex(QStringLiteral("当前期间")) >= 0
+                           ? db::toText(rs.value(0, QStringLiteral("当前期间")))
+                           : QString());
+    }
+}
+
+void MDIFrm::setTray(bool wanted)
+{
+    trayFlag_ = wanted;
+    if (!wanted) {
+        // An icon of an earlier account set goes when this one does not want it.
+        if (tray_)
+            tray_->hide();
+        return;
+    }
+    if (!tray_) {
+        tray_ = new QSystemTrayIcon(this);
+        const QString iconFile = paths::binFile(QStringLiteral("MyIcon.ico"));
+        if (QFileInfo(iconFile).isFile())
+            tray_->setIcon(QIcon(iconFile));
+        tray_->setToolTip(trayTip(QApplication::applicationVersion().isEmpty()
+                                      ? QStringLiteral("13.1.0")
+                                      : QApplication::applicationVersion()));
+        connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason != QSystemTrayIcon::Trigger)
+                return;
+            if (wasMaximized_)
+                showMaximized();
+            else
+                showNormal();
+            activateWindow();
+        });
+    }
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        tray_->show();
+}
+
+void MDIFrm::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    if (isMinimized()) {
+        if (trayFlag_ && tray_ && tray_->isVisible())
+            QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+    } else {
+        wasMaximized_ = isMaximized();
+    }
+}
+
+void MDIFrm::closeEvent(QCloseEvent *event)
+{
+    if (tray_)
+        tray_->hide();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace tw::app

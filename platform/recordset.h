@@ -1,0 +1,94 @@
+#pragma once
+#include "platform/db.h"
+
+#include <QVariantList>
+#include <vector>
+
+// The client-side batch record set used by every grid and batch editor:
+// a query's rows held in memory, edited, added and deleted there with each
+// row's original values kept, and written back by primary key in one
+// transaction (updateBatch) or dropped (cancelBatch).
+namespace tw::db {
+
+class RecordSet {
+public:
+    enum class RowState { Unchanged, Modified, Added };
+
+    RecordSet() = default;
+
+    // Loads every row of the query. baseTable names the table that
+    // updateBatch writes to (empty: read-only); keyColumn defaults to the
+    // table's primary key, else its column ID.
+    void open(Connection &connection, const QString &sql, const QVariantList &params = {},
+              const QString &baseTable = {}, const QString &keyColumn = {});
+    // Runs the same query again; pending changes are dropped.
+    void requery();
+    void close();
+    bool isOpen() const { return conn_ != nullptr; }
+    Connection *connection() const { return conn_; }
+    QString baseTable() const { return table_; }
+    QString keyColumn() const { return key_; }
+
+    int rowCount() const { return int(rows_.size()); }
+    int columnCount() const { return columns_.size(); }
+    QStringList columnNames() const { return columns_; }
+    QString columnName(int col) const { return columns_.at(col); }
+    int columnIndex(const QString &name) const; // case-insensitive, -1 if none
+    ColumnType columnType(int col) const { return types_.at(col); }
+    int columnSize(int col) const { return sizes_.at(col); }
+
+    QVariant value(int row, int col) const { return rows_.at(row).values.at(col); }
+    QVariant value(int row, const QString &col) const;
+    QVariant originalValue(int row, int col) const { return rows_.at(row).original.at(col); }
+    QString text(int row, const QString &col) const { return toText(value(row, col)); }
+
+    // Sets a value; it is converted to the column's stored form (a date
+    // text to "yyyy-MM-dd[ HH:mm:ss]", yes/no to 1/0, a number text to a
+    // number, an empty text to Null for non-text columns). Throws DbError
+    // with a message for the user when the value does not fit the column.
+    void setValue(int row, int col, const QVariant &value);
+    void setValue(int row, const QString &col, const QVariant &value);
+
+    int addRow(); // a new row of Nulls at the end; returns its index
+    void deleteRow(int row);
+    RowState rowState(int row) const { return rows_.at(row).state; }
+    bool hasChanges() const;
+
+    // Writes every change in one transaction: deletes, then updates of the
+    // changed columns, then inserts (new autoincrement keys are read back).
+    // Returns the number of rows written. On failure nothing is written,
+    // the pending changes stay as they were, and DbError is thrown.
+    int updateBatch();
+    // Drops every pending change.
+    void cancelBatch();
+
+    // The first row at or after `from` whose column equals the value (text
+    // compared without letter case), or -1.
+    int find(const QString &column, const QVariant &value, int from = 0) const;
+    // Sorts the rows in memory (stable; Nulls first).
+    void sort(const QString &column, bool ascending = true);
+
+    // The stored form of a value for a column type (see setValue).
+    static QVariant coerce(ColumnType type, const QVariant &value, const QString &columnName = {});
+
+private:
+    struct Row {
+        QVariantList values;
+        QVariantList original;
+        RowState state = RowState::Unchanged;
+    };
+    void load();
+
+    Connection *conn_ = nullptr;
+    QString sql_;
+    QVariantList params_;
+    QString table_;
+    QString key_;
+    QStringList columns_;
+    std::vector<ColumnType> types_;
+    std::vector<int> sizes_;
+    std::vector<Row> rows_;
+    std::vector<QVariantList> deleted_; // original values of deleted rows
+};
+
+} // namespace tw::db

@@ -1,0 +1,101 @@
+#include "platform/dates.h"
+#include "platform/fonttext.h"
+#include "platform/messages.h"
+
+#include <gtest/gtest.h>
+
+using namespace tw;
+
+TEST(FontTextTest, ParseAndWriteBack)
+{
+    const QString def = QStringLiteral("Bold=False,Underline=False,Strikethrough=False,Italic=False,Name=宋体,Size=9");
+    EXPECT_EQ(FontText::parse(def).toString(), def);
+    EXPECT_EQ(FontText().toString(), def);
+    FontText f = FontText::parse(QStringLiteral("Size=10.5,Name=黑体,Bold=True,italic=true"));
+    EXPECT_TRUE(f.bold);
+    EXPECT_TRUE(f.italic);
+    EXPECT_FALSE(f.underline);
+    EXPECT_EQ(f.name, QStringLiteral("黑体"));
+    EXPECT_DOUBLE_EQ(f.size, 10.5);
+    EXPECT_EQ(f.toString(), QStringLiteral("Bold=True,Underline=False,Strikethrough=False,Italic=True,Name=黑体,Size=10.5"));
+    // damaged texts fall back to the default piece by piece
+    FontText g = FontText::parse(QStringLiteral("Bold=maybe,Size=-3,Name=,junk"));
+    EXPECT_EQ(g, FontText());
+}
+
+TEST(FontTextTest, WindowsNamesMapToInstalledFonts)
+{
+    EXPECT_TRUE(substituteFontFamily(QStringLiteral("宋体")).contains(QStringLiteral("CJK")));
+    EXPECT_TRUE(substituteFontFamily(QStringLiteral("黑体")).contains(QStringLiteral("Sans CJK")));
+    EXPECT_EQ(substituteFontFamily(QStringLiteral("Some Unknown Face")), QStringLiteral("Some Unknown Face"));
+    QFont q = FontText::parse(QStringLiteral("Name=宋体,Size=12,Underline=True")).toQFont();
+    EXPECT_DOUBLE_EQ(q.pointSizeF(), 12);
+    EXPECT_TRUE(q.underline());
+}
+
+TEST(Dates, TolerantReader)
+{
+    struct Case { const char *text; const char *stored; };
+    const Case cases[] = {
+        {"2013-5-8", "2013-05-08 00:00:00"},     {"2013-05-08 10:20:30", "2013-05-08 10:20:30"},
+        {"2013/5/8", "2013-05-08 00:00:00"},     {"2013.05.08", "2013-05-08 00:00:00"},
+        {"2013年5月8日", "2013-05-08 00:00:00"},  {"20130508", "2013-05-08 00:00:00"},
+        {" 2013-5-8 9:05 ", "2013-05-08 09:05:00"}, {"2012-02-29", "2012-02-29 00:00:00"},
+    };
+    for (const Case &c : cases) {
+        auto dt = dates::parse(QString::fromUtf8(c.text));
+        ASSERT_TRUE(dt) << c.text;
+        EXPECT_EQ(dates::toStorage(*dt), QString::fromUtf8(c.stored)) << c.text;
+    }
+    for (const char *bad : {"", "2013-13-01", "2013-02-30", "abc", "2013-5-8 25:00", "5/8"})
+        EXPECT_FALSE(dates::parse(QString::fromUtf8(bad))) << bad;
+}
+
+TEST(Dates, FormatsAndPeriods)
+{
+    const QDate d(2013, 5, 8);
+    EXPECT_EQ(dates::formatShort(d), QStringLiteral("2013-5-8"));
+    EXPECT_EQ(dates::formatLong(d), QStringLiteral("2013年5月8日"));
+    EXPECT_EQ(dates::formatGeneral(QDateTime(d, QTime(0, 0))), QStringLiteral("2013-5-8"));
+    EXPECT_EQ(dates::formatGeneral(QDateTime(d, QTime(9, 5, 7))), QStringLiteral("2013-5-8 9:05:07"));
+    EXPECT_EQ(dates::periodText(d), QStringLiteral("2013年05月"));
+    EXPECT_EQ(dates::parsePeriod(QStringLiteral("2013年05月")), QDate(2013, 5, 1));
+    EXPECT_FALSE(dates::parsePeriod(QStringLiteral("2013-05")));
+
+    // the formats are settings; a weekday pattern shows 星期
+    dates::LocaleFormats f = dates::localeFormats();
+    EXPECT_EQ(f.defaultLocale, 2052);
+    dates::LocaleFormats withWeekday = f;
+    withWeekday.longDate = QStringLiteral("yyyy'年'M'月'd'日' dddd");
+    dates::setLocaleFormats(withWeekday);
+    EXPECT_TRUE(dates::formatLong(d).contains(QStringLiteral("星期")));
+    dates::setLocaleFormats(f);
+    EXPECT_EQ(dates::formatLong(d), QStringLiteral("2013年5月8日"));
+
+    dates::setClockForTests(QDateTime(d, QTime(8, 0)));
+    EXPECT_EQ(dates::today(), d);
+    dates::setClockForTests(std::nullopt);
+}
+
+TEST(Messages, ScriptedResponderAnswersInOrderAndRecords)
+{
+    ui::ScopedResponder r;
+    r.script.answer(ui::Answer::No).answerText(QStringLiteral("typed")).answerText(QStringLiteral("/tmp/x"));
+    EXPECT_FALSE(ui::confirm(QStringLiteral("确定退出吗？")));
+    EXPECT_EQ(ui::inputBox(QStringLiteral("名称：")), QStringLiteral("typed"));
+    ui::FileRequest req;
+    req.title = QStringLiteral("账套备份");
+    req.defaultExt = QStringLiteral("KVR");
+    EXPECT_EQ(ui::saveFileName(req), QStringLiteral("/tmp/x.KVR"));
+    ui::warn(QStringLiteral("密码错误！"));       // unscripted: answered OK
+    EXPECT_FALSE(ui::openFileName(req));          // unscripted file dialog: cancelled
+    ASSERT_EQ(r.script.calls().size(), 5u);
+    EXPECT_EQ(r.script.calls()[0].icon, ui::Icon::Question);
+    EXPECT_EQ(r.script.calls()[0].buttons, ui::Buttons::YesNo);
+    EXPECT_EQ(r.script.calls()[3].icon, ui::Icon::Warning);
+    EXPECT_EQ(r.script.calls()[3].title, QStringLiteral("CorvaneTallisk"));
+    EXPECT_EQ(r.script.texts(), (QStringList{QStringLiteral("确定退出吗？"), QStringLiteral("名称："), QStringLiteral("密码错误！")}));
+    EXPECT_EQ(r.script.unscripted(), 2);
+    EXPECT_EQ(ui::toQtFilter(QStringLiteral("账套文件(*.KVB)|*.KVB|所有文件(*.*)|*.*")),
+              QStringLiteral("账套文件(*.KVB);;所有文件(*.*)"));
+}
