@@ -15,7 +15,7 @@ namespace tw::print {
 namespace {
 constexpr int kGap = 10; // pixels of grey around the page
 
-int vbButton(Qt::MouseButtons b)
+int buttonCode(Qt::MouseButtons b)
 {
     int n = 0;
     if (b & Qt::LeftButton)
@@ -27,7 +27,7 @@ int vbButton(Qt::MouseButtons b)
     return n;
 }
 
-int vbShift(Qt::KeyboardModifiers m)
+int shiftCode(Qt::KeyboardModifiers m)
 {
     int n = 0;
     if (m & Qt::ShiftModifier)
@@ -158,7 +158,7 @@ void PreviewWidget::sendMouse(int kind, QMouseEvent *event)
         return;
     const QPointF control = (event->position() + QPointF(viewport()->pos())) * units::TwipsPerPixel;
     const Qt::MouseButtons buttons = kind == 1 ? event->buttons() : Qt::MouseButtons(event->button());
-    surface_->emitMouse(kind, vbButton(buttons), vbShift(event->modifiers()), control);
+    surface_->emitMouse(kind, buttonCode(buttons), shiftCode(event->modifiers()), control);
 }
 
 void PreviewWidget::mousePressEvent(QMouseEvent *event)

@@ -1,6 +1,11 @@
 #include "platform/print/textlayout.h"
 
+#include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
+#include <QRawFont>
+#include <QtEndian>
+#include <optional>
 #include <QImage>
 #include <QTextLayout>
 #include <QTextOption>
@@ -38,8 +43,41 @@ struct LineMetrics {
     double height;
 };
 
+// Ascent and descent per em of a Chinese face, from its typographic
+// metrics: the Chinese faces templates are made with have a line one em
+// high, and so do the typographic metrics of the installed faces standing
+// in for them, while their other metrics give nearly one and a half.
+std::optional<std::pair<double, double>> chineseEmMetrics(const QFont &font)
+{
+    static QHash<QString, std::optional<std::pair<double, double>>> cache;
+    const QString key = font.family() + QLatin1Char('|') + QString::number(font.weight()) + QLatin1Char('|') +
+                        QString::number(int(font.italic()));
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    std::optional<std::pair<double, double>> result;
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (raw.isValid() && raw.supportedWritingSystems().contains(QFontDatabase::SimplifiedChinese)) {
+        const QByteArray os2 = raw.fontTable("OS/2");
+        const QByteArray head = raw.fontTable("head");
+        if (os2.size() >= 74 && head.size() >= 20) {
+            const int unitsPerEm = qFromBigEndian<quint16>(head.constData() + 18);
+            const int ascender = qFromBigEndian<qint16>(os2.constData() + 68);
+            const int descender = qFromBigEndian<qint16>(os2.constData() + 70);
+            if (unitsPerEm > 0 && ascender > 0 && ascender - descender > 0)
+                result = std::make_pair(double(ascender) / unitsPerEm, double(-descender) / unitsPerEm);
+        }
+    }
+    cache.insert(key, result);
+    return result;
+}
+
 LineMetrics metricsOf(const QFont &font)
 {
+    if (const auto em = chineseEmMetrics(font)) {
+        const double size = font.pointSizeF() * 20; // one em in twips
+        return {em->first * size, (em->first + em->second) * size};
+    }
     const QFontMetricsF fm(font, &twipDevice());
     return {fm.ascent(), fm.ascent() + fm.descent()};
 }
@@ -63,8 +101,8 @@ TextAlignParts alignParts(int code)
 {
     if (code < 0 || code > 8)
         return {0, 0};
-    static const int vertical[3] = {0, 1, 2}; // rows of three codes: top, bottom, middle
-    return {code % 3, vertical[code / 3]};
+    // Three codes to a row: top, then bottom, then middle.
+    return {code % 3, code / 3};
 }
 
 double lineHeight(const QFont &font)

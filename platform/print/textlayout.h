@@ -38,7 +38,7 @@ struct TextBlock {
 // wrap, lines break at the box width (words first, then anywhere); line
 // breaks in the text always break. Lines follow each other at the font's
 // line height (ascent + descent of the font itself, whatever fallback fonts
-// some characters need). Nothing is clipped. Without `withGlyphs` only the
+// some characters need; one em for Chinese faces). Nothing is clipped. Without `withGlyphs` only the
 // measurements are filled.
 TextBlock layoutText(const QString &text, const QFont &font, const QSizeF &size, int align, bool wordWrap,
                      bool withGlyphs);

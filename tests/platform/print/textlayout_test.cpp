@@ -120,11 +120,16 @@ TEST(PrintTextMeasure, ChineseTextUsesTheSubstitutedFont)
     s.setFont(f);
     const double w = s.textWidth(QStringLiteral("壹贰叁"));
     const double h = s.textHeight(QStringLiteral("壹贰叁"));
-    // CJK characters are one em wide: 9 pt = 180 twips each.
+    // Chinese characters are one em wide and a line one em high: 9 pt =
+    // 180 twips.
     EXPECT_NEAR(w, 540, 1);
-    EXPECT_GT(h, 180);
+    EXPECT_NEAR(h, 180, 0.01);
     // A Latin letter in the same line does not change the line height.
     EXPECT_DOUBLE_EQ(s.textHeight(QStringLiteral("壹A")), h);
+    f.name = QStringLiteral("黑体");
+    f.size = 10.5;
+    s.setFont(f);
+    EXPECT_NEAR(s.textHeight(QStringLiteral("壹\n贰")), 2 * 210, 0.01);
 }
 
 } // namespace
