@@ -1,0 +1,1003 @@
+#include "fields/scombobox.h"
+
+#include "fields/dropdownbutton.h"
+#include "fields/dropdownlist.h"
+#include "fields/dropdownlistlayout.h"
+#include "fields/editorfit.h"
+#include "fields/fieldcolor.h"
+#include "fields/fieldedit.h"
+#include "fields/fieldinput.h"
+#include "fields/outsidepress.h"
+#include "fields/popupplacement.h"
+#include "fields/textfit.h"
+#include "platform/paths.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextCursor>
+#include <QTreeWidget>
+
+namespace tw::fields {
+
+namespace {
+
+// Focus changes that only (de)activate the window or open a pop-up menu:
+// as far as the field is concerned the focus stays where it was.
+bool isWindowFocusChange(const QFocusEvent *event)
+{
+    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+}
+
+Qt::Alignment horizontalAlignment(int align)
+{
+    switch (align) {
+    case 1: return Qt::AlignRight;
+    case 2: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+    }
+}
+
+constexpr quint32 kButtonBackDefault = 0xFFFFFEu;
+
+} // namespace
+
+SComboBox::SComboBox(QWidget *parent) : FieldControl(parent)
+{
+    // The button's resting look comes back before the host hears of the
+    // cursor leaving (hover end, outside press): connected first.
+    connect(this, &FieldControl::MouseLeave, this, [this](int, int) { PicMoveUp(); });
+
+    text1_ = new FieldTextEdit(this);
+    text1_->hide();
+    text1_->accept = [this](const QString &t, int s, int e, const QString &ins, bool) {
+        return maxLength_ <= 0 || t.size() - std::abs(e - s) + ins.size() <= maxLength_;
+    };
+    text1_->installEventFilter(this);
+    routePointerEvents(text1_->viewport(), text1_);
+    connect(text1_, &QPlainTextEdit::textChanged, this, &SComboBox::textChangeHandling);
+    setFocusProxy(text1_);
+
+    button_ = new DropDownButton(this);
+    button_->setImage(builtInArrowIcon());
+    routePointerEvents(button_);
+
+    // The focus holder lies left of the field, out of sight; it takes the
+    // keyboard focus while the pointer is over the open list so that the
+    // arrow keys scroll it.
+    focusHolder_ = new QWidget(this);
+    focusHolder_->setObjectName(QStringLiteral("Combo1"));
+    focusHolder_->setFocusPolicy(Qt::NoFocus);
+    focusHolder_->setGeometry(-200, 0, 81, 20);
+    focusHolder_->installEventFilter(this);
+
+    list_ = new DropDownListWindow(this);
+    list_->hide();
+    list_->onMove = [this](double y) { listHover(y); };
+    list_->onPress = [this](double y, Qt::MouseButton b) { listPress(y, b); };
+    list_->onTreeClick = [this](QTreeWidgetItem *node) { treeClick(node); };
+    connect(list_->scrollBar(), &QScrollBar::valueChanged, this, [this](int v) {
+        scroll_ = v;
+        drawList(hoverRow_);
+    });
+    connect(list_->scrollBar(), &QScrollBar::sliderPressed, this, [this] { giveHolderFocus(); });
+
+    leaveWatcher_ = new OutsidePressWatcher(this);
+    connect(leaveWatcher_, &OutsidePressWatcher::pressedOutside, this, &SComboBox::closeOnOutsidePress);
+
+    applyEditorColors(backColor());
+}
+
+SComboBox::~SComboBox()
+{
+    leaveWatcher_->stop();
+}
+
+bool SComboBox::inputAllowed() const
+{
+    return status() == 1 && fieldEnabled() && !readOnly();
+}
+
+// ---- value and text ----------------------------------------------------------
+
+void SComboBox::writeEditorText(const QString &text)
+{
+    if (text1_->toPlainText() != text)
+        text1_->setPlainText(text);
+}
+
+void SComboBox::setValue(const QString &value)
+{
+    if (readingDesign()) {
+        FieldControl::setValue(value);
+        return;
+    }
+    writeEditorText(value);
+    textChangeHandling();
+    FieldControl::setValue(value);
+}
+
+QString SComboBox::text() const
+{
+    return text1_->toPlainText();
+}
+
+void SComboBox::setText(const QString &text)
+{
+    writeEditorText(text);
+    notifyChanged("Text");
+}
+
+void SComboBox::setFieldEnabled(bool enabled)
+{
+    text1_->setEnabled(enabled);
+    FieldControl::setFieldEnabled(enabled);
+}
+
+void SComboBox::setReadOnly(bool readOnly)
+{
+    text1_->setReadOnly(readOnly);
+    FieldControl::setReadOnly(readOnly);
+}
+
+void SComboBox::setFieldFont(const QFont &font)
+{
+    setFont(font);
+    text1_->setFont(font);
+    double points = font.pointSizeF();
+    if (points <= 0 && font.pixelSize() > 0)
+        points = font.pixelSize() * 72.0 / logicalDpiY();
+    designFontSize_ = designFontSizeOf(points);
+    notifyChanged("Font");
+}
+
+void SComboBox::applyEditorColors(quint32 back)
+{
+    text1_->setColors(toQColor(back), toQColor(foreColor()));
+}
+
+void SComboBox::textChangeHandling()
+{
+    if (readingDesign())
+        return;
+    fitEditorText(text1_, designFontSize_, textStyle_, alignVertical_);
+    text1_->viewport()->update();
+    const QString t = text1_->toPlainText();
+    const bool sourceFilters = dataStyle_ == 1 || (dataStyle_ == 0 && !hasDropDownPic());
+    if (autoFilter_ && focused_ && !picking_ && (!t.isEmpty() || listShown()) && sourceFilters)
+        OpenCombo();
+    FieldControl::setText(t);
+    text1_->setToolTip(t);
+    emit TextChanged();
+}
+
+QString SComboBox::selText() const
+{
+    return text1_->textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n'));
+}
+
+void SComboBox::setSelText(const QString &text)
+{
+    QTextCursor c = text1_->textCursor();
+    c.insertText(text);
+    text1_->setTextCursor(c);
+    notifyChanged("SelText");
+}
+
+void SComboBox::setMaxLength(int length)
+{
+    maxLength_ = length;
+    notifyChanged("MaxLength");
+}
+
+// ---- item list ---------------------------------------------------------------
+
+void SComboBox::AddItem(const QString &ComboStr, int ID, const QString &ParentStr)
+{
+    items_.add(ComboStr, ID, ParentStr);
+}
+
+void SComboBox::Clear()
+{
+    items_.clear();
+    list_->showRows({}, itemHeight_, -1);
+    list_->scrollBar()->setValue(0);
+    scroll_ = 0;
+}
+
+bool SComboBox::RemoveItem(int Index)
+{
+    return items_.remove(Index);
+}
+
+int SComboBox::FindItem(int IndexStart, const QString &ItemString, bool Exact) const
+{
+    return items_.find(IndexStart, ItemString, Exact);
+}
+
+void SComboBox::ReSort()
+{
+    if (itemData_.isEmpty() || dataStyle_ != 1)
+        return;
+    items_.reSort(sortMode_);
+}
+
+QString SComboBox::List(int Index) const
+{
+    return items_.text(Index);
+}
+
+bool SComboBox::setList(int Index, const QString &text)
+{
+    if (!items_.setText(Index, text))
+        return false;
+    notifyChanged("List");
+    return true;
+}
+
+bool SComboBox::setListIndex(int index)
+{
+    if (readingDesign()) {
+        listIndex_ = index;
+        return true;
+    }
+    if (index != -1 && !items_.validIndex(index))
+        return false;
+    listIndex_ = index;
+    notifyChanged("ListIndex");
+    if (index != -1) {
+        // The mark keeps the new text from opening the list; it is lifted
+        // again afterwards so that typing filters as before.
+        const bool wasPicking = picking_;
+        picking_ = true;
+        setValue(items_.text(index));
+        picking_ = wasPicking;
+    }
+    return true;
+}
+
+void SComboBox::loadItemData()
+{
+    if (dataStyle_ != 1 || itemData_.isEmpty())
+        return;
+    Clear();
+    items_.loadLines(itemData_, sortMode_);
+}
+
+// ---- list source -------------------------------------------------------------
+
+void SComboBox::setDataStyle(int style)
+{
+    dataStyle_ = style;
+    notifyChanged("DataStyle");
+}
+
+void SComboBox::setViewStyle(int style)
+{
+    viewStyle_ = style;
+    notifyChanged("ViewStyle");
+}
+
+void SComboBox::setSortMode(int mode)
+{
+    sortMode_ = mode;
+    notifyChanged("SortMode");
+    if (!readingDesign())
+        loadItemData();
+}
+
+void SComboBox::setItemData(const QString &data)
+{
+    itemData_ = data;
+    notifyChanged("ItemData");
+    if (!readingDesign())
+        loadItemData();
+}
+
+void SComboBox::setTableName(const QString &name)
+{
+    tableName_ = name;
+    notifyChanged("TableName");
+}
+
+void SComboBox::setFieldName(const QString &name)
+{
+    fieldName_ = name;
+    notifyChanged("FieldName");
+}
+
+void SComboBox::setRootName(const QString &name)
+{
+    rootName_ = name;
+    notifyChanged("RootName");
+}
+
+void SComboBox::setGroup(const QString &group)
+{
+    group_ = group;
+    notifyChanged("Group");
+}
+
+void SComboBox::setMatch(bool on)
+{
+    match_ = on;
+    notifyChanged("Match");
+}
+
+void SComboBox::setListField(int value)
+{
+    listField_ = qint16(value);
+    notifyChanged("ListField");
+}
+
+void SComboBox::setIdClick(const QString &id)
+{
+    idClick_ = id;
+    notifyChanged("ID_Click");
+}
+
+// ---- editing and display -----------------------------------------------------
+
+void SComboBox::setTextStyle(int style)
+{
+    textStyle_ = style;
+    notifyChanged("TextStyle");
+}
+
+void SComboBox::setAlignHorizontal(int align)
+{
+    alignHorizontal_ = qint16(align);
+    text1_->setAlignment(horizontalAlignment(alignHorizontal_));
+    notifyChanged("AlignHorizontal");
+}
+
+void SComboBox::setAlignVertical(int align)
+{
+    alignVertical_ = align;
+    notifyChanged("AlignVertical");
+}
+
+void SComboBox::setDropDownStyle(int style)
+{
+    dropDownStyle_ = style;
+    notifyChanged("DropDownStyle");
+}
+
+void SComboBox::setDropDownType(int type)
+{
+    dropDownType_ = type;
+    notifyChanged("DropDownType");
+}
+
+void SComboBox::setAutoFilter(bool on)
+{
+    autoFilter_ = on;
+    notifyChanged("AutoFilter");
+}
+
+void SComboBox::setItemHeight(int pixels)
+{
+    itemHeight_ = qint16(pixels);
+    notifyChanged("ItemHeight");
+}
+
+void SComboBox::setMaxDropDownItems(int rows)
+{
+    maxDropDownItems_ = qint16(rows);
+    notifyChanged("MaxDropDownItems");
+}
+
+void SComboBox::applyDropDownStyle()
+{
+    if (dropDownStyle_ == 1) {
+        text1_->setCursorWidth(0);
+        text1_->viewport()->setCursor(Qt::ArrowCursor);
+    } else {
+        text1_->setCursorWidth(1);
+        text1_->viewport()->setCursor(Qt::IBeamCursor);
+    }
+}
+
+// ---- button ------------------------------------------------------------------
+
+QPixmap SComboBox::iconFilePicture() const
+{
+    QPixmap pm;
+    if (!pm.load(tw::paths::binFile(QStringLiteral("DropDown.Ico"))))
+        return {};
+    return pm;
+}
+
+void SComboBox::showArrowOrIconFile(bool iconFile)
+{
+    if (iconFile) {
+        const QPixmap pm = iconFilePicture();
+        if (!pm.isNull()) {
+            button_->setImage(pm);
+            buttonImageSource_ = ButtonImage::IconFile;
+            return;
+        }
+    }
+    button_->setImage(builtInArrowIcon());
+    buttonImageSource_ = ButtonImage::Arrow;
+}
+
+void SComboBox::setDropDownPic(const QPixmap &picture)
+{
+    dropDownPic_ = picture;
+    if (picture.isNull()) {
+        // A design without a picture shows the arrow (the icon file is not
+        // read); a picture cleared by a host shows the icon file.
+        showArrowOrIconFile(!readingDesign());
+    } else {
+        button_->setImage(picture);
+        buttonImageSource_ = ButtonImage::Custom;
+    }
+    notifyChanged("DropDownPic");
+}
+
+bool SComboBox::setDropDownPicData(const QByteArray &bytes)
+{
+    QPixmap pm;
+    if (bytes.isEmpty() || !pm.loadFromData(bytes))
+        return false;
+    setDropDownPic(pm);
+    return true;
+}
+
+quint32 SComboBox::buttonBackColor() const
+{
+    return button_->backColor();
+}
+
+void SComboBox::setButtonBackColor(quint32 color)
+{
+    button_->setBackColor(color);
+}
+
+QVariant SComboBox::dropDownPicStored() const
+{
+    return hasDropDownPic() ? QVariant::fromValue(dropDownPic_) : QVariant();
+}
+
+void SComboBox::setDropDownPicStored(const QVariant &picture)
+{
+    QPixmap pm;
+    switch (picture.typeId()) {
+    case QMetaType::QPixmap:
+        pm = picture.value<QPixmap>();
+        break;
+    case QMetaType::QImage:
+        pm = QPixmap::fromImage(picture.value<QImage>());
+        break;
+    case QMetaType::QByteArray:
+        pm.loadFromData(picture.toByteArray());
+        break;
+    default:
+        break;
+    }
+    setDropDownPic(pm);
+}
+
+void SComboBox::PicMove()
+{
+    if (status() != 1 || buttonPressed_)
+        return;
+    button_->setLook(DropDownButton::Look::Hover);
+}
+
+void SComboBox::PicDown()
+{
+    if (status() != 1)
+        return;
+    button_->setLook(DropDownButton::Look::Pressed);
+    if (hoverRingAllowed())
+        setOuterRing(toQColor(kRingHover));
+    buttonPressed_ = true;
+}
+
+void SComboBox::PicMoveUp()
+{
+    if (status() != 1)
+        return;
+    button_->setLook(DropDownButton::Look::Rest);
+    if (hoverRingAllowed())
+        setOuterRing(toQColor(kRingRest));
+    buttonPressed_ = false;
+}
+
+bool SComboBox::hoverRingAllowed() const
+{
+    return borderStyle() == 1 && focusColor() == kWhite;
+}
+
+// ---- stored design -----------------------------------------------------------
+
+QList<PersistedKey> SComboBox::persistedKeys() const
+{
+    auto color = [](quint32 c) { return QVariant::fromValue<quint32>(c); };
+    return {
+        {QStringLiteral("BackColor"), color(kWhite)},
+        {QStringLiteral("BorderColor"), color(kDefaultBorderColor)},
+        {QStringLiteral("BorderStyle"), 1},
+        {QStringLiteral("Font"), QVariant()},
+        {QStringLiteral("ForeColor"), color(kSysButtonText)},
+        {QStringLiteral("Text"), QString()},
+        {QStringLiteral("Value"), QString()},
+        {QStringLiteral("AlignHorizontal"), 0},
+        {QStringLiteral("AlignVertical"), 2},
+        {QStringLiteral("Locked"), false},
+        {QStringLiteral("ReadOnly"), false},
+        {QStringLiteral("Required"), false},
+        {QStringLiteral("BackColor"), color(kButtonBackDefault), QByteArrayLiteral("ButtonBackColor")},
+        {QStringLiteral("SelText"), QString()},
+        {QStringLiteral("Text"), QString()},
+        {QStringLiteral("TextStyle"), 0},
+        {QStringLiteral("DropDownStyle"), 0},
+        {QStringLiteral("DropDownType"), 0},
+        {QStringLiteral("TableName"), QString()},
+        {QStringLiteral("FieldName"), QString()},
+        {QStringLiteral("AutoFilter"), true},
+        {QStringLiteral("Status"), 0},
+        {QStringLiteral("ItemHeight"), 18},
+        {QStringLiteral("MaxDropDownItems"), 8},
+        {QStringLiteral("ListField"), 0},
+        {QStringLiteral("ListIndex"), 0},
+        {QStringLiteral("Enabled"), true},
+        {QStringLiteral("DataStyle"), 0},
+        {QStringLiteral("ViewStyle"), 0},
+        {QStringLiteral("SortMode"), 0},
+        {QStringLiteral("ItemData"), QStringLiteral("0"), QByteArrayLiteral("itemData")},
+        {QStringLiteral("Match"), false},
+        {QStringLiteral("Group"), QString()},
+        {QStringLiteral("DropDownPic"), QVariant(), QByteArrayLiteral("DropDownPicStored")},
+        {QStringLiteral("RootName"), QString()},
+        {QStringLiteral("ID_Click"), QStringLiteral("-1")},
+        {QStringLiteral("FocusColor"), color(kWhite)},
+        {QStringLiteral("PrtLeft"), 0.0},
+        {QStringLiteral("PrtTop"), 0.0},
+        {QStringLiteral("PrtWidth"), 0.0},
+        {QStringLiteral("PrtHeight"), 0.0},
+        {QStringLiteral("PrtFont"), kDefaultPrtFont},
+        {QStringLiteral("PrtFontColor"), color(0)},
+        {QStringLiteral("PrtChrSpace"), 0.0},
+        {QStringLiteral("RunCode"), QString()},
+        {QStringLiteral("MaxLength"), 0},
+    };
+}
+
+// ---- layout ------------------------------------------------------------------
+
+void SComboBox::layoutPass()
+{
+    emit Resize();
+    if (width() < 4 || height() < 4)
+        return;
+    const int inset = 2 * borderStyle();
+    button_->setGeometry(width() - DropDownButton::kWidth - inset, inset, DropDownButton::kWidth,
+                         std::max(0, height() - 2 * inset));
+    text1_->setGeometry(inset, inset, std::max(0, width() - DropDownButton::kWidth - 2 * inset),
+                        std::max(0, height() - 2 * inset));
+    const bool enabled = fieldEnabled();
+    if (enabled) {
+        drawFrameRings(true, focusColor() == kWhite);
+        applyEditorColors(focused_ && text1_->hasFocus() ? focusColor() : backColor());
+        button_->setBackColor(backColor());
+        button_->setEnabled(true);
+    } else {
+        drawFrameRings(false);
+        button_->setEnabled(false);
+    }
+    if (status() != 1) {
+        text1_->hide();
+        update();
+        return;
+    }
+    text1_->show();
+    textChangeHandling();
+    update();
+}
+
+void SComboBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), toQColor(backColor()));
+    paintFrame(painter);
+}
+
+void SComboBox::hideEvent(QHideEvent *event)
+{
+    // The list belongs to the field: it goes when the field goes.
+    list_->hide();
+    leaveWatcher_->stop();
+    FieldControl::hideEvent(event);
+}
+
+// ---- focus -------------------------------------------------------------------
+
+bool SComboBox::focusInField(const QWidget *w) const
+{
+    return w && (w == this || isAncestorOf(w));
+}
+
+void SComboBox::fieldFocusEntry()
+{
+    if (!inputAllowed())
+        return;
+    pointerMoved(VbLeft, 0, 1, 1, this);
+    pointerPressed(VbLeft, 0, 1, 1, this);
+    emit CtlGotFocus();
+}
+
+void SComboBox::editorGotFocus()
+{
+    if (!fieldEnabled() || status() == 0 || readOnly())
+        return;
+    applyEditorColors(focusColor());
+    applyDropDownStyle();
+    if (dropDownStyle_ != 1) {
+        writeEditorText(value());
+        QTextCursor c = text1_->textCursor();
+        c.movePosition(QTextCursor::End);
+        text1_->setTextCursor(c);
+    }
+    focused_ = true;
+}
+
+void SComboBox::editorLostFocus()
+{
+    applyEditorColors(backColor());
+    const QString t = text1_->toPlainText();
+    if (t != value()) {
+        setValue(t);
+        emit Change();
+    }
+}
+
+void SComboBox::fieldLostFocus()
+{
+    if (!inputAllowed())
+        return;
+    focused_ = false;
+    setValue(text1_->toPlainText());
+    emit CtlLostFocus();
+}
+
+void SComboBox::focusLeaving(QWidget *from)
+{
+    Q_UNUSED(from);
+    if (!focusInside_)
+        return;
+    if (focusInField(QApplication::focusWidget()))
+        return;
+    focusInside_ = false;
+    fieldLostFocus();
+}
+
+bool SComboBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == text1_) {
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            auto *fe = static_cast<QFocusEvent *>(event);
+            if (isWindowFocusChange(fe) && focusInside_) {
+                if (focused_)
+                    applyEditorColors(focusColor());
+                break;
+            }
+            const bool entering = !focusInside_;
+            focusInside_ = true;
+            if (entering)
+                fieldFocusEntry();
+            editorGotFocus();
+            break;
+        }
+        case QEvent::FocusOut: {
+            auto *fe = static_cast<QFocusEvent *>(event);
+            if (isWindowFocusChange(fe))
+                break;
+            editorLostFocus();
+            focusLeaving(text1_);
+            break;
+        }
+        case QEvent::KeyPress:
+            if (editorKeyPress(static_cast<QKeyEvent *>(event)))
+                return true;
+            break;
+        case QEvent::KeyRelease: {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            if (!typingReplacement_) {
+                int code = vbKeyCode(ke);
+                int shift = vbShift(ke->modifiers());
+                emit KeyUp(code, shift);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    } else if (watched == focusHolder_) {
+        switch (event->type()) {
+        case QEvent::FocusIn:
+            focusInside_ = true;
+            break;
+        case QEvent::FocusOut:
+            if (!isWindowFocusChange(static_cast<QFocusEvent *>(event)))
+                focusLeaving(focusHolder_);
+            break;
+        case QEvent::KeyPress:
+            holderKeyPress(static_cast<QKeyEvent *>(event));
+            return true;
+        default:
+            break;
+        }
+    }
+    return FieldControl::eventFilter(watched, event);
+}
+
+// ---- keys --------------------------------------------------------------------
+
+bool SComboBox::editorKeyPress(QKeyEvent *event)
+{
+    if (typingReplacement_)
+        return false;
+    int code = vbKeyCode(event);
+    int shift = vbShift(event->modifiers());
+    emit KeyDown(code, shift);
+    const int original = vbKeyAscii(event);
+    if (original == 0)
+        return false;
+    int ascii = original;
+    emit KeyPress(ascii);
+    if (ascii == original)
+        return false;
+    if (ascii != 0) {
+        // The host typed another character in place of this one.
+        int key = Qt::Key_unknown;
+        if (ascii == 8)
+            key = Qt::Key_Backspace;
+        else if (ascii == 13)
+            key = Qt::Key_Return;
+        QKeyEvent replaced(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(ascii)));
+        typingReplacement_ = true;
+        QApplication::sendEvent(text1_, &replaced);
+        typingReplacement_ = false;
+    }
+    return true;
+}
+
+void SComboBox::holderKeyPress(QKeyEvent *event)
+{
+    if (!list_->scrollBar()->isVisible() || !list_->isVisible())
+        return;
+    int code = vbKeyCode(event);
+    int shift = vbShift(event->modifiers());
+    setScrollPosition(scrolledByKey(scroll_, scrollMax_, code));
+    drawList(hoverRow_);
+    emit KeyDown(code, shift);
+}
+
+// ---- pointer -----------------------------------------------------------------
+
+void SComboBox::pointerPressed(int button, int shift, float x, float y, QWidget *surface)
+{
+    if (surface == button_) {
+        if (hasDropDownPic()) {
+            emit DropDownPicClick();
+            return;
+        }
+        if (inputAllowed()) {
+            PicDown();
+            OpenCombo();
+        }
+    }
+    emit MouseDown(button, shift, x, y);
+}
+
+void SComboBox::pointerMoved(int button, int shift, float x, float y, QWidget *surface)
+{
+    if (surface == button_ && status() == 1 && hasDropDownPic()) {
+        setCursor(QCursor(builtInHandPointer(), kHandHotX, kHandHotY));
+        return;
+    }
+    if (surface == text1_ && focused_ && !text1_->hasFocus() && text1_->isVisible())
+        text1_->setFocus(Qt::MouseFocusReason); // back from the focus holder
+    emit MouseMove(button, shift, x, y);
+    if (inputAllowed()) {
+        startHover();
+        PicMove();
+    }
+}
+
+void SComboBox::pointerReleased(int button, int shift, float x, float y, QWidget *surface)
+{
+    emit MouseUp(button, shift, x, y);
+    if (surface == text1_ && button == VbLeft && dropDownStyle_ == 1 && inputAllowed())
+        OpenCombo();
+}
+
+void SComboBox::pointerDoubleClicked(int, int, float, float, QWidget *surface)
+{
+    if (surface == this)
+        emit DblClick();
+}
+
+// ---- list window -------------------------------------------------------------
+
+QRect SComboBox::fieldScreenRect() const
+{
+    return QRect(mapToGlobal(QPoint(0, 0)), size());
+}
+
+bool SComboBox::listShown() const
+{
+    return list_->isVisible();
+}
+
+int SComboBox::scrollPosition() const
+{
+    return scroll_;
+}
+
+void SComboBox::setScrollPosition(int position)
+{
+    position = std::clamp(position, 0, std::max(scrollMax_, 0));
+    list_->scrollBar()->setValue(position); // repaints with the hover row
+    scroll_ = position;
+}
+
+void SComboBox::OpenCombo()
+{
+    emit DropDownOpen();
+
+    const QRect field = fieldScreenRect();
+    const int count = items_.count();
+    QSize size;
+    if (viewStyle_ == 1) {
+        list_->setTreeMode(true);
+        size = QSize(field.width(), maxDropDownItems_ * itemHeight_ + 4);
+        list_->resize(size);
+        list_->layoutParts();
+        list_->showTree(groupByParent(items_.items()), items_.items());
+    } else {
+        list_->setTreeMode(false);
+        const FlatListLayout l = layoutFlatList(count, maxDropDownItems_, itemHeight_, listIndex_, scroll_);
+        size = QSize(field.width(), l.height);
+        list_->resize(size);
+        list_->layoutParts();
+        QScrollBar *bar = list_->scrollBar();
+        scrollMax_ = l.scrollMax;
+        {
+            const QSignalBlocker block(bar);
+            bar->setRange(0, l.scrollMax);
+            bar->setValue(l.scroll);
+        }
+        scroll_ = l.scroll;
+        bar->setVisible(l.scrollBar);
+        drawList(l.highlight);
+    }
+
+    const PopupPlacement place = placePopup(field, size, popupScreenAt(field.center()));
+    list_->move(place.rect.topLeft());
+    forWard_ = place.above ? 1 : 0;
+    if (count < 1) {
+        list_->hide();
+        openFormHeight_ = 0;
+    } else {
+        openFormHeight_ = size.height();
+        list_->show();
+    }
+    if (viewStyle_ != 1)
+        PicMove();
+
+    startHover();
+    leaveWatcher_->start([this](const QPoint &p) {
+        return insideFieldOrPopup(p, fieldScreenRect(), openFormHeight_, forWard_ == 1,
+                                  list_->isVisible() ? list_->geometry() : QRect());
+    });
+}
+
+void SComboBox::drawList(int highlight)
+{
+    if (viewStyle_ == 1 && list_->treeMode())
+        return;
+    const int count = items_.count();
+    QStringList texts;
+    if (count > 0) {
+        const int rows = count > maxDropDownItems_ ? maxDropDownItems_ : count;
+        for (int i = 0; i < rows; ++i) {
+            const int index = i + scroll_;
+            if (!items_.validIndex(index))
+                break;
+            texts << items_.text(index);
+        }
+    } else {
+        highlight = -1;
+    }
+    list_->showRows(texts, itemHeight_, highlight);
+}
+
+void SComboBox::giveHolderFocus()
+{
+    if (focusHolder_->hasFocus())
+        return;
+    // The field takes the focus first when it is elsewhere, as if the user
+    // had entered it; then the holder takes it from the editor.
+    if (!focusInside_ && text1_->isVisible() && text1_->isEnabled())
+        text1_->setFocus(Qt::OtherFocusReason);
+    focusHolder_->setFocus(Qt::OtherFocusReason);
+}
+
+void SComboBox::listHover(double y)
+{
+    if (list_->treeMode())
+        return;
+    const int row = flatRowAt(y, list_->height(), itemHeight_);
+    if (row < 0)
+        return;
+    hoverRow_ = row;
+    // The holder first: taking the focus may commit the editor's text,
+    // which under AutoFilter lays the list out anew.
+    giveHolderFocus();
+    drawList(row);
+}
+
+void SComboBox::listPress(double y, Qt::MouseButton)
+{
+    if (list_->treeMode())
+        return;
+    const int visibleRow = flatRowAt(y, list_->height(), itemHeight_);
+    if (visibleRow < 0)
+        return;
+    const int row = visibleRow + scroll_;
+    if (!items_.validIndex(row))
+        return;
+    const DropDownItem item = items_.at(row);
+    if (listIndex_ != row)
+        emit Change();
+    picking_ = true;
+    setListIndex(row);
+    list_->hide();
+    leaveWatcher_->stop();
+    picking_ = false;
+    setIdClick(QString::number(item.id));
+    emit SelectedIndexChanged();
+    emit DropDownClose(item.id);
+}
+
+void SComboBox::treeClick(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    if (node->childCount() > 0) {
+        node->setExpanded(true);
+        return;
+    }
+    const int id = node->data(0, DropDownListWindow::IdRole).toInt();
+    const QString text = node->text(0);
+    emit Change();
+    // The mark goes up before the value changes, so that the picked text
+    // does not open the list again under AutoFilter.
+    picking_ = true;
+    setValue(text);
+    list_->hide();
+    leaveWatcher_->stop();
+    picking_ = false;
+    setIdClick(QString::number(id));
+    emit SelectedIndexChanged();
+    emit DropDownClose(id);
+}
+
+void SComboBox::closeOnOutsidePress(const QPoint &cursor)
+{
+    if (!list_->isVisible())
+        return;
+    emit MouseLeave(cursor.x(), cursor.y()); // the button rests first (see the constructor)
+    stopHover();
+    list_->hide();
+    leaveWatcher_->stop();
+}
+
+} // namespace tw::fields
