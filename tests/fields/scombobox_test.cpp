@@ -90,7 +90,7 @@ protected:
         return c;
     }
 
-    // The host of Part of the fill-in window: refills the list on opening.
+    // A host that refills the list on opening, as the fill-in window does.
     void fillOnOpen(SComboBox *c, QList<DropDownItem> items)
     {
         QObject::connect(c, &SComboBox::DropDownOpen, c, [c, items] {
