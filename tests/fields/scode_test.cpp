@@ -1,11 +1,14 @@
 #include "fields/fieldcolor.h"
+#include "fields/fieldregistry.h"
 #include "fields/scode.h"
+#include "fieldtesthelpers.h"
 #include "testsupport.h"
 #include "zbarread.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace tw::fields;
 namespace bc = tw::barcode;
@@ -305,4 +308,29 @@ TEST_F(SCodeTest, StoredDesign)
     const QString file = scratch.path(QStringLiteral("loaded.png"));
     ASSERT_TRUE(loaded.image().save(file));
     EXPECT_EQ(tw::test::zbarRead(file).toStdString(), "TW-88");
+}
+
+// The field raises only MouseDown, MouseMove and MouseUp: no Click,
+// DblClick, key or Resize events.
+TEST_F(SCodeTest, RaisesOnlyPointerEvents)
+{
+    tw::test::EventLog log(field);
+    tw::test::mouse(field, QEvent::MouseButtonPress, QPoint(5, 6));
+    tw::test::mouse(field, QEvent::MouseButtonRelease, QPoint(5, 6), Qt::LeftButton, Qt::NoButton);
+    tw::test::mouse(field, QEvent::MouseButtonDblClick, QPoint(5, 6));
+    tw::test::mouse(field, QEvent::MouseButtonRelease, QPoint(5, 6), Qt::LeftButton, Qt::NoButton);
+    tw::test::pressKey(field, Qt::Key_A, QStringLiteral("a"));
+    field->resize(300, 100);
+    for (const QString &name : log.plain())
+        EXPECT_TRUE(name == "MouseDown" || name == "MouseUp" || name == "MouseMove") << name.toStdString();
+    EXPECT_EQ(log.plain().first(), QStringLiteral("MouseDown"));
+    EXPECT_EQ(log.names.first(), QStringLiteral("MouseDown(1,0,75,90)"));
+}
+
+TEST_F(SCodeTest, CreatedByItsClassIdentifier)
+{
+    std::unique_ptr<FieldControl> made(createFieldControl(QStringLiteral("CorvaneTallisk.SCode")));
+    ASSERT_NE(dynamic_cast<SCode *>(made.get()), nullptr);
+    EXPECT_EQ(made->status(), 0);
+    EXPECT_EQ(made->value(), QStringLiteral("Tallisk2013"));
 }
