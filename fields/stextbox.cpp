@@ -17,16 +17,6 @@ namespace tw::fields {
 
 namespace {
 
-bool isNumericFormat(int formatType)
-{
-    switch (formatType) {
-    case 1: case 2: case 3: case 4: case 9: case 10: case 11: case 12:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Focus changes that only (de)activate the window or open a pop-up: the
 // focus stays in the field as far as the field is concerned.
 bool isWindowFocusChange(const QFocusEvent *event)

@@ -48,6 +48,9 @@ bool acceptsByPattern(const QString &pattern, const QString &text, int caret, QC
     return true;
 }
 
+
+} // namespace
+
 bool isNumericFormat(int formatType)
 {
     switch (formatType) {
@@ -57,8 +60,6 @@ bool isNumericFormat(int formatType)
         return false;
     }
 }
-
-} // namespace
 
 bool acceptsTypedChar(int formatType, const QString &formatStr, const QString &text, int caret, QChar ch)
 {

@@ -9,6 +9,9 @@ namespace tw::fields {
 
 inline constexpr QChar kBackspace = QChar(8);
 
+// Format types whose values are numbers (amounts, number formats).
+bool isNumericFormat(int formatType);
+
 // True when the character may be inserted at the caret of the editor text.
 // formatType and formatStr are the field's FormatType and FormatStr.
 bool acceptsTypedChar(int formatType, const QString &formatStr, const QString &editorText, int caret, QChar ch);
