@@ -276,7 +276,7 @@ Value fInStr(Interp &, Args &a)
         return Value::null();
     const QString s1 = str(a[i]), s2 = str(a[i + 1]);
     if (start > s1.size())
-        return Value::longValue(s2.isEmpty() && start == s1.size() + 1 ? 0 : 0);
+        return Value::longValue(0);
     if (s2.isEmpty())
         return Value::longValue(start);
     const qsizetype pos = s1.indexOf(s2, start - 1, cs(textCompare(a, i + 2)));

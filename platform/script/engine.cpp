@@ -33,10 +33,20 @@ bool Engine::enter(F &&body)
     }
     Interp *previous = Interp::current();
     Interp::setCurrent(&in);
-    if (in.nesting == 0)
-        in.startClock();
-    else
-        in.resumeClock();
+    in.watchEventLoop();
+    // A nested call made while the clock stands (from a dialog's event
+    // loop) counts its own time; one made from a running script goes on
+    // with the running clock.
+    const int savedPauses = in.pauses;
+    if (in.nesting == 0) {
+        in.usedMs = 0;
+        in.blocked = false;
+        in.pauses = 0;
+        in.segment.start();
+    } else if (in.pauses > 0) {
+        in.pauses = 0;
+        in.segment.start();
+    }
     ++in.nesting;
     bool ok = false;
     try {
@@ -54,9 +64,16 @@ bool Engine::enter(F &&body)
         error_ = Error();
         error_.number = err::OutOfMemory;
         error_.description = describe(err::OutOfMemory);
+    } catch (const std::exception &) {
+        error_ = Error();
+        error_.number = err::Internal;
+        error_.description = describe(err::Internal);
     }
     --in.nesting;
-    in.pauseClock();
+    if (in.nesting > 0 && savedPauses > 0) {
+        in.usedMs += in.segment.elapsed();
+        in.pauses = savedPauses;
+    }
     Interp::setCurrent(previous);
     return ok;
 }

@@ -34,9 +34,11 @@ class QWidget;
 // statement (run of a procedure that does not exist). A syntax error
 // anywhere in a text runs and defines nothing of it.
 //
-// Limits. A call that runs longer than timeout() (default 10000 ms; time a
-// host property, method or message box takes does not count) stops with
-// the error err::Timeout, which On Error Resume Next cannot skip. Calls can
+// Limits. A call that runs longer than timeout() (default 10000 ms) stops
+// with the error err::Timeout, which On Error Resume Next cannot skip. Host
+// properties and methods count; a message box of the script, and any wait
+// of the event loop for the user (a modal dialog a host method shows), do
+// not. Calls can
 // nest (a script sets a field value, the field's Change event runs another
 // script in the same engine); beyond maxNesting() nested calls the inner
 // call fails with "堆栈溢出" ("out of stack space"), and so does recursion

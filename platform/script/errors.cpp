@@ -17,6 +17,7 @@ QString describe(int number)
         {err::OutOfStringSpace, QStringLiteral("字符串空间不够")},
         {err::OutOfStackSpace, QStringLiteral("堆栈溢出")},
         {err::ProcedureNotDefined, QStringLiteral("子程序或函数未定义")},
+        {err::Internal, QStringLiteral("内部错误")},
         {err::ObjectNotSet, QStringLiteral("对象变量未设置")},
         {err::InvalidUseOfNull, QStringLiteral("无效使用 Null")},
         {err::ObjectRequired, QStringLiteral("缺少对象")},

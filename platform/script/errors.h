@@ -17,6 +17,7 @@ constexpr int TypeMismatch = 13;
 constexpr int OutOfStringSpace = 14;
 constexpr int OutOfStackSpace = 28;
 constexpr int ProcedureNotDefined = 35;
+constexpr int Internal = 51;
 constexpr int ObjectNotSet = 91;
 constexpr int InvalidUseOfNull = 94;
 constexpr int ObjectRequired = 424;

@@ -2,7 +2,6 @@
 
 #include "platform/numtext.h"
 #include "platform/script/errors.h"
-#include "platform/script/runtime.h"
 
 #include <QHash>
 #include <QMetaMethod>
@@ -24,7 +23,7 @@ struct Member {
 
 bool sameName(const char *a, const QString &b)
 {
-    return QString::fromLatin1(a).compare(b, Qt::CaseInsensitive) == 0;
+    return QString::fromUtf8(a).compare(b, Qt::CaseInsensitive) == 0;
 }
 
 struct MemberKey {
@@ -59,7 +58,7 @@ const Member &resolve(const QMetaObject *mo, const QString &name)
                 continue;
             if (mm.methodType() != QMetaMethod::Method && mm.methodType() != QMetaMethod::Slot)
                 continue;
-            if (QString::fromLatin1(mm.name()).compare(name, Qt::CaseInsensitive) == 0)
+            if (sameName(mm.name().constData(), name))
                 m.methods.push_back(mm);
         }
     }
@@ -69,7 +68,7 @@ const Member &resolve(const QMetaObject *mo, const QString &name)
 QString defaultPropertyName(const QMetaObject *mo)
 {
     const int i = mo->indexOfClassInfo("DefaultProperty");
-    return i >= 0 ? QString::fromLatin1(mo->classInfo(i).value()) : QString();
+    return i >= 0 ? QString::fromUtf8(mo->classInfo(i).value()) : QString();
 }
 
 // Applies call arguments to a value read from a property: an array is
@@ -193,11 +192,7 @@ Value QObjectRef::get(const QString &name, std::vector<Value> &args)
     const QMetaObject *mo = o->metaObject();
     const Member &m = resolve(mo, name);
     if (m.property >= 0) {
-        QVariant raw;
-        {
-            HostCallScope host;
-            raw = mo->property(m.property).read(o);
-        }
+        const QVariant raw = mo->property(m.property).read(o);
         return applyArgs(Value::fromVariant(raw), args, name);
     }
     if (!m.methods.empty()) {
@@ -229,12 +224,8 @@ Value QObjectRef::get(const QString &name, std::vector<Value> &args)
             ret = QVariant(rt);
             retArg = QGenericReturnArgument(chosen->typeName(), ret.data());
         }
-        bool ok;
-        {
-            HostCallScope host;
-            ok = chosen->invoke(o, Qt::DirectConnection, retArg, generic[0], generic[1], generic[2], generic[3],
-                                generic[4], generic[5], generic[6], generic[7], generic[8], generic[9]);
-        }
+        const bool ok = chosen->invoke(o, Qt::DirectConnection, retArg, generic[0], generic[1], generic[2], generic[3],
+                                       generic[4], generic[5], generic[6], generic[7], generic[8], generic[9]);
         if (!ok)
             raise(err::WrongArguments, name);
         return Value::fromVariant(ret);
@@ -259,12 +250,7 @@ void QObjectRef::set(const QString &name, std::vector<Value> &args, const Value 
     if (!args.empty() || !p.isWritable() || m.property < QObject::staticMetaObject.propertyCount())
         raise(err::WrongArguments, name);
     const QVariant v = toQVariant(value, p.metaType());
-    bool ok;
-    {
-        HostCallScope host;
-        ok = p.write(o, v);
-    }
-    if (!ok)
+    if (!p.write(o, v))
         raise(err::TypeMismatch, name);
 }
 

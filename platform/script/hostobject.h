@@ -26,8 +26,7 @@
 // Arguments and property values are converted to the declared C++ types
 // with the script's conversion rules (QString, bool, integers with banker's
 // rounding, double, QDate/QDateTime/QTime, QStringList, QVariantList,
-// QVariant, QObject pointers, registered enums). While a host property or
-// method runs, the engine's time limit does not count.
+// QVariant, QObject pointers, registered enums).
 namespace tw::script {
 
 // A script reference to the QObject (Nothing for nullptr).

@@ -2,6 +2,8 @@
 
 #include "platform/script/runtime.h"
 
+#include <QAbstractEventDispatcher>
+
 #include <cmath>
 
 namespace tw::script {
@@ -119,7 +121,7 @@ Value indexValue(const Value &v, Args &args, const QString &name)
 HostCallScope::HostCallScope()
     : interp_(t_current)
 {
-    if (interp_ && interp_->clockRunning) {
+    if (interp_ && interp_->nesting > 0) {
         interp_->pauseClock();
         paused_ = true;
     }
@@ -145,35 +147,43 @@ Interp::~Interp() = default;
 Interp *Interp::current() { return t_current; }
 void Interp::setCurrent(Interp *in) { t_current = in; }
 
-void Interp::startClock()
-{
-    usedMs = 0;
-    ticks = 0;
-    segment.start();
-    clockRunning = true;
-}
-
 void Interp::pauseClock()
 {
-    if (!clockRunning)
-        return;
-    usedMs += segment.elapsed();
-    clockRunning = false;
+    if (pauses++ == 0)
+        usedMs += segment.elapsed();
 }
 
 void Interp::resumeClock()
 {
-    if (clockRunning)
-        return;
-    segment.start();
-    clockRunning = true;
+    if (pauses > 0 && --pauses == 0)
+        segment.start();
 }
 
-void Interp::checkTime(bool now)
+void Interp::watchEventLoop()
 {
-    if (!now && (++ticks & 63) != 0)
+    if (watching)
         return;
-    if (timeoutMs <= 0 || !clockRunning)
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return;
+    watching = true;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &eventLoopWatch, [this] {
+        if (nesting > 0 && !blocked) {
+            blocked = true;
+            pauseClock();
+        }
+    });
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &eventLoopWatch, [this] {
+        if (blocked) {
+            blocked = false;
+            resumeClock();
+        }
+    });
+}
+
+void Interp::checkTime()
+{
+    if (timeoutMs <= 0 || pauses > 0)
         return;
     if (usedMs + segment.elapsed() > timeoutMs) {
         ScriptException e;

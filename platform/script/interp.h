@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QObject>
 #include <QPointer>
 #include <deque>
 #include <memory>
@@ -78,14 +79,19 @@ public:
     int callDepth = 0; // procedure calls running
 
     // ---- the clock of the time limit
+    // It runs while a call runs, except while a message box of the script is
+    // up and while the event loop waits for input (a modal dialog anywhere).
     QElapsedTimer segment;
     qint64 usedMs = 0;
-    bool clockRunning = false;
-    unsigned ticks = 0;
-    void startClock();
+    int pauses = 0;
+    bool blocked = false;
     void pauseClock();
     void resumeClock();
-    void checkTime(bool now = false);
+    void checkTime(); // at every loop turn and procedure call
+    // Watches the event dispatcher of this thread for waits (once).
+    void watchEventLoop();
+    QObject eventLoopWatch;
+    bool watching = false;
 
     static Interp *current();
     static void setCurrent(Interp *in);

@@ -47,6 +47,7 @@ public:
 
     std::vector<Token> run()
     {
+        out_.reserve(size_t(n_ / 4) + 16);
         while (pos_ < n_) {
             const QChar c = s_[pos_];
             if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) {

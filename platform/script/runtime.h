@@ -6,8 +6,8 @@ namespace tw::script {
 class Interp;
 
 // While alive, the time limit of the engine that is running on this thread
-// does not count (a host property, method or dialog is running). Nested
-// engine calls made meanwhile count again until they return.
+// does not count (a message box of the script is up). Nested engine calls
+// made meanwhile count their own time.
 class HostCallScope {
 public:
     HostCallScope();

@@ -139,9 +139,13 @@ Value Value::fromVariant(const QVariant &v)
     case QMetaType::QString: return string(v.toString());
     case QMetaType::QChar: return string(QString(v.toChar()));
     case QMetaType::QByteArray: return string(QString::fromUtf8(v.toByteArray()));
-    case QMetaType::QDate: return date(double(kEpoch.daysTo(v.toDate())));
-    case QMetaType::QDateTime: return dateTime(v.toDateTime());
-    case QMetaType::QTime: return date(QTime(0, 0).secsTo(v.toTime()) / 86400.0);
+    // an unset date or time reads as Empty
+    case QMetaType::QDate:
+        return v.toDate().isValid() ? date(double(kEpoch.daysTo(v.toDate()))) : Value();
+    case QMetaType::QDateTime:
+        return v.toDateTime().isValid() ? dateTime(v.toDateTime()) : Value();
+    case QMetaType::QTime:
+        return v.toTime().isValid() ? date(QTime(0, 0).secsTo(v.toTime()) / 86400.0) : Value();
     case QMetaType::QStringList: {
         auto a = std::make_shared<ArrayData>();
         const QStringList list = v.toStringList();

@@ -1,5 +1,8 @@
 #pragma once
 #include <QDate>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 
@@ -54,6 +57,14 @@ public:
 
     Q_INVOKABLE int MovePaperWidth() const { return 7; }
     Q_INVOKABLE void Save() { ++saved; if (onSave) onSave(); }
+    // Work that takes time, and a modal wait for the user.
+    Q_INVOKABLE void Busy() { QThread::msleep(20); }
+    Q_INVOKABLE void WaitForUser()
+    {
+        QEventLoop loop;
+        QTimer::singleShot(150, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 
     bool batchPrt = false;
     int saved = 0;

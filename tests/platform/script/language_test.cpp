@@ -211,6 +211,7 @@ TEST(ScriptPrograms, VariablesAfterRun)
         {"s = \"\" : For i = 1 To 3 : s = s & Chr(64 + i) : Next", {{"s", "ABC"}}},
         {"x = \"line1\" & vbCrLf & \"line2\"", {{"Len(x)", "12"}}},
         {"IF 1 = 1 THEN\nr = 1\nEND IF", {{"r", "1"}}},
+        {"r = \"\"\nSub Two(a, b)\n r = a & \"|\" & b\nEnd Sub\nTwo (1) + 2, 3", {{"r", "3|3"}}},
     };
     for (const Case &c : cases) {
         Engine e;
@@ -341,4 +342,32 @@ TEST(ScriptHelpers, StringLiteralRoundTrips)
     const QString text = QStringLiteral("他说\"好\"&vbCrLf&");
     ASSERT_TRUE(e.addCode(QStringLiteral("[备注]=") + stringLiteral(text)));
     EXPECT_EQ(e.evaluate(QStringLiteral("[备注]"))->toText(), text);
+}
+
+TEST(ScriptErrors, ErrorInAProcedureCountsInTheTextThatDefinedIt)
+{
+    Engine e;
+    ASSERT_TRUE(e.addCode(QStringLiteral("x = 0\nSub Fail()\n y = 1\n y = y / x\nEnd Sub")));
+    EXPECT_FALSE(e.addCode(QStringLiteral("a = 1\nFail")));
+    EXPECT_EQ(e.error().line, 4);
+    EXPECT_EQ(e.error().description, QStringLiteral("被零除"));
+    EXPECT_FALSE(e.run(QStringLiteral("fail")));
+    EXPECT_EQ(e.error().line, 4);
+}
+
+TEST(ScriptValues, ConvertForCallers)
+{
+    Engine e;
+    ASSERT_TRUE(e.addCode(QStringLiteral("n = 1.5\ni = 3\nd = #2013-5-8 10:00#\ns = \"t\"\nz = Null\nb = True\na = Array(1, \"x\")")));
+    EXPECT_EQ(e.evaluate(QStringLiteral("n"))->toVariant(), QVariant(1.5));
+    EXPECT_EQ(e.evaluate(QStringLiteral("i"))->toVariant(), QVariant(3));
+    EXPECT_EQ(e.evaluate(QStringLiteral("d"))->toVariant(), QVariant(QDateTime(QDate(2013, 5, 8), QTime(10, 0))));
+    EXPECT_EQ(e.evaluate(QStringLiteral("s"))->toVariant(), QVariant(QStringLiteral("t")));
+    EXPECT_TRUE(e.evaluate(QStringLiteral("z"))->toVariant().isNull());
+    EXPECT_FALSE(e.evaluate(QStringLiteral("empty"))->toVariant().isValid());
+    EXPECT_EQ(e.evaluate(QStringLiteral("b"))->toVariant(), QVariant(true));
+    EXPECT_EQ(e.evaluate(QStringLiteral("a"))->toVariant(), QVariant(QVariantList{1, QStringLiteral("x")}));
+    EXPECT_EQ(Value::fromVariant(QVariant(QDate())).type(), Value::Type::Empty);
+    EXPECT_TRUE(Value::fromVariant(QVariant(QStringList{QStringLiteral("p"), QStringLiteral("q")})).isArray());
+    EXPECT_EQ(Value::fromVariant(QVariant(qlonglong(1) << 40)).toText(), QStringLiteral("1099511627776"));
 }
