@@ -43,7 +43,7 @@ struct Expr {
 };
 
 enum class SK : quint8 {
-    Assign, Call, If, Select, For, ForEach, Do, Exit, ReDim, With, OnError, Erase, Nop,
+    Assign, Call, If, Select, For, ForEach, Do, Exit, ReDim, With, OnError, Erase,
 };
 
 struct Stmt {

@@ -38,13 +38,13 @@ class QWidget;
 // with the error err::Timeout, which On Error Resume Next cannot skip. Host
 // properties and methods count; a message box of the script, and any wait
 // of the event loop for the user (a modal dialog a host method shows), do
-// not. Calls can
-// nest (a script sets a field value, the field's Change event runs another
-// script in the same engine); beyond maxNesting() nested calls the inner
-// call fails with "堆栈溢出" ("out of stack space"), and so does recursion
-// deeper than 200 procedure calls.
+// not. Calls can nest (a script sets a field value, the field's Change
+// event runs another script in the same engine); beyond maxNesting() nested
+// calls the inner call fails with "堆栈溢出" ("out of stack space"), and so
+// does recursion deeper than 200 procedure calls.
 //
-// The host must not destroy the engine while one of its calls runs.
+// An engine and the objects it reaches belong to one thread (the GUI
+// thread). The host must not destroy the engine while one of its calls runs.
 namespace tw::script {
 
 struct Error {

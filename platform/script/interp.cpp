@@ -410,8 +410,6 @@ Flow Interp::exec(const Stmt &s, Frame &f)
     case SK::Erase:
         execErase(static_cast<const EraseStmt &>(s), f);
         return Flow::Normal;
-    case SK::Nop:
-        return Flow::Normal;
     }
     return Flow::Normal;
 }
