@@ -51,11 +51,17 @@ TemplateSearchBox::TemplateSearchBox(QWidget *parent) : QWidget(parent)
     connect(completer_, qOverload<const QString &>(&QCompleter::activated), edit_, &QLineEdit::setText);
     connect(edit_, &QLineEdit::textEdited, this, &TemplateSearchBox::onTextEdited);
 
+    // The buttons are 41 pixels wide: a small font and a narrow gap keep
+    // the two characters of a caption beside the indicator.
+    QFont small = font();
+    small.setPixelSize(11);
     static const char *captions[3] = {"票夹", "本地", "在线"};
     static const int lefts[3] = {0, 42, 84}; // 0, 630, 1260 twips
     for (int i = 0; i < 3; ++i) {
         radio_[i] = new QRadioButton(QString::fromUtf8(captions[i]), this);
         radio_[i]->setObjectName(QStringLiteral("RadioFind%1").arg(i));
+        radio_[i]->setFont(small);
+        radio_[i]->setStyleSheet(QStringLiteral("QRadioButton { spacing: 1px; }"));
         radio_[i]->setGeometry(lefts[i], 28, 41, 17); // top 420, 615 x 255 twips
         connect(radio_[i], &QRadioButton::clicked, this, [this, i] { emit radioClicked(i); });
     }

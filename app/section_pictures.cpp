@@ -25,6 +25,7 @@ void drawHeading(QPainter &p, const QRect &r, int section, bool open, bool hover
         path.addRoundedRect(QRectF(r).adjusted(6, 4, -6, -4), 6, 6);
         p.fillPath(path, g);
         p.setPen(QPen(open ? kOrange : QColor(240, 170, 90), 1));
+        p.setBrush(Qt::NoBrush);
         p.drawPath(path);
     }
     // A small emblem and the title.
@@ -145,7 +146,7 @@ QPixmap cashierPicture(QSize size)
     // picture's own offset of 30, 60), joined by arrows: books, then count
     // and reconciliation, then closing.
     auto box = [&](int leftTwips, int topTwips, int widthTwips) {
-        return QRectF(leftTwips / 15.0 - 30 - 46, topTwips / 15.0 - 60 - 12, widthTwips / 15.0 + 56, 38);
+        return QRectF(leftTwips / 15.0 - 30 - 44, topTwips / 15.0 - 60 - 12, widthTwips / 15.0 + 54, 38);
     };
     const QRectF top[3] = {box(1095, 2040, 1065), box(4560, 2040, 1065), box(8040, 2040, 1065)};
     const QRectF mid[2] = {box(1425, 4800, 855), box(6465, 4800, 855)};
