@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace tw::db {
 
 // ---- names ---------------------------------------------------------------
@@ -133,6 +135,8 @@ QString columnSql(const ColumnDef &def)
         sql += QStringLiteral(" PRIMARY KEY");
     if (def.notNull)
         sql += QStringLiteral(" NOT NULL");
+    if (def.noCase)
+        sql += QStringLiteral(" COLLATE NOCASE");
     if (!def.defaultSql.isEmpty())
         sql += QStringLiteral(" DEFAULT ") + def.defaultSql;
     return sql;
@@ -504,6 +508,11 @@ std::vector<ColumnInfo> Connection::columns(const QString &table)
         c.notNull = r[3].toInt() != 0;
         c.defaultSql = r[4].toString();
         const bool pk = r[5].toInt() > 0;
+        const char *collation = nullptr;
+        if (sqlite3_table_column_metadata(db_, nullptr, table.toUtf8().constData(), c.name.toUtf8().constData(), nullptr,
+                                          &collation, nullptr, nullptr, nullptr) == SQLITE_OK &&
+            collation && qstricmp(collation, "NOCASE") == 0)
+            c.noCase = true;
         if (pk && pkCount == 1 && c.declaredType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0 && autoInc)
             c.autoIncrementKey = true;
         else
@@ -673,8 +682,24 @@ void Connection::rebuildTable(const QString &table, const std::vector<ColumnDef>
     if (!to.isEmpty())
         exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4")
                  .arg(quoteIdent(tmp), to.join(QStringLiteral(", ")), from.join(QStringLiteral(", ")), quoteIdent(table)));
+    // Keep the autoincrement counter, so that IDs of deleted rows are not
+    // handed out again after the rebuild.
+    QVariant sequence;
+    {
+        try {
+            sequence = scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?"), {table});
+        } catch (const DbError &) {
+        }
+    }
     dropTable(table);
     exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdent(tmp), quoteIdent(table)));
+    if (!sequence.isNull()) {
+        const bool keyed = std::any_of(defs.begin(), defs.end(), [](const ColumnDef &d) { return d.autoIncrementKey; });
+        if (keyed) {
+            exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name=?"), {table});
+            exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, sequence});
+        }
+    }
     tx.commit();
 }
 

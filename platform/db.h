@@ -65,6 +65,7 @@ struct ColumnDef {
     bool autoIncrementKey = false; // INTEGER PRIMARY KEY AUTOINCREMENT
     bool primaryKey = false;   // primary key without autoincrement
     bool notNull = false;
+    bool noCase = false;       // text compared without letter case (COLLATE NOCASE)
     QString defaultSql;        // a literal for DEFAULT, or empty
 };
 

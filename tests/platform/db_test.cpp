@@ -110,6 +110,30 @@ TEST_F(DbFixture, TableOperationsKeepData)
     EXPECT_FALSE(c.hasTable(QStringLiteral("新表")));
 }
 
+TEST_F(DbFixture, RebuildsKeepCaseInsensitiveKeys)
+{
+    c.exec(QStringLiteral("CREATE TABLE 种类 (名称 TEXT(50) NOT NULL PRIMARY KEY COLLATE NOCASE, 排序 INTEGER, 备注 TEXT(20))"));
+    c.exec(QStringLiteral("INSERT INTO 种类 VALUES ('Abc', 1, 'x')"));
+    c.dropColumn(QStringLiteral("种类"), QStringLiteral("备注"));
+    c.copyTable(QStringLiteral("种类"), QStringLiteral("种类2"), true);
+    for (const QString &t : {QStringLiteral("种类"), QStringLiteral("种类2")}) {
+        auto col = c.column(t, QStringLiteral("名称"));
+        EXPECT_TRUE(col->noCase);
+        EXPECT_TRUE(col->primaryKey);
+        EXPECT_EQ(toInt(c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE 名称='ABC'").arg(quoteIdent(t)))), 1);
+        EXPECT_THROW(c.exec(QStringLiteral("INSERT INTO %1 (名称) VALUES ('aBC')").arg(quoteIdent(t))), DbError);
+    }
+}
+
+TEST_F(DbFixture, RebuildKeepsTheAutoincrementCounter)
+{
+    makeBills();
+    c.exec(QStringLiteral("DELETE FROM 票据 WHERE ID=2"));
+    c.dropColumn(QStringLiteral("票据"), QStringLiteral("出票"));
+    c.exec(QStringLiteral("INSERT INTO 票据 (收款人) VALUES ('新')"));
+    EXPECT_EQ(toInt(c.scalar(QStringLiteral("SELECT ID FROM 票据 WHERE 收款人='新'"))), 3);
+}
+
 TEST_F(DbFixture, PrimaryKeyOnIdAddedToAKeylessCopy)
 {
     c.exec(QStringLiteral("CREATE TABLE t (ID INTEGER, 名称 TEXT(20))"));

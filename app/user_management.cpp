@@ -1,0 +1,562 @@
+#include "app/user_management.h"
+#include "app/helpers.h"
+#include "app/mdifrm.h"
+#include "app/passwords.h"
+#include "app/rights_dialog.h"
+#include "platform/messages.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace tw::app {
+
+namespace {
+const QString kUserTable = QStringLiteral("系统登录表");
+const QString kNameColumn = QStringLiteral("用户名称");
+const QString kPasswordColumn = QStringLiteral("用户密码");
+
+QString table() { return db::quoteIdent(kUserTable); }
+QString nameCol() { return db::quoteIdent(kNameColumn); }
+QString passwordCol() { return db::quoteIdent(kPasswordColumn); }
+
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+UserSaveResult failed(const QString &message) { return {false, message, true}; }
+UserSaveResult succeeded(const QString &message) { return {true, message, false}; }
+
+ModalRunner &modalRunner()
+{
+    static ModalRunner runner;
+    return runner;
+}
+
+// The user icon of the list, 24 by 24 pixels: a head over shoulders.
+QIcon userIcon()
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(QPen(QColor(0x2a, 0x4f, 0x7a), 1.2));
+    p.setBrush(QColor(0x6c, 0x9b, 0xd2));
+    QPainterPath shoulders;
+    shoulders.moveTo(3.5, 22.5);
+    shoulders.cubicTo(3.5, 15.5, 8.0, 13.5, 12.0, 13.5);
+    shoulders.cubicTo(16.0, 13.5, 20.5, 15.5, 20.5, 22.5);
+    shoulders.closeSubpath();
+    p.drawPath(shoulders);
+    p.setBrush(QColor(0xf2, 0xc9, 0x9b));
+    p.drawEllipse(QPointF(12.0, 8.0), 4.8, 4.8);
+    return QIcon(pm);
+}
+} // namespace
+
+QString userExistsMessage(const QString &name) { return QStringLiteral("用户") + quoted(name) + QStringLiteral("已存在！"); }
+QString userMissingMessage(const QString &name) { return QStringLiteral("用户") + quoted(name) + QStringLiteral("不存在！"); }
+QString deleteUserQuestion(const QString &name) { return QStringLiteral("确定删除用户") + quoted(name) + QStringLiteral("吗？"); }
+
+// ---- logic ------------------------------------------------------------------
+
+QStringList readUserNames(db::Connection &connection)
+{
+    QStringList names;
+    const db::ResultSet rs = connection.query(QStringLiteral("SELECT %1 FROM %2").arg(nameCol(), table()));
+    for (const QVariantList &row : rs.rows)
+        names << db::toText(row.front());
+    return names;
+}
+
+bool userNameTaken(db::Connection &connection, const QString &name, const QString &except)
+{
+    // The comparison is the key's own (its collation); the row being
+    // renamed is the one whose name is exactly `except`.
+    QVariant n;
+    if (except.isNull())
+        n = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=?").arg(table(), nameCol()), {name});
+    else
+        n = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=? AND NOT (%2=? COLLATE BINARY)")
+                                  .arg(table(), nameCol()),
+                              {name, except});
+    return db::toInt(n) > 0;
+}
+
+bool canModifyOrDelete(const QString &user) { return user != kAdminUser; }
+
+UserEditorMode editorModeOf(const QString &nameLabel, const QString &caption)
+{
+    if (nameLabel != kUserNameLabel)
+        return UserEditorMode::ChangePassword;
+    return caption == kAddUserCaption ? UserEditorMode::Add : UserEditorMode::Rename;
+}
+
+QString userOfCaption(const QString &caption) { return caption.mid(7); }
+
+UserSaveResult saveUser(db::Connection &connection, const UserEdit &edit)
+{
+    if (edit.confirmPassword != edit.newPassword)
+        return failed(kMsgPasswordMismatch);
+
+    db::Transaction tx(connection);
+    if (edit.mode == UserEditorMode::ChangePassword) {
+        const QVariant stored = connection.scalar(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(passwordCol(), table(), nameCol()), {edit.user});
+        if (!VerifyPassword(stored, edit.nameBox).matches)
+            return failed(kMsgWrongOldPassword);
+        connection.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?").arg(table(), passwordCol(), nameCol()),
+                        {HashPassword(edit.newPassword), edit.user});
+        tx.commit();
+        return succeeded(kMsgPasswordChanged);
+    }
+
+    const QString &name = edit.nameBox; // stored exactly as typed
+    if (name.isEmpty())
+        return failed(kMsgEmptyUserName);
+
+    if (edit.mode == UserEditorMode::Rename) {
+        if (!canModifyOrDelete(edit.user))
+            return failed(kMsgAdminIsFixed);
+        if (name != edit.user && userNameTaken(connection, name, edit.user))
+            return failed(userExistsMessage(name));
+        const int changed = connection.exec(
+            QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(table(), nameCol()), {name, edit.user});
+        if (changed == 0)
+            return failed(userMissingMessage(edit.user));
+        tx.commit();
+        return succeeded(kMsgUserModified);
+    }
+
+    if (userNameTaken(connection, name))
+        return failed(userExistsMessage(name));
+    connection.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table(), nameCol(), passwordCol()),
+                    {name, HashPassword(edit.newPassword)});
+    tx.commit();
+    return succeeded(kMsgUserAdded);
+}
+
+bool deleteUser(db::Connection &connection, const QString &user)
+{
+    if (!canModifyOrDelete(user))
+        return false;
+    db::Transaction tx(connection);
+    connection.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table(), nameCol()), {user});
+    tx.commit();
+    return true;
+}
+
+// ---- modal runner -------------------------------------------------------------
+
+void setModalRunner(ModalRunner runner) { modalRunner() = std::move(runner); }
+
+void runModal(QDialog &dialog)
+{
+    if (modalRunner())
+        modalRunner()(dialog);
+    else
+        dialog.exec();
+}
+
+// ---- user editor ----------------------------------------------------------------
+
+UserEditor::UserEditor(const QString &conStr, QWidget *parent) : QDialog(parent)
+{
+    setObjectName(kUserEditorWindowName);
+    SetFormIcon(this);
+    setModal(true);
+
+    LblName = new QLabel(kUserNameLabel, this);
+    LblName->setObjectName(QStringLiteral("LblName"));
+    UseName = new QLineEdit(this);
+    UseName->setObjectName(QStringLiteral("UseName"));
+    // A masked box shows "*" for every character.
+    UseName->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    Label2 = new QLabel(QStringLiteral("新 密 码："), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    NewPsw = new QLineEdit(this);
+    NewPsw->setObjectName(QStringLiteral("NewPsw"));
+    NewPsw->setEchoMode(QLineEdit::Password);
+    NewPsw->setStyleSheet(UseName->styleSheet());
+    Label3 = new QLabel(QStringLiteral("确认密码："), this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    ConFirmPsw = new QLineEdit(this);
+    ConFirmPsw->setObjectName(QStringLiteral("ConFirmPsw"));
+    ConFirmPsw->setEchoMode(QLineEdit::Password);
+    ConFirmPsw->setStyleSheet(UseName->styleSheet());
+    Line4 = new QFrame(this);
+    Line4->setObjectName(QStringLiteral("Line4"));
+    Line4->setFrameShape(QFrame::HLine);
+    Line4->setFrameShadow(QFrame::Plain);
+    Line4->setStyleSheet(QStringLiteral("color: silver;"));
+    BtnOK = new QPushButton(QStringLiteral("确定"), this);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
+    BtnOK->setDefault(true);
+    BtnCancel = new QPushButton(QStringLiteral("取消"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+
+    auto *rows = new QGridLayout;
+    rows->addWidget(LblName, 0, 0);
+    rows->addWidget(UseName, 0, 1);
+    rows->addWidget(Label2, 1, 0);
+    rows->addWidget(NewPsw, 1, 1);
+    rows->addWidget(Label3, 2, 0);
+    rows->addWidget(ConFirmPsw, 2, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(BtnOK);
+    buttons->addWidget(BtnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(rows);
+    layout->addWidget(Line4);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    UseName->setMinimumWidth(180);
+
+    connect(BtnOK, &QPushButton::clicked, this, &UserEditor::SaveUser);
+    connect(BtnCancel, &QPushButton::clicked, this, [this] {
+        ResultDlg = 0;
+        reject();
+    });
+
+    connection_ = db::Connection::fromConStr(conStr);
+}
+
+UserEditor::~UserEditor() = default;
+
+void UserEditor::setAddMode()
+{
+    setWindowTitle(kAddUserCaption);
+}
+
+void UserEditor::setRenameMode(const QString &user)
+{
+    setWindowTitle(kRenameCaptionPrefix + user);
+    UseName->setText(user);
+    for (QWidget *w : {static_cast<QWidget *>(NewPsw), static_cast<QWidget *>(ConFirmPsw),
+                       static_cast<QWidget *>(Label2), static_cast<QWidget *>(Label3)})
+        w->setEnabled(false);
+}
+
+void UserEditor::setChangePasswordMode(const QString &user)
+{
+    setWindowTitle(kChangePasswordCaptionPrefix + user);
+    LblName->setText(kOldPasswordLabel);
+    UseName->setEchoMode(QLineEdit::Password);
+}
+
+UserEditorMode UserEditor::mode() const { return editorModeOf(LblName->text(), windowTitle()); }
+
+void UserEditor::SaveUser()
+{
+    UserEdit edit;
+    edit.mode = mode();
+    if (edit.mode != UserEditorMode::Add)
+        edit.user = userOfCaption(windowTitle());
+    edit.nameBox = UseName->text();
+    edit.newPassword = NewPsw->text();
+    edit.confirmPassword = ConFirmPsw->text();
+
+    UserSaveResult result;
+    try {
+        result = saveUser(connection_, edit);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+        return;
+    }
+    if (result.warning)
+        ui::warn(result.message, this);
+    else
+        ui::inform(result.message, this);
+    if (!result.saved)
+        return;
+    if (edit.mode != UserEditorMode::ChangePassword)
+        ResultDlg = -1;
+    accept();
+}
+
+void UserEditor::done(int result)
+{
+    connection_.close();
+    QDialog::done(result);
+}
+
+// ---- user list ------------------------------------------------------------------
+
+UserListWindow::UserListWindow(const QString &conStr, QWidget *parent) : QDialog(parent), conStr_(conStr)
+{
+    setObjectName(kUserListWindowName);
+    setWindowTitle(QStringLiteral("用户管理"));
+    setModal(true);
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    TreeView1->setColumnCount(1);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setRootIsDecorated(false);
+    TreeView1->setIconSize(QSize(24, 24));
+    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    TreeView1->setFixedSize(249, 249);
+
+    BtnAdd = new QPushButton(QStringLiteral("新增用户"), this);
+    BtnAdd->setObjectName(QStringLiteral("BtnAdd"));
+    BtnModify = new QPushButton(QStringLiteral("修改用户"), this);
+    BtnModify->setObjectName(QStringLiteral("BtnModify"));
+    BtnDel = new QPushButton(QStringLiteral("删除用户"), this);
+    BtnDel->setObjectName(QStringLiteral("BtnDel"));
+    BtnSet = new QPushButton(QStringLiteral("权限设置"), this);
+    BtnSet->setObjectName(QStringLiteral("BtnSet"));
+
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {BtnAdd, BtnModify, BtnDel, BtnSet}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch(1);
+    auto *layout = new QHBoxLayout(this);
+    layout->addWidget(TreeView1);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(BtnAdd, &QPushButton::clicked, this, &UserListWindow::AddUser);
+    connect(BtnModify, &QPushButton::clicked, this, &UserListWindow::ModifyUser);
+    connect(BtnDel, &QPushButton::clicked, this, &UserListWindow::DeleteUser);
+    connect(BtnSet, &QPushButton::clicked, this, &UserListWindow::SetRights);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this] { UserSelected(); });
+    connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] {
+        if (!loading_)
+            UserSelected();
+    });
+
+    connection_ = db::Connection::fromConStr(conStr_);
+    LoadUserList();
+}
+
+UserListWindow::~UserListWindow() = default;
+
+void UserListWindow::LoadUserList()
+{
+    loading_ = true;
+    SetFormIcon(this);
+    TreeView1->clear();
+    QStringList names;
+    try {
+        names = readUserNames(connection_);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+    }
+    const QIcon icon = userIcon();
+    for (const QString &name : names) {
+        auto *it = new QTreeWidgetItem(TreeView1);
+        it->setText(0, name);
+        it->setData(0, Qt::UserRole, name);
+        it->setIcon(0, icon);
+    }
+    if (TreeView1->topLevelItemCount() > 0)
+        TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
+    BtnModify->setEnabled(false);
+    BtnDel->setEnabled(false);
+    loading_ = false;
+}
+
+QString UserListWindow::selectedUser() const
+{
+    const QTreeWidgetItem *it = TreeView1->currentItem();
+    return it ? it->data(0, Qt::UserRole).toString() : QString();
+}
+
+void UserListWindow::UserSelected()
+{
+    const QString user = selectedUser();
+    const bool editable = !user.isNull() && canModifyOrDelete(user);
+    BtnModify->setEnabled(editable);
+    BtnDel->setEnabled(editable);
+}
+
+void UserListWindow::AddUser()
+{
+    int result = 0;
+    try {
+        UserEditor editor(conStr_, this);
+        editor.setAddMode();
+        runModal(editor);
+        result = editor.ResultDlg;
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+        return;
+    }
+    if (result == -1)
+        LoadUserList();
+}
+
+void UserListWindow::ModifyUser()
+{
+    const QString user = selectedUser();
+    if (user.isNull() || !canModifyOrDelete(user))
+        return; // the button is disabled then
+    int result = 0;
+    try {
+        UserEditor editor(conStr_, this);
+        editor.setRenameMode(user);
+        runModal(editor);
+        result = editor.ResultDlg;
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+        return;
+    }
+    if (result == -1)
+        LoadUserList();
+}
+
+void UserListWindow::DeleteUser()
+{
+    const QString user = selectedUser();
+    if (user.isNull() || !canModifyOrDelete(user))
+        return; // the button is disabled then
+    if (ui::msgBox(deleteUserQuestion(user), ui::Buttons::OKCancel, ui::Icon::Question, ui::kAppTitle, this) ==
+        ui::Answer::OK) {
+        try {
+            deleteUser(connection_, user);
+        } catch (const db::DbError &e) {
+            ui::error(e.message(), this);
+        }
+    }
+    LoadUserList();
+}
+
+void UserListWindow::SetRights()
+{
+    const QString user = selectedUser();
+    if (user.isNull())
+        return;
+    try {
+        RightsDialog dialog(conStr_, user, this);
+        runModal(dialog);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+    }
+}
+
+void UserListWindow::done(int result)
+{
+    connection_.close();
+    QDialog::done(result);
+}
+
+// ---- registration -------------------------------------------------------------------
+
+OpenRequest changePasswordRequest(const QString &user, QWidget *owner)
+{
+    OpenRequest r;
+    r.name = kUserEditorWindowName;
+    r.caption = kChangePasswordCaptionPrefix + user;
+    r.owner = owner;
+    r.modal = true;
+    r.members[QStringLiteral("LblName")] = kOldPasswordLabel;
+    r.members[QStringLiteral("UseName.PasswordChar")] = QStringLiteral("*");
+    return r;
+}
+
+namespace {
+
+QWidget *ownerOf(const OpenRequest &request, MDIFrm *frame)
+{
+    return request.owner ? request.owner : frame;
+}
+
+OpenResult openUserList(const OpenRequest &request)
+{
+    OpenResult result;
+    MDIFrm *frame = MDIFrm::instance();
+    if (!frame)
+        return result;
+    if (frame->currentUser() != kAdminUser) {
+        ui::warn(kMsgUserListAdminOnly, ownerOf(request, frame));
+        return result;
+    }
+    try {
+        UserListWindow list(frame->ConStr, ownerOf(request, frame));
+        runModal(list);
+        result.accepted = true;
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), ownerOf(request, frame));
+    }
+    return result;
+}
+
+OpenResult openUserEditor(const OpenRequest &request)
+{
+    OpenResult result;
+    MDIFrm *frame = MDIFrm::instance();
+    if (!frame)
+        return result;
+    auto member = [&](const char *name) {
+        auto it = request.members.find(QString::fromUtf8(name));
+        return it == request.members.end() ? QString() : it->second;
+    };
+    try {
+        UserEditor editor(frame->ConStr, ownerOf(request, frame));
+        const QString caption = request.caption.isEmpty() ? kAddUserCaption : request.caption;
+        const QString label = member("LblName");
+        if (!label.isEmpty() && label != kUserNameLabel) {
+            editor.setChangePasswordMode(userOfCaption(caption));
+            editor.LblName->setText(label);
+        } else if (caption.startsWith(kRenameCaptionPrefix)) {
+            editor.setRenameMode(userOfCaption(caption));
+        } else {
+            editor.setAddMode();
+        }
+        editor.setWindowTitle(caption);
+        if (request.members.count(QStringLiteral("UseName")))
+            editor.UseName->setText(member("UseName"));
+        if (!member("UseName.PasswordChar").isEmpty())
+            editor.UseName->setEchoMode(QLineEdit::Password);
+        runModal(editor);
+        result.accepted = editor.result() == QDialog::Accepted;
+        result.members[QStringLiteral("ResultDlg")] = QString::number(editor.ResultDlg);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), ownerOf(request, frame));
+    }
+    return result;
+}
+
+OpenResult openRights(const OpenRequest &request)
+{
+    OpenResult result;
+    MDIFrm *frame = MDIFrm::instance();
+    if (!frame)
+        return result;
+    auto it = request.members.find(QStringLiteral("用户名称"));
+    QString user;
+    if (it != request.members.end())
+        user = it->second;
+    else if (request.caption.startsWith(kRightsCaptionPrefix))
+        user = request.caption.mid(kRightsCaptionPrefix.size());
+    if (user.isEmpty())
+        return result;
+    try {
+        RightsDialog dialog(frame->ConStr, user, ownerOf(request, frame));
+        runModal(dialog);
+        result.accepted = dialog.result() == QDialog::Accepted;
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), ownerOf(request, frame));
+    }
+    return result;
+}
+
+} // namespace
+
+void registerUserWindows()
+{
+    WindowRegistry &registry = WindowRegistry::instance();
+    registry.add(kUserListWindowName, openUserList);
+    registry.add(kUserEditorWindowName, openUserEditor);
+    registry.add(kRightsWindowName, openRights);
+}
+
+} // namespace tw::app

@@ -1,0 +1,195 @@
+#include "templates/templaterecord.h"
+#include "platform/db.h"
+
+namespace tw::templates {
+
+namespace {
+
+QVariant bytesParam(const QByteArray &b) { return b.isNull() ? QVariant() : QVariant(b); }
+
+QString columnList()
+{
+    QStringList out;
+    for (const QString &c : templateColumns())
+        out << db::q(c);
+    return out.join(QStringLiteral(", "));
+}
+
+QVariantList values(const TemplateRecord &t)
+{
+    return {t.folder,         t.name,          bytesParam(t.backgroundPicture),
+            t.printBackground, t.zoom,         bytesParam(t.icon),
+            t.filePath,       t.embedded,      t.blankPage,
+            t.backColor,      t.pageWidth,     t.pageHeight,
+            t.pixelWidth,     t.pixelHeight,   t.offsetRight,
+            t.offsetDown,     t.landscape,     t.printerName,
+            t.paperSize,      t.paperFeed,     t.formula,
+            t.script,         t.frozenColumns, t.rowHeight,
+            t.version};
+}
+
+TemplateRecord fromRow(const QVariantList &r)
+{
+    auto v = [&](TemplateColumn c) -> const QVariant & { return r.at(int(c)); };
+    using C = TemplateColumn;
+    TemplateRecord t;
+    t.folder = db::toText(v(C::Folder));
+    t.name = db::toText(v(C::Name));
+    t.backgroundPicture = v(C::BackgroundPicture).isNull() ? QByteArray() : v(C::BackgroundPicture).toByteArray();
+    t.printBackground = db::toBool(v(C::PrintBackground));
+    t.zoom = db::toDouble(v(C::Zoom));
+    t.icon = v(C::Icon).isNull() ? QByteArray() : v(C::Icon).toByteArray();
+    t.filePath = db::toText(v(C::FilePath));
+    t.embedded = db::toBool(v(C::Embedded));
+    t.blankPage = db::toBool(v(C::BlankPage));
+    t.backColor = db::toInt(v(C::BackColor));
+    t.pageWidth = db::toDouble(v(C::PageWidth));
+    t.pageHeight = db::toDouble(v(C::PageHeight));
+    t.pixelWidth = int(db::toInt(v(C::PixelWidth)));
+    t.pixelHeight = int(db::toInt(v(C::PixelHeight)));
+    t.offsetRight = db::toDouble(v(C::OffsetRight));
+    t.offsetDown = db::toDouble(v(C::OffsetDown));
+    t.landscape = db::toBool(v(C::Landscape));
+    t.printerName = db::toText(v(C::PrinterName));
+    t.paperSize = db::toText(v(C::PaperSize));
+    t.paperFeed = db::toText(v(C::PaperFeed));
+    t.formula = db::toText(v(C::Formula));
+    t.script = db::toText(v(C::Script));
+    t.frozenColumns = int(db::toInt(v(C::FrozenColumns)));
+    t.rowHeight = db::toDouble(v(C::RowHeight));
+    t.version = db::toText(v(C::Version));
+    return t;
+}
+
+void checkName(const QString &name)
+{
+    const QString problem = templateNameProblem(name);
+    if (!problem.isEmpty())
+        throw db::NameError(problem);
+}
+
+} // namespace
+
+const QStringList &templateColumns()
+{
+    static const QStringList names{
+        QStringLiteral("票据种类"), QStringLiteral("票据模板名称"), QStringLiteral("背景图片"),
+        QStringLiteral("打印背景"), QStringLiteral("缩放背景"),     QStringLiteral("模板图标"),
+        QStringLiteral("文件路径"), QStringLiteral("嵌入"),         QStringLiteral("空白背景"),
+        QStringLiteral("背景颜色"), QStringLiteral("页宽"),         QStringLiteral("页高"),
+        QStringLiteral("像素宽"),   QStringLiteral("像素高"),       QStringLiteral("右移"),
+        QStringLiteral("下移"),     QStringLiteral("侧向"),         QStringLiteral("打印机名称"),
+        QStringLiteral("纸张大小"), QStringLiteral("进纸位置"),     QStringLiteral("模板公式"),
+        QStringLiteral("模板代码"), QStringLiteral("冻结列"),       QStringLiteral("行高"),
+        QStringLiteral("模板版本"),
+    };
+    return names;
+}
+
+QString templateColumn(TemplateColumn c) { return templateColumns().at(int(c)); }
+
+QString billRegisterTable(const QString &templateName) { return kBillRegisterPrefix + QLatin1Char('_') + templateName; }
+QString batchTable(const QString &templateName) { return kBatchTablePrefix + QLatin1Char('_') + templateName; }
+
+TemplateRecord newTemplate(const QString &folder, const QString &name)
+{
+    TemplateRecord t;
+    t.folder = folder;
+    t.name = name;
+    return t;
+}
+
+QString templateNameProblem(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("模板名称不能为空！");
+    const QString problem = db::nameProblem(billRegisterTable(name));
+    if (!problem.isEmpty())
+        return QStringLiteral("模板名称“%1”不可用：%2").arg(name.left(40), problem);
+    return {};
+}
+
+bool templateExists(db::Connection &c, const QString &name)
+{
+    return db::toInt(c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=?")
+                                  .arg(db::q(kTemplateTable), db::q(templateColumn(TemplateColumn::Name))),
+                              {name})) > 0;
+}
+
+std::optional<TemplateRecord> loadTemplate(db::Connection &c, const QString &name)
+{
+    db::ResultSet rs = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                   .arg(columnList(), db::q(kTemplateTable),
+                                        db::q(templateColumn(TemplateColumn::Name))),
+                               {name});
+    if (rs.empty())
+        return std::nullopt;
+    return fromRow(rs.rows.front());
+}
+
+QStringList templateNames(db::Connection &c, const QString &folder)
+{
+    const QString nameCol = db::q(templateColumn(TemplateColumn::Name));
+    db::ResultSet rs = folder.isNull()
+        ? c.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(nameCol, db::q(kTemplateTable)))
+        : c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %1")
+                      .arg(nameCol, db::q(kTemplateTable), db::q(templateColumn(TemplateColumn::Folder))),
+                  {folder});
+    QStringList out;
+    for (const QVariantList &r : rs.rows)
+        out << db::toText(r.front());
+    return out;
+}
+
+void insertTemplate(db::Connection &c, const TemplateRecord &t)
+{
+    checkName(t.name);
+    if (templateExists(c, t.name))
+        throw db::DbError(QStringLiteral("模板“%1”已存在！").arg(t.name));
+    QStringList marks;
+    for (int i = 0; i < kTemplateColumnCount; ++i)
+        marks << QStringLiteral("?");
+    c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+               .arg(db::q(kTemplateTable), columnList(), marks.join(QLatin1Char(','))),
+           values(t));
+}
+
+void updateTemplate(db::Connection &c, const TemplateRecord &t)
+{
+    QStringList sets;
+    for (const QString &col : templateColumns())
+        sets << db::q(col) + QStringLiteral("=?");
+    QVariantList params = values(t);
+    params << t.name;
+    const int n = c.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
+                             .arg(db::q(kTemplateTable), sets.join(QStringLiteral(", ")),
+                                  db::q(templateColumn(TemplateColumn::Name))),
+                         params);
+    if (n == 0)
+        throw db::DbError(QStringLiteral("模板“%1”不存在！").arg(t.name));
+}
+
+void createRegisterTables(db::Connection &c, const QString &name)
+{
+    checkName(name);
+    db::ColumnDef id;
+    id.name = QStringLiteral("ID");
+    id.autoIncrementKey = true;
+    db::Transaction tx(c);
+    for (const QString &table : {billRegisterTable(name), batchTable(name)}) {
+        if (c.hasTable(table))
+            throw db::DbError(QStringLiteral("表“%1”已存在！").arg(table));
+        c.createTable(table, {id});
+    }
+    tx.commit();
+}
+
+void createTemplate(db::Connection &c, const TemplateRecord &t)
+{
+    db::Transaction tx(c);
+    insertTemplate(c, t);
+    createRegisterTables(c, t.name);
+    tx.commit();
+}
+
+} // namespace tw::templates
