@@ -7,6 +7,7 @@
 #include "app/section_bar.h"
 #include "app/section_pictures.h"
 #include "app/tile_view.h"
+#include "app/user_management.h"
 #include "platform/dates.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
@@ -362,10 +363,7 @@ void MainFrm::registerCommands()
         OpenWindow(QStringLiteral("Frm系统管理_用户管理"), QString(), true, {}, frame_);
     });
     commands_.add(QStringLiteral("修改密码"), [this] {
-        OpenWindow(QStringLiteral("Frm系统管理_用户管理_子项"), QStringLiteral("修改密码 - ") + currentUser(), true,
-                   {{QStringLiteral("LblName"), QStringLiteral("旧 密 码：")},
-                    {QStringLiteral("UseName.PasswordChar"), QStringLiteral("*")}},
-                   frame_);
+        WindowRegistry::instance().open(changePasswordRequest(currentUser(), frame_ ? static_cast<QWidget *>(frame_) : this));
     });
     commands_.add(QStringLiteral("新建账套"), guarded(QStringLiteral("新建账套"), [this] { newAccountSet(); }));
     commands_.add(QStringLiteral("账套备份"), [this] { BackUpAcc(); });

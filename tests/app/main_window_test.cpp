@@ -700,9 +700,8 @@ TEST_F(MainWindowTest, SectionLinksAndTheirWindows)
     const Case later[] = {
         {"现金盘点", "Frm出纳管理_现金盘点"}, {"出纳结账", "Frm出纳管理_出纳结账"}, {"打印方案", "Frm系统管理_打印方案"},
         {"账套设置", "Frm系统管理_账套设置"}, {"账套备份", "BackUpAcc"},          {"账套恢复", "RestoreAcc"},
-        {"账套整理", "CompactAcc"},           {"用户管理", "Frm系统管理_用户管理"}, {"新建账套", "Frm系统管理_新建账套"},
+        {"账套整理", "CompactAcc"},           {"新建账套", "Frm系统管理_新建账套"},
         {"现金日记账", "Frm出纳管理_账簿过滤"}, {"银行对账", "Frm出纳管理_对账过滤"},
-        {"修改密码", "Frm系统管理_用户管理_子项"},
     };
     for (const Case &c : later) {
         r.script.clear();
@@ -762,6 +761,13 @@ TEST_F(MainWindowTest, SectionLinksAndTheirWindows)
     EXPECT_EQ(r.script.lastText(), QStringLiteral("无法打开\"") + program + QStringLiteral("/Kestrun\"！"));
 
     // user management only for 系统管理员; the password change for anyone
+    {
+        mw::RegistryStub users({QStringLiteral("Frm系统管理_用户管理")});
+        m.SubLabel_Click(1);
+        ASSERT_EQ(users.opened.size(), 1u);
+        EXPECT_EQ(users.opened[0].owner, frame.get());
+        EXPECT_TRUE(users.opened[0].modal);
+    }
     frame->setPaneText(7, QStringLiteral("出纳"));
     m.RunCommand(QStringLiteral("用户管理"));
     EXPECT_EQ(r.script.lastText(), QStringLiteral("【用户管理】权限只限于\"系统管理员\"拥有！"));
@@ -772,6 +778,8 @@ TEST_F(MainWindowTest, SectionLinksAndTheirWindows)
         ASSERT_EQ(editor.opened.size(), 1u);
         EXPECT_EQ(editor.opened[0].caption, QStringLiteral("修改密码 - 出纳"));
         EXPECT_EQ(editor.opened[0].members.at(QStringLiteral("LblName")), QStringLiteral("旧 密 码："));
+        EXPECT_EQ(editor.opened[0].members.at(QStringLiteral("UseName.PasswordChar")), QStringLiteral("*"));
+        EXPECT_TRUE(editor.opened[0].modal);
         EXPECT_EQ(editor.opened[0].owner, frame.get());
     }
 
