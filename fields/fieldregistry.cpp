@@ -2,6 +2,7 @@
 
 #include "fields/fieldcontrol.h"
 #include "fields/scombobox.h"
+#include "fields/scode.h"
 #include "fields/stextbox.h"
 
 #include <QList>
@@ -19,6 +20,7 @@ QList<Entry> builtInFactories()
     return {
         {QStringLiteral("STextBox"), [](QWidget *p) -> FieldControl * { return new STextBox(p); }},
         {QStringLiteral("SComboBox"), [](QWidget *p) -> FieldControl * { return new SComboBox(p); }},
+        {QStringLiteral("SCode"), [](QWidget *p) -> FieldControl * { return new SCode(p); }},
     };
 }
 
