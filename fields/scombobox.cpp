@@ -727,9 +727,13 @@ bool SComboBox::eventFilter(QObject *watched, QEvent *event)
             if (!isWindowFocusChange(static_cast<QFocusEvent *>(event)))
                 focusLeaving(focusHolder_);
             break;
-        case QEvent::KeyPress:
-            holderKeyPress(static_cast<QKeyEvent *>(event));
+        case QEvent::KeyPress: {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)
+                break; // Tab still moves on to the next field
+            holderKeyPress(ke);
             return true;
+        }
         default:
             break;
         }

@@ -435,6 +435,10 @@ TEST_F(ComboTest, ArrowKeysOnAShortListDoNothing)
     pressKey(f->focusHolder(), Qt::Key_Down);
     EXPECT_TRUE(log.names.isEmpty()) << log.names.join(' ').toStdString();
     EXPECT_EQ(f->scrollPosition(), 0);
+    // Tab still leaves the field
+    pressKey(f->focusHolder(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), other->editor());
+    EXPECT_TRUE(log.plain().contains("CtlLostFocus"));
 }
 
 TEST_F(ComboTest, TreeGroupsByParentAndPicksLeaves)
