@@ -1,0 +1,62 @@
+#pragma once
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <functional>
+
+// The inner editors of the editing field controls. Both report every key
+// before handling it (keyDown) and let their owner refuse typed, pasted,
+// dropped and composed text (accept).
+namespace tw::fields {
+
+// accept(text, selectionStart, selectionEnd, inserted, typed): true lets the
+// insertion happen; the selection [selStart, selEnd) is what the insertion
+// replaces (the caret when empty).
+using InsertCheck = std::function<bool(const QString &text, int selStart, int selEnd, const QString &inserted, bool typed)>;
+
+// A borderless multi-line editor whose text wraps at its width.
+class FieldTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit FieldTextEdit(QWidget *parent = nullptr);
+
+    std::function<void(QKeyEvent *)> keyDown;
+    InsertCheck accept;
+
+    void setAlignment(Qt::Alignment alignment);
+    Qt::Alignment alignment() const;
+    // The offset of the text inside the editor (the formatting rectangle's
+    // left and top, pixels).
+    void setTextOffset(int left, int top);
+    QPoint textOffset() const { return offset_; }
+    // Width available to the lines (pixels).
+    int wrapWidth() const;
+    int caretPosition() const;
+    void setColors(const QColor &back, const QColor &fore);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+
+private:
+    QPoint offset_;
+};
+
+// The single-line editor used while a password character is set.
+class FieldPasswordEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit FieldPasswordEdit(QWidget *parent = nullptr);
+
+    std::function<void(QKeyEvent *)> keyDown;
+    InsertCheck accept;
+
+    void setPasswordChar(const QString &ch);
+    void setColors(const QColor &back, const QColor &fore);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+};
+
+} // namespace tw::fields

@@ -1,0 +1,500 @@
+#include "fields/stextbox.h"
+
+#include "fields/fieldcolor.h"
+#include "fields/fieldedit.h"
+#include "fields/fieldinput.h"
+#include "fields/textfilter.h"
+#include "fields/textfit.h"
+#include "fields/valueformatter.h"
+#include "platform/numtext.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTextCursor>
+
+namespace tw::fields {
+
+namespace {
+
+// Focus changes that only (de)activate the window or open a pop-up: the
+// focus stays in the field as far as the field is concerned.
+bool isWindowFocusChange(const QFocusEvent *event)
+{
+    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+}
+
+Qt::Alignment horizontalAlignment(int align)
+{
+    switch (align) {
+    case 1: return Qt::AlignRight;
+    case 2: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+    }
+}
+
+} // namespace
+
+STextBox::STextBox(QWidget *parent) : FieldControl(parent), formatStr_(QStringLiteral("###,##0.00"))
+{
+    text1_ = new FieldTextEdit(this);
+    text1_->hide();
+    text1_->keyDown = [this](QKeyEvent *e) { raiseKeyDown(e); };
+    text1_->accept = [this](const QString &t, int s, int e, const QString &ins, bool typed) {
+        return acceptInsert(t, s, e, ins, typed);
+    };
+    text1_->installEventFilter(this);
+    routePointerEvents(text1_->viewport(), text1_);
+    connect(text1_, &QPlainTextEdit::textChanged, this, &STextBox::textChangeHandling);
+    setFocusProxy(text1_);
+    setEditorColors(backColor());
+}
+
+STextBox::~STextBox() = default;
+
+FieldPasswordEdit *STextBox::passwordEdit()
+{
+    if (!password_) {
+        password_ = new FieldPasswordEdit(this);
+        password_->hide();
+        password_->keyDown = [this](QKeyEvent *e) { raiseKeyDown(e); };
+        password_->accept = [this](const QString &t, int s, int e, const QString &ins, bool typed) {
+            return acceptInsert(t, s, e, ins, typed);
+        };
+        password_->setEnabled(fieldEnabled());
+        password_->setReadOnly(readOnly());
+        password_->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
+        password_->setAlignment(horizontalAlignment(alignHorizontal_) | Qt::AlignVCenter);
+        password_->setFont(text1_->font());
+        password_->installEventFilter(this);
+        routePointerEvents(password_);
+        connect(password_, &QLineEdit::textChanged, this, &STextBox::textChangeHandling);
+    }
+    return password_;
+}
+
+QWidget *STextBox::activeEditor() const
+{
+    if (usingPassword() && password_)
+        return password_;
+    return text1_;
+}
+
+QString STextBox::editorText() const
+{
+    if (usingPassword() && password_)
+        return password_->text();
+    return text1_->toPlainText();
+}
+
+void STextBox::setEditorText(const QString &text)
+{
+    if (usingPassword() && password_)
+        password_->setText(text);
+    else
+        text1_->setPlainText(text);
+}
+
+void STextBox::moveCaretToEnd()
+{
+    if (usingPassword() && password_) {
+        password_->end(false);
+    } else {
+        QTextCursor c = text1_->textCursor();
+        c.movePosition(QTextCursor::End);
+        text1_->setTextCursor(c);
+    }
+}
+
+void STextBox::setEditorColors(quint32 back)
+{
+    const QColor b = toQColor(back);
+    const QColor f = toQColor(foreColor());
+    text1_->setColors(b, f);
+    if (password_)
+        password_->setColors(b, f);
+}
+
+// ---- properties ------------------------------------------------------------
+
+void STextBox::setValue(const QString &value)
+{
+    FieldControl::setValue(value);
+    if (!readingDesign())
+        runFormatter();
+}
+
+QString STextBox::text() const
+{
+    return editorText();
+}
+
+void STextBox::setText(const QString &text)
+{
+    setEditorText(text);
+    notifyChanged("Text");
+}
+
+void STextBox::setFieldEnabled(bool enabled)
+{
+    text1_->setEnabled(enabled);
+    if (password_)
+        password_->setEnabled(enabled);
+    FieldControl::setFieldEnabled(enabled);
+}
+
+void STextBox::setReadOnly(bool readOnly)
+{
+    text1_->setReadOnly(readOnly);
+    if (password_)
+        password_->setReadOnly(readOnly);
+    FieldControl::setReadOnly(readOnly);
+}
+
+void STextBox::setFieldFont(const QFont &font)
+{
+    setFont(font);
+    text1_->setFont(font);
+    if (password_)
+        password_->setFont(font);
+    double points = font.pointSizeF();
+    if (points <= 0 && font.pixelSize() > 0)
+        points = font.pixelSize() * 72.0 / logicalDpiY();
+    designFontSize_ = designFontSizeOf(points);
+    notifyChanged("Font");
+}
+
+void STextBox::setFormatType(int type)
+{
+    formatType_ = type;
+    notifyChanged("FormatType");
+}
+
+void STextBox::setFormatStr(const QString &pattern)
+{
+    if ((formatType_ == 0 || formatType_ == 10) && !pattern.isEmpty()) {
+        maxLength_ = int(pattern.size());
+        if (password_)
+            password_->setMaxLength(maxLength_);
+    }
+    formatStr_ = pattern;
+    notifyChanged("FormatStr");
+}
+
+void STextBox::setProFix(const QString &prefix)
+{
+    proFix_ = prefix;
+    notifyChanged("ProFix");
+}
+
+void STextBox::setZeroStyle(bool on)
+{
+    zeroStyle_ = on;
+    notifyChanged("ZeroStyle");
+}
+
+void STextBox::setEditStyle(int style)
+{
+    editStyle_ = qint16(style);
+    notifyChanged("EditStyle");
+}
+
+void STextBox::setTextStyle(int style)
+{
+    textStyle_ = style;
+    notifyChanged("TextStyle");
+}
+
+void STextBox::applyAlignment()
+{
+    text1_->setAlignment(horizontalAlignment(alignHorizontal_));
+    if (password_)
+        password_->setAlignment(horizontalAlignment(alignHorizontal_) | Qt::AlignVCenter);
+}
+
+void STextBox::setAlignHorizontal(int align)
+{
+    alignHorizontal_ = qint16(align);
+    applyAlignment();
+    notifyChanged("AlignHorizontal");
+}
+
+void STextBox::setAlignVertical(int align)
+{
+    alignVertical_ = align;
+    notifyChanged("AlignVertical");
+}
+
+void STextBox::setPasswordChar(const QString &ch)
+{
+    const QString before = editorText();
+    const bool wasPassword = usingPassword();
+    passwordChar_ = ch.left(1);
+    if (usingPassword()) {
+        FieldPasswordEdit *pw = passwordEdit();
+        pw->setPasswordChar(passwordChar_);
+        if (!wasPassword) {
+            pw->setText(before);
+            pw->setGeometry(text1_->geometry());
+            pw->setVisible(text1_->isVisible());
+            text1_->hide();
+            setFocusProxy(pw);
+        }
+    } else if (wasPassword && password_) {
+        text1_->setPlainText(before);
+        text1_->setGeometry(password_->geometry());
+        text1_->setVisible(password_->isVisible());
+        password_->hide();
+        setFocusProxy(text1_);
+    }
+    notifyChanged("PasswordChar");
+}
+
+void STextBox::setMaxLength(int length)
+{
+    maxLength_ = length;
+    if (password_)
+        password_->setMaxLength(length > 0 ? length : 32767);
+    notifyChanged("MaxLength");
+}
+
+QString STextBox::NumToHundred(double n) const
+{
+    return numToHundred(n);
+}
+
+QList<PersistedKey> STextBox::persistedKeys() const
+{
+    auto color = [](quint32 c) { return QVariant::fromValue<quint32>(c); };
+    return {
+        {QStringLiteral("BackColor"), color(kWhite)},
+        {QStringLiteral("BorderColor"), color(kDefaultBorderColor)},
+        {QStringLiteral("BorderStyle"), 1},
+        {QStringLiteral("Font"), QVariant()},
+        {QStringLiteral("ForeColor"), color(kSysButtonText)},
+        {QStringLiteral("Locked"), false},
+        {QStringLiteral("ReadOnly"), false},
+        {QStringLiteral("Required"), false},
+        {QStringLiteral("Text"), QString()},
+        {QStringLiteral("Value"), QString()},
+        {QStringLiteral("AlignHorizontal"), 0},
+        {QStringLiteral("AlignVertical"), 2},
+        {QStringLiteral("Status"), 0},
+        {QStringLiteral("ProFix"), QString()},
+        {QStringLiteral("FormatStr"), QStringLiteral("###,##0.00")},
+        {QStringLiteral("FormatType"), 0},
+        {QStringLiteral("TextStyle"), 0},
+        {QStringLiteral("ZeroStyle"), true},
+        {QStringLiteral("EditStyle"), 0},
+        {QStringLiteral("Enabled"), true},
+        {QStringLiteral("PasswordChar"), QString()},
+        {QStringLiteral("FocusColor"), color(kWhite)},
+        {QStringLiteral("PrtLeft"), 0.0},
+        {QStringLiteral("PrtTop"), 0.0},
+        {QStringLiteral("PrtWidth"), 0.0},
+        {QStringLiteral("PrtHeight"), 0.0},
+        {QStringLiteral("PrtFont"), kDefaultPrtFont},
+        {QStringLiteral("PrtFontColor"), color(0)},
+        {QStringLiteral("PrtChrSpace"), 0.0},
+        {QStringLiteral("RunCode"), QString()},
+        {QStringLiteral("MaxLength"), 0},
+    };
+}
+
+// ---- formatting ------------------------------------------------------------
+
+void STextBox::runFormatter()
+{
+    FormatInput in;
+    in.value = value();
+    in.formatType = formatType_;
+    in.formatStr = formatStr_;
+    in.proFix = proFix_;
+    in.zeroStyle = zeroStyle_;
+    const FormatResult r = formatValue(in);
+    if (!r.keepShown)
+        setEditorText(r.shown);
+    if (r.refused()) {
+        refuse(r.message, r.icon, r.refocus);
+        if (r.clearValue) {
+            // A refused automatic number is emptied; while fields load it
+            // is kept as it came, so nothing is lost without a word.
+            if (!quiet())
+                setValue(QString());
+            return;
+        }
+    }
+    if (!r.skipTextChange)
+        textChangeHandling();
+}
+
+// ---- layout ----------------------------------------------------------------
+
+void STextBox::layoutPass()
+{
+    if (width() < 4 || height() < 4)
+        return;
+    const bool enabled = fieldEnabled();
+    drawFrameRings(enabled, focusColor() == kWhite);
+    if (enabled)
+        setEditorColors(focused_ && activeEditor()->hasFocus() ? focusColor() : backColor());
+    const int inset = 2 * borderStyle();
+    const QRect area(inset, inset, width() - 2 * inset, height() - 2 * inset);
+    text1_->setGeometry(area);
+    if (password_)
+        password_->setGeometry(area);
+    if (status() != 1) {
+        text1_->hide();
+        if (password_)
+            password_->hide();
+        return;
+    }
+    activeEditor()->show();
+    textChangeHandling();
+}
+
+void STextBox::textChangeHandling()
+{
+    if (inTextChange_)
+        return;
+    inTextChange_ = true;
+    if (!usingPassword()) {
+        const QString t = text1_->toPlainText();
+        const int left = text1_->x();
+        const int wrap = std::max(1, text1_->width() - left);
+        const double H = double(text1_->height()) * kTwipsPerPixel;
+        QFont f = text1_->font();
+        auto trial = [&f](double size) {
+            QFont tf = f;
+            tf.setPointSizeF(size);
+            return tf;
+        };
+        const std::optional<double> size = fitFontSize(
+            designFontSize_, textStyle_, H,
+            [&](double s) { return wrappedLineCount(t, trial(s), wrap); },
+            [&](double s) { return lineHeightTwips(trial(s)); });
+        if (size && f.pointSizeF() != *size) {
+            f.setPointSizeF(*size);
+            text1_->setFont(f);
+        }
+        const int n = wrappedLineCount(t, text1_->font(), wrap);
+        const FormatRect r = placeLines(alignVertical_, n, lineHeightTwips(text1_->font()), H,
+                                        double(text1_->y()) * kTwipsPerPixel, double(left) * kTwipsPerPixel,
+                                        double(text1_->width()) * kTwipsPerPixel, text1_->textOffset().y());
+        text1_->setTextOffset(r.left, r.top);
+    }
+    notifyChanged("Text");
+    activeEditor()->update();
+    inTextChange_ = false;
+}
+
+void STextBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), toQColor(backColor()));
+    paintFrame(painter);
+}
+
+bool STextBox::hoverRingAllowed() const
+{
+    return borderStyle() == 1 && focusColor() == kWhite;
+}
+
+// ---- input -----------------------------------------------------------------
+
+void STextBox::raiseKeyDown(QKeyEvent *event)
+{
+    int code = vbKeyCode(event);
+    int shift = vbShift(event->modifiers());
+    emit KeyDown(code, shift);
+}
+
+bool STextBox::acceptInsert(const QString &text, int selStart, int selEnd, const QString &inserted, bool typed) const
+{
+    if (typed) {
+        const QChar ch = inserted.isEmpty() ? QChar() : inserted.at(0);
+        if (maxLength_ > 0 && text.size() - std::abs(selEnd - selStart) + 1 > maxLength_)
+            return false;
+        return acceptsTypedChar(formatType_, formatStr_, text, std::min(selStart, selEnd), ch);
+    }
+    return acceptsInsertedText(formatType_, formatStr_, text, selStart, selEnd, inserted, maxLength_);
+}
+
+void STextBox::pointerPressed(int button, int shift, float x, float y, QWidget *surface)
+{
+    pressedOnSurface_ = surface == this;
+    FieldControl::pointerPressed(button, shift, x, y, surface);
+}
+
+void STextBox::pointerReleased(int button, int shift, float x, float y, QWidget *surface)
+{
+    FieldControl::pointerReleased(button, shift, x, y, surface);
+    if (surface == this && pressedOnSurface_)
+        emit Click();
+    pressedOnSurface_ = false;
+}
+
+bool STextBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == text1_ || (password_ && watched == password_)) {
+        if (event->type() == QEvent::FocusIn) {
+            auto *fe = static_cast<QFocusEvent *>(event);
+            if (!isWindowFocusChange(fe) || !focused_)
+                focusEntry();
+            else if (focused_)
+                setEditorColors(focusColor());
+        } else if (event->type() == QEvent::FocusOut) {
+            auto *fe = static_cast<QFocusEvent *>(event);
+            if (!isWindowFocusChange(fe)) {
+                setEditorColors(backColor());
+                focusExit();
+            }
+        }
+    }
+    return FieldControl::eventFilter(watched, event);
+}
+
+void STextBox::focusEntry()
+{
+    if (anotherFieldRefusing())
+        return; // the focus is on its way back to a field that refused its text
+    if (!fieldEnabled() || status() == 0 || readOnly())
+        return;
+    setEditorColors(focusColor());
+    if (focused_)
+        return; // the visit goes on: the focus came back after a refusal
+    pointerMoved(VbLeft, 0, 1, 1, activeEditor());
+    emit MouseDown(VbLeft, 0, 1, 1);
+    QString raw = value();
+    if (raw == QLatin1String("0") && zeroStyle_)
+        raw.clear();
+    setEditorText(raw);
+    moveCaretToEnd();
+    focused_ = true;
+    emit CtlGotFocus();
+}
+
+void STextBox::focusExit()
+{
+    if (!focused_)
+        return;
+    const QString t = editorText();
+    if (t != value())
+        emit Change();
+    if (isNumericFormat(formatType_) && !t.isEmpty() && !tw::num::isNumeric(t)) {
+        refuse(kMsgEnterNumber, tw::ui::Icon::Warning, true);
+        return; // Value, the focused flag and the editor's text stay
+    }
+    setValue(t);
+    focused_ = false;
+    emit CtlLostFocus();
+}
+
+void STextBox::takeFocusBack()
+{
+    QWidget *ed = activeEditor();
+    if (ed->isVisible() && ed->isEnabled())
+        ed->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace tw::fields

@@ -1,0 +1,161 @@
+#include "platform/print/printdocument.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QtMath>
+#include <algorithm>
+#include <cmath>
+
+namespace tw::print {
+
+QColor colorFromNumber(qint64 number)
+{
+    const quint32 n = quint32(number & 0xFFFFFF);
+    return QColor(int(n & 0xFF), int((n >> 8) & 0xFF), int((n >> 16) & 0xFF));
+}
+
+qint64 numberFromColor(const QColor &color)
+{
+    return qint64(color.red()) | (qint64(color.green()) << 8) | (qint64(color.blue()) << 16);
+}
+
+namespace {
+
+// Dash patterns in screen pixels of 15 twips, the lengths a cosmetic pen
+// shows on the screen; on paper they keep their length in twips.
+QList<qreal> dashTwips(int style)
+{
+    QList<qreal> px;
+    switch (style) {
+    case 1: px = {18, 6}; break;
+    case 2: px = {3, 3}; break;
+    case 3: px = {9, 6, 3, 6}; break;
+    case 4: px = {9, 3, 3, 3, 3, 3}; break;
+    default: return {};
+    }
+    for (qreal &v : px)
+        v *= 15;
+    return px;
+}
+
+QPen makePen(const PenSpec &spec, double deviceUnitsPerTwip)
+{
+    QPen pen(spec.color);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    const bool cosmetic = spec.width <= 0;
+    if (cosmetic) {
+        pen.setWidthF(0);
+        pen.setCosmetic(true);
+    } else {
+        pen.setWidthF(spec.width);
+    }
+    const QList<qreal> dashes = dashTwips(spec.style);
+    if (!dashes.isEmpty()) {
+        // Qt measures a dash pattern in pen widths (device pixels for a
+        // cosmetic pen); convert from twips.
+        const double unit = cosmetic ? 1.0 / std::max(deviceUnitsPerTwip, 1e-9) : spec.width;
+        QList<qreal> pattern;
+        pattern.reserve(dashes.size());
+        for (qreal d : dashes)
+            pattern.append(std::max(d / unit, 0.01));
+        pen.setDashPattern(pattern);
+    }
+    return pen;
+}
+
+void paintOp(QPainter &p, const Op &op, double scale)
+{
+    if (const auto *line = std::get_if<LineOp>(&op)) {
+        p.setPen(makePen(line->pen, scale));
+        p.drawLine(line->from, line->to);
+    } else if (const auto *rect = std::get_if<RectOp>(&op)) {
+        p.setPen(makePen(rect->pen, scale));
+        p.setBrush(rect->brush.style == 0 ? QBrush(rect->brush.color) : QBrush(Qt::NoBrush));
+        p.drawRect(rect->rect);
+        p.setBrush(Qt::NoBrush);
+    } else if (const auto *text = std::get_if<TextOp>(&op)) {
+        if (text->glyphs.empty())
+            return;
+        p.save();
+        if (!text->clip.isEmpty())
+            p.setClipRect(text->clip, Qt::IntersectClip);
+        p.translate(text->box.topLeft());
+        if (text->angle != 0)
+            p.rotate(-double(text->angle) / 10.0);
+        p.setPen(text->color);
+        for (const QGlyphRun &run : text->glyphs)
+            p.drawGlyphRun(QPointF(0, 0), run);
+        p.restore();
+    } else if (const auto *pic = std::get_if<PictureOp>(&op)) {
+        if (pic->image.isNull())
+            return;
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, pic->smooth);
+        p.drawImage(pic->rect, pic->image);
+        p.restore();
+    }
+}
+
+} // namespace
+
+void paintPage(QPainter &painter, const PrintPage &page)
+{
+    const QTransform t = painter.deviceTransform();
+    const double scale = std::hypot(t.m11(), t.m12());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const Op &op : page.ops)
+        paintOp(painter, op, scale);
+    for (const Op &op : page.overlay)
+        paintOp(painter, op, scale);
+    painter.restore();
+}
+
+namespace {
+QPageLayout pdfLayout(const PrintPage &page)
+{
+    // Point sizes keep the sheet exact to the point; positions are measured
+    // from the sheet's top edge, so they stay exact.
+    const QSizeF points(page.size.width() / 20.0, page.size.height() / 20.0);
+    const QPageSize size(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+} // namespace
+
+bool writePdf(const PrintPages &pages, const QString &path, int firstPage, int lastPage, const QPointF &origin,
+              const QString &title)
+{
+    const int count = int(pages.size());
+    const int first = std::max(firstPage, 1);
+    const int last = lastPage <= 0 ? count : std::min(lastPage, count);
+    if (count == 0 || first > last)
+        return false;
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setCreator(QStringLiteral("Tallworks"));
+    if (!title.isEmpty())
+        writer.setTitle(title);
+    writer.setPageLayout(pdfLayout(pages[std::size_t(first - 1)]));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return false;
+    const double scale = writer.resolution() / 1440.0;
+    for (int i = first; i <= last; ++i) {
+        const PrintPage &page = pages[std::size_t(i - 1)];
+        if (i > first) {
+            writer.setPageLayout(pdfLayout(page));
+            writer.newPage();
+        }
+        painter.resetTransform();
+        painter.scale(scale, scale);
+        painter.translate(origin);
+        paintPage(painter, page);
+    }
+    return painter.end();
+}
+
+} // namespace tw::print

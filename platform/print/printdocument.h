@@ -1,0 +1,94 @@
+#pragma once
+#include "platform/fonttext.h"
+
+#include <QColor>
+#include <QGlyphRun>
+#include <QImage>
+#include <QMarginsF>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <variant>
+#include <vector>
+
+class QPainter;
+
+// The recorded pages of the print surface. Every length is in twips
+// (1440 to the inch); a page is replayed the same way on the preview, on a
+// printer and into a PDF file, so the three agree.
+namespace tw::print {
+
+// Colour numbers as stored in field records: 0x00BBGGRR.
+QColor colorFromNumber(qint64 number);
+qint64 numberFromColor(const QColor &color);
+
+struct PenSpec {
+    QColor color = Qt::black;
+    int style = 0;      // 0 solid, 1 dashed, 2 dotted, 3 dash-dot, 4 dash-dot-dot
+    double width = 0;   // twips; 0 is the thinnest line the device draws
+};
+
+struct BrushSpec {
+    QColor color = Qt::white;
+    int style = 0;      // 0 solid fill, 1 no fill
+};
+
+struct LineOp {
+    QPointF from, to;
+    PenSpec pen;
+};
+
+struct RectOp {
+    QRectF rect;        // normalised
+    PenSpec pen;
+    BrushSpec brush;
+};
+
+// A text box as it was asked for, with its text already laid out.
+struct TextOp {
+    QString text;
+    QRectF box;          // left, top, width, height as given
+    int align = 0;       // alignment code 0 to 8
+    bool wordWrap = true;
+    FontText font;       // as set on the surface (family before substitution)
+    QColor color = Qt::black;
+    int angle = 0;       // tenths of a degree, counter-clockwise about the box's top-left corner
+    int characterExtra = 0; // extra space after every character, in screen pixels of 15 twips
+    double textHeight = 0;  // height of the laid-out lines
+    QRectF clip;         // table cells clip to their cell; empty for text boxes
+    std::vector<QGlyphRun> glyphs; // positioned relative to the box's top-left corner, unrotated
+};
+
+struct PictureOp {
+    QImage image;
+    QRectF rect;
+    bool smooth = true;  // print quality high
+};
+
+using Op = std::variant<LineOp, RectOp, TextOp, PictureOp>;
+
+struct PrintPage {
+    QSizeF size;          // paper width and height as oriented
+    int orientation = 0;  // 0 portrait, 1 landscape
+    int paperSize = 0;    // paper size code when the page began
+    QMarginsF margins;    // page margins when the page began
+    std::vector<Op> ops;
+    std::vector<Op> overlay; // drawn over the page after its own operations
+};
+
+using PrintPages = std::vector<PrintPage>;
+
+// Draws one page; the painter's coordinates must be twips with the origin at
+// the page's drawing origin. Dash lengths are fixed in twips, so they look
+// alike on every device.
+void paintPage(QPainter &painter, const PrintPage &page);
+
+// Writes pages first to last (1-based, inclusive; 0 for "from the first" and
+// "to the last") into a PDF file, each at its own paper size. The drawing
+// origin lies at `origin` twips from each sheet's top-left corner (a
+// printer's printable origin; 0 for plain PDF output).
+bool writePdf(const PrintPages &pages, const QString &path, int firstPage = 0, int lastPage = 0,
+              const QPointF &origin = {}, const QString &title = {});
+
+} // namespace tw::print

@@ -1,0 +1,390 @@
+#include "platform/print/printers.h"
+
+#include "platform/numtext.h"
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPageSetupDialog>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <cmath>
+
+namespace tw::print {
+
+namespace {
+constexpr double kTwipsPerMicron = 1440.0 / 25400.0;
+
+QSize inches(double w, double h) { return QSize(int(std::lround(w * 25400)), int(std::lround(h * 25400))); }
+QSize mm(int w, int h) { return QSize(w * 1000, h * 1000); }
+} // namespace
+
+QSizeF PaperForm::twips() const
+{
+    return QSizeF(std::round(size.width() * kTwipsPerMicron), std::round(size.height() * kTwipsPerMicron));
+}
+
+QString PaperForm::listText() const
+{
+    return name + QStringLiteral(" - ") + num::numberToText(size.width() / 1000.0) + QStringLiteral(" mm X ") +
+           num::numberToText(size.height() / 1000.0) + QStringLiteral(" mm");
+}
+
+const QList<PaperForm> &predefinedPaperForms()
+{
+    // Position n holds the paper of the common paper size number n.
+    static const QList<PaperForm> forms = [] {
+        const std::pair<const char *, QSize> list[] = {
+            {"Letter", inches(8.5, 11)},
+            {"Letter Small", inches(8.5, 11)},
+            {"Tabloid", inches(11, 17)},
+            {"Ledger", inches(17, 11)},
+            {"Legal", inches(8.5, 14)},
+            {"Statement", inches(5.5, 8.5)},
+            {"Executive", inches(7.25, 10.5)},
+            {"A3", mm(297, 420)},
+            {"A4", mm(210, 297)},
+            {"A4 Small", mm(210, 297)},
+            {"A5", mm(148, 210)},
+            {"B4 (JIS)", mm(257, 364)},
+            {"B5 (JIS)", mm(182, 257)},
+            {"Folio", inches(8.5, 13)},
+            {"Quarto", mm(215, 275)},
+            {"10x14", inches(10, 14)},
+            {"11x17", inches(11, 17)},
+            {"Note", inches(8.5, 11)},
+            {"Envelope #9", inches(3.875, 8.875)},
+            {"Envelope #10", inches(4.125, 9.5)},
+            {"Envelope #11", inches(4.5, 10.375)},
+            {"Envelope #12", inches(4.75, 11)},
+            {"Envelope #14", inches(5, 11.5)},
+            {"C size sheet", inches(17, 22)},
+            {"D size sheet", inches(22, 34)},
+            {"E size sheet", inches(34, 44)},
+            {"Envelope DL", mm(110, 220)},
+            {"Envelope C5", mm(162, 229)},
+            {"Envelope C3", mm(324, 458)},
+            {"Envelope C4", mm(229, 324)},
+            {"Envelope C6", mm(114, 162)},
+            {"Envelope C65", mm(114, 229)},
+            {"Envelope B4", mm(250, 353)},
+            {"Envelope B5", mm(176, 250)},
+            {"Envelope B6", mm(176, 125)},
+            {"Envelope", mm(110, 230)},
+            {"Envelope Monarch", inches(3.875, 7.5)},
+            {"6 3/4 Envelope", inches(3.625, 6.5)},
+            {"US Std Fanfold", inches(14.875, 11)},
+            {"German Std Fanfold", inches(8.5, 12)},
+            {"German Legal Fanfold", inches(8.5, 13)},
+        };
+        QList<PaperForm> out;
+        for (const auto &[name, size] : list)
+            out.append(PaperForm{QString::fromUtf8(name), size, true});
+        return out;
+    }();
+    return forms;
+}
+
+int paperSizeCodeFor(const QSizeF &portraitTwips)
+{
+    const double tolerance = 0.5 * 1440 / 25.4;
+    const QList<PaperForm> &forms = predefinedPaperForms();
+    for (int i = 0; i < forms.size(); ++i) {
+        const QSizeF t = forms[i].twips();
+        if (std::abs(t.width() - portraitTwips.width()) <= tolerance &&
+            std::abs(t.height() - portraitTwips.height()) <= tolerance)
+            return i + 1;
+    }
+    return UserPaperSize;
+}
+
+// ---- PrinterCatalog -------------------------------------------------------
+
+QList<PaperForm> PrinterCatalog::paperForms(const QString &) const
+{
+    return predefinedPaperForms() + loadUserForms();
+}
+
+FormChange PrinterCatalog::addPaperForm(const QString &name, const QSize &size)
+{
+    for (const PaperForm &f : predefinedPaperForms())
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return FormChange::NameExists;
+    QList<PaperForm> forms = loadUserForms();
+    for (const PaperForm &f : forms)
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return FormChange::NameExists;
+    forms.append(PaperForm{name, size, false});
+    saveUserForms(forms);
+    return FormChange::Done;
+}
+
+FormChange PrinterCatalog::deletePaperForm(const QString &name)
+{
+    for (const PaperForm &f : predefinedPaperForms())
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+            return FormChange::Predefined;
+    QList<PaperForm> forms = loadUserForms();
+    for (int i = 0; i < forms.size(); ++i) {
+        if (forms[i].name.compare(name, Qt::CaseInsensitive) == 0) {
+            forms.removeAt(i);
+            saveUserForms(forms);
+            return FormChange::Done;
+        }
+    }
+    return FormChange::NotFound;
+}
+
+QList<PaperForm> PrinterCatalog::loadUserForms() const { return userForms_; }
+void PrinterCatalog::saveUserForms(const QList<PaperForm> &forms) { userForms_ = forms; }
+
+// ---- SystemPrinters -------------------------------------------------------
+
+namespace {
+const QString kFormsKey = QStringLiteral("Printing/UserPaperForms");
+
+QPageLayout layoutFor(const QSizeF &paper, int orientation)
+{
+    // The paper size in the portrait sense, turned by the orientation.
+    QSizeF portrait = paper;
+    if (orientation == 1)
+        portrait.transpose();
+    const QPageSize size(QSizeF(portrait.width() / 20.0, portrait.height() / 20.0), QPageSize::Point, QString(),
+                         QPageSize::FuzzyMatch);
+    return QPageLayout(size, orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF());
+}
+} // namespace
+
+QList<PaperForm> SystemPrinters::loadUserForms() const
+{
+    QList<PaperForm> out;
+    const QStringList items = settings::value(kFormsKey).toStringList();
+    for (const QString &item : items) {
+        const QStringList parts = item.split(QLatin1Char('|'));
+        if (parts.size() != 3)
+            continue;
+        bool okW = false, okH = false;
+        const int w = parts[1].toInt(&okW), h = parts[2].toInt(&okH);
+        if (okW && okH && w > 0 && h > 0 && !parts[0].isEmpty())
+            out.append(PaperForm{parts[0], QSize(w, h), false});
+    }
+    return out;
+}
+
+void SystemPrinters::saveUserForms(const QList<PaperForm> &forms)
+{
+    QStringList items;
+    for (const PaperForm &f : forms)
+        items << QStringLiteral("%1|%2|%3").arg(f.name).arg(f.size.width()).arg(f.size.height());
+    settings::setValue(kFormsKey, items);
+}
+
+QStringList SystemPrinters::printerNames() const
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+QString SystemPrinters::defaultPrinter() const
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
+QMarginsF SystemPrinters::physicalMargins(const QString &printer, const QSizeF &paper, int orientation) const
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+    if (info.isNull())
+        return {};
+    QPrinter qp(info, QPrinter::HighResolution);
+    qp.setPageLayout(layoutFor(paper, orientation));
+    QPageLayout layout = qp.pageLayout();
+    layout.setUnits(QPageLayout::Point);
+    const QMarginsF m = layout.minimumMargins();
+    return QMarginsF(m.left() * 20, m.top() * 20, m.right() * 20, m.bottom() * 20);
+}
+
+bool printPages(QPrinter &printer, const PrintPages &pages, int firstPage, int lastPage)
+{
+    const int first = std::max(firstPage, 1);
+    const int last = std::min(lastPage, int(pages.size()));
+    if (first > last)
+        return false;
+    printer.setFullPage(false); // the painter's origin is the printable origin
+    QPainter painter;
+    for (int i = first; i <= last; ++i) {
+        const PrintPage &page = pages[std::size_t(i - 1)];
+        printer.setPageLayout(layoutFor(page.size, page.orientation));
+        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point); // held at the printer's minimum
+        if (i == first) {
+            if (!painter.begin(&printer))
+                return false;
+        } else if (!printer.newPage()) {
+            painter.end();
+            return false;
+        }
+        painter.resetTransform();
+        const double scale = printer.resolution() / 1440.0;
+        painter.scale(scale, scale);
+        paintPage(painter, page);
+    }
+    return painter.end();
+}
+
+bool SystemPrinters::print(const PrintPages &pages, const PrintJob &job)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(job.printer);
+    if (info.isNull())
+        return false;
+    QPrinter printer(info, QPrinter::HighResolution);
+    printer.setDocName(job.title);
+    printer.setCopyCount(std::max(job.copies, 1));
+    return printPages(printer, pages, job.fromPage, job.toPage);
+}
+
+bool SystemPrinters::printDialog(PrintDialogRequest &request, QWidget *parent)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(request.printer);
+    QPrinter printer(info.isNull() ? QPrinterInfo::defaultPrinter() : info, QPrinter::HighResolution);
+    printer.setFromTo(request.fromPage, request.toPage);
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setCopyCount(std::max(request.copies, 1));
+    QPrintDialog dialog(&printer, parent);
+    dialog.setMinMax(1, std::max(request.maxPage, 1));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    request.printer = printer.printerName();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        request.fromPage = printer.fromPage();
+        request.toPage = printer.toPage();
+    } else {
+        request.fromPage = 1;
+        request.toPage = request.maxPage;
+    }
+    request.copies = printer.copyCount();
+    return true;
+}
+
+bool SystemPrinters::pageSetupDialog(PageSetup &setup, QWidget *parent)
+{
+    QPrinterInfo info = QPrinterInfo::printerInfo(setup.printer);
+    if (info.isNull())
+        info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return false; // the dialog needs a printer
+    QPrinter printer(info, QPrinter::HighResolution);
+    QPageLayout layout = layoutFor(setup.paper, setup.orientation);
+    layout.setMode(QPageLayout::FullPageMode);
+    layout.setUnits(QPageLayout::Point);
+    layout.setMargins(QMarginsF(setup.margins.left() / 20, setup.margins.top() / 20, setup.margins.right() / 20,
+                                setup.margins.bottom() / 20));
+    printer.setPageLayout(layout);
+    QPageSetupDialog dialog(&printer, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    QPageLayout chosen = printer.pageLayout();
+    chosen.setUnits(QPageLayout::Point);
+    const QSizeF portrait = chosen.pageSize().size(QPageSize::Point) * 20;
+    setup.printer = printer.printerName();
+    setup.orientation = chosen.orientation() == QPageLayout::Landscape ? 1 : 0;
+    setup.paper = setup.orientation == 1 ? portrait.transposed() : portrait;
+    setup.paperSize = paperSizeCodeFor(portrait);
+    const QMarginsF m = chosen.margins();
+    setup.margins = QMarginsF(m.left() * 20, m.top() * 20, m.right() * 20, m.bottom() * 20);
+    return true;
+}
+
+// ---- PdfPrinters ----------------------------------------------------------
+
+PdfPrinters::PdfPrinters(const QString &outputDir, QList<Printer> printers, const QString &defaultPrinter)
+    : dir_(outputDir), printers_(std::move(printers)), default_(defaultPrinter)
+{
+    if (default_.isEmpty() && !printers_.isEmpty())
+        default_ = printers_.first().name;
+}
+
+QStringList PdfPrinters::printerNames() const
+{
+    QStringList names;
+    for (const Printer &p : printers_)
+        names << p.name;
+    return names;
+}
+
+QString PdfPrinters::defaultPrinter() const { return default_; }
+
+QMarginsF PdfPrinters::physicalMargins(const QString &printer, const QSizeF &, int) const
+{
+    for (const Printer &p : printers_)
+        if (p.name == printer)
+            return p.margins;
+    return {};
+}
+
+bool PdfPrinters::print(const PrintPages &pages, const PrintJob &job)
+{
+    if (!hasPrinter(job.printer))
+        return false;
+    QString safe = job.printer;
+    for (QChar &c : safe)
+        if (!c.isLetterOrNumber())
+            c = QLatin1Char('_');
+    const QString path = QDir(dir_).filePath(QStringLiteral("%1-%2.pdf").arg(jobs_.size() + 1).arg(safe));
+    const QMarginsF m = physicalMargins(job.printer, {}, 0);
+    if (!writePdf(pages, path, job.fromPage, job.toPage, QPointF(m.left(), m.top()), job.title))
+        return false;
+    jobs_.append(Job{job, path});
+    return true;
+}
+
+bool PdfPrinters::printDialog(PrintDialogRequest &request, QWidget *)
+{
+    ++printDialogs_;
+    if (!acceptPrintDialog)
+        return false;
+    if (!dialogPrinter.isEmpty())
+        request.printer = dialogPrinter;
+    if (dialogFromPage > 0)
+        request.fromPage = dialogFromPage;
+    if (dialogToPage > 0)
+        request.toPage = dialogToPage;
+    if (dialogCopies > 0)
+        request.copies = dialogCopies;
+    return true;
+}
+
+bool PdfPrinters::pageSetupDialog(PageSetup &setup, QWidget *)
+{
+    ++pageSetups_;
+    if (!acceptPageSetup)
+        return false;
+    if (pageSetupAnswer)
+        setup = *pageSetupAnswer;
+    return true;
+}
+
+// ---- the catalogue in use ---------------------------------------------------
+
+namespace {
+PrinterCatalog *g_catalog = nullptr;
+SystemPrinters &systemPrinters()
+{
+    static SystemPrinters system;
+    return system;
+}
+} // namespace
+
+PrinterCatalog &printers()
+{
+    return g_catalog ? *g_catalog : systemPrinters();
+}
+
+void setPrinters(PrinterCatalog *catalog)
+{
+    g_catalog = catalog;
+}
+
+} // namespace tw::print

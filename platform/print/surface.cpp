@@ -1,0 +1,464 @@
+#include "platform/print/surface.h"
+
+#include "platform/messages.h"
+#include "platform/print/previewwidget.h"
+#include "platform/print/printers.h"
+#include "platform/print/textlayout.h"
+#include "platform/units.h"
+
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace tw::print {
+
+PrintSurface::PrintSurface(QObject *parent) : QObject(parent)
+{
+    const PaperForm &a4 = predefinedPaperForms().at(8);
+    paper_ = a4.twips();
+    paperSize_ = 9;
+    const double m = units::DefaultMarginTwips;
+    margins_ = QMarginsF(m, m, m, m);
+    currentY_ = m;
+    const QString def = printers().defaultPrinter();
+    device_ = def.isEmpty() ? QStringLiteral("DISPLAY") : def;
+}
+
+PrintSurface::~PrintSurface() = default;
+
+// ---- Document -----------------------------------------------------------------
+
+void PrintSurface::beginPage()
+{
+    PrintPage page;
+    page.size = QSizeF(paperWidth(), paperHeight());
+    page.orientation = orientation_;
+    page.paperSize = paperSize_;
+    page.margins = margins_;
+    pages_.push_back(std::move(page));
+    currentY_ = margins_.top();
+}
+
+void PrintSurface::startDoc()
+{
+    table_.reset();
+    pages_.clear();
+    overlayPage_ = -1;
+    characterExtra_ = 0; // the extra belongs to the document's device
+    docOpen_ = true;
+    beginPage();
+    previewPage_ = 1;
+    emit documentChanged();
+}
+
+void PrintSurface::newPage()
+{
+    if (!docOpen_) {
+        startDoc();
+        return;
+    }
+    flushTable();
+    beginPage();
+}
+
+void PrintSurface::endDoc()
+{
+    if (!docOpen_)
+        return;
+    flushTable();
+    docOpen_ = false;
+    previewPage_ = std::clamp(previewPage_, 1, std::max(pageCount(), 1));
+    emit documentChanged();
+}
+
+std::vector<Op> &PrintSurface::target()
+{
+    if (overlayPage_ >= 0 && overlayPage_ < pageCount())
+        return pages_[std::size_t(overlayPage_)].overlay;
+    if (!docOpen_)
+        startDoc();
+    return pages_.back().ops;
+}
+
+QString PrintSurface::printerForJob() const
+{
+    const PrinterCatalog &cat = printers();
+    if (device_ != QLatin1String("DISPLAY") && cat.hasPrinter(device_))
+        return device_;
+    return cat.defaultPrinter();
+}
+
+bool PrintSurface::printDoc(bool showDialog, int fromPage, int toPage, QWidget *parent)
+{
+    if (docOpen_ || pages_.empty())
+        return false;
+    PrinterCatalog &cat = printers();
+    const int count = pageCount();
+    PrintDialogRequest request;
+    request.printer = printerForJob();
+    request.fromPage = std::clamp(fromPage > 0 ? fromPage : 1, 1, count);
+    request.toPage = std::clamp(toPage > 0 ? toPage : count, 1, count);
+    request.maxPage = count;
+    if (showDialog) {
+        if (!cat.printDialog(request, parent))
+            return false;
+        fromPage_ = request.fromPage;
+        toPage_ = request.toPage;
+        if (cat.hasPrinter(request.printer))
+            device_ = request.printer;
+    }
+    if (request.printer.isEmpty() || request.fromPage > request.toPage)
+        return false;
+    PrintJob job;
+    job.printer = request.printer;
+    job.fromPage = std::clamp(request.fromPage, 1, count);
+    job.toPage = std::clamp(request.toPage, 1, count);
+    job.copies = std::max(request.copies, 1);
+    job.title = ui::kAppTitle;
+    return cat.print(pages_, job);
+}
+
+bool PrintSurface::pageSetupDialog(QWidget *parent)
+{
+    PageSetup setup;
+    setup.printer = printerForJob();
+    setup.paperSize = paperSize_;
+    setup.paper = QSizeF(paperWidth(), paperHeight());
+    setup.orientation = orientation_;
+    setup.margins = margins_;
+    PrinterCatalog &cat = printers();
+    if (!cat.pageSetupDialog(setup, parent))
+        return false;
+    if (cat.hasPrinter(setup.printer))
+        device_ = setup.printer;
+    orientation_ = setup.orientation == 1 ? 1 : 0;
+    paper_ = orientation_ == 1 ? setup.paper.transposed() : setup.paper;
+    paperSize_ = setup.paperSize;
+    margins_ = setup.margins;
+    return true;
+}
+
+bool PrintSurface::writePdf(const QString &path, int fromPage, int toPage) const
+{
+    return print::writePdf(pages_, path, fromPage, toPage, {}, ui::kAppTitle);
+}
+
+// ---- Device and paper -----------------------------------------------------------
+
+int PrintSurface::printerCount() const
+{
+    return int(printers().printerNames().size());
+}
+
+QString PrintSurface::printerName(int index) const
+{
+    return printers().printerNames().value(index);
+}
+
+bool PrintSurface::setDevice(const QString &name)
+{
+    if (name == QLatin1String("DISPLAY") || printers().hasPrinter(name)) {
+        device_ = name;
+        return true;
+    }
+    return false;
+}
+
+void PrintSurface::setPaperSize(int code)
+{
+    if (code == UserPaperSize) {
+        paperSize_ = code;
+        return;
+    }
+    const QList<PaperForm> forms = printers().paperForms(device_);
+    if (code < 1 || code > forms.size())
+        return;
+    paperSize_ = code;
+    paper_ = forms[code - 1].twips();
+}
+
+double PrintSurface::paperWidth() const { return orientation_ == 1 ? paper_.height() : paper_.width(); }
+double PrintSurface::paperHeight() const { return orientation_ == 1 ? paper_.width() : paper_.height(); }
+
+void PrintSurface::setPaperWidth(double twips)
+{
+    if (twips <= 0)
+        return;
+    paperSize_ = UserPaperSize;
+    (orientation_ == 1 ? paper_.rheight() : paper_.rwidth()) = twips;
+}
+
+void PrintSurface::setPaperHeight(double twips)
+{
+    if (twips <= 0)
+        return;
+    paperSize_ = UserPaperSize;
+    (orientation_ == 1 ? paper_.rwidth() : paper_.rheight()) = twips;
+}
+
+void PrintSurface::setOrientation(int orientation)
+{
+    if (orientation == 0 || orientation == 1)
+        orientation_ = orientation;
+}
+
+// ---- Preview ----------------------------------------------------------------------
+
+void PrintSurface::setZoom(double percent)
+{
+    zoomMode_ = 0;
+    zoom_ = std::clamp(percent, 10.0, 1000.0);
+    emit zoomChanged();
+}
+
+void PrintSurface::setZoomMode(int mode)
+{
+    if (mode != 0 && mode != 3 && mode != 4)
+        return;
+    zoomMode_ = mode;
+    emit zoomChanged();
+}
+
+void PrintSurface::setFittedZoom(double percent)
+{
+    zoom_ = std::clamp(percent, 10.0, 1000.0);
+}
+
+void PrintSurface::setPreviewPage(int page)
+{
+    const int p = std::clamp(page, 1, std::max(pageCount(), 1));
+    if (p == previewPage_)
+        return;
+    previewPage_ = p;
+    emit pageChanged();
+}
+
+QPointF PrintSurface::pointerToPage(const QPointF &control) const
+{
+    return view_ ? view_->controlToPage(control) : control;
+}
+
+void PrintSurface::startOverlay(int page, bool clear)
+{
+    if (page < 1 || page > pageCount())
+        return;
+    overlayPage_ = page - 1;
+    if (clear)
+        pages_[std::size_t(overlayPage_)].overlay.clear();
+}
+
+void PrintSurface::endOverlay()
+{
+    if (overlayPage_ < 0)
+        return;
+    overlayPage_ = -1;
+    emit documentChanged();
+}
+
+void PrintSurface::setMousePointer(int pointer)
+{
+    mousePointer_ = pointer;
+    emit pointerChanged();
+}
+
+void PrintSurface::setMouseIcon(const QCursor &icon)
+{
+    mouseIcon_ = icon;
+    emit pointerChanged();
+}
+
+QCursor PrintSurface::cursor() const
+{
+    switch (mousePointer_) {
+    case Pointer::SizeAll: return QCursor(Qt::SizeAllCursor);
+    case Pointer::Custom: return mouseIcon_;
+    default: return QCursor(Qt::ArrowCursor);
+    }
+}
+
+void PrintSurface::attachView(PreviewWidget *view)
+{
+    view_ = view;
+}
+
+void PrintSurface::emitMouse(int kind, int button, int shift, const QPointF &control)
+{
+    switch (kind) {
+    case 0: emit mouseDown(button, shift, control.x(), control.y()); break;
+    case 1: emit mouseMove(button, shift, control.x(), control.y()); break;
+    case 2: emit mouseUp(button, shift, control.x(), control.y()); break;
+    case 3: emit clicked(); break;
+    case 4: emit doubleClicked(); break;
+    default: break;
+    }
+}
+
+// ---- Pen and text state ---------------------------------------------------------
+
+void PrintSurface::setFont(const FontText &font)
+{
+    font_ = font;
+    if (font_.size <= 0)
+        font_.size = 9;
+}
+
+void PrintSurface::setFontName(const QString &name)
+{
+    if (!name.trimmed().isEmpty())
+        font_.name = name.trimmed();
+}
+
+void PrintSurface::setFontSize(double points)
+{
+    if (points > 0)
+        font_.size = points;
+}
+
+void PrintSurface::setFontBold(bool on) { font_.bold = on; }
+void PrintSurface::setFontItalic(bool on) { font_.italic = on; }
+void PrintSurface::setFontUnderline(bool on) { font_.underline = on; }
+void PrintSurface::setFontStrikethrough(bool on) { font_.strikethrough = on; }
+
+void PrintSurface::setPenWidth(const QString &width)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*([0-9]*\\.?[0-9]+)\\s*(twips?)?\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(width);
+    if (m.hasMatch())
+        penWidth_ = m.captured(1).toDouble();
+}
+
+void PrintSurface::setPenWidth(double twips)
+{
+    if (twips >= 0)
+        penWidth_ = twips;
+}
+
+PenSpec PrintSurface::pen() const
+{
+    PenSpec spec;
+    spec.color = colorFromNumber(penColor_);
+    spec.style = penStyle_;
+    spec.width = penWidth_;
+    return spec;
+}
+
+// ---- Drawing ----------------------------------------------------------------------
+
+void PrintSurface::drawLine(double x1, double y1, double x2, double y2)
+{
+    target().emplace_back(LineOp{QPointF(x1, y1), QPointF(x2, y2), pen()});
+}
+
+void PrintSurface::drawRectangle(double left, double top, double right, double bottom)
+{
+    BrushSpec brush;
+    brush.color = colorFromNumber(brushColor_);
+    brush.style = brushStyle_ == 0 ? 0 : 1;
+    target().emplace_back(RectOp{QRectF(QPointF(left, top), QPointF(right, bottom)).normalized(), pen(), brush});
+}
+
+void PrintSurface::drawPicture(const QImage &picture, double left, double top, double width, double height)
+{
+    if (picture.isNull())
+        return;
+    target().emplace_back(PictureOp{picture, QRectF(left, top, width, height), printQuality_ != -1});
+}
+
+void PrintSurface::textBox(const QString &text, double left, double top, double width, double height, bool wordWrap,
+                           bool measureOnly)
+{
+    const QFont &qf = currentFont();
+    TextBlock block = layoutText(text, qf, QSizeF(width, height), textAlign_, wordWrap, !measureOnly);
+    measuredTextHeight_ = block.height;
+    if (measureOnly)
+        return;
+    TextOp op;
+    op.text = text;
+    op.box = QRectF(left, top, width, height);
+    op.align = textAlign_;
+    op.wordWrap = wordWrap;
+    op.font = font_;
+    op.color = colorFromNumber(textColor_);
+    op.angle = textAngle_;
+    op.characterExtra = characterExtra_;
+    op.textHeight = block.height;
+    op.glyphs = std::move(block.glyphs);
+    std::vector<Op> &out = target();
+    out.emplace_back(std::move(op));
+    if (overlayPage_ < 0)
+        currentY_ = top + height;
+}
+
+double PrintSurface::textWidth(const QString &text) const
+{
+    return print::textWidth(text, currentFont());
+}
+
+double PrintSurface::textHeight(const QString &text) const
+{
+    return print::textHeight(text, currentFont());
+}
+
+const QFont &PrintSurface::currentFont() const
+{
+    if (!fontCache_ || fontCacheKey_ != font_ || fontCacheExtra_ != characterExtra_) {
+        fontCache_ = layoutFont(font_, characterExtra_);
+        fontCacheKey_ = font_;
+        fontCacheExtra_ = characterExtra_;
+    }
+    return *fontCache_;
+}
+
+// ---- Tables -------------------------------------------------------------------------
+
+void PrintSurface::startTable()
+{
+    flushTable();
+}
+
+void PrintSurface::addTable(const QString &format, const QString &header, const QString &body)
+{
+    flushTable();
+    table_ = std::make_unique<PrintTable>(format, header, body, textAlign_);
+}
+
+void PrintSurface::setTableCell(TableSetting setting, const QVariant &value)
+{
+    if (table_)
+        table_->setAll(setting, value);
+}
+
+void PrintSurface::setTableCell(TableSetting setting, int row, int col, const QVariant &value)
+{
+    if (table_)
+        table_->set(setting, row, col, row, col, value);
+}
+
+void PrintSurface::setTableCell(TableSetting setting, int row1, int col1, int row2, int col2, const QVariant &value)
+{
+    if (table_)
+        table_->set(setting, row1, col1, row2, col2, value);
+}
+
+QVariant PrintSurface::tableCell(TableSetting setting, int row, int col) const
+{
+    return table_ ? table_->get(setting, row, col) : QVariant();
+}
+
+void PrintSurface::flushTable()
+{
+    if (!table_)
+        return;
+    std::unique_ptr<PrintTable> table = std::move(table_);
+    std::vector<Op> &out = target();
+    const double h = table->render(margins_.left(), currentY_, font_, colorFromNumber(textColor_), tableBorder_,
+                                   tablePen_, out);
+    currentY_ += h;
+}
+
+void PrintSurface::endTable()
+{
+    flushTable();
+}
+
+} // namespace tw::print

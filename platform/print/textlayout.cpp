@@ -1,0 +1,179 @@
+#include "platform/print/textlayout.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QRawFont>
+#include <QtEndian>
+#include <optional>
+#include <QImage>
+#include <QTextLayout>
+#include <QTextOption>
+
+namespace tw::print {
+namespace {
+
+// A paint device that reports 1440 dots per inch: fonts resolved against it
+// measure in twips.
+const QImage &twipDevice()
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
+        image.setDotsPerMeterX(56693); // 1440.0 dpi after rounding
+        image.setDotsPerMeterY(56693);
+        return image;
+    }();
+    return device;
+}
+
+// Long enough for any unwrapped line (layout units are twips).
+constexpr double kUnwrappedWidth = 400000;
+
+QString prepared(const QString &text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    t.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    return t;
+}
+
+struct LineMetrics {
+    double ascent;
+    double height;
+};
+
+// Ascent and descent per em of a Chinese face, from its typographic
+// metrics: the Chinese faces templates are made with have a line one em
+// high, and so do the typographic metrics of the installed faces standing
+// in for them, while their other metrics give nearly one and a half.
+std::optional<std::pair<double, double>> chineseEmMetrics(const QFont &font)
+{
+    static QHash<QString, std::optional<std::pair<double, double>>> cache;
+    const QString key = font.family() + QLatin1Char('|') + QString::number(font.weight()) + QLatin1Char('|') +
+                        QString::number(int(font.italic()));
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    std::optional<std::pair<double, double>> result;
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (raw.isValid() && raw.supportedWritingSystems().contains(QFontDatabase::SimplifiedChinese)) {
+        const QByteArray os2 = raw.fontTable("OS/2");
+        const QByteArray head = raw.fontTable("head");
+        if (os2.size() >= 74 && head.size() >= 20) {
+            const int unitsPerEm = qFromBigEndian<quint16>(head.constData() + 18);
+            const int ascender = qFromBigEndian<qint16>(os2.constData() + 68);
+            const int descender = qFromBigEndian<qint16>(os2.constData() + 70);
+            if (unitsPerEm > 0 && ascender > 0 && ascender - descender > 0)
+                result = std::make_pair(double(ascender) / unitsPerEm, double(-descender) / unitsPerEm);
+        }
+    }
+    cache.insert(key, result);
+    return result;
+}
+
+LineMetrics metricsOf(const QFont &font)
+{
+    if (const auto em = chineseEmMetrics(font)) {
+        const double size = font.pointSizeF() * 20; // one em in twips
+        return {em->first * size, (em->first + em->second) * size};
+    }
+    const QFontMetricsF fm(font, &twipDevice());
+    return {fm.ascent(), fm.ascent() + fm.descent()};
+}
+
+} // namespace
+
+QFont layoutFont(const FontText &font, int characterExtra)
+{
+    QFont f = font.toQFont();
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setStyleStrategy(QFont::PreferOutline);
+    f.setKerning(true);
+    // Qt counts absolute letter spacing in pixels of 96 dots per inch and
+    // scales it to the layout device, so one unit comes out as 15 twips.
+    if (characterExtra != 0)
+        f.setLetterSpacing(QFont::AbsoluteSpacing, double(characterExtra));
+    return f;
+}
+
+TextAlignParts alignParts(int code)
+{
+    if (code < 0 || code > 8)
+        return {0, 0};
+    // Three codes to a row: top, then bottom, then middle.
+    return {code % 3, code / 3};
+}
+
+double lineHeight(const QFont &font)
+{
+    return metricsOf(font).height;
+}
+
+TextBlock layoutText(const QString &text, const QFont &font, const QSizeF &size, int align, bool wordWrap,
+                     bool withGlyphs)
+{
+    TextBlock block;
+    if (text.isEmpty())
+        return block;
+    const LineMetrics m = metricsOf(font);
+    const bool wrap = wordWrap && size.width() > 0;
+    const double lineWidth = wrap ? size.width() : kUnwrappedWidth;
+
+    QTextLayout layout(prepared(text), font, &twipDevice());
+    QTextOption option;
+    option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    layout.setCacheEnabled(withGlyphs);
+
+    struct Placed { QTextLine line; double width; };
+    std::vector<Placed> lines;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(lineWidth);
+        const double w = line.naturalTextWidth();
+        lines.push_back({line, w});
+        block.width = std::max(block.width, w);
+    }
+    layout.endLayout();
+
+    block.lines = int(lines.size());
+    block.height = block.lines * m.height;
+    const TextAlignParts parts = alignParts(align);
+    double top = 0;
+    if (parts.vertical == 1)
+        top = size.height() - block.height;
+    else if (parts.vertical == 2)
+        top = (size.height() - block.height) / 2;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        QTextLine &line = lines[i].line;
+        double x = 0;
+        if (parts.horizontal == 1)
+            x = (size.width() - lines[i].width) / 2;
+        else if (parts.horizontal == 2)
+            x = size.width() - lines[i].width;
+        const double baseline = top + double(i) * m.height + m.ascent;
+        line.setPosition(QPointF(x, baseline - line.ascent()));
+    }
+    if (withGlyphs) {
+        const QList<QGlyphRun> runs = layout.glyphRuns();
+        block.glyphs.assign(runs.begin(), runs.end());
+    }
+    return block;
+}
+
+double textWidth(const QString &text, const QFont &font)
+{
+    return layoutText(text, font, QSizeF(0, 0), 0, false, false).width;
+}
+
+double textHeight(const QString &text, const QFont &font)
+{
+    return layoutText(text, font, QSizeF(0, 0), 0, false, false).height;
+}
+
+} // namespace tw::print

@@ -1,0 +1,459 @@
+#include "fieldtesthelpers.h"
+
+#include "fields/fieldcolor.h"
+#include "fields/fieldedit.h"
+#include "fields/fieldregistry.h"
+#include "fields/stextbox.h"
+#include "fields/valueformatter.h"
+#include "platform/messages.h"
+
+#include <QClipboard>
+#include <gtest/gtest.h>
+
+using namespace tw::fields;
+using tw::test::EventLog;
+using tw::test::HostWindow;
+using tw::test::pump;
+using tw::test::typeText;
+
+namespace {
+
+class TextFieldTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        a = makeField(10);
+        b = makeField(60);
+        pump();
+    }
+
+    STextBox *makeField(int top)
+    {
+        auto *f = new STextBox(&window);
+        f->setFieldFont(QFont(QStringLiteral("Liberation Sans"), 10));
+        f->setGeometry(10, top, 160, 30);
+        f->setStatus(1);
+        f->show();
+        f->Refresh();
+        return f;
+    }
+
+    void enter(STextBox *f)
+    {
+        f->editor()->setFocus(Qt::MouseFocusReason);
+        pump();
+    }
+
+    QString shown(STextBox *f) const { return f->editor()->toPlainText(); }
+
+    tw::ui::ScopedResponder responder;
+    HostWindow window;
+    STextBox *a = nullptr;
+    STextBox *b = nullptr;
+};
+
+TEST_F(TextFieldTest, AVisitRaisesItsEventsInOrderAndFormatsOnExit)
+{
+    a->setFormatType(FormatCapital1);
+    a->setValue(QStringLiteral("12.3"));
+    EXPECT_EQ(shown(a), QStringLiteral("壹拾贰元叁角整"));
+
+    EventLog log(a);
+    enter(a);
+    EXPECT_EQ(shown(a), QStringLiteral("12.3")) << "the raw value is edited";
+    EXPECT_TRUE(a->focusedFlag());
+    typeText(a->editor(), QStringLiteral("4"));
+    enter(b);
+
+    EXPECT_EQ(log.names, (QStringList{"MouseMove(1,0,1,1)", "MouseDown(1,0,1,1)", "CtlGotFocus", "KeyDown(52)",
+                                      "Change", "CtlLostFocus"}));
+    EXPECT_EQ(a->value(), QStringLiteral("12.34"));
+    EXPECT_EQ(shown(a), QStringLiteral("壹拾贰元叁角肆分"));
+    EXPECT_EQ(a->text(), shown(a));
+    EXPECT_FALSE(a->focusedFlag());
+    EXPECT_TRUE(responder.script.texts().isEmpty());
+}
+
+TEST_F(TextFieldTest, LeavingUnchangedRaisesNoChange)
+{
+    a->setValue(QStringLiteral("abc"));
+    EventLog log(a);
+    enter(a);
+    enter(b);
+    EXPECT_FALSE(log.plain().contains("Change"));
+    EXPECT_TRUE(log.plain().contains("CtlLostFocus"));
+}
+
+TEST_F(TextFieldTest, ZeroUnderBlankWhenZero)
+{
+    a->setFormatType(FormatNumber);
+    a->setValue(QStringLiteral("0"));
+    EXPECT_EQ(shown(a), QString());
+    EventLog log(a);
+    enter(a);
+    EXPECT_EQ(shown(a), QString()) << "a value of exactly 0 gives an empty editor";
+    enter(b);
+    EXPECT_TRUE(log.plain().contains("Change"));
+    EXPECT_EQ(a->value(), QString());
+
+    a->setValue(QStringLiteral("0.00"));
+    EXPECT_EQ(shown(a), QString());
+    enter(a);
+    EXPECT_EQ(shown(a), QStringLiteral("0.00"));
+}
+
+TEST_F(TextFieldTest, ReadOnlyAndLayoutModeFieldsMakeNoVisit)
+{
+    a->setFormatType(FormatCapital1);
+    a->setValue(QStringLiteral("5"));
+    a->setReadOnly(true);
+    EventLog log(a);
+    enter(a);
+    EXPECT_EQ(shown(a), QStringLiteral("伍元整"));
+    EXPECT_EQ(a->editor()->palette().color(QPalette::Base), toQColor(a->backColor()));
+    enter(b);
+    EXPECT_TRUE(log.names.isEmpty()) << log.names.join(' ').toStdString();
+
+    // layout mode: the editor is hidden once the layout pass has run
+    b->setStatus(0);
+    EXPECT_TRUE(b->editor()->isVisible()) << "setting Status alone changes nothing";
+    b->Refresh();
+    EXPECT_FALSE(b->editor()->isVisible());
+}
+
+TEST_F(TextFieldTest, FocusColorDuringTheVisit)
+{
+    a->setFocusColor(tw::fields::rgb(255, 255, 0));
+    enter(a);
+    EXPECT_EQ(a->editor()->palette().color(QPalette::Base), QColor(255, 255, 0));
+    enter(b);
+    EXPECT_EQ(a->editor()->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+TEST_F(TextFieldTest, ExitCheckRefusesTextThatIsNoNumber)
+{
+    a->setFormatType(FormatCapital1);
+    a->setValue(QStringLiteral("7"));
+    EventLog log(a);
+    enter(a);
+    a->editor()->clear();
+    typeText(a->editor(), QStringLiteral("-"));
+    enter(b);
+    pump();
+
+    EXPECT_EQ(responder.script.texts(), QStringList{kMsgEnterNumber});
+    EXPECT_EQ(responder.script.calls().at(0).icon, tw::ui::Icon::Warning);
+    EXPECT_EQ(QApplication::focusWidget(), a->editor()) << "the field takes the focus back";
+    EXPECT_EQ(a->value(), QStringLiteral("7"));
+    EXPECT_EQ(shown(a), QStringLiteral("-")) << "the editor keeps the text";
+    EXPECT_TRUE(a->focusedFlag());
+    EXPECT_FALSE(log.plain().contains("CtlLostFocus"));
+    EXPECT_EQ(log.plain().count("CtlGotFocus"), 1) << "the visit goes on";
+
+    // fixing the text lets the field go
+    typeText(a->editor(), QStringLiteral("8"));
+    enter(b);
+    pump();
+    EXPECT_EQ(a->value(), QStringLiteral("-8"));
+    EXPECT_EQ(shown(a), QStringLiteral("负捌元整"));
+    EXPECT_EQ(log.plain().count("CtlLostFocus"), 1);
+    EXPECT_EQ(responder.script.texts().size(), 1);
+}
+
+TEST_F(TextFieldTest, TwoInvalidFieldsDoNotPullTheFocusBackAndForth)
+{
+    // b holds a value its format refuses at the exit check
+    {
+        LoadingScope loading;
+        b->setFormatType(FormatNumber);
+        b->setValue(QStringLiteral("abc"));
+    }
+    a->setFormatType(FormatNumber);
+    EventLog logB(b);
+    enter(a);
+    typeText(a->editor(), QStringLiteral("-"));
+    enter(b); // a refuses; b must not start a visit of its own
+    for (int i = 0; i < 10; ++i)
+        pump();
+    EXPECT_EQ(responder.script.texts(), QStringList{kMsgEnterNumber});
+    EXPECT_EQ(QApplication::focusWidget(), a->editor());
+    EXPECT_TRUE(logB.names.isEmpty()) << logB.names.join(' ').toStdString();
+    EXPECT_FALSE(b->focusedFlag());
+    EXPECT_EQ(FieldControl::refusingField(), nullptr);
+}
+
+TEST_F(TextFieldTest, FormatterRefusalCompletesTheExitAndEntersAgain)
+{
+    a->setFormatType(FormatEnglish);
+    EventLog log(a);
+    enter(a);
+    typeText(a->editor(), QStringLiteral("200000000000"));
+    enter(b);
+    pump();
+    EXPECT_EQ(responder.script.texts(), QStringList{kMsgWordsTooLarge});
+    EXPECT_EQ(a->value(), QStringLiteral("200000000000")) << "Value keeps the refused text";
+    EXPECT_EQ(log.plain().count("CtlLostFocus"), 1);
+    EXPECT_EQ(log.plain().count("CtlGotFocus"), 2) << "the renewed focus is a new focus entry";
+    EXPECT_EQ(QApplication::focusWidget(), a->editor());
+    EXPECT_EQ(shown(a), QStringLiteral("200000000000"));
+}
+
+TEST_F(TextFieldTest, NegativeEnglishAmountShowsNoWords)
+{
+    a->setStatus(0); // as the batch window fills fields: no editing visit
+    a->Refresh();
+    a->setFormatType(FormatEnglish);
+    a->setValue(QStringLiteral("12"));
+    EXPECT_EQ(shown(a), QStringLiteral("SAY TWELVE ONLY"));
+    a->setValue(QStringLiteral("-12"));
+    pump();
+    EXPECT_EQ(shown(a), QString());
+    EXPECT_EQ(responder.script.texts(), QStringList{kMsgWordsNegative});
+}
+
+TEST_F(TextFieldTest, NoMessageWhileLoading)
+{
+    a->setFormatType(FormatCapital1);
+    a->setValue(QStringLiteral("3"));
+    {
+        LoadingScope loading;
+        a->setValue(QStringLiteral("abc"));
+        b->setFormatType(FormatAutoNumber);
+        b->setFormatStr(QStringLiteral("NO.##"));
+        b->setValue(QStringLiteral("12345"));
+    }
+    pump();
+    EXPECT_TRUE(responder.script.calls().empty());
+    EXPECT_EQ(a->value(), QStringLiteral("abc"));
+    EXPECT_EQ(shown(a), QStringLiteral("叁元整")) << "the shown text is unchanged";
+    EXPECT_EQ(b->value(), QStringLiteral("12345")) << "nothing is dropped without a word";
+    EXPECT_NE(QApplication::focusWidget(), a->editor());
+}
+
+TEST_F(TextFieldTest, AutomaticNumberTooLongEmptiesTheValue)
+{
+    a->setFormatType(FormatAutoNumber);
+    a->setFormatStr(QStringLiteral("NO.####"));
+    a->setValue(QStringLiteral("12"));
+    EXPECT_EQ(shown(a), QStringLiteral("NO.0012"));
+    a->setValue(QStringLiteral("12345"));
+    pump();
+    EXPECT_EQ(responder.script.texts(), QStringList{kMsgAutoNumberTooLong});
+    EXPECT_EQ(responder.script.calls().at(0).icon, tw::ui::Icon::Information);
+    EXPECT_EQ(a->value(), QString());
+}
+
+TEST_F(TextFieldTest, ChangingTheFormatWaitsForTheNextValue)
+{
+    a->setValue(QStringLiteral("15"));
+    a->setFormatType(FormatEnglish);
+    EXPECT_EQ(shown(a), QStringLiteral("15"));
+    a->setValue(a->value());
+    EXPECT_EQ(shown(a), QStringLiteral("SAY FIFTEEN ONLY"));
+}
+
+struct FilterCase {
+    int formatType;
+    const char *formatStr;
+    const char *typed;
+    const char *result;
+};
+
+void PrintTo(const FilterCase &c, std::ostream *os)
+{
+    *os << "type " << c.formatType << " '" << c.formatStr << "' typed '" << c.typed << "'";
+}
+
+class TextFieldFilter : public TextFieldTest, public ::testing::WithParamInterface<FilterCase> {};
+
+TEST_P(TextFieldFilter, TypedCharacters)
+{
+    const FilterCase &c = GetParam();
+    a->setFormatType(c.formatType);
+    a->setFormatStr(QString::fromUtf8(c.formatStr));
+    enter(a);
+    typeText(a->editor(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(shown(a).toStdString(), std::string(c.result));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, TextFieldFilter, ::testing::Values(
+    FilterCase{0, "###,##0.00", "-12,3.456", "123.45"},
+    FilterCase{0, "###,##0.00", ".5", "5"},
+    FilterCase{0, "-9999999999.99", "-99999999999", "-9999999999"},
+    FilterCase{0, "-9999999999.99", "-9999999999.999", "-9999999999.99"},
+    FilterCase{0, "-9999999999.99", "1-2", "12"},
+    FilterCase{0, "", "a-b.c", "a-b.c"},
+    FilterCase{1, "", "-1.2.3a", "-1.23"},
+    FilterCase{9, "", "12-x", "12"},
+    FilterCase{5, "", "abc", "abc"},
+    FilterCase{7, "", "x.y", "x.y"}));
+
+TEST_F(TextFieldTest, ANumericLimitPatternSetsTheLength)
+{
+    a->setFormatStr(QStringLiteral("-9999999999.99"));
+    EXPECT_EQ(a->maxLength(), 14);
+    a->setFormatType(FormatEnglish);
+    a->setFormatStr(QStringLiteral("###"));
+    EXPECT_EQ(a->maxLength(), 14) << "only formats 0 and 10 take the pattern's length";
+}
+
+TEST_F(TextFieldTest, KeyDownComesBeforeTheFilter)
+{
+    a->setFormatType(FormatNumber);
+    EventLog log(a);
+    enter(a);
+    log.names.clear();
+    typeText(a->editor(), QStringLiteral("x"));
+    EXPECT_EQ(log.names, QStringList{"KeyDown(88)"});
+    EXPECT_EQ(shown(a), QString());
+}
+
+TEST_F(TextFieldTest, PastedTextPassesTheFilterWhole)
+{
+    a->setFormatType(FormatText); // default pattern ###,##0.00
+    enter(a);
+    QApplication::clipboard()->setText(QStringLiteral("-5"));
+    a->editor()->paste();
+    EXPECT_EQ(shown(a), QString()) << "a sign the pattern does not allow refuses the whole paste";
+    QApplication::clipboard()->setText(QStringLiteral("1,234.5"));
+    a->editor()->paste();
+    EXPECT_EQ(shown(a), QString());
+    QApplication::clipboard()->setText(QStringLiteral("1234.5"));
+    a->editor()->paste();
+    EXPECT_EQ(shown(a), QStringLiteral("1234.5"));
+    QApplication::clipboard()->setText(QStringLiteral("6"));
+    a->editor()->paste();
+    EXPECT_EQ(shown(a), QStringLiteral("1234.56"));
+    a->editor()->paste();
+    EXPECT_EQ(shown(a), QStringLiteral("1234.56")) << "a third decimal is refused";
+}
+
+TEST_F(TextFieldTest, PasswordCharacter)
+{
+    a->setFormatStr(QString());
+    a->setPasswordChar(QStringLiteral("*"));
+    a->Refresh();
+    ASSERT_NE(a->activeEditor(), a->editor());
+    EXPECT_TRUE(a->activeEditor()->isVisible());
+    EXPECT_FALSE(a->editor()->isVisible());
+    a->activeEditor()->setFocus(Qt::MouseFocusReason);
+    pump();
+    typeText(a->activeEditor(), QStringLiteral("pw1"));
+    EXPECT_EQ(a->text(), QStringLiteral("pw1"));
+    enter(b);
+    EXPECT_EQ(a->value(), QStringLiteral("pw1"));
+}
+
+TEST_F(TextFieldTest, ClickOnTheSurfaceOnly)
+{
+    EventLog log(a);
+    tw::test::mouse(a, QEvent::MouseButtonPress, QPoint(1, 1));
+    tw::test::mouse(a, QEvent::MouseButtonRelease, QPoint(1, 1));
+    EXPECT_EQ(log.names, (QStringList{"MouseDown(1,0,15,15)", "MouseUp(1,0,15,15)", "Click"}));
+    log.names.clear();
+    tw::test::mouse(a->editor()->viewport(), QEvent::MouseMove, QPoint(5, 3), Qt::NoButton, Qt::NoButton);
+    ASSERT_EQ(log.names.size(), 1) << log.names.join(' ').toStdString();
+    const QPoint inEditor = a->editor()->viewport()->mapTo(a->editor(), QPoint(5, 3));
+    EXPECT_EQ(log.names[0], QStringLiteral("MouseMove(0,0,%1,%2)").arg(inEditor.x() * 15).arg(inEditor.y() * 15));
+}
+
+TEST_F(TextFieldTest, TextFitShrinksAndGrowsBack)
+{
+    a->setFieldFont(QFont(QStringLiteral("Liberation Sans"), 12));
+    EXPECT_EQ(a->designFontSize(), 12);
+    a->setTextStyle(1);
+    a->setText(QStringLiteral("a short one"));
+    EXPECT_DOUBLE_EQ(a->editor()->font().pointSizeF(), 12.0);
+    a->setText(QStringLiteral("a much longer text that cannot stand on one line at twelve points"));
+    const double shrunk = a->editor()->font().pointSizeF();
+    EXPECT_LT(shrunk, 12.0);
+    EXPECT_GE(shrunk, 1.0);
+    EXPECT_DOUBLE_EQ(shrunk * 4, std::floor(shrunk * 4)) << "quarter points";
+    a->setText(QStringLiteral("short"));
+    EXPECT_DOUBLE_EQ(a->editor()->font().pointSizeF(), 12.0);
+
+    a->setFieldFont(QFont(QStringLiteral("Liberation Sans"), 10));
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPointSizeF(10.5);
+    a->setFieldFont(f);
+    EXPECT_EQ(a->designFontSize(), 10);
+    f.setPointSizeF(11.5);
+    a->setFieldFont(f);
+    EXPECT_EQ(a->designFontSize(), 12);
+}
+
+TEST_F(TextFieldTest, PropertiesByNameAndNotifications)
+{
+    QStringList changed;
+    QObject::connect(a, &FieldControl::PropertyChanged, [&](const QString &n) { changed << n; });
+    EXPECT_TRUE(a->setProperty("FormatType", 9));
+    EXPECT_TRUE(a->setProperty("ProFix", QStringLiteral("US DOLLARS")));
+    EXPECT_TRUE(a->setProperty("Value", QStringLiteral("3")));
+    EXPECT_EQ(a->property("Text").toString(), QStringLiteral("SAY US DOLLARS THREE ONLY"));
+    EXPECT_TRUE(a->setProperty("PrtLeft", 12.5));
+    EXPECT_TRUE(a->setProperty("RunCode", QStringLiteral("x = 1")));
+    EXPECT_EQ(a->prtLeft(), 12.5);
+    EXPECT_TRUE(changed.contains("FormatType"));
+    EXPECT_TRUE(changed.contains("Value"));
+    EXPECT_TRUE(changed.contains("Text"));
+    EXPECT_TRUE(changed.contains("PrtLeft"));
+    EXPECT_TRUE(changed.contains("RunCode"));
+    EXPECT_EQ(a->NumToHundred(120), QStringLiteral("ONE HUNDRED TWENTY "));
+    // colours as stored in records: numbers, texts, and system colours as
+    // negative 32-bit values
+    EXPECT_TRUE(a->setProperty("BackColor", QStringLiteral("16777215")));
+    EXPECT_EQ(a->backColor(), 0xFFFFFFu);
+    EXPECT_TRUE(a->setProperty("ForeColor", qlonglong(-2147483630)));
+    EXPECT_EQ(a->foreColor(), 0x80000012u);
+}
+
+TEST_F(TextFieldTest, StoredDesignIsReadWithoutFormatting)
+{
+    a->setFormatType(FormatCapital1);
+    a->setValue(QStringLiteral("12"));
+    a->setPrtFont(QStringLiteral("Bold=True,Underline=False,Strikethrough=False,Italic=False,Name=黑体,Size=12"));
+    a->setBorderColor(255);
+    const PropertyBag bag = a->writeDesign();
+    EXPECT_EQ(bag.keys(), (QStringList{"BackColor", "BorderColor", "BorderStyle", "Font", "ForeColor", "Locked",
+                                       "ReadOnly", "Required", "Text", "Value", "AlignHorizontal", "AlignVertical",
+                                       "Status", "ProFix", "FormatStr", "FormatType", "TextStyle", "ZeroStyle",
+                                       "EditStyle", "Enabled", "PasswordChar", "FocusColor", "PrtLeft", "PrtTop",
+                                       "PrtWidth", "PrtHeight", "PrtFont", "PrtFontColor", "PrtChrSpace", "RunCode",
+                                       "MaxLength"}));
+
+    auto *c = new STextBox(&window);
+    QStringList changed;
+    QObject::connect(c, &FieldControl::PropertyChanged, [&](const QString &n) { changed << n; });
+    PropertyBag stored = bag;
+    stored.write(QStringLiteral("Text"), QStringLiteral("shown as stored"));
+    c->readDesign(stored);
+    EXPECT_TRUE(changed.isEmpty()) << changed.join(' ').toStdString();
+    EXPECT_EQ(c->value(), QStringLiteral("12"));
+    EXPECT_EQ(c->text(), QStringLiteral("shown as stored"));
+    EXPECT_EQ(c->formatType(), 1);
+    EXPECT_EQ(c->borderColor(), 255u);
+    EXPECT_EQ(c->prtFont(), a->prtFont());
+    EXPECT_EQ(c->status(), 1);
+
+    // missing keys take their defaults
+    auto *d = new STextBox(&window);
+    d->readDesign(PropertyBag());
+    EXPECT_EQ(d->borderColor(), 14001492u);
+    EXPECT_EQ(d->formatStr(), QStringLiteral("###,##0.00"));
+    EXPECT_TRUE(d->zeroStyle());
+    EXPECT_EQ(d->foreColor(), 0x80000012u);
+    EXPECT_EQ(d->prtFont(), kDefaultPrtFont);
+    EXPECT_EQ(d->alignVertical(), 2);
+}
+
+TEST_F(TextFieldTest, CreatedByClassIdentifierInLayoutMode)
+{
+    std::unique_ptr<FieldControl> f(createFieldControl(QStringLiteral("CorvaneTallisk.STextBox")));
+    ASSERT_NE(f, nullptr);
+    EXPECT_NE(qobject_cast<STextBox *>(f.get()), nullptr);
+    EXPECT_EQ(f->status(), 0);
+    EXPECT_EQ(createFieldControl(QStringLiteral("CorvaneTallisk.SNothing")), nullptr);
+    EXPECT_TRUE(isFieldClassId(QStringLiteral("corvanetallisk.stextbox")));
+}
+
+} // namespace
