@@ -1,6 +1,7 @@
 #include "fields/fieldregistry.h"
 
 #include "fields/fieldcontrol.h"
+#include "fields/slabel.h"
 #include "fields/stextbox.h"
 
 #include <QList>
@@ -17,6 +18,7 @@ QList<Entry> builtInFactories()
     // One line per field control class.
     return {
         {QStringLiteral("STextBox"), [](QWidget *p) -> FieldControl * { return new STextBox(p); }},
+        {QStringLiteral("SLabel"), [](QWidget *p) -> FieldControl * { return new SLabel(p); }},
     };
 }
 
