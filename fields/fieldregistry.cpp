@@ -1,6 +1,7 @@
 #include "fields/fieldregistry.h"
 
 #include "fields/fieldcontrol.h"
+#include "fields/scode.h"
 #include "fields/slabel.h"
 #include "fields/stextbox.h"
 
@@ -18,6 +19,7 @@ QList<Entry> builtInFactories()
     // One line per field control class.
     return {
         {QStringLiteral("STextBox"), [](QWidget *p) -> FieldControl * { return new STextBox(p); }},
+        {QStringLiteral("SCode"), [](QWidget *p) -> FieldControl * { return new SCode(p); }},
         {QStringLiteral("SLabel"), [](QWidget *p) -> FieldControl * { return new SLabel(p); }},
     };
 }
