@@ -1,6 +1,7 @@
 #include "fields/fieldregistry.h"
 
 #include "fields/fieldcontrol.h"
+#include "fields/scheckbox.h"
 #include "fields/scode.h"
 #include "fields/slabel.h"
 #include "fields/stextbox.h"
@@ -21,6 +22,7 @@ QList<Entry> builtInFactories()
         {QStringLiteral("STextBox"), [](QWidget *p) -> FieldControl * { return new STextBox(p); }},
         {QStringLiteral("SCode"), [](QWidget *p) -> FieldControl * { return new SCode(p); }},
         {QStringLiteral("SLabel"), [](QWidget *p) -> FieldControl * { return new SLabel(p); }},
+        {QStringLiteral("SCheckBox"), [](QWidget *p) -> FieldControl * { return new SCheckBox(p); }},
     };
 }
 
