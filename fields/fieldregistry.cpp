@@ -3,6 +3,7 @@
 #include "fields/fieldcontrol.h"
 #include "fields/scheckbox.h"
 #include "fields/scode.h"
+#include "fields/simage.h"
 #include "fields/slabel.h"
 #include "fields/stextbox.h"
 
@@ -23,6 +24,7 @@ QList<Entry> builtInFactories()
         {QStringLiteral("SCode"), [](QWidget *p) -> FieldControl * { return new SCode(p); }},
         {QStringLiteral("SLabel"), [](QWidget *p) -> FieldControl * { return new SLabel(p); }},
         {QStringLiteral("SCheckBox"), [](QWidget *p) -> FieldControl * { return new SCheckBox(p); }},
+        {QStringLiteral("SImage"), [](QWidget *p) -> FieldControl * { return new SImage(p); }},
     };
 }
 
