@@ -1,11 +1,13 @@
 #include "app/tile_view.h"
-#include "app/picture_draw.h"
+#include "platform/picture_draw.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 
 namespace tw::app::tiles {
+
+using namespace tw::picture;
 
 std::vector<NameLine> layoutName(const QFont &font, const Edges &band, const QString &name)
 {

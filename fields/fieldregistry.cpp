@@ -1,9 +1,12 @@
 #include "fields/fieldregistry.h"
 
 #include "fields/fieldcontrol.h"
-#include "fields/scombobox.h"
+#include "fields/scheckbox.h"
 #include "fields/scode.h"
+#include "fields/scombobox.h"
 #include "fields/sdatebox.h"
+#include "fields/simage.h"
+#include "fields/slabel.h"
 #include "fields/stextbox.h"
 
 #include <QList>
@@ -23,6 +26,9 @@ QList<Entry> builtInFactories()
         {QStringLiteral("SComboBox"), [](QWidget *p) -> FieldControl * { return new SComboBox(p); }},
         {QStringLiteral("SCode"), [](QWidget *p) -> FieldControl * { return new SCode(p); }},
         {QStringLiteral("SDateBox"), [](QWidget *p) -> FieldControl * { return new SDateBox(p); }},
+        {QStringLiteral("SLabel"), [](QWidget *p) -> FieldControl * { return new SLabel(p); }},
+        {QStringLiteral("SCheckBox"), [](QWidget *p) -> FieldControl * { return new SCheckBox(p); }},
+        {QStringLiteral("SImage"), [](QWidget *p) -> FieldControl * { return new SImage(p); }},
     };
 }
 

@@ -108,7 +108,8 @@ QString numToHundred(double n)
     return words;
 }
 
-FormatResult chineseCapitalAmount(const QString &twoDecimals, int style, bool zeroStyle, const QString &proFix)
+FormatResult chineseCapitalAmount(const QString &twoDecimals, int style, bool zeroStyle, const QString &proFix,
+                                  bool blankZeroInStyle5)
 {
     static const QString digits = QStringLiteral("零壹贰叁肆伍陆柒捌玖拾");
     const QString units = style == 4 ? QStringLiteral("拾亿仟佰拾万仟佰拾元拾分")
@@ -156,7 +157,7 @@ FormatResult chineseCapitalAmount(const QString &twoDecimals, int style, bool ze
         text.replace(QStringLiteral("零分"), QStringLiteral("整"));
     // An amount that is zero in cents shows nothing under "blank when zero",
     // in style 5 as well (checked before style 5 spells out 零角零分).
-    if (text == QStringLiteral("整"))
+    if (text == QStringLiteral("整") && (blankZeroInStyle5 || style != 5))
         return FormatResult::show({});
     if (style == 3)
         text.replace(QStringLiteral("元"), QStringLiteral("圆"));

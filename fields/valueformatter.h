@@ -70,9 +70,11 @@ FormatResult formatValue(const FormatInput &input);
 QString numToHundred(double n);
 
 // Chinese capital amount of a two-decimal text ("1234.50", "-12.30", as
-// the caller rounded it), styles 1 to 5; prefix "<无>" means none.
+// the caller rounded it), styles 1 to 5; prefix "<无>" means none. A zero
+// amount under "blank when zero" shows nothing in style 5 too unless
+// blankZeroInStyle5 is false (the label spells it out as 零角零分).
 FormatResult chineseCapitalAmount(const QString &twoDecimals, int style, bool zeroStyle,
-                                  const QString &proFix);
+                                  const QString &proFix, bool blankZeroInStyle5 = true);
 
 // English amount words of a non-negative amount (rounded to cents half to
 // even); refuses amounts above 1e11 and negative amounts.

@@ -1,4 +1,4 @@
-#include "app/picture_draw.h"
+#include "platform/picture_draw.h"
 #include "mainwin_fixture.h"
 #include "testsupport.h"
 
@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace tw;
-using namespace tw::app;
+using namespace tw::picture;
 using tw::test::mainwin::pictureBytes;
 
 namespace {

@@ -11,7 +11,7 @@ class QPainter;
 // Drawing a picture (a file, or the bytes of a picture file held in memory,
 // as stored in the database) into a box of any painter: template tiles,
 // the picture field, the fill-in background, printing and the designer.
-namespace tw::app {
+namespace tw::picture {
 
 // Fit modes of the picture helpers.
 enum PictureFit : int {
@@ -55,4 +55,4 @@ bool DrawImageFromFile(QPainter &target, const QString &path, int left, int top,
 bool DrawImageFromBytes(QPainter &target, const QByteArray &bytes, int left, int top, int width, int height,
                         int fitMode, bool random = false, int scalePercent = 0, const RandomFraction &fraction = {});
 
-} // namespace tw::app
+} // namespace tw::picture

@@ -1,4 +1,4 @@
-#include "app/picture_draw.h"
+#include "platform/picture_draw.h"
 #include "platform/numtext.h"
 
 #include <QBuffer>
@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tw::app {
+namespace tw::picture {
 namespace {
 
 int nearest(double v) { return int(num::roundHalfEven(v)); }
@@ -141,4 +141,4 @@ bool DrawImageFromBytes(QPainter &target, const QByteArray &bytes, int left, int
                 PictureSource::Bytes, fraction);
 }
 
-} // namespace tw::app
+} // namespace tw::picture

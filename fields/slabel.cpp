@@ -1,0 +1,241 @@
+#include "fields/slabel.h"
+
+#include "fields/fieldcolor.h"
+#include "fields/labelformat.h"
+#include "fields/textfit.h"
+#include "fields/valueformatter.h"
+
+#include <QPainter>
+#include <QResizeEvent>
+
+namespace tw::fields {
+
+namespace {
+
+int baseSizeOf(const QFont &font, const QWidget *w)
+{
+    double points = font.pointSizeF();
+    if (points <= 0 && font.pixelSize() > 0)
+        points = font.pixelSize() * 72.0 / w->logicalDpiY();
+    return designFontSizeOf(points);
+}
+
+} // namespace
+
+SLabel::SLabel(QWidget *parent) : FieldControl(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    baseFontSize_ = baseSizeOf(font(), this);
+}
+
+SLabel::~SLabel() = default;
+
+// ---- members ---------------------------------------------------------------
+
+void SLabel::setValue(const QString &value)
+{
+    FieldControl::setValue(value);
+    if (!readingDesign())
+        formatValue();
+}
+
+void SLabel::setFieldFont(const QFont &font)
+{
+    setFont(font);
+    baseFontSize_ = baseSizeOf(font, this);
+    notifyChanged("Font");
+}
+
+void SLabel::setProFix(const QString &prefix)
+{
+    proFix_ = prefix;
+    notifyChanged("ProFix");
+}
+
+void SLabel::setFormatStr(const QString &pattern)
+{
+    formatStr_ = pattern;
+    notifyChanged("FormatStr");
+}
+
+void SLabel::setFormatType(int type)
+{
+    formatType_ = type;
+    notifyChanged("FormatType");
+}
+
+void SLabel::setZeroStyle(bool on)
+{
+    zeroStyle_ = on;
+    notifyChanged("ZeroStyle");
+}
+
+void SLabel::setAlignHorizontal(int align)
+{
+    alignHorizontal_ = align;
+    notifyChanged("AlignHorizontal");
+}
+
+void SLabel::setAlignVertical(int align)
+{
+    alignVertical_ = align;
+    notifyChanged("AlignVertical");
+}
+
+void SLabel::setTextStyle(int style)
+{
+    textStyle_ = style;
+    notifyChanged("TextStyle");
+}
+
+void SLabel::setChrSpace(int pixels)
+{
+    chrSpace_ = qint16(pixels);
+    notifyChanged("ChrSpace");
+}
+
+void SLabel::setTextAngle(int degrees)
+{
+    textAngle_ = qint16(degrees);
+    notifyChanged("TextAngle");
+}
+
+void SLabel::setLineSpace(int pixels)
+{
+    lineSpace_ = qint16(pixels);
+    notifyChanged("LineSpace");
+}
+
+QString SLabel::NumToHundred(double n) const
+{
+    return numToHundred(n);
+}
+
+QList<PersistedKey> SLabel::persistedKeys() const
+{
+    return {
+        {QStringLiteral("BorderColor"), kDefaultBorderColor},
+        {QStringLiteral("BorderStyle"), 1},
+        {QStringLiteral("Font"), QVariant()},
+        {QStringLiteral("ForeColor"), kSysButtonText},
+        {QStringLiteral("Locked"), false},
+        {QStringLiteral("ProFix"), QString()},
+        {QStringLiteral("Value"), QString()},
+        {QStringLiteral("FormatStr"), QString()},
+        {QStringLiteral("FormatType"), 0},
+        {QStringLiteral("ZeroStyle"), true},
+        {QStringLiteral("AlignHorizontal"), 0},
+        {QStringLiteral("AlignVertical"), 2},
+        {QStringLiteral("TextStyle"), 0},
+        {QStringLiteral("Text"), QString()},
+        {QStringLiteral("BackColor"), kWhite},
+        {QStringLiteral("BackStyle"), 0},
+        {QStringLiteral("ChrSpace"), 0},
+        {QStringLiteral("TextAngle"), 0},
+        {QStringLiteral("LineSpace"), 0},
+        {QStringLiteral("PrtLeft"), 0.0},
+        {QStringLiteral("PrtTop"), 0.0},
+        {QStringLiteral("PrtWidth"), 0.0},
+        {QStringLiteral("PrtHeight"), 0.0},
+        {QStringLiteral("PrtFont"), kDefaultPrtFont},
+        {QStringLiteral("PrtFontColor"), 0u},
+        {QStringLiteral("PrtChrSpace"), 0.0},
+        {QStringLiteral("RunCode"), QString()},
+    };
+}
+
+void SLabel::designRead()
+{
+    // A loaded label shows its saved Text as it is: no formatting.
+    baseFontSize_ = baseSizeOf(font(), this);
+    if (!size().isEmpty())
+        paintImage();
+}
+
+// ---- formatting and painting -------------------------------------------------
+
+void SLabel::layoutPass()
+{
+    formatValue();
+}
+
+void SLabel::formatValue()
+{
+    FormatInput in;
+    in.value = value();
+    in.formatType = formatType_;
+    in.formatStr = formatStr_;
+    in.proFix = proFix_;
+    in.zeroStyle = zeroStyle_;
+    const LabelFormatResult r = formatLabelValue(in);
+    if (!r.result.keepShown)
+        FieldControl::setText(r.result.shown);
+    if (r.result.refused())
+        refuse(r.result.message, r.result.icon, false);
+    if (r.repaint)
+        paintImage();
+}
+
+LabelPaintInput SLabel::paintInput() const
+{
+    LabelPaintInput in;
+    in.size = size();
+    in.text = text();
+    in.value = value();
+    in.zeroStyle = zeroStyle_;
+    in.borderStyle = borderStyle();
+    in.borderColor = toQColor(borderColor());
+    in.textStyle = textStyle_;
+    in.textAngle = textAngle_;
+    in.alignHorizontal = alignHorizontal_;
+    in.alignVertical = alignVertical_;
+    in.chrSpace = chrSpace_;
+    in.lineSpace = lineSpace_;
+    in.backStyle = backStyle();
+    in.backColor = toQColor(backColor());
+    in.foreColor = toQColor(foreColor());
+    in.baseFontSize = baseFontSize_;
+    return in;
+}
+
+void SLabel::paintImage()
+{
+    const LabelPaintInput in = paintInput();
+    if (in.size.isEmpty()) {
+        image_ = QImage();
+        layout_ = LabelLayout();
+        update();
+        return;
+    }
+    QImage img(in.size, QImage::Format_ARGB32);
+    {
+        QPainter p(&img);
+        layout_ = paintLabel(p, in, font());
+    }
+    if (in.backStyle == 0)
+        applyLabelMask(img, in.backColor);
+    image_ = img;
+    // The font keeps the size the text was drawn at until the next paint.
+    if (layout_.pointSize > 0 && font().pointSizeF() != layout_.pointSize) {
+        QFont f = font();
+        f.setPointSizeF(layout_.pointSize);
+        setFont(f);
+    }
+    update();
+}
+
+void SLabel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    paintImage();
+}
+
+void SLabel::paintEvent(QPaintEvent *)
+{
+    if (image_.isNull())
+        return;
+    QPainter p(this);
+    p.drawImage(0, 0, image_);
+}
+
+} // namespace tw::fields
