@@ -1,6 +1,8 @@
 #include "fields/fieldregistry.h"
 
 #include "fields/fieldcontrol.h"
+#include "fields/smoney.h"
+#include "fields/sspace.h"
 #include "fields/stextbox.h"
 
 #include <QList>
@@ -17,6 +19,8 @@ QList<Entry> builtInFactories()
     // One line per field control class.
     return {
         {QStringLiteral("STextBox"), [](QWidget *p) -> FieldControl * { return new STextBox(p); }},
+        {QStringLiteral("SMoney"), [](QWidget *p) -> FieldControl * { return new SMoney(p); }},
+        {QStringLiteral("SSpace"), [](QWidget *p) -> FieldControl * { return new SSpace(p); }},
     };
 }
 
