@@ -38,15 +38,15 @@ void BoxSurface::keyPressEvent(QKeyEvent *event)
 void BoxSurface::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    if (!isWindowFocusChange(event) && focusEntered)
-        focusEntered();
+    if (focusEntered)
+        focusEntered(isWindowFocusChange(event));
 }
 
 void BoxSurface::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    if (!isWindowFocusChange(event) && focusLeft)
-        focusLeft();
+    if (focusLeft)
+        focusLeft(isWindowFocusChange(event));
 }
 
 } // namespace tw::fields

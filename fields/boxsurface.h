@@ -7,9 +7,9 @@ class QKeyEvent;
 
 // PicSource of the box fields: the drawing surface inside the control that
 // shows the boxes and takes the keyboard focus. The control paints it and
-// handles its keys and focus changes through the callbacks. Focus changes
-// that only (de)activate the window or open a pop-up (a message box) are
-// not passed on: the field stays in its edit.
+// handles its keys and focus changes through the callbacks. A focus change
+// that only (de)activates the window or opens a pop-up (a message box) is
+// passed with windowChange true: the field stays in its edit through it.
 namespace tw::fields {
 
 class BoxSurface : public QWidget {
@@ -18,8 +18,8 @@ public:
 
     std::function<void(QPainter &)> painter;
     std::function<void(QKeyEvent *)> keyPressed;
-    std::function<void()> focusEntered;
-    std::function<void()> focusLeft;
+    std::function<void(bool windowChange)> focusEntered;
+    std::function<void(bool windowChange)> focusLeft;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -27,8 +27,8 @@ SMoney::SMoney(QWidget *parent) : FieldControl(parent)
     surface_ = new BoxSurface(this);
     surface_->painter = [this](QPainter &p) { paintSurface(p); };
     surface_->keyPressed = [this](QKeyEvent *e) { keyPressed(e); };
-    surface_->focusEntered = [this] { focusEntered(); };
-    surface_->focusLeft = [this] { focusLeft(); };
+    surface_->focusEntered = [this](bool windowChange) { focusEntered(windowChange); };
+    surface_->focusLeft = [this](bool windowChange) { focusLeft(windowChange); };
     routePointerEvents(surface_);
     setFocusProxy(surface_);
     caret_ = new FieldCaret(surface_);
@@ -263,10 +263,14 @@ void SMoney::pointerPressed(int button, int shift, float x, float y, QWidget *su
     layoutPass();
 }
 
-void SMoney::focusEntered()
+void SMoney::focusEntered(bool windowChange)
 {
+    // Coming back to the window in the middle of a visit goes on with it.
+    if (windowChange && visiting_)
+        return;
     if (!editable())
         return;
+    visiting_ = true;
     if (!caret_->running()) {
         const float x = float((model_.focusBox() - 0.5) * boxWidth_);
         pointerMoved(VbLeft, 0, x, 1, surface_);
@@ -275,8 +279,12 @@ void SMoney::focusEntered()
     emit CtlGotFocus();
 }
 
-void SMoney::focusLeft()
+void SMoney::focusLeft(bool windowChange)
 {
+    // The window lost the focus or a message box opened: the visit goes on.
+    if (windowChange)
+        return;
+    visiting_ = false;
     model_.caret = 0;
     stopCaret();
     if (!takesInput()) {

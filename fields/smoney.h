@@ -97,8 +97,8 @@ private:
     void paintSurface(QPainter &p) const;
     void moveCaretPicture();
     void keyPressed(QKeyEvent *event);
-    void focusEntered();
-    void focusLeft();
+    void focusEntered(bool windowChange);
+    void focusLeft(bool windowChange);
     void stopCaret();
 
     MoneyModel model_;
@@ -110,6 +110,7 @@ private:
     int boxWidth_ = 0;
     bool drawBoxes_ = false;
     bool rangeWarned_ = false;
+    bool visiting_ = false; // between a focus entry and the focus leaving
     bool greyed_ = false; // entry mode, disabled: every line grey
     QColor digitColor_;
     QColor lineColor_;

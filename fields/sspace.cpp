@@ -22,8 +22,8 @@ SSpace::SSpace(QWidget *parent) : FieldControl(parent)
     surface_ = new BoxSurface(this);
     surface_->painter = [this](QPainter &p) { paintSurface(p); };
     surface_->keyPressed = [this](QKeyEvent *e) { keyPressed(e); };
-    surface_->focusEntered = [this] { focusEntered(); };
-    surface_->focusLeft = [this] { focusLeft(); };
+    surface_->focusEntered = [this](bool windowChange) { focusEntered(windowChange); };
+    surface_->focusLeft = [this](bool windowChange) { focusLeft(windowChange); };
     routePointerEvents(surface_);
     setFocusProxy(surface_);
     caret_ = new FieldCaret(surface_);
@@ -312,10 +312,14 @@ void SSpace::pointerPressed(int button, int shift, float x, float y, QWidget *su
     moveCaretPicture();
 }
 
-void SSpace::focusEntered()
+void SSpace::focusEntered(bool windowChange)
 {
+    // Coming back to the window in the middle of a visit goes on with it.
+    if (windowChange && visiting_)
+        return;
     if (!editable())
         return;
+    visiting_ = true;
     model_.beginEdit();
     layoutPass();
     if (!caret_->running()) {
@@ -326,8 +330,12 @@ void SSpace::focusEntered()
     emit CtlGotFocus();
 }
 
-void SSpace::focusLeft()
+void SSpace::focusLeft(bool windowChange)
 {
+    // The window lost the focus or a message box opened: the visit goes on.
+    if (windowChange)
+        return;
+    visiting_ = false;
     if (!editable()) {
         model_.placed = false;
         model_.caret = 0;

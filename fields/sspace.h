@@ -108,8 +108,8 @@ private:
     void paintSeparate(QPainter &p) const;
     void moveCaretPicture();
     void keyPressed(QKeyEvent *event);
-    void focusEntered();
-    void focusLeft();
+    void focusEntered(bool windowChange);
+    void focusLeft(bool windowChange);
 
     SpaceModel model_;
     int labelWidth_ = 20;
@@ -121,6 +121,7 @@ private:
     int pitch_ = 0;
     bool drawBoxes_ = false;
     bool rangeWarned_ = false;
+    bool visiting_ = false; // between a focus entry and the focus leaving
     QColor textColor_;
     QColor lineColor_;
 };
