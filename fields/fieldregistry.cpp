@@ -1,6 +1,7 @@
 #include "fields/fieldregistry.h"
 
 #include "fields/fieldcontrol.h"
+#include "fields/scode.h"
 #include "fields/smoney.h"
 #include "fields/sspace.h"
 #include "fields/stextbox.h"
@@ -19,6 +20,7 @@ QList<Entry> builtInFactories()
     // One line per field control class.
     return {
         {QStringLiteral("STextBox"), [](QWidget *p) -> FieldControl * { return new STextBox(p); }},
+        {QStringLiteral("SCode"), [](QWidget *p) -> FieldControl * { return new SCode(p); }},
         {QStringLiteral("SMoney"), [](QWidget *p) -> FieldControl * { return new SMoney(p); }},
         {QStringLiteral("SSpace"), [](QWidget *p) -> FieldControl * { return new SSpace(p); }},
     };

@@ -1,0 +1,1024 @@
+// The built-in functions and constants of the script language. Scripts get
+// no file, process, registry or object-creation access: CreateObject and
+// GetObject fail with "ActiveX 部件不能创建对象".
+#include "platform/dates.h"
+#include "platform/messages.h"
+#include "platform/numtext.h"
+#include "platform/script/interp.h"
+#include "platform/script/parser.h"
+#include "platform/script/runtime.h"
+
+#include <QLocale>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QWidget>
+#include <cmath>
+#include <random>
+
+namespace tw::script {
+
+namespace {
+
+using T = Value::Type;
+constexpr qsizetype kMaxString = 16 * 1024 * 1024;
+
+bool has(const Args &a, size_t i) { return i < a.size() && !a[i].isMissing(); }
+
+QString str(const Value &v) { return conv::toStr(v); }
+qint32 lng(const Value &v) { return conv::toLong(v); }
+
+void checkSize(qint64 n)
+{
+    if (n < 0)
+        raise(err::InvalidCall);
+    if (n > kMaxString)
+        raise(err::OutOfStringSpace);
+}
+
+bool textCompare(const Args &a, size_t i) { return has(a, i) && lng(a[i]) == 1; }
+Qt::CaseSensitivity cs(bool text) { return text ? Qt::CaseInsensitive : Qt::CaseSensitive; }
+
+Value makeArray(std::vector<Value> items)
+{
+    auto arr = std::make_shared<ArrayData>();
+    arr->upper = {int(items.size()) - 1};
+    arr->items = std::move(items);
+    return Value::array(arr);
+}
+
+const ArrayData &arrayArg(const Value &v)
+{
+    if (!v.isArray())
+        raise(err::TypeMismatch);
+    return *v.arrayValue();
+}
+
+QDateTime dt(const Value &v) { return conv::dateTimeFromSerial(conv::toDate(v)); }
+
+const QLocale &zh()
+{
+    static const QLocale l(QLocale::Chinese, QLocale::China);
+    return l;
+}
+
+// Rounds half away from zero, as the number formats do.
+double roundAway(double v, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = num::toSignificant15(std::fabs(v) * scale);
+    double r = std::floor(scaled + 0.5) / scale;
+    return v < 0 ? -r : r;
+}
+
+// FormatNumber and its relatives: leading digit, parentheses for negative
+// numbers and digit grouping as the tristate arguments say (-2 = default).
+QString formatNumber(double v, int decimals, int leading, int parens, int group)
+{
+    if (decimals < 0)
+        decimals = 2;
+    if (decimals > 99)
+        raise(err::InvalidCall);
+    const double r = roundAway(v, decimals);
+    QString digits = QString::number(std::fabs(r), 'f', decimals);
+    QString intPart = digits.section(QLatin1Char('.'), 0, 0);
+    const QString frac = decimals > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
+    if (group != 0) {
+        for (int i = int(intPart.size()) - 3; i > 0; i -= 3)
+            intPart.insert(i, QLatin1Char(','));
+    }
+    if (leading == 0 && intPart == QLatin1String("0"))
+        intPart.clear();
+    QString out = intPart;
+    if (decimals > 0)
+        out += QLatin1Char('.') + frac;
+    if (r < 0)
+        out = parens == -1 ? QLatin1Char('(') + out + QLatin1Char(')') : QLatin1Char('-') + out;
+    return out;
+}
+
+int tristate(const Args &a, size_t i) { return has(a, i) ? lng(a[i]) : -2; }
+
+// ---------------------------------------------------------------- conversion
+
+Value fCBool(Interp &, Args &a) { return Value::boolean(conv::toBool(a[0])); }
+Value fCByte(Interp &, Args &a)
+{
+    const qint32 v = lng(a[0]);
+    if (v < 0 || v > 255)
+        raise(err::Overflow);
+    return Value::byte(v);
+}
+Value fCCur(Interp &, Args &a) { return Value::currency(conv::toDouble(a[0])); }
+Value fCDate(Interp &, Args &a) { return Value::date(conv::toDate(a[0])); }
+Value fCDbl(Interp &, Args &a) { return Value::number(conv::toDouble(a[0])); }
+Value fCInt(Interp &, Args &a) { return Value::integer(conv::toInteger(a[0])); }
+Value fCLng(Interp &, Args &a) { return Value::longValue(lng(a[0])); }
+Value fCSng(Interp &, Args &a)
+{
+    const double d = conv::toDouble(a[0]);
+    if (std::fabs(d) > 3.402823466e38)
+        raise(err::Overflow);
+    return Value::single(d);
+}
+Value fCStr(Interp &, Args &a) { return Value::string(str(a[0])); }
+
+Value wholePart(const Value &in, bool floorIt)
+{
+    if (in.isNull())
+        return Value::null();
+    const Value v = conv::toNumeric(in);
+    auto cut = [&](double d) { return floorIt ? std::floor(d) : std::trunc(d); };
+    switch (v.type()) {
+    case T::Byte: case T::Integer: case T::Long: return v;
+    case T::Single: return Value::single(cut(v.doubleValue()));
+    case T::Currency: return Value::currency(cut(v.doubleValue()));
+    case T::Date: return Value::date(cut(v.doubleValue()));
+    default: return Value::number(cut(v.doubleValue()));
+    }
+}
+Value fFix(Interp &, Args &a) { return wholePart(a[0], false); }
+Value fInt(Interp &, Args &a) { return wholePart(a[0], true); }
+
+Value radixText(const Value &in, int base)
+{
+    if (in.isNull())
+        return Value::null();
+    const Value n = conv::toNumeric(in);
+    const qint32 v = lng(n);
+    quint32 bits = quint32(v);
+    if (v < 0 && (n.type() == T::Integer || n.type() == T::Byte) && v >= -32768)
+        bits &= 0xFFFFu;
+    return Value::string(QString::number(bits, base).toUpper());
+}
+Value fHex(Interp &, Args &a) { return radixText(a[0], 16); }
+Value fOct(Interp &, Args &a) { return radixText(a[0], 8); }
+
+Value fAsc(Interp &, Args &a)
+{
+    const QString s = str(a[0]);
+    if (s.isEmpty())
+        raise(err::InvalidCall);
+    const QChar c = s[0];
+    if (c.unicode() < 0x80)
+        return Value::integer(c.unicode());
+    QStringEncoder enc("GBK");
+    const QByteArray b = enc.encode(QString(c));
+    if (enc.hasError() || b.size() != 2)
+        return Value::integer('?');
+    return Value::integer(qint16(quint16((quint8(b[0]) << 8) | quint8(b[1]))));
+}
+Value fAscW(Interp &, Args &a)
+{
+    const QString s = str(a[0]);
+    if (s.isEmpty())
+        raise(err::InvalidCall);
+    return Value::integer(qint16(s[0].unicode()));
+}
+Value fChr(Interp &, Args &a)
+{
+    const qint32 n = lng(a[0]);
+    if (n < -32768 || n > 65535)
+        raise(err::InvalidCall);
+    if (n >= 0 && n <= 255)
+        return Value::string(QString(QChar(char16_t(n))));
+    const quint16 code = quint16(n);
+    QByteArray b;
+    b.append(char(code >> 8));
+    b.append(char(code & 0xFF));
+    QStringDecoder dec("GBK");
+    const QString s = dec.decode(b);
+    if (dec.hasError() || s.size() != 1)
+        raise(err::InvalidCall);
+    return Value::string(s);
+}
+Value fChrW(Interp &, Args &a)
+{
+    const qint32 n = lng(a[0]);
+    if (n < -32768 || n > 65535)
+        raise(err::InvalidCall);
+    return Value::string(QString(QChar(char16_t(quint16(n)))));
+}
+
+// ---------------------------------------------------------------- strings
+
+Value fLen(Interp &, Args &a)
+{
+    if (a[0].isNull())
+        return Value::null();
+    return Value::longValue(qint32(str(a[0]).size()));
+}
+Value fLeft(Interp &, Args &a)
+{
+    const qint32 n = lng(a[1]);
+    if (n < 0)
+        raise(err::InvalidCall);
+    if (a[0].isNull())
+        return Value::null();
+    return Value::string(str(a[0]).left(n));
+}
+Value fRight(Interp &, Args &a)
+{
+    const qint32 n = lng(a[1]);
+    if (n < 0)
+        raise(err::InvalidCall);
+    if (a[0].isNull())
+        return Value::null();
+    return Value::string(str(a[0]).right(n));
+}
+Value fMid(Interp &, Args &a)
+{
+    const qint32 start = lng(a[1]);
+    if (start < 1)
+        raise(err::InvalidCall);
+    qint32 len = -1;
+    if (has(a, 2)) {
+        len = lng(a[2]);
+        if (len < 0)
+            raise(err::InvalidCall);
+    }
+    if (a[0].isNull())
+        return Value::null();
+    return Value::string(str(a[0]).mid(start - 1, len));
+}
+Value fLCase(Interp &, Args &a) { return a[0].isNull() ? Value::null() : Value::string(str(a[0]).toLower()); }
+Value fUCase(Interp &, Args &a) { return a[0].isNull() ? Value::null() : Value::string(str(a[0]).toUpper()); }
+
+QString trimSpaces(const QString &s, bool left, bool right)
+{
+    qsizetype b = 0, e = s.size();
+    if (left)
+        while (b < e && s[b] == QLatin1Char(' '))
+            ++b;
+    if (right)
+        while (e > b && s[e - 1] == QLatin1Char(' '))
+            --e;
+    return s.mid(b, e - b);
+}
+Value fTrim(Interp &, Args &a) { return a[0].isNull() ? Value::null() : Value::string(trimSpaces(str(a[0]), true, true)); }
+Value fLTrim(Interp &, Args &a) { return a[0].isNull() ? Value::null() : Value::string(trimSpaces(str(a[0]), true, false)); }
+Value fRTrim(Interp &, Args &a) { return a[0].isNull() ? Value::null() : Value::string(trimSpaces(str(a[0]), false, true)); }
+
+Value fInStr(Interp &, Args &a)
+{
+    size_t i = 0;
+    qint32 start = 1;
+    if (a.size() >= 3) {
+        if (a[0].isNull())
+            raise(err::InvalidUseOfNull);
+        start = lng(a[0]);
+        i = 1;
+    }
+    if (start < 1)
+        raise(err::InvalidCall);
+    if (a.size() < i + 2)
+        raise(err::WrongArguments);
+    if (a[i].isNull() || a[i + 1].isNull())
+        return Value::null();
+    const QString s1 = str(a[i]), s2 = str(a[i + 1]);
+    if (start > s1.size())
+        return Value::longValue(0);
+    if (s2.isEmpty())
+        return Value::longValue(start);
+    const qsizetype pos = s1.indexOf(s2, start - 1, cs(textCompare(a, i + 2)));
+    return Value::longValue(qint32(pos + 1));
+}
+
+Value fInStrRev(Interp &, Args &a)
+{
+    if (a[0].isNull() || a[1].isNull())
+        return Value::null();
+    const QString s1 = str(a[0]), s2 = str(a[1]);
+    qint32 start = has(a, 2) ? lng(a[2]) : -1;
+    if (start == 0 || start < -1)
+        raise(err::InvalidCall);
+    if (start == -1)
+        start = qint32(s1.size());
+    if (start > s1.size())
+        return Value::longValue(0);
+    if (s2.isEmpty())
+        return Value::longValue(start);
+    const qsizetype from = start - s2.size();
+    if (from < 0)
+        return Value::longValue(0);
+    const qsizetype pos = s1.lastIndexOf(s2, from, cs(textCompare(a, 3)));
+    return Value::longValue(qint32(pos + 1));
+}
+
+Value fReplace(Interp &, Args &a)
+{
+    const QString expr = str(a[0]);
+    const QString find = str(a[1]);
+    const QString with = str(a[2]);
+    const qint32 start = has(a, 3) ? lng(a[3]) : 1;
+    const qint32 count = has(a, 4) ? lng(a[4]) : -1;
+    if (start < 1 || count < -1)
+        raise(err::InvalidCall);
+    QString s = expr.mid(start - 1);
+    if (find.isEmpty() || count == 0)
+        return Value::string(s);
+    const Qt::CaseSensitivity c = cs(textCompare(a, 5));
+    QString out;
+    qsizetype pos = 0;
+    qint32 done = 0;
+    while (count < 0 || done < count) {
+        const qsizetype hit = s.indexOf(find, pos, c);
+        if (hit < 0)
+            break;
+        out += QStringView(s).mid(pos, hit - pos);
+        out += with;
+        checkSize(out.size());
+        pos = hit + find.size();
+        ++done;
+    }
+    out += QStringView(s).mid(pos);
+    checkSize(out.size());
+    return Value::string(out);
+}
+
+Value fSpace(Interp &, Args &a)
+{
+    const qint32 n = lng(a[0]);
+    checkSize(n);
+    return Value::string(QString(n, QLatin1Char(' ')));
+}
+
+Value fString(Interp &, Args &a)
+{
+    const qint32 n = lng(a[0]);
+    checkSize(n);
+    if (a[1].isNull())
+        return Value::null();
+    QChar c;
+    if (a[1].isString()) {
+        if (a[1].stringValue().isEmpty())
+            raise(err::InvalidCall);
+        c = a[1].stringValue()[0];
+    } else {
+        c = QChar(char16_t(lng(a[1]) & 0xFF));
+    }
+    return Value::string(QString(n, c));
+}
+
+Value fStrComp(Interp &, Args &a)
+{
+    if (a[0].isNull() || a[1].isNull())
+        return Value::null();
+    const int c = QString::compare(str(a[0]), str(a[1]), cs(textCompare(a, 2)));
+    return Value::integer(c < 0 ? -1 : c > 0 ? 1 : 0);
+}
+
+Value fStrReverse(Interp &, Args &a)
+{
+    QString s = str(a[0]);
+    std::reverse(s.begin(), s.end());
+    return Value::string(s);
+}
+
+Value fSplit(Interp &, Args &a)
+{
+    const QString s = str(a[0]);
+    const QString delim = has(a, 1) ? str(a[1]) : QStringLiteral(" ");
+    const qint32 count = has(a, 2) ? lng(a[2]) : -1;
+    if (count < -1)
+        raise(err::InvalidCall);
+    std::vector<Value> items;
+    if (s.isEmpty() || count == 0)
+        return makeArray(items);
+    if (delim.isEmpty()) {
+        items.push_back(Value::string(s));
+        return makeArray(items);
+    }
+    const Qt::CaseSensitivity c = cs(textCompare(a, 3));
+    qsizetype pos = 0;
+    while (count < 0 || qint32(items.size()) < count - 1) {
+        const qsizetype hit = s.indexOf(delim, pos, c);
+        if (hit < 0)
+            break;
+        items.push_back(Value::string(s.mid(pos, hit - pos)));
+        pos = hit + delim.size();
+    }
+    items.push_back(Value::string(s.mid(pos)));
+    return makeArray(items);
+}
+
+Value fJoin(Interp &, Args &a)
+{
+    const ArrayData &arr = arrayArg(a[0]);
+    if (arr.dims() > 1)
+        raise(err::SubscriptOutOfRange);
+    const QString delim = has(a, 1) ? str(a[1]) : QStringLiteral(" ");
+    QString out;
+    for (size_t i = 0; i < arr.items.size(); ++i) {
+        if (i)
+            out += delim;
+        out += conv::toStrOrEmpty(arr.items[i]);
+        checkSize(out.size());
+    }
+    return Value::string(out);
+}
+
+Value fFilter(Interp &, Args &a)
+{
+    const ArrayData &arr = arrayArg(a[0]);
+    const QString value = str(a[1]);
+    const bool include = has(a, 2) ? conv::toBool(a[2]) : true;
+    const Qt::CaseSensitivity c = cs(textCompare(a, 3));
+    std::vector<Value> items;
+    for (const Value &v : arr.items) {
+        const QString s = conv::toStrOrEmpty(v);
+        if (s.contains(value, c) == include)
+            items.push_back(Value::string(s));
+    }
+    return makeArray(items);
+}
+
+// ---------------------------------------------------------------- formats
+
+Value fFormatNumber(Interp &, Args &a)
+{
+    const double v = conv::toDouble(a[0]);
+    const int decimals = has(a, 1) ? lng(a[1]) : -1;
+    return Value::string(formatNumber(v, decimals, tristate(a, 2), tristate(a, 3), tristate(a, 4)));
+}
+
+Value fFormatCurrency(Interp &, Args &a)
+{
+    const double v = conv::toDouble(a[0]);
+    const int decimals = has(a, 1) ? lng(a[1]) : -1;
+    const int parens = tristate(a, 3);
+    QString s = formatNumber(std::fabs(v), decimals, tristate(a, 2), 0, tristate(a, 4));
+    const bool negative = roundAway(v, decimals < 0 ? 2 : decimals) < 0;
+    if (!negative)
+        return Value::string(QStringLiteral("¥") + s);
+    if (parens == -1)
+        return Value::string(QStringLiteral("(¥") + s + QLatin1Char(')'));
+    return Value::string(QStringLiteral("¥-") + s);
+}
+
+Value fFormatPercent(Interp &, Args &a)
+{
+    const double v = conv::toDouble(a[0]) * 100.0;
+    const int decimals = has(a, 1) ? lng(a[1]) : -1;
+    return Value::string(formatNumber(v, decimals, tristate(a, 2), tristate(a, 3), tristate(a, 4)) + QLatin1Char('%'));
+}
+
+Value fFormatDateTime(Interp &, Args &a)
+{
+    if (a[0].isNull())
+        raise(err::InvalidUseOfNull);
+    const double serial = conv::toDate(a[0]);
+    const QDateTime d = conv::dateTimeFromSerial(serial);
+    switch (has(a, 1) ? lng(a[1]) : 0) {
+    case 0: return Value::string(conv::dateText(serial));
+    case 1: return Value::string(dates::formatLong(d.date()));
+    case 2: return Value::string(dates::formatShort(d.date()));
+    case 3: return Value::string(d.time().toString(QStringLiteral("H:mm:ss")));
+    case 4: return Value::string(d.time().toString(QStringLiteral("HH:mm")));
+    default: raise(err::InvalidCall);
+    }
+}
+
+// ---------------------------------------------------------------- math
+
+Value fAbs(Interp &, Args &a)
+{
+    if (a[0].isNull())
+        return Value::null();
+    const Value v = conv::toNumeric(a[0]);
+    switch (v.type()) {
+    case T::Byte: return v;
+    case T::Integer: return Value::whole(std::abs(qint64(v.intValue())));
+    case T::Long: {
+        const qint64 r = std::abs(qint64(v.intValue()));
+        return r > 2147483647 ? Value::number(double(r)) : Value::longValue(qint32(r));
+    }
+    case T::Single: return Value::single(std::fabs(v.doubleValue()));
+    case T::Currency: return Value::currency(std::fabs(v.doubleValue()));
+    default: return Value::number(std::fabs(v.doubleValue()));
+    }
+}
+
+Value checked(double d)
+{
+    if (std::isnan(d) || std::isinf(d))
+        raise(err::Overflow);
+    return Value::number(d);
+}
+Value fAtn(Interp &, Args &a) { return checked(std::atan(conv::toDouble(a[0]))); }
+Value fCos(Interp &, Args &a) { return checked(std::cos(conv::toDouble(a[0]))); }
+Value fSin(Interp &, Args &a) { return checked(std::sin(conv::toDouble(a[0]))); }
+Value fTan(Interp &, Args &a) { return checked(std::tan(conv::toDouble(a[0]))); }
+Value fExp(Interp &, Args &a) { return checked(std::exp(conv::toDouble(a[0]))); }
+Value fLog(Interp &, Args &a)
+{
+    const double d = conv::toDouble(a[0]);
+    if (d <= 0)
+        raise(err::InvalidCall);
+    return Value::number(std::log(d));
+}
+Value fSqr(Interp &, Args &a)
+{
+    const double d = conv::toDouble(a[0]);
+    if (d < 0)
+        raise(err::InvalidCall);
+    return Value::number(std::sqrt(d));
+}
+Value fSgn(Interp &, Args &a)
+{
+    const double d = conv::toDouble(a[0]);
+    return Value::integer(d > 0 ? 1 : d < 0 ? -1 : 0);
+}
+Value fRound(Interp &, Args &a)
+{
+    if (a[0].isNull())
+        return Value::null();
+    const qint32 decimals = has(a, 1) ? lng(a[1]) : 0;
+    if (decimals < 0)
+        raise(err::InvalidCall);
+    const Value v = conv::toNumeric(a[0]);
+    switch (v.type()) {
+    case T::Byte: case T::Integer: case T::Long: return v;
+    case T::Single: return Value::single(num::roundHalfEven(v.doubleValue(), decimals));
+    case T::Currency: return Value::currency(num::roundHalfEven(v.doubleValue(), decimals));
+    default: return Value::number(num::roundHalfEven(v.doubleValue(), decimals));
+    }
+}
+
+std::mt19937 &rng()
+{
+    static std::mt19937 g(12345u);
+    return g;
+}
+float g_lastRnd = 0.0f;
+
+Value fRnd(Interp &, Args &a)
+{
+    if (has(a, 0)) {
+        const double n = conv::toDouble(a[0]);
+        if (n == 0)
+            return Value::single(g_lastRnd);
+        if (n < 0)
+            rng().seed(unsigned(std::fabs(n) * 1000003.0));
+    }
+    g_lastRnd = std::uniform_real_distribution<float>(0.0f, 1.0f)(rng());
+    if (g_lastRnd >= 1.0f)
+        g_lastRnd = 0.0f;
+    return Value::single(g_lastRnd);
+}
+Value fRandomize(Interp &, Args &a)
+{
+    const unsigned seed = has(a, 0) ? unsigned(conv::toDouble(a[0]) * 1000003.0)
+                                    : unsigned(QDateTime::currentMSecsSinceEpoch());
+    rng().seed(seed);
+    return Value();
+}
+
+// ---------------------------------------------------------------- dates
+
+Value dateOnly(const QDate &d) { return Value::dateTime(QDateTime(d, QTime(0, 0))); }
+Value timeOnly(const QTime &t) { return Value::date(QTime(0, 0).secsTo(t) / 86400.0); }
+
+Value fDate(Interp &, Args &) { return dateOnly(dates::today()); }
+Value fTime(Interp &, Args &) { return timeOnly(dates::now().time()); }
+Value fNow(Interp &, Args &)
+{
+    QDateTime n = dates::now();
+    n.setTime(QTime(n.time().hour(), n.time().minute(), n.time().second()));
+    return Value::dateTime(n);
+}
+Value fTimer(Interp &, Args &) { return Value::single(QTime(0, 0).msecsTo(dates::now().time()) / 1000.0); }
+
+Value datePart(const Value &v, int which)
+{
+    if (v.isNull())
+        return Value::null();
+    const QDateTime d = dt(v);
+    switch (which) {
+    case 0: return Value::integer(d.date().year());
+    case 1: return Value::integer(d.date().month());
+    case 2: return Value::integer(d.date().day());
+    case 3: return Value::integer(d.time().hour());
+    case 4: return Value::integer(d.time().minute());
+    default: return Value::integer(d.time().second());
+    }
+}
+Value fYear(Interp &, Args &a) { return datePart(a[0], 0); }
+Value fMonth(Interp &, Args &a) { return datePart(a[0], 1); }
+Value fDay(Interp &, Args &a) { return datePart(a[0], 2); }
+Value fHour(Interp &, Args &a) { return datePart(a[0], 3); }
+Value fMinute(Interp &, Args &a) { return datePart(a[0], 4); }
+Value fSecond(Interp &, Args &a) { return datePart(a[0], 5); }
+
+// The first day of the week argument: 1 Sunday .. 7 Saturday; 0 the
+// system's, which is Monday here.
+int firstDay(const Args &a, size_t i)
+{
+    int f = has(a, i) ? lng(a[i]) : 1;
+    if (f == 0)
+        f = 2;
+    if (f < 1 || f > 7)
+        raise(err::InvalidCall);
+    return f;
+}
+
+// Weekday of a date: 1 Sunday .. 7 Saturday.
+int sundayBased(const QDate &d) { return d.dayOfWeek() % 7 + 1; }
+
+Value fWeekday(Interp &, Args &a)
+{
+    if (a[0].isNull())
+        return Value::null();
+    const int first = firstDay(a, 1);
+    return Value::integer((sundayBased(dt(a[0]).date()) - first + 7) % 7 + 1);
+}
+
+Value fWeekdayName(Interp &, Args &a)
+{
+    const qint32 n = lng(a[0]);
+    if (n < 1 || n > 7)
+        raise(err::InvalidCall);
+    const bool abbreviate = has(a, 1) && conv::toBool(a[1]);
+    const int first = firstDay(a, 2);
+    const int sunday = (n - 1 + first - 1) % 7 + 1; // 1 Sunday
+    const int qtDay = sunday == 1 ? 7 : sunday - 1;
+    return Value::string(zh().dayName(qtDay, abbreviate ? QLocale::ShortFormat : QLocale::LongFormat));
+}
+
+Value fMonthName(Interp &, Args &a)
+{
+    const qint32 n = lng(a[0]);
+    if (n < 1 || n > 12)
+        raise(err::InvalidCall);
+    const bool abbreviate = has(a, 1) && conv::toBool(a[1]);
+    return Value::string(zh().monthName(n, abbreviate ? QLocale::ShortFormat : QLocale::LongFormat));
+}
+
+Value fDateSerial(Interp &, Args &a)
+{
+    qint32 y = conv::toInteger(a[0]);
+    const qint32 m = conv::toInteger(a[1]);
+    const qint32 d = conv::toInteger(a[2]);
+    if (y >= 0 && y < 30)
+        y += 2000;
+    else if (y >= 30 && y < 100)
+        y += 1900;
+    const QDate date = QDate(y, 1, 1).addMonths(m - 1).addDays(d - 1);
+    if (!date.isValid() || date.year() < 100 || date.year() > 9999)
+        raise(err::InvalidCall);
+    return dateOnly(date);
+}
+
+Value fTimeSerial(Interp &, Args &a)
+{
+    const qint64 secs = qint64(conv::toInteger(a[0])) * 3600 + qint64(conv::toInteger(a[1])) * 60 + conv::toInteger(a[2]);
+    const double serial = secs / 86400.0;
+    if (serial >= 0)
+        return Value::date(serial);
+    // before midnight: the day before, counted as the language stores dates
+    const double day = std::floor(serial);
+    return Value::date(day - (serial - day));
+}
+
+Value fDateValue(Interp &, Args &a) { return dateOnly(dt(a[0]).date()); }
+Value fTimeValue(Interp &, Args &a) { return timeOnly(dt(a[0]).time()); }
+
+enum class Unit { Year, Quarter, Month, Day, Weekday, Week, Hour, Minute, Second, DayOfYear };
+
+Unit unit(const Value &v)
+{
+    const QString s = str(v).toLower();
+    if (s == QLatin1String("yyyy")) return Unit::Year;
+    if (s == QLatin1String("q")) return Unit::Quarter;
+    if (s == QLatin1String("m")) return Unit::Month;
+    if (s == QLatin1String("y")) return Unit::DayOfYear;
+    if (s == QLatin1String("d")) return Unit::Day;
+    if (s == QLatin1String("w")) return Unit::Weekday;
+    if (s == QLatin1String("ww")) return Unit::Week;
+    if (s == QLatin1String("h")) return Unit::Hour;
+    if (s == QLatin1String("n")) return Unit::Minute;
+    if (s == QLatin1String("s")) return Unit::Second;
+    raise(err::InvalidCall);
+}
+
+Value fDateAdd(Interp &, Args &a)
+{
+    const Unit u = unit(a[0]);
+    const qint64 n = qint64(std::trunc(conv::toDouble(a[1])));
+    const QDateTime d = dt(a[2]);
+    QDateTime r;
+    switch (u) {
+    case Unit::Year: r = QDateTime(d.date().addYears(int(n)), d.time()); break;
+    case Unit::Quarter: r = QDateTime(d.date().addMonths(int(n * 3)), d.time()); break;
+    case Unit::Month: r = QDateTime(d.date().addMonths(int(n)), d.time()); break;
+    case Unit::Day: case Unit::DayOfYear: case Unit::Weekday: r = QDateTime(d.date().addDays(n), d.time()); break;
+    case Unit::Week: r = QDateTime(d.date().addDays(n * 7), d.time()); break;
+    case Unit::Hour: return Value::date(conv::serialFromDateTime(d) + 0.0 + double(n) / 24.0);
+    case Unit::Minute: r = d.addSecs(n * 60); break;
+    case Unit::Second: r = d.addSecs(n); break;
+    }
+    if (!r.isValid() || r.date().year() < 100 || r.date().year() > 9999)
+        raise(err::InvalidCall);
+    return Value::dateTime(r);
+}
+
+qint64 floorDiv(qint64 a, qint64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+Value fDateDiff(Interp &, Args &a)
+{
+    const Unit u = unit(a[0]);
+    if (a[1].isNull() || a[2].isNull())
+        return Value::null();
+    const QDateTime d1 = dt(a[1]), d2 = dt(a[2]);
+    const int first = firstDay(a, 3);
+    auto secs = [](const QDateTime &d) { return QDate(1899, 12, 30).daysTo(d.date()) * 86400 + QTime(0, 0).secsTo(d.time()); };
+    qint64 r = 0;
+    switch (u) {
+    case Unit::Year: r = d2.date().year() - d1.date().year(); break;
+    case Unit::Quarter:
+        r = (d2.date().year() * 4 + (d2.date().month() - 1) / 3) - (d1.date().year() * 4 + (d1.date().month() - 1) / 3);
+        break;
+    case Unit::Month: r = (d2.date().year() * 12 + d2.date().month()) - (d1.date().year() * 12 + d1.date().month()); break;
+    case Unit::Day: case Unit::DayOfYear: r = d1.date().daysTo(d2.date()); break;
+    case Unit::Weekday: r = d1.date().daysTo(d2.date()) / 7; break;
+    case Unit::Week: {
+        auto weekStart = [first](const QDate &d) { return d.addDays(-((sundayBased(d) - first + 7) % 7)); };
+        r = weekStart(d1.date()).daysTo(weekStart(d2.date())) / 7;
+        break;
+    }
+    case Unit::Hour: r = floorDiv(secs(d2), 3600) - floorDiv(secs(d1), 3600); break;
+    case Unit::Minute: r = floorDiv(secs(d2), 60) - floorDiv(secs(d1), 60); break;
+    case Unit::Second: r = secs(d2) - secs(d1); break;
+    }
+    return Value::whole(r);
+}
+
+Value fDatePart(Interp &, Args &a)
+{
+    const Unit u = unit(a[0]);
+    if (a[1].isNull())
+        return Value::null();
+    const QDateTime d = dt(a[1]);
+    const int first = firstDay(a, 2);
+    switch (u) {
+    case Unit::Year: return Value::integer(d.date().year());
+    case Unit::Quarter: return Value::integer((d.date().month() - 1) / 3 + 1);
+    case Unit::Month: return Value::integer(d.date().month());
+    case Unit::DayOfYear: return Value::integer(d.date().dayOfYear());
+    case Unit::Day: return Value::integer(d.date().day());
+    case Unit::Weekday: return Value::integer((sundayBased(d.date()) - first + 7) % 7 + 1);
+    case Unit::Week: {
+        const QDate jan1(d.date().year(), 1, 1);
+        const int offset = (sundayBased(jan1) - first + 7) % 7;
+        return Value::integer((d.date().dayOfYear() - 1 + offset) / 7 + 1);
+    }
+    case Unit::Hour: return Value::integer(d.time().hour());
+    case Unit::Minute: return Value::integer(d.time().minute());
+    case Unit::Second: return Value::integer(d.time().second());
+    }
+    return Value();
+}
+
+// ---------------------------------------------------------------- tests
+
+Value fIsArray(Interp &, Args &a) { return Value::boolean(a[0].isArray()); }
+Value fIsEmpty(Interp &, Args &a) { return Value::boolean(a[0].isEmpty()); }
+Value fIsNull(Interp &, Args &a) { return Value::boolean(a[0].isNull()); }
+Value fIsObject(Interp &, Args &a) { return Value::boolean(a[0].isObject()); }
+Value fIsDate(Interp &, Args &a)
+{
+    if (a[0].type() == T::Date)
+        return Value::boolean(true);
+    if (a[0].isString())
+        return Value::boolean(conv::parseDate(a[0].stringValue()).has_value());
+    return Value::boolean(false);
+}
+Value fIsNumeric(Interp &, Args &a)
+{
+    Value v = a[0];
+    if (v.isObject()) {
+        try {
+            v = conv::deref(v);
+        } catch (const ScriptException &) {
+            return Value::boolean(false);
+        }
+    }
+    switch (v.type()) {
+    case T::Empty: case T::Boolean: case T::Byte: case T::Integer: case T::Long: case T::Single:
+    case T::Double: case T::Currency:
+        return Value::boolean(true);
+    case T::String:
+        return Value::boolean(conv::parseNumber(v.stringValue()).has_value());
+    default:
+        return Value::boolean(false);
+    }
+}
+Value fTypeName(Interp &, Args &a) { return Value::string(a[0].typeName()); }
+Value fVarType(Interp &, Args &a) { return Value::integer(a[0].varType()); }
+
+// ---------------------------------------------------------------- arrays
+
+Value fArray(Interp &, Args &a)
+{
+    std::vector<Value> items;
+    for (const Value &v : a)
+        items.push_back(v.isMissing() ? Value() : v);
+    return makeArray(items);
+}
+
+int dimensionArg(const ArrayData &arr, const Args &a)
+{
+    const int dim = has(a, 1) ? lng(a[1]) : 1;
+    if (arr.dims() == 0 || dim < 1 || dim > arr.dims())
+        raise(err::SubscriptOutOfRange);
+    return dim;
+}
+Value fLBound(Interp &, Args &a)
+{
+    dimensionArg(arrayArg(a[0]), a);
+    return Value::longValue(0);
+}
+Value fUBound(Interp &, Args &a)
+{
+    const ArrayData &arr = arrayArg(a[0]);
+    return Value::longValue(arr.upper[size_t(dimensionArg(arr, a) - 1)]);
+}
+
+// ---------------------------------------------------------------- dialogs
+
+Value fMsgBox(Interp &in, Args &a)
+{
+    const QString prompt = conv::toStrOrEmpty(a[0]);
+    const qint32 flags = has(a, 1) ? lng(a[1]) : 0;
+    const QString title = has(a, 2) ? conv::toStrOrEmpty(a[2]) : ui::kAppTitle;
+    ui::Buttons buttons;
+    switch (flags & 7) {
+    case 1: buttons = ui::Buttons::OKCancel; break;
+    case 2: case 5: buttons = ui::Buttons::RetryCancel; break;
+    case 3: buttons = ui::Buttons::YesNoCancel; break;
+    case 4: buttons = ui::Buttons::YesNo; break;
+    default: buttons = ui::Buttons::OK; break;
+    }
+    ui::Icon icon;
+    switch (flags & 0x70) {
+    case 16: icon = ui::Icon::Critical; break;
+    case 32: icon = ui::Icon::Question; break;
+    case 48: icon = ui::Icon::Warning; break;
+    case 64: icon = ui::Icon::Information; break;
+    default: icon = ui::Icon::None; break;
+    }
+    ui::Answer answer;
+    {
+        HostCallScope host;
+        answer = ui::msgBox(prompt, buttons, icon, title.isEmpty() ? ui::kAppTitle : title, in.dialogParent.data());
+    }
+    switch (answer) {
+    case ui::Answer::OK: return Value::integer(1);
+    case ui::Answer::Cancel: return Value::integer(2);
+    case ui::Answer::Retry: return Value::integer(4);
+    case ui::Answer::Yes: return Value::integer(6);
+    case ui::Answer::No: return Value::integer(7);
+    }
+    return Value::integer(1);
+}
+
+Value fInputBox(Interp &in, Args &a)
+{
+    const QString prompt = conv::toStrOrEmpty(a[0]);
+    const QString title = has(a, 1) ? conv::toStrOrEmpty(a[1]) : ui::kAppTitle;
+    const QString def = has(a, 2) ? conv::toStrOrEmpty(a[2]) : QString();
+    std::optional<QString> answer;
+    {
+        HostCallScope host;
+        answer = ui::inputBox(prompt, title.isEmpty() ? ui::kAppTitle : title, def, in.dialogParent.data());
+    }
+    return answer ? Value::string(*answer) : Value();
+}
+
+// ---------------------------------------------------------------- misc
+
+Value fRGB(Interp &, Args &a)
+{
+    auto part = [](const Value &v) { return std::clamp(lng(v), 0, 255); };
+    return Value::longValue(part(a[0]) + part(a[1]) * 256 + part(a[2]) * 65536);
+}
+
+Value fEval(Interp &in, Args &a)
+{
+    const QString text = str(a[0]);
+    std::unique_ptr<ExprChunk> chunk;
+    try {
+        chunk = parseExpression(text, in.names);
+    } catch (ScriptException &e) {
+        // a syntax error inside Eval is a run-time error of the caller
+        e.syntax = false;
+        e.line = 0;
+        e.column = 0;
+        throw;
+    }
+    Frame f;
+    f.chunk = chunk->info.get();
+    return in.eval(*chunk->expr, f);
+}
+
+Value fCreateObject(Interp &, Args &a) { raise(err::CannotCreateObject, conv::toStrOrEmpty(a[0])); }
+
+} // namespace
+
+void registerBuiltins(Interp &in)
+{
+    struct Def {
+        const char *name;
+        int minArgs, maxArgs;
+        Value (*fn)(Interp &, Args &);
+        bool deref = true;
+    };
+    static const Def defs[] = {
+        {"CBool", 1, 1, fCBool}, {"CByte", 1, 1, fCByte}, {"CCur", 1, 1, fCCur}, {"CDate", 1, 1, fCDate},
+        {"CDbl", 1, 1, fCDbl}, {"CInt", 1, 1, fCInt}, {"CLng", 1, 1, fCLng}, {"CSng", 1, 1, fCSng},
+        {"CStr", 1, 1, fCStr}, {"Fix", 1, 1, fFix}, {"Int", 1, 1, fInt}, {"Hex", 1, 1, fHex}, {"Oct", 1, 1, fOct},
+        {"Asc", 1, 1, fAsc}, {"AscW", 1, 1, fAscW}, {"Chr", 1, 1, fChr}, {"ChrW", 1, 1, fChrW},
+        {"Len", 1, 1, fLen}, {"Left", 2, 2, fLeft}, {"Right", 2, 2, fRight}, {"Mid", 2, 3, fMid},
+        {"LCase", 1, 1, fLCase}, {"UCase", 1, 1, fUCase}, {"Trim", 1, 1, fTrim}, {"LTrim", 1, 1, fLTrim},
+        {"RTrim", 1, 1, fRTrim}, {"InStr", 2, 4, fInStr}, {"InStrRev", 2, 4, fInStrRev},
+        {"Replace", 3, 6, fReplace}, {"Space", 1, 1, fSpace}, {"String", 2, 2, fString},
+        {"StrComp", 2, 3, fStrComp}, {"StrReverse", 1, 1, fStrReverse}, {"Split", 1, 4, fSplit},
+        {"Join", 1, 2, fJoin}, {"Filter", 2, 4, fFilter},
+        {"FormatNumber", 1, 5, fFormatNumber}, {"FormatCurrency", 1, 5, fFormatCurrency},
+        {"FormatPercent", 1, 5, fFormatPercent}, {"FormatDateTime", 1, 2, fFormatDateTime},
+        {"Abs", 1, 1, fAbs}, {"Atn", 1, 1, fAtn}, {"Cos", 1, 1, fCos}, {"Sin", 1, 1, fSin}, {"Tan", 1, 1, fTan},
+        {"Exp", 1, 1, fExp}, {"Log", 1, 1, fLog}, {"Sqr", 1, 1, fSqr}, {"Sgn", 1, 1, fSgn},
+        {"Round", 1, 2, fRound}, {"Rnd", 0, 1, fRnd}, {"Randomize", 0, 1, fRandomize},
+        {"Date", 0, 0, fDate}, {"Time", 0, 0, fTime}, {"Now", 0, 0, fNow}, {"Timer", 0, 0, fTimer},
+        {"Year", 1, 1, fYear}, {"Month", 1, 1, fMonth}, {"Day", 1, 1, fDay}, {"Hour", 1, 1, fHour},
+        {"Minute", 1, 1, fMinute}, {"Second", 1, 1, fSecond}, {"Weekday", 1, 2, fWeekday},
+        {"WeekdayName", 1, 3, fWeekdayName}, {"MonthName", 1, 2, fMonthName},
+        {"DateSerial", 3, 3, fDateSerial}, {"TimeSerial", 3, 3, fTimeSerial},
+        {"DateValue", 1, 1, fDateValue}, {"TimeValue", 1, 1, fTimeValue}, {"DateAdd", 3, 3, fDateAdd},
+        {"DateDiff", 3, 5, fDateDiff}, {"DatePart", 2, 4, fDatePart},
+        {"IsArray", 1, 1, fIsArray, false}, {"IsDate", 1, 1, fIsDate}, {"IsEmpty", 1, 1, fIsEmpty, false},
+        {"IsNull", 1, 1, fIsNull, false}, {"IsNumeric", 1, 1, fIsNumeric, false},
+        {"IsObject", 1, 1, fIsObject, false}, {"TypeName", 1, 1, fTypeName, false},
+        {"VarType", 1, 1, fVarType, false},
+        {"Array", 0, 255, fArray, false}, {"LBound", 1, 2, fLBound}, {"UBound", 1, 2, fUBound},
+        {"MsgBox", 1, 5, fMsgBox}, {"InputBox", 1, 7, fInputBox},
+        {"RGB", 3, 3, fRGB}, {"Eval", 1, 1, fEval},
+        {"CreateObject", 1, 2, fCreateObject}, {"GetObject", 0, 2, fCreateObject},
+    };
+    in.builtinList.reserve(std::size(defs));
+    for (const Def &d : defs) {
+        Builtin b;
+        b.name = QString::fromLatin1(d.name);
+        b.minArgs = d.minArgs;
+        b.maxArgs = d.maxArgs;
+        b.derefArgs = d.deref;
+        b.fn = d.fn;
+        in.builtinList.push_back(b);
+    }
+    for (const Builtin &b : in.builtinList) {
+        const int id = in.names.intern(b.name);
+        if (id >= int(in.builtinById.size()))
+            in.builtinById.resize(size_t(id) + 1, nullptr);
+        in.builtinById[size_t(id)] = &b;
+    }
+
+    const std::pair<const char *, Value> constants[] = {
+        {"vbCrLf", Value::string(QStringLiteral("\r\n"))}, {"vbNewLine", Value::string(QStringLiteral("\r\n"))},
+        {"vbCr", Value::string(QStringLiteral("\r"))}, {"vbLf", Value::string(QStringLiteral("\n"))},
+        {"vbTab", Value::string(QStringLiteral("\t"))}, {"vbNullString", Value::string(QString())},
+        {"vbNullChar", Value::string(QString(QChar(0)))}, {"vbFormFeed", Value::string(QStringLiteral("\f"))},
+        {"vbVerticalTab", Value::string(QStringLiteral("\v"))},
+        {"vbOKOnly", Value::integer(0)}, {"vbOKCancel", Value::integer(1)}, {"vbAbortRetryIgnore", Value::integer(2)},
+        {"vbYesNoCancel", Value::integer(3)}, {"vbYesNo", Value::integer(4)}, {"vbRetryCancel", Value::integer(5)},
+        {"vbCritical", Value::integer(16)}, {"vbQuestion", Value::integer(32)}, {"vbExclamation", Value::integer(48)},
+        {"vbInformation", Value::integer(64)}, {"vbDefaultButton1", Value::integer(0)},
+        {"vbDefaultButton2", Value::integer(256)}, {"vbDefaultButton3", Value::integer(512)},
+        {"vbDefaultButton4", Value::integer(768)}, {"vbApplicationModal", Value::integer(0)},
+        {"vbSystemModal", Value::integer(4096)},
+        {"vbOK", Value::integer(1)}, {"vbCancel", Value::integer(2)}, {"vbAbort", Value::integer(3)},
+        {"vbRetry", Value::integer(4)}, {"vbIgnore", Value::integer(5)}, {"vbYes", Value::integer(6)},
+        {"vbNo", Value::integer(7)},
+        {"vbTrue", Value::integer(-1)}, {"vbFalse", Value::integer(0)}, {"vbUseDefault", Value::integer(-2)},
+        {"vbBinaryCompare", Value::integer(0)}, {"vbTextCompare", Value::integer(1)},
+        {"vbSunday", Value::integer(1)}, {"vbMonday", Value::integer(2)}, {"vbTuesday", Value::integer(3)},
+        {"vbWednesday", Value::integer(4)}, {"vbThursday", Value::integer(5)}, {"vbFriday", Value::integer(6)},
+        {"vbSaturday", Value::integer(7)}, {"vbUseSystemDayOfWeek", Value::integer(0)},
+        {"vbFirstJan1", Value::integer(1)}, {"vbFirstFourDays", Value::integer(2)},
+        {"vbFirstFullWeek", Value::integer(3)}, {"vbUseSystem", Value::integer(0)},
+        {"vbGeneralDate", Value::integer(0)}, {"vbLongDate", Value::integer(1)}, {"vbShortDate", Value::integer(2)},
+        {"vbLongTime", Value::integer(3)}, {"vbShortTime", Value::integer(4)},
+        {"vbEmpty", Value::integer(0)}, {"vbNull", Value::integer(1)}, {"vbInteger", Value::integer(2)},
+        {"vbLong", Value::integer(3)}, {"vbSingle", Value::integer(4)}, {"vbDouble", Value::integer(5)},
+        {"vbCurrency", Value::integer(6)}, {"vbDate", Value::integer(7)}, {"vbString", Value::integer(8)},
+        {"vbObject", Value::integer(9)}, {"vbError", Value::integer(10)}, {"vbBoolean", Value::integer(11)},
+        {"vbVariant", Value::integer(12)}, {"vbDataObject", Value::integer(13)}, {"vbDecimal", Value::integer(14)},
+        {"vbByte", Value::integer(17)}, {"vbArray", Value::integer(8192)},
+        {"vbBlack", Value::longValue(0)}, {"vbRed", Value::longValue(255)}, {"vbGreen", Value::longValue(65280)},
+        {"vbYellow", Value::longValue(65535)}, {"vbBlue", Value::longValue(16711680)},
+        {"vbMagenta", Value::longValue(16711935)}, {"vbCyan", Value::longValue(16776960)},
+        {"vbWhite", Value::longValue(16777215)}, {"vbObjectError", Value::longValue(-2147221504)},
+    };
+    for (const auto &[name, value] : constants)
+        in.constants.insert(in.names.intern(QString::fromLatin1(name)), value);
+}
+
+} // namespace tw::script

@@ -1,0 +1,118 @@
+#pragma once
+#include "platform/script/value.h"
+
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QObject;
+class QWidget;
+
+// The script engine of the fill-in, batch and register windows: it runs the
+// template formula and the template and field scripts, written in the
+// VBScript language.
+//
+// One engine keeps one global module for its whole life: every added text
+// stays; a procedure added later under the same name replaces the earlier
+// one; global variables keep their values between calls. Names and keywords
+// ignore case; "[any text]" is a name, so "[金额]" and "[单价(元)]" are
+// variables.
+//
+// Scripts reach the host only through the objects added with addObject (see
+// hostobject.h for how members of a QObject are found, and how
+// My.Controls("x_Name") finds a control). They get no file, process or
+// registry access and cannot create objects.
+//
+// Errors. Every call returns false (or nullopt) on an error and leaves it in
+// error(): the number, the description ("类型不匹配", "缺少语句", ...) and
+// the line. The line is counted in the text the failing statement came
+// from: for a syntax error or an error in the top-level statements of
+// addCode, the line in that text (CR LF, LF and CR each end a line); for an
+// error inside a procedure, the line in the text that defined the
+// procedure; for evaluate, the line in the expression; 0 when there is no
+// statement (run of a procedure that does not exist). A syntax error
+// anywhere in a text runs and defines nothing of it.
+//
+// Limits. A call that runs longer than timeout() (default 10000 ms) stops
+// with the error err::Timeout, which On Error Resume Next cannot skip. Host
+// properties and methods count; a message box of the script, and any wait
+// of the event loop for the user (a modal dialog a host method shows), do
+// not. Calls can nest (a script sets a field value, the field's Change
+// event runs another script in the same engine); beyond maxNesting() nested
+// calls the inner call fails with "堆栈溢出" ("out of stack space"), and so
+// does recursion deeper than 200 procedure calls.
+//
+// An engine and the objects it reaches belong to one thread (the GUI
+// thread). The host must not destroy the engine while one of its calls runs.
+namespace tw::script {
+
+struct Error {
+    int number = 0; // 0: no error
+    QString description;
+    int line = 0;
+    int column = 0; // syntax errors only
+    bool syntax = false;
+
+    bool isError() const { return number != 0; }
+};
+
+class Interp;
+
+class Engine {
+public:
+    static constexpr int kDefaultTimeoutMs = 10000;
+    static constexpr int kDefaultMaxNesting = 16;
+
+    Engine();
+    ~Engine();
+    Engine(const Engine &) = delete;
+    Engine &operator=(const Engine &) = delete;
+
+    // Makes object reachable under name ("My"). Its members are not global:
+    // scripts write "My.Caption". The first QWidget added becomes the parent
+    // of MsgBox and InputBox unless setDialogParent said otherwise.
+    void addObject(const QString &name, QObject *object);
+
+    // Adds a text: its procedures are defined (replacing those of the same
+    // name), then its top-level statements run.
+    bool addCode(const QString &code);
+
+    // Runs a procedure by name (case ignored) with arguments passed by value;
+    // a Function's value goes to *result.
+    bool run(const QString &procedure, const QList<Value> &args = {}, Value *result = nullptr);
+
+    // Evaluates one expression ("=" compares).
+    std::optional<Value> evaluate(const QString &expression);
+
+    // The error of the last call that failed; cleared when a call succeeds.
+    const Error &error() const { return error_; }
+
+    void setTimeout(int ms); // 0: no limit
+    int timeout() const;
+    void setMaxNesting(int depth);
+    int maxNesting() const;
+    int nesting() const; // engine calls running now
+
+    void setDialogParent(QWidget *parent);
+
+private:
+    template <typename F>
+    bool enter(F &&body);
+
+    std::unique_ptr<Interp> d_;
+    Error error_;
+};
+
+// "模板公式第" + line + "行语法错误，错误类型为：" + description + ",请检查！",
+// the message of a failing template formula.
+QString formulaErrorMessage(const Error &error);
+// The failing script text, then "代码第" + line + "行语法错误，错误类型为：" +
+// description + ",请检查！", the message of a failing template or field script.
+QString codeErrorMessage(const Error &error, const QString &scriptText = {});
+
+// A text as a string literal of the language: in double quotes, with every
+// double quote inside written twice.
+QString stringLiteral(const QString &text);
+
+} // namespace tw::script

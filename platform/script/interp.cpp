@@ -1,0 +1,816 @@
+#include "platform/script/interp.h"
+
+#include "platform/script/runtime.h"
+
+#include <QAbstractEventDispatcher>
+
+#include <cmath>
+
+namespace tw::script {
+
+namespace {
+
+thread_local Interp *t_current = nullptr;
+
+// The Err object of the language.
+class ErrObject : public Object {
+public:
+    explicit ErrObject(Interp &in) : in_(in) {}
+
+    QString typeName() const override { return QStringLiteral("ErrObject"); }
+
+    Value get(const QString &name, Args &args) override
+    {
+        const QString n = name.toLower();
+        if (n == QLatin1String("number") && args.empty())
+            return Value::longValue(in_.errInfo.number);
+        if (n == QLatin1String("description") && args.empty())
+            return Value::string(in_.errInfo.description);
+        if (n == QLatin1String("source") && args.empty())
+            return Value::string(in_.errInfo.source);
+        if (n == QLatin1String("helpfile") && args.empty())
+            return Value::string(QString());
+        if (n == QLatin1String("helpcontext") && args.empty())
+            return Value::longValue(0);
+        if (n == QLatin1String("clear") && args.empty()) {
+            in_.clearErr();
+            return Value();
+        }
+        if (n == QLatin1String("raise")) {
+            if (args.empty() || args.size() > 5)
+                raise(err::WrongArguments, name);
+            const qint32 number = conv::toLong(args[0]);
+            QString description;
+            if (args.size() > 2 && !args[2].isMissing())
+                description = conv::toStr(args[2]);
+            if (description.isEmpty())
+                description = describe(number);
+            ScriptException e;
+            e.number = number;
+            e.description = description;
+            throw e;
+        }
+        raise(err::NoSuchMember, name);
+    }
+
+    void set(const QString &name, Args &args, const Value &value) override
+    {
+        const QString n = name.toLower();
+        if (!args.empty())
+            raise(err::WrongArguments, name);
+        if (n == QLatin1String("number"))
+            in_.errInfo.number = conv::toLong(value);
+        else if (n == QLatin1String("description"))
+            in_.errInfo.description = conv::toStr(value);
+        else if (n == QLatin1String("source"))
+            in_.errInfo.source = conv::toStr(value);
+        else
+            raise(err::NoSuchMember, name);
+    }
+
+    Value getDefault(Args &args) override
+    {
+        if (!args.empty())
+            raise(err::WrongArguments);
+        return Value::longValue(in_.errInfo.number);
+    }
+
+private:
+    Interp &in_;
+};
+
+// Keeps a counter raised for the lifetime of a scope.
+struct Counter {
+    explicit Counter(int &c) : c_(c) { ++c_; }
+    ~Counter() { --c_; }
+    int &c_;
+};
+
+QString nameOf(const Expr *e)
+{
+    if (!e)
+        return QString();
+    if (e->kind == EK::Ident || e->kind == EK::Member)
+        return e->name;
+    if (e->kind == EK::Call)
+        return nameOf(e->a.get());
+    return QString();
+}
+
+Value indexValue(const Value &v, Args &args, const QString &name)
+{
+    if (v.isArray()) {
+        std::vector<qint32> index;
+        index.reserve(args.size());
+        for (const Value &a : args)
+            index.push_back(conv::toLong(a));
+        return v.arrayValue()->at(index);
+    }
+    if (v.isObject()) {
+        if (!v.objectValue())
+            raise(err::ObjectNotSet, name);
+        return v.objectValue()->getDefault(args);
+    }
+    raise(err::TypeMismatch, name);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- host scope
+
+HostCallScope::HostCallScope()
+    : interp_(t_current)
+{
+    if (interp_ && interp_->nesting > 0) {
+        interp_->pauseClock();
+        paused_ = true;
+    }
+}
+
+HostCallScope::~HostCallScope()
+{
+    if (paused_)
+        interp_->resumeClock();
+}
+
+// ---------------------------------------------------------------- setup
+
+Interp::Interp()
+{
+    registerBuiltins(*this);
+    errObject_ = std::make_shared<ErrObject>(*this);
+    objects.insert(names.intern(QStringLiteral("Err")), Value::object(errObject_));
+}
+
+Interp::~Interp() = default;
+
+Interp *Interp::current() { return t_current; }
+void Interp::setCurrent(Interp *in) { t_current = in; }
+
+void Interp::pauseClock()
+{
+    if (pauses++ == 0)
+        usedMs += segment.elapsed();
+}
+
+void Interp::resumeClock()
+{
+    if (pauses > 0 && --pauses == 0)
+        segment.start();
+}
+
+void Interp::watchEventLoop()
+{
+    if (watching)
+        return;
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    if (!dispatcher)
+        return;
+    watching = true;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &eventLoopWatch, [this] {
+        if (nesting > 0 && !blocked) {
+            blocked = true;
+            pauseClock();
+        }
+    });
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, &eventLoopWatch, [this] {
+        if (blocked) {
+            blocked = false;
+            resumeClock();
+        }
+    });
+}
+
+void Interp::checkTime()
+{
+    if (timeoutMs <= 0 || pauses > 0)
+        return;
+    if (usedMs + segment.elapsed() > timeoutMs) {
+        ScriptException e;
+        e.number = err::Timeout;
+        e.description = describe(err::Timeout);
+        e.trappable = false;
+        throw e;
+    }
+}
+
+void Interp::setErr(const ScriptException &e)
+{
+    errInfo.number = e.number;
+    errInfo.description = e.description;
+    errInfo.source = QString();
+}
+
+std::shared_ptr<Procedure> Interp::procedure(int nameId) const
+{
+    if (nameId < 0 || nameId >= int(procs.size()))
+        return nullptr;
+    return procs[size_t(nameId)];
+}
+
+bool Interp::isReserved(int nameId) const
+{
+    return procedure(nameId) || objects.contains(nameId) || constants.contains(nameId)
+        || (nameId < int(builtinById.size()) && builtinById[size_t(nameId)]);
+}
+
+// ---------------------------------------------------------------- chunks
+
+void Interp::declare(const std::vector<Decl> &decls, Frame &f, bool global)
+{
+    for (const Decl &d : decls) {
+        Value v;
+        switch (d.kind) {
+        case Decl::Kind::Var:
+            break;
+        case Decl::Kind::Array: {
+            auto a = std::make_shared<ArrayData>();
+            try {
+                a->dimension(d.upper, false);
+            } catch (ScriptException &e) {
+                e.line = d.line;
+                throw;
+            }
+            a->fixed = true;
+            v = Value::array(a);
+            break;
+        }
+        case Decl::Kind::DynamicArray:
+            v = Value::array(std::make_shared<ArrayData>());
+            break;
+        case Decl::Kind::Const:
+            v = d.constValue;
+            break;
+        }
+        if (global) {
+            if (d.nameId >= int(globals.size()))
+                globals.resize(size_t(d.nameId) + 1);
+            GlobalSlot &g = globals[size_t(d.nameId)];
+            // a plain Dim of a variable that exists keeps its value
+            if (!g.defined || d.kind != Decl::Kind::Var)
+                g.value = v;
+            g.defined = true;
+            g.isConst = d.kind == Decl::Kind::Const;
+        } else {
+            f.storage.push_back(v);
+            f.vars.push_back(&f.storage.back());
+        }
+    }
+}
+
+void Interp::runChunk(const std::shared_ptr<Chunk> &chunk)
+{
+    for (const auto &p : chunk->procedures) {
+        if (p->nameId >= int(procs.size()))
+            procs.resize(size_t(p->nameId) + 1);
+        procs[size_t(p->nameId)] = p;
+    }
+    Frame f;
+    f.chunk = chunk->info.get();
+    declare(chunk->decls, f, true);
+    execBlock(chunk->body, f);
+}
+
+Value Interp::evaluate(const ExprChunk &chunk)
+{
+    Frame f;
+    f.chunk = chunk.info.get();
+    try {
+        return eval(*chunk.expr, f);
+    } catch (ScriptException &e) {
+        if (e.line == 0)
+            e.line = chunk.expr->line;
+        throw;
+    }
+}
+
+Value Interp::callProcedure(const std::shared_ptr<Procedure> &proc, Args &values)
+{
+    if (values.size() != proc->params.size())
+        raise(err::WrongArguments, proc->name);
+    Frame nf;
+    nf.vars.reserve(size_t(proc->slotCount()));
+    for (Value &v : values) {
+        nf.storage.push_back(v.isMissing() ? Value() : v);
+        nf.vars.push_back(&nf.storage.back());
+    }
+    return invokeFrame(proc, nf);
+}
+
+Value Interp::invokeFrame(const std::shared_ptr<Procedure> &proc, Frame &nf)
+{
+    Counter depth(callDepth);
+    if (callDepth > maxCallDepth)
+        raise(err::OutOfStackSpace);
+    checkTime();
+    std::shared_ptr<Procedure> keep = proc; // a nested run may replace it meanwhile
+    nf.proc = keep.get();
+    nf.chunk = keep->chunk.get();
+    declare(keep->decls, nf, false);
+    execBlock(keep->body, nf);
+    return keep->isFunction ? nf.result : Value();
+}
+
+// ---------------------------------------------------------------- statements
+
+Flow Interp::execBlock(const Block &b, Frame &f)
+{
+    for (const StmtPtr &s : b) {
+        Flow flow;
+        try {
+            flow = exec(*s, f);
+        } catch (ScriptException &e) {
+            if (e.line == 0)
+                e.line = s->line;
+            if (f.resumeNext && e.trappable && !e.syntax) {
+                setErr(e);
+                continue;
+            }
+            throw;
+        }
+        if (flow != Flow::Normal)
+            return flow;
+    }
+    return Flow::Normal;
+}
+
+Flow Interp::exec(const Stmt &s, Frame &f)
+{
+    switch (s.kind) {
+    case SK::Assign: {
+        const auto &a = static_cast<const AssignStmt &>(s);
+        Value v = eval(*a.value, f);
+        if (a.isSet) {
+            if (!v.isObject())
+                raise(err::ObjectRequired, nameOf(a.value.get()));
+        } else if (v.isObject()) {
+            v = conv::deref(v);
+        } else if (v.isMissing()) {
+            v = Value();
+        }
+        assign(*a.target, v, f);
+        return Flow::Normal;
+    }
+    case SK::Call:
+        evalCall(*static_cast<const CallStmt &>(s).call, f);
+        return Flow::Normal;
+    case SK::If: {
+        const auto &st = static_cast<const IfStmt &>(s);
+        for (const auto &br : st.branches)
+            if (ops::truth(eval(*br.cond, f)))
+                return execBlock(br.body, f);
+        return execBlock(st.elseBody, f);
+    }
+    case SK::Select: {
+        const auto &st = static_cast<const SelectStmt &>(s);
+        const Value subject = eval(*st.subject, f);
+        for (const auto &c : st.cases) {
+            for (const auto &ve : c.values) {
+                const Value r = ops::binary(ops::Op::Eq, subject, eval(*ve, f), st.subject->literal, ve->literal);
+                if (r.type() == Value::Type::Boolean && r.boolValue())
+                    return execBlock(c.body, f);
+            }
+        }
+        return execBlock(st.elseBody, f);
+    }
+    case SK::For:
+        return execFor(static_cast<const ForStmt &>(s), f);
+    case SK::ForEach:
+        return execForEach(static_cast<const ForEachStmt &>(s), f);
+    case SK::Do:
+        return execDo(static_cast<const DoStmt &>(s), f);
+    case SK::Exit: {
+        const auto &st = static_cast<const ExitStmt &>(s);
+        switch (st.what) {
+        case ExitStmt::What::Do: return Flow::ExitDo;
+        case ExitStmt::What::For: return Flow::ExitFor;
+        case ExitStmt::What::Proc: clearErr(); return Flow::ExitProc;
+        }
+        return Flow::Normal;
+    }
+    case SK::ReDim:
+        execReDim(static_cast<const ReDimStmt &>(s), f);
+        return Flow::Normal;
+    case SK::With: {
+        const auto &st = static_cast<const WithStmt &>(s);
+        Value obj = eval(*st.object, f);
+        if (!obj.isObject())
+            raise(err::ObjectRequired, nameOf(st.object.get()));
+        f.with.push_back(obj);
+        struct Pop {
+            Frame &f;
+            ~Pop() { f.with.pop_back(); }
+        } pop{f};
+        return execBlock(st.body, f);
+    }
+    case SK::OnError:
+        f.resumeNext = static_cast<const OnErrorStmt &>(s).resumeNext;
+        clearErr();
+        return Flow::Normal;
+    case SK::Erase:
+        execErase(static_cast<const EraseStmt &>(s), f);
+        return Flow::Normal;
+    }
+    return Flow::Normal;
+}
+
+Flow Interp::execFor(const ForStmt &s, Frame &f)
+{
+    const Value from = conv::toNumeric(eval(*s.from, f));
+    const Value to = conv::toNumeric(eval(*s.to, f));
+    const Value step = s.step ? conv::toNumeric(eval(*s.step, f)) : Value::integer(1);
+    if (from.isNull() || to.isNull() || step.isNull())
+        raise(err::InvalidUseOfNull);
+    auto whole = [](const Value &v) {
+        return v.type() == Value::Type::Integer || v.type() == Value::Type::Long || v.type() == Value::Type::Byte;
+    };
+    const bool integral = whole(from) && whole(to) && whole(step);
+    const double limit = conv::toDouble(to);
+    const double inc = conv::toDouble(step);
+    auto typed = [&](double d) { return integral ? Value::whole(qint64(d)) : Value::number(d); };
+
+    Value *var = resolveForWrite(*s.var, f);
+    *var = integral ? Value::whole(conv::toLong(from)) : Value::number(conv::toDouble(from));
+    for (;;) {
+        const double cur = conv::toDouble(*var);
+        if (inc >= 0 ? cur > limit : cur < limit)
+            break;
+        const Flow flow = execBlock(s.body, f);
+        if (flow == Flow::ExitFor)
+            break;
+        if (flow != Flow::Normal)
+            return flow;
+        checkTime();
+        *var = typed(conv::toDouble(*var) + inc);
+    }
+    return Flow::Normal;
+}
+
+Flow Interp::execForEach(const ForEachStmt &s, Frame &f)
+{
+    const Value coll = eval(*s.collection, f);
+    std::vector<Value> items;
+    if (coll.isArray()) {
+        items = coll.arrayValue()->items;
+    } else if (coll.isObject()) {
+        if (!coll.objectValue())
+            raise(err::ObjectNotSet);
+        items = coll.objectValue()->items();
+    } else {
+        raise(err::NotACollection);
+    }
+    for (const Value &item : items) {
+        *resolveForWrite(*s.var, f) = item;
+        const Flow flow = execBlock(s.body, f);
+        if (flow == Flow::ExitFor)
+            break;
+        if (flow != Flow::Normal)
+            return flow;
+        checkTime();
+    }
+    return Flow::Normal;
+}
+
+Flow Interp::execDo(const DoStmt &s, Frame &f)
+{
+    auto holds = [&]() {
+        const bool c = ops::truth(eval(*s.cond, f));
+        return s.until ? !c : c;
+    };
+    for (;;) {
+        if (s.cond && s.atTop && !holds())
+            break;
+        const Flow flow = execBlock(s.body, f);
+        if (flow == Flow::ExitDo && !s.wend)
+            break;
+        if (flow != Flow::Normal)
+            return flow;
+        if (s.cond && !s.atTop && !holds())
+            break;
+        checkTime();
+    }
+    return Flow::Normal;
+}
+
+void Interp::execReDim(const ReDimStmt &s, Frame &f)
+{
+    for (const auto &item : s.items) {
+        std::vector<int> upper;
+        for (const auto &b : item.bounds)
+            upper.push_back(conv::toLong(eval(*b, f)));
+        Value *var = resolveForWrite(*item.var, f);
+        if (var->isArray()) {
+            if (var->arrayValue()->fixed)
+                raise(err::ArrayFixed);
+            var->mutableArray().dimension(upper, s.preserve);
+        } else {
+            auto a = std::make_shared<ArrayData>();
+            a->dimension(upper, false);
+            *var = Value::array(a);
+        }
+    }
+}
+
+void Interp::execErase(const EraseStmt &s, Frame &f)
+{
+    for (const auto &v : s.vars) {
+        Value *var = lookupVar(*v, f, false);
+        if (!var || !var->isArray())
+            raise(err::TypeMismatch, v->name);
+        ArrayData &a = var->mutableArray();
+        if (a.fixed) {
+            for (Value &item : a.items)
+                item = Value();
+        } else {
+            a.items.clear();
+            a.upper.clear();
+        }
+    }
+}
+
+// ---------------------------------------------------------------- names
+
+Value *Interp::lookupVar(const Expr &e, Frame &f, bool allowResult)
+{
+    if (e.local >= 0)
+        return f.vars[size_t(e.local)];
+    if (f.proc) {
+        for (auto &[id, ptr] : f.implicit)
+            if (id == e.nameId)
+                return ptr;
+        if (allowResult && f.proc->isFunction && e.nameId == f.proc->nameId)
+            return &f.result;
+    }
+    if (e.nameId < int(globals.size())) {
+        GlobalSlot &g = globals[size_t(e.nameId)];
+        if (g.defined)
+            return &g.value;
+    }
+    return nullptr;
+}
+
+Value *Interp::resolveForWrite(const Expr &e, Frame &f)
+{
+    if (e.kind != EK::Ident)
+        raise(err::IllegalAssignment, e.name);
+    if (e.local >= 0) {
+        const size_t slot = size_t(e.local);
+        if (f.proc && slot >= f.proc->params.size() && f.proc->constSlot[slot - f.proc->params.size()])
+            raise(err::IllegalAssignment, e.name);
+        return f.vars[slot];
+    }
+    if (f.proc) {
+        for (auto &[id, ptr] : f.implicit)
+            if (id == e.nameId)
+                return ptr;
+        if (f.proc->isFunction && e.nameId == f.proc->nameId)
+            return &f.result;
+    }
+    if (e.nameId < int(globals.size())) {
+        GlobalSlot &g = globals[size_t(e.nameId)];
+        if (g.defined) {
+            if (g.isConst)
+                raise(err::IllegalAssignment, e.name);
+            return &g.value;
+        }
+    }
+    if (!e.bracketed && isReserved(e.nameId))
+        raise(err::IllegalAssignment, e.name);
+    if (f.chunk && f.chunk->optionExplicit)
+        raise(err::VariableUndefined, e.name);
+    if (f.proc) {
+        f.storage.push_back(Value());
+        f.implicit.emplace_back(e.nameId, &f.storage.back());
+        return &f.storage.back();
+    }
+    if (e.nameId >= int(globals.size()))
+        globals.resize(size_t(e.nameId) + 1);
+    globals[size_t(e.nameId)].defined = true;
+    return &globals[size_t(e.nameId)].value;
+}
+
+Args Interp::evalArgs(const std::vector<ExprPtr> *args, Frame &f)
+{
+    Args out;
+    if (!args)
+        return out;
+    out.reserve(args->size());
+    for (const ExprPtr &a : *args)
+        out.push_back(a ? eval(*a, f) : Value::missing());
+    return out;
+}
+
+Value Interp::readName(const Expr &e, Frame &f, const std::vector<ExprPtr> *args)
+{
+    if (Value *var = lookupVar(e, f, args == nullptr)) {
+        if (!args)
+            return *var;
+        Args values = evalArgs(args, f);
+        return indexValue(*var, values, e.name);
+    }
+    if (auto proc = procedure(e.nameId))
+        return callUser(proc, args, f);
+    auto obj = objects.constFind(e.nameId);
+    if (obj != objects.constEnd()) {
+        if (!args)
+            return *obj;
+        Args values = evalArgs(args, f);
+        return indexValue(*obj, values, e.name);
+    }
+    if (!args) {
+        auto c = constants.constFind(e.nameId);
+        if (c != constants.constEnd())
+            return *c;
+    }
+    if (e.nameId < int(builtinById.size()) && builtinById[size_t(e.nameId)])
+        return callBuiltin(*builtinById[size_t(e.nameId)], args, f);
+    if (args)
+        raise(err::ProcedureNotDefined, e.name);
+    if (f.chunk && f.chunk->optionExplicit)
+        raise(err::VariableUndefined, e.name);
+    return Value();
+}
+
+Value Interp::callUser(const std::shared_ptr<Procedure> &proc, const std::vector<ExprPtr> *args, Frame &caller)
+{
+    const size_t n = args ? args->size() : 0;
+    if (n != proc->params.size())
+        raise(err::WrongArguments, proc->name);
+    Frame nf;
+    nf.vars.reserve(size_t(proc->slotCount()));
+    for (size_t i = 0; i < n; ++i) {
+        const Expr *a = (*args)[i].get();
+        Value *ref = nullptr;
+        if (a && a->kind == EK::Ident && !proc->params[i].byVal) {
+            ref = lookupVar(*a, caller, true);
+            if (!ref && !isReserved(a->nameId) && !(caller.chunk && caller.chunk->optionExplicit))
+                ref = resolveForWrite(*a, caller);
+        }
+        if (ref) {
+            nf.vars.push_back(ref);
+        } else {
+            nf.storage.push_back(a ? eval(*a, caller) : Value());
+            if (nf.storage.back().isMissing())
+                nf.storage.back() = Value();
+            nf.vars.push_back(&nf.storage.back());
+        }
+    }
+    return invokeFrame(proc, nf);
+}
+
+Value Interp::callBuiltin(const Builtin &b, const std::vector<ExprPtr> *args, Frame &f)
+{
+    Args values = evalArgs(args, f);
+    while (!values.empty() && values.back().isMissing() && int(values.size()) > b.minArgs)
+        values.pop_back();
+    if (int(values.size()) < b.minArgs || int(values.size()) > b.maxArgs)
+        raise(err::WrongArguments, b.name);
+    if (b.derefArgs)
+        for (Value &v : values)
+            if (v.isObject())
+                v = conv::deref(v);
+    try {
+        return b.fn(*this, values);
+    } catch (ScriptException &e) {
+        // the language names the function in its run-time errors
+        if (!e.syntax && e.trappable && e.description == describe(e.number))
+            e.description += QStringLiteral(": '") + b.name + QLatin1Char('\'');
+        throw;
+    }
+}
+
+Value Interp::objectOf(const Expr *e, Frame &f)
+{
+    Value v;
+    if (!e) {
+        if (f.with.empty())
+            raise(err::ObjectRequired);
+        v = f.with.back();
+    } else {
+        v = eval(*e, f);
+    }
+    if (!v.isObject())
+        raise(err::ObjectRequired, nameOf(e));
+    if (!v.objectValue())
+        raise(err::ObjectNotSet, nameOf(e));
+    return v;
+}
+
+Value Interp::memberGet(const Expr &m, Frame &f, const std::vector<ExprPtr> *args)
+{
+    const Value obj = objectOf(m.a.get(), f);
+    Args values = evalArgs(args, f);
+    for (Value &v : values)
+        if (v.isMissing())
+            raise(err::WrongArguments, m.name);
+    return obj.objectValue()->get(m.name, values);
+}
+
+void Interp::evalCall(const Expr &e, Frame &f)
+{
+    switch (e.kind) {
+    case EK::Ident:
+        if (lookupVar(e, f, false))
+            return;
+        if (!procedure(e.nameId) && !objects.contains(e.nameId) && !constants.contains(e.nameId)
+            && !(e.nameId < int(builtinById.size()) && builtinById[size_t(e.nameId)]))
+            raise(err::ProcedureNotDefined, e.name);
+        readName(e, f, nullptr);
+        return;
+    case EK::Call:
+        if (e.a->kind == EK::Ident && !lookupVar(*e.a, f, false) && !procedure(e.a->nameId)
+            && !objects.contains(e.a->nameId)
+            && !(e.a->nameId < int(builtinById.size()) && builtinById[size_t(e.a->nameId)]))
+            raise(err::ProcedureNotDefined, e.a->name);
+        eval(e, f);
+        return;
+    default:
+        eval(e, f);
+        return;
+    }
+}
+
+void Interp::assign(const Expr &target, const Value &v, Frame &f)
+{
+    switch (target.kind) {
+    case EK::Ident:
+        *resolveForWrite(target, f) = v;
+        return;
+    case EK::Member: {
+        const Value obj = objectOf(target.a.get(), f);
+        Args none;
+        obj.objectValue()->set(target.name, none, v);
+        return;
+    }
+    case EK::Call: {
+        const Expr &t = *target.a;
+        if (t.kind == EK::Member) {
+            const Value obj = objectOf(t.a.get(), f);
+            Args values = evalArgs(&target.args, f);
+            obj.objectValue()->set(t.name, values, v);
+            return;
+        }
+        Value *var = lookupVar(t, f, false);
+        Args values = evalArgs(&target.args, f);
+        if (var && var->isArray()) {
+            std::vector<qint32> index;
+            for (const Value &a : values)
+                index.push_back(conv::toLong(a));
+            var->mutableArray().at(index) = v;
+            return;
+        }
+        Value holder;
+        if (var)
+            holder = *var;
+        else if (objects.contains(t.nameId))
+            holder = objects.value(t.nameId);
+        if (holder.isObject()) {
+            if (!holder.objectValue())
+                raise(err::ObjectNotSet, t.name);
+            holder.objectValue()->setDefault(values, v);
+            return;
+        }
+        raise(err::TypeMismatch, t.name);
+    }
+    default:
+        raise(err::IllegalAssignment);
+    }
+}
+
+// ---------------------------------------------------------------- expressions
+
+Value Interp::eval(const Expr &e, Frame &f)
+{
+    switch (e.kind) {
+    case EK::Literal:
+        return e.value;
+    case EK::Ident:
+        return readName(e, f, nullptr);
+    case EK::Member:
+        return memberGet(e, f, nullptr);
+    case EK::Call: {
+        const Expr &t = *e.a;
+        if (t.kind == EK::Ident)
+            return readName(t, f, &e.args);
+        if (t.kind == EK::Member)
+            return memberGet(t, f, &e.args);
+        const Value v = eval(t, f);
+        Args values = evalArgs(&e.args, f);
+        return indexValue(v, values, nameOf(&t));
+    }
+    case EK::Unary: {
+        const Value v = eval(*e.a, f);
+        return e.op == ops::Op::Not ? ops::logicalNot(v) : ops::negate(v);
+    }
+    case EK::Binary: {
+        const Value a = eval(*e.a, f);
+        const Value b = eval(*e.b, f);
+        return ops::binary(e.op, a, b, e.a->literal, e.b->literal);
+    }
+    case EK::Paren:
+        return eval(*e.a, f);
+    }
+    return Value();
+}
+
+} // namespace tw::script

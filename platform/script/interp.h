@@ -1,0 +1,139 @@
+#pragma once
+#include "platform/script/ast.h"
+#include "platform/script/errors.h"
+#include "platform/script/object.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <deque>
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+// The interpreter behind tw::script::Engine: global state, procedure table,
+// statement execution, limits. Not used directly by hosts.
+namespace tw::script {
+
+class Interp;
+using Args = std::vector<Value>;
+
+struct Builtin {
+    QString name;
+    int minArgs = 0;
+    int maxArgs = 0;
+    bool derefArgs = true; // objects among the arguments stand for their default property
+    Value (*fn)(Interp &, Args &) = nullptr;
+};
+
+struct GlobalSlot {
+    Value value;
+    bool defined = false;
+    bool isConst = false;
+};
+
+struct Frame {
+    const Procedure *proc = nullptr; // null at the top level of a text or in an evaluation
+    const ChunkInfo *chunk = nullptr;
+    std::vector<Value *> vars;
+    std::deque<Value> storage;
+    std::vector<std::pair<int, Value *>> implicit; // undeclared locals of a procedure
+    Value result;
+    bool resumeNext = false;
+    std::vector<Value> with;
+};
+
+enum class Flow { Normal, ExitDo, ExitFor, ExitProc };
+
+class Interp {
+public:
+    Interp();
+    ~Interp();
+
+    // ---- state
+    NameTable names;
+    std::deque<GlobalSlot> globals;                    // by name id
+    std::vector<std::shared_ptr<Procedure>> procs;     // by name id
+    QHash<int, Value> objects;                         // named objects by name id
+    std::vector<const Builtin *> builtinById;
+    std::vector<Builtin> builtinList;
+    QHash<int, Value> constants;
+    QHash<QString, std::shared_ptr<ExprChunk>> evalCache;
+
+    struct ErrState {
+        int number = 0;
+        QString description;
+        QString source;
+    } errInfo;
+
+    QPointer<QWidget> dialogParent;
+    bool dialogParentSet = false;
+
+    // ---- limits
+    int timeoutMs = 10000;
+    int maxNesting = 16;
+    int maxCallDepth = 200;
+    int nesting = 0;   // engine calls running (a host call can start another)
+    int callDepth = 0; // procedure calls running
+
+    // ---- the clock of the time limit
+    // It runs while a call runs, except while a message box of the script is
+    // up and while the event loop waits for input (a modal dialog anywhere).
+    QElapsedTimer segment;
+    qint64 usedMs = 0;
+    int pauses = 0;
+    bool blocked = false;
+    void pauseClock();
+    void resumeClock();
+    void checkTime(); // at every loop turn and procedure call
+    // Watches the event dispatcher of this thread for waits (once).
+    void watchEventLoop();
+    QObject eventLoopWatch;
+    bool watching = false;
+
+    static Interp *current();
+    static void setCurrent(Interp *in);
+
+    // ---- running
+    void runChunk(const std::shared_ptr<Chunk> &chunk);
+    Value evaluate(const ExprChunk &chunk);
+    Value callProcedure(const std::shared_ptr<Procedure> &proc, Args &values);
+    std::shared_ptr<Procedure> procedure(int nameId) const;
+
+    Value eval(const Expr &e, Frame &f);
+    Flow execBlock(const Block &b, Frame &f);
+
+    void setErr(const ScriptException &e);
+    void clearErr() { errInfo = ErrState(); }
+
+private:
+    Flow exec(const Stmt &s, Frame &f);
+    Flow execFor(const ForStmt &s, Frame &f);
+    Flow execForEach(const ForEachStmt &s, Frame &f);
+    Flow execDo(const DoStmt &s, Frame &f);
+    void execReDim(const ReDimStmt &s, Frame &f);
+    void execErase(const EraseStmt &s, Frame &f);
+    void declare(const std::vector<Decl> &decls, Frame &f, bool global);
+
+    Value *lookupVar(const Expr &ident, Frame &f, bool allowResult);
+    Value *resolveForWrite(const Expr &ident, Frame &f);
+    Value readName(const Expr &ident, Frame &f, const std::vector<ExprPtr> *args);
+    Value memberGet(const Expr &member, Frame &f, const std::vector<ExprPtr> *args);
+    Value callUser(const std::shared_ptr<Procedure> &proc, const std::vector<ExprPtr> *args, Frame &caller);
+    Value callBuiltin(const Builtin &b, const std::vector<ExprPtr> *args, Frame &f);
+    Value objectOf(const Expr *e, Frame &f);
+    Args evalArgs(const std::vector<ExprPtr> *args, Frame &f);
+    void assign(const Expr &target, const Value &v, Frame &f);
+    Value invokeFrame(const std::shared_ptr<Procedure> &proc, Frame &nf);
+    void evalCall(const Expr &e, Frame &f);
+    bool isReserved(int nameId) const;
+
+    std::shared_ptr<Object> errObject_;
+};
+
+// Fills the builtin function and constant tables of an interpreter.
+void registerBuiltins(Interp &in);
+
+} // namespace tw::script

@@ -1,0 +1,147 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+// The variant value of the script language: every variable, argument and
+// result of a script is one Value. Its subtypes and conversions follow the
+// language's rules ("12" + "3" is "123", "" + 5 is a type mismatch, Null
+// propagates, numbers become text with up to 15 significant digits and dates
+// become the short date, with the time when there is one).
+namespace tw::script {
+
+class Object;
+struct ArrayData;
+
+class Value {
+public:
+    enum class Type : quint8 {
+        Empty, Null, Boolean, Byte, Integer, Long, Single, Double, Currency, Date, String,
+        Object,  // a host or built-in object; a null object is Nothing
+        Array,
+        Missing, // an argument left out ("MsgBox x, , title")
+    };
+
+    Value() = default;
+
+    static Value null();
+    static Value boolean(bool b);
+    static Value byte(int v);
+    static Value integer(int v);   // 16-bit range
+    static Value longValue(qint32 v);
+    static Value single(double v);
+    static Value number(double v); // Double
+    static Value currency(double v);
+    static Value date(double serial); // days since 1899-12-30, time as the fraction
+    static Value dateTime(const QDateTime &dt);
+    static Value string(const QString &s);
+    static Value object(std::shared_ptr<Object> o);
+    static Value nothing();
+    static Value array(std::shared_ptr<ArrayData> a);
+    static Value missing();
+    // The smallest integer subtype that holds v (Integer or Long).
+    static Value whole(qint64 v);
+
+    Type type() const { return t_; }
+    bool isEmpty() const { return t_ == Type::Empty; }
+    bool isNull() const { return t_ == Type::Null; }
+    bool isString() const { return t_ == Type::String; }
+    bool isObject() const { return t_ == Type::Object; }
+    bool isNothing() const { return t_ == Type::Object && !o_; }
+    bool isArray() const { return t_ == Type::Array; }
+    bool isMissing() const { return t_ == Type::Missing; }
+    bool isNumber() const; // Byte .. Currency
+    bool isNumeric() const { return isNumber() || t_ == Type::Boolean || t_ == Type::Date; }
+
+    bool boolValue() const { return u_.b; }
+    qint32 intValue() const { return u_.i; }
+    double doubleValue() const { return u_.d; } // Single, Double, Currency, Date
+    const QString &stringValue() const { return s_; }
+    const std::shared_ptr<Object> &objectValue() const { return o_; }
+    const std::shared_ptr<ArrayData> &arrayValue() const { return a_; }
+    // The array for writing: copied first when another value shares it, so
+    // that arrays keep value semantics.
+    ArrayData &mutableArray();
+
+    // For callers outside scripts; none of these throws.
+    // The value as text the way a script would turn it into a string; Empty
+    // and Null give the empty text, objects their default property.
+    QString toText() const;
+    // Empty -> invalid QVariant, Null -> QVariant(nullptr), numbers -> int or
+    // double, Date -> QDateTime, String -> QString, Array -> QVariantList,
+    // objects -> QObject* when they wrap one.
+    QVariant toVariant() const;
+    static Value fromVariant(const QVariant &v);
+
+    // The language's TypeName ("Empty", "String", "Variant()", class name).
+    QString typeName() const;
+    int varType() const;
+
+private:
+    Type t_ = Type::Empty;
+    union {
+        bool b;
+        qint32 i;
+        double d;
+    } u_{};
+    QString s_;
+    std::shared_ptr<Object> o_;
+    std::shared_ptr<ArrayData> a_;
+};
+
+// A script array: values stored with the first index varying fastest; every
+// dimension starts at 0. An array declared with sizes ("Dim a(5)") is fixed.
+struct ArrayData {
+    std::vector<Value> items;
+    std::vector<int> upper; // upper bound per dimension; empty: not yet dimensioned
+    bool fixed = false;
+
+    int dims() const { return int(upper.size()); }
+    // Throws "下标越界" for a bad index list.
+    Value &at(const std::vector<qint32> &index);
+    void dimension(const std::vector<int> &upperBounds, bool preserve);
+};
+
+// Conversions with the language's rules; they throw ScriptException.
+namespace conv {
+// An object is replaced by its default property; other values pass.
+Value deref(const Value &v);
+double toDouble(const Value &v);             // CDbl
+qint32 toLong(const Value &v);               // CLng: banker's rounding, overflow checked
+qint32 toInteger(const Value &v);            // CInt
+bool toBool(const Value &v);                 // CBool
+QString toStr(const Value &v);               // CStr: Null is an error
+QString toStrOrEmpty(const Value &v);        // "&" rules: Null is ""
+double toDate(const Value &v);               // CDate as a serial
+Value toNumeric(const Value &v);             // operand of arithmetic (Empty -> 0, String -> Double)
+// Value of a numeric text as the language reads it; nullopt when not numeric.
+std::optional<double> parseNumber(const QString &text);
+std::optional<double> parseDate(const QString &text);
+// The text of a number subtype.
+QString numberText(const Value &v);
+QString dateText(double serial);
+
+double serialFromDateTime(const QDateTime &dt);
+QDateTime dateTimeFromSerial(double serial);
+} // namespace conv
+
+// Operators; Null propagates as the language defines.
+namespace ops {
+enum class Op : quint8 {
+    Add, Sub, Mul, Div, IntDiv, Mod, Pow, Concat,
+    Eq, Ne, Lt, Gt, Le, Ge, Is,
+    And, Or, Xor, Eqv, Imp,
+    Neg, Not,
+};
+Value binary(Op op, const Value &a, const Value &b, bool aLiteral = false, bool bLiteral = false);
+Value negate(const Value &a);
+Value logicalNot(const Value &a);
+// Equality as Select Case and comparisons use it; Null is never equal.
+bool equals(const Value &a, const Value &b, bool bLiteral = false);
+// The truth of a condition (If, While): Null and Empty are false.
+bool truth(const Value &v);
+} // namespace ops
+
+} // namespace tw::script
