@@ -7,6 +7,8 @@
 #include "fields/sdatebox.h"
 #include "fields/simage.h"
 #include "fields/slabel.h"
+#include "fields/smoney.h"
+#include "fields/sspace.h"
 #include "fields/stextbox.h"
 
 #include <QList>
@@ -29,6 +31,8 @@ QList<Entry> builtInFactories()
         {QStringLiteral("SLabel"), [](QWidget *p) -> FieldControl * { return new SLabel(p); }},
         {QStringLiteral("SCheckBox"), [](QWidget *p) -> FieldControl * { return new SCheckBox(p); }},
         {QStringLiteral("SImage"), [](QWidget *p) -> FieldControl * { return new SImage(p); }},
+        {QStringLiteral("SMoney"), [](QWidget *p) -> FieldControl * { return new SMoney(p); }},
+        {QStringLiteral("SSpace"), [](QWidget *p) -> FieldControl * { return new SSpace(p); }},
     };
 }
 
