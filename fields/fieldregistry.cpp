@@ -3,6 +3,7 @@
 #include "fields/fieldcontrol.h"
 #include "fields/scombobox.h"
 #include "fields/scode.h"
+#include "fields/sdatebox.h"
 #include "fields/stextbox.h"
 
 #include <QList>
@@ -21,6 +22,7 @@ QList<Entry> builtInFactories()
         {QStringLiteral("STextBox"), [](QWidget *p) -> FieldControl * { return new STextBox(p); }},
         {QStringLiteral("SComboBox"), [](QWidget *p) -> FieldControl * { return new SComboBox(p); }},
         {QStringLiteral("SCode"), [](QWidget *p) -> FieldControl * { return new SCode(p); }},
+        {QStringLiteral("SDateBox"), [](QWidget *p) -> FieldControl * { return new SDateBox(p); }},
     };
 }
 

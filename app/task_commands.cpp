@@ -1,0 +1,381 @@
+#include "app/task_commands.h"
+#include "app/folder_ops.h"
+#include "app/folder_order_dialog.h"
+#include "app/mainfrm.h"
+#include "app/mdifrm.h"
+#include "app/search_box.h"
+#include "app/task_panel.h"
+#include "app/template_export.h"
+#include "app/template_ops.h"
+#include "platform/db.h"
+#include "platform/messages.h"
+#include "templates/registertables.h"
+#include "templates/templaterecord.h"
+
+#include <QScrollArea>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace tw::app {
+
+namespace {
+
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+QString templateNameCol() { return db::q(templates::templateColumn(templates::TemplateColumn::Name)); }
+
+bool hasBillAccount(db::Connection &c, const QString &name)
+{
+    return c.hasTable(kBillAccountTable) &&
+           db::toInt(c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=?")
+                                  .arg(db::q(kBillAccountTable), templateNameCol()),
+                              {name})) > 0;
+}
+
+// The mode text goes into the frame, then the window is opened with it.
+OpenResult openWork(MainFrm &w, const QString &name, const QString &mode, bool modal,
+                    std::map<QString, QString> members = {})
+{
+    if (w.frame())
+        w.frame()->LoadCaption = mode;
+    return w.OpenWindow(name, mode, modal, std::move(members));
+}
+
+void openDesigner(MainFrm &w, const QString &name)
+{
+    openWork(w, kDesignerWindowName, QStringLiteral("票据设计 - ") + name, false);
+}
+
+void openRegister(MainFrm &w, const QString &caption)
+{
+    const QString name = w.CurTemplate;
+    db::Connection &c = w.Cn();
+    const qint64 fields =
+        db::toInt(c.scalar(QStringLiteral("SELECT count(*) AS 合计 FROM %1 WHERE %2=?")
+                               .arg(db::q(templates::kFieldTable),
+                                    db::q(templates::fieldColumn(templates::FieldColumn::Template))),
+                           {name}));
+    if (fields == 0) {
+        ui::warn(noFieldsMessage(caption), &w);
+        return;
+    }
+    if (hasBillAccount(c, name)) {
+        ui::inform(underManagementMessage(name), &w);
+        return;
+    }
+    openWork(w, kRegisterWindowName, caption + QStringLiteral(" - ") + name, false,
+             {{QStringLiteral("FilterStr"), QString()}});
+}
+
+void linkedQuery(MainFrm &w)
+{
+    if (!w.OpenWindow(kLinkedQueryWindowName, QString(), true).accepted)
+        return;
+    openWork(w, kRegisterWindowName, QStringLiteral("多票联查"), false);
+}
+
+void newFolder(MainFrm &w)
+{
+    const std::optional<QString> name = NewFolder(w.Cn(), &w);
+    if (!name)
+        return;
+    QTabBar *tabs = w.TabControl1();
+    tabs->setCurrentIndex(tabs->addTab(*name));
+}
+
+void deleteFolder(MainFrm &w)
+{
+    QTabBar *tabs = w.TabControl1();
+    const int index = tabs->currentIndex();
+    if (!DeleteFolder(w.Cn(), w.currentFolder(), &w))
+        return;
+    tabs->removeTab(index); // the tab that becomes selected shows its tiles
+    if (tabs->count() == 0)
+        w.ShowFolderTemplates(QString(), QString());
+}
+
+void reorderFolders(MainFrm &w)
+{
+    const std::optional<QString> folder = ReorderFolders(w.frame() ? w.frame()->ConStr : QString(), &w);
+    if (!folder)
+        return;
+    w.ReopenConnection();
+    w.LoadFolders();
+    w.ShowFolderTemplates(*folder, QString());
+}
+
+void renameFolder(MainFrm &w)
+{
+    const std::optional<QString> name = RenameFolder(w.Cn(), w.currentFolder(), &w);
+    if (!name)
+        return;
+    w.TabControl1()->setTabText(w.TabControl1()->currentIndex(), *name);
+}
+
+void importTemplates(MainFrm &w)
+{
+    if (w.folderCount() == 0) {
+        ui::inform(kMsgCreateFolderFirst, &w);
+        return;
+    }
+    w.OpenWindow(kImportFileName, QStringLiteral("导入模板"), true,
+                 {{templates::templateColumn(templates::TemplateColumn::Folder), w.currentFolder()}});
+}
+
+void newTemplate(MainFrm &w)
+{
+    const QString folder = w.currentFolder();
+    const std::optional<QString> name = NewTemplate(w.Cn(), folder, &w);
+    if (!name)
+        return;
+    w.ReopenConnection();
+    w.ShowFolderTemplates(folder, *name);
+    w.CurTemplate = *name;
+    openDesigner(w, *name);
+}
+
+void markTemplate(MainFrm &w, const QString &mark)
+{
+    w.ClipMark = mark;
+    w.ShowFolderTemplates(w.currentFolder(), w.CurTemplate);
+}
+
+void pasteTemplate(MainFrm &w)
+{
+    if (w.ClipMark.isEmpty() || w.folderCount() == 0)
+        return;
+    const QString folder = w.currentFolder();
+    const PasteOutcome out = PasteTemplate(w.Cn(), w.ClipMark, folder, &w);
+    if (out.clearMark)
+        w.ClipMark.clear();
+    if (out.select.isEmpty()) {
+        if (out.clearMark)
+            w.ShowFolderTemplates(folder, QString()); // the mark goes from the tiles
+        return;
+    }
+    w.ReopenConnection();
+    w.ShowFolderTemplates(folder, out.select);
+    w.CurTemplate = out.select;
+}
+
+void deleteTemplate(MainFrm &w)
+{
+    if (!DeleteTemplate(w.Cn(), w.CurTemplate, &w))
+        return;
+    w.ShowFolderTemplates(w.currentFolder(), QString());
+    w.SelRow = -1;
+    w.SelCol = -1;
+}
+
+void renameTemplate(MainFrm &w)
+{
+    const QString old = w.CurTemplate;
+    const std::optional<QString> name = RenameTemplate(w.Cn(), old, &w);
+    if (!name)
+        return;
+    // A cut or copy mark follows its template to the new name.
+    if (clipKindOf(w.ClipMark) != ClipKind::None && clipNameOf(w.ClipMark) == old)
+        w.ClipMark = clipMarkFor(clipKindOf(w.ClipMark), *name);
+    w.CurTemplate = *name;
+    w.ShowFolderTemplates(w.currentFolder(), *name);
+}
+
+void billAccount(MainFrm &w, const QString &caption)
+{
+    if (caption == QStringLiteral("新建票据账户")) {
+        if (w.OpenWindow(kBillAccountWindowName, caption, true).accepted)
+            w.AddManager();
+        return;
+    }
+    const QString name = billAccountSelection() ? billAccountSelection()() : QString();
+    if (name.isEmpty())
+        return;
+    if (caption == QStringLiteral("修改票据账户")) {
+        if (w.OpenWindow(kBillAccountWindowName, caption, true, {{QStringLiteral("Cell1"), name}}).accepted)
+            w.AddManager();
+        return;
+    }
+    if (ui::msgBox(deleteBillAccountQuestion(name), ui::Buttons::OKCancel, ui::Icon::Question, ui::kAppTitle, &w) !=
+        ui::Answer::OK)
+        return;
+    try {
+        deleteBillAccount(w.Cn(), name);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), &w);
+        return;
+    }
+    w.AddManager();
+}
+
+void cashierReport(MainFrm &w, const QString &caption)
+{
+    QString filter;
+    QString filterCaption;
+    if (caption == QStringLiteral("资金月报表")) {
+        filter = QStringLiteral("Frm出纳管理_月报表过滤");
+        filterCaption = caption;
+    } else if (caption == QStringLiteral("银行存款余额调节表")) {
+        filter = QStringLiteral("Frm出纳管理_余额调节表过滤");
+    } else if (caption == QStringLiteral("长期未达账")) {
+        filter = QStringLiteral("Frm出纳管理_长期未达账过滤");
+    } else {
+        filter = QStringLiteral("Frm出纳管理_账表过滤");
+        filterCaption = caption;
+    }
+    if (!w.OpenWindow(filter, filterCaption, true).accepted)
+        return;
+    openWork(w, kBookViewWindowName, caption, false);
+}
+
+void runCommand(MainFrm &w, const QString &caption)
+{
+    if (caption == QStringLiteral("票据设计"))
+        openDesigner(w, w.CurTemplate);
+    else if (caption == QStringLiteral("票据查询") || caption == QStringLiteral("批量套打"))
+        openRegister(w, caption);
+    else if (caption == QStringLiteral("多票联查"))
+        linkedQuery(w);
+    else if (caption == QStringLiteral("资料表"))
+        w.OpenWindow(kDataTablesWindowName, QString(), true,
+                     {{QStringLiteral("SelTab"), QString()}, {QStringLiteral("RowNoEdit"), QStringLiteral("False")}});
+    else if (caption == QStringLiteral("新建票夹"))
+        newFolder(w);
+    else if (caption == QStringLiteral("删除票夹"))
+        deleteFolder(w);
+    else if (caption == QStringLiteral("重排票夹"))
+        reorderFolders(w);
+    else if (caption == kRenameFolderCaption)
+        renameFolder(w);
+    else if (caption == QStringLiteral("导入模板"))
+        importTemplates(w);
+    else if (caption == QStringLiteral("导出模板"))
+        ExportTemplate(w.Cn(), w.CurTemplate, &w);
+    else if (caption == QStringLiteral("新建票据"))
+        newTemplate(w);
+    else if (caption == QStringLiteral("剪切票据"))
+        markTemplate(w, CutTemplate(w.CurTemplate));
+    else if (caption == QStringLiteral("复制票据"))
+        markTemplate(w, CopyTemplate(w.CurTemplate));
+    else if (caption == QStringLiteral("粘贴票据"))
+        pasteTemplate(w);
+    else if (caption == QStringLiteral("删除票据"))
+        deleteTemplate(w);
+    else if (caption == kRenameTemplateCaption)
+        renameTemplate(w);
+    else if (caption.endsWith(QStringLiteral("票据账户")))
+        billAccount(w, caption);
+    else if (caption == QStringLiteral("设置状态属性"))
+        w.OpenWindow(kStatusColoursWindowName, QString(), true);
+    else if (caption == QStringLiteral("账户管理"))
+        openWork(w, kBookViewWindowName, QStringLiteral("出纳初始数据"), false);
+    else if (caption == QStringLiteral("凭证字") || caption == QStringLiteral("结算方式"))
+        openWork(w, kPickListWindowName, caption, true);
+    else
+        cashierReport(w, caption);
+}
+
+} // namespace
+
+QString noFieldsMessage(const QString &caption) { return caption + QStringLiteral("模板不存在控件，不能执行！"); }
+
+QString underManagementMessage(const QString &name)
+{
+    return QStringLiteral("模板") + quoted(name) + QStringLiteral("已设置了票据管理！");
+}
+
+QString deleteBillAccountQuestion(const QString &name)
+{
+    return QStringLiteral("确定删除") + quoted(name) + QStringLiteral("账户吗？");
+}
+
+void deleteBillAccount(db::Connection &c, const QString &templateName)
+{
+    db::Transaction tx(c);
+    if (c.hasTable(kBillAccountTable))
+        c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(db::q(kBillAccountTable), templateNameCol()),
+               {templateName});
+    const QString reg = templates::billRegisterTable(templateName);
+    if (c.hasTable(reg))
+        for (const QString &col : templates::managementColumns())
+            if (c.hasColumn(reg, col))
+                c.dropColumn(reg, col);
+    tx.commit();
+}
+
+std::function<QString()> &billAccountSelection()
+{
+    static std::function<QString()> selection;
+    return selection;
+}
+
+void RunTaskItem(MainFrm &w, const QString &caption)
+{
+    const std::optional<TaskCommandDef> command = taskCommand(caption);
+    if (!command)
+        return;
+    if (!command->right.isEmpty() && w.CheckLimit(command->right))
+        return;
+    switch (command->need) {
+    case TaskNeed::Folder:
+        if (w.folderCount() == 0)
+            return;
+        break;
+    case TaskNeed::Tile:
+        if (w.SelRow == -1 && w.SelCol == -1) {
+            ui::inform(kMsgSelectTemplate, &w);
+            return;
+        }
+        break;
+    case TaskNeed::Nothing:
+        break;
+    }
+    runCommand(w, caption);
+}
+
+void BuildTaskPanel(MainFrm &w)
+{
+    for (int p = 0; p < kTaskPanelCount; ++p) {
+        QWidget *host = w.TaskPanelHost(p);
+        if (!host)
+            continue;
+        // The panel replaces the search group's provisional title.
+        if (QWidget *title = host->findChild<QWidget *>(QStringLiteral("SearchGroupTitle")))
+            title->hide();
+        auto *scroll = new QScrollArea(host);
+        scroll->setObjectName(QStringLiteral("TaskPanelScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto *panel = new TaskPanel(p);
+        panel->setAutoFillBackground(false);
+        scroll->setWidget(panel);
+        scroll->viewport()->setAutoFillBackground(false);
+        if (!host->layout()) {
+            auto *layout = new QVBoxLayout(host);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        host->layout()->addWidget(scroll);
+        QObject::connect(panel, &TaskPanel::itemClicked, &w,
+                         [&w](int, const QString &caption) { w.RunCommand(caption); });
+        if (p == 0) {
+            if (w.Picture1())
+                panel->setControl(14, w.Picture1());
+            panel->setItemCaption(kRenameItemId, w.TaskItemCaption(kRenameItemId));
+            QObject::connect(&w, &MainFrm::taskItemCaptionChanged, panel,
+                             [panel](int id, const QString &caption) { panel->setItemCaption(id, caption); });
+        }
+    }
+    for (const QString &caption : taskCommandCaptions())
+        w.commands().add(caption, [&w, caption] { RunTaskItem(w, caption); });
+}
+
+TaskPanel *taskPanelOf(const MainFrm &w, int panel)
+{
+    QWidget *host = w.TaskPanelHost(panel);
+    return host ? host->findChild<TaskPanel *>() : nullptr;
+}
+
+void installTaskPanel() { MainFrm::taskPanelBuilder() = BuildTaskPanel; }
+
+} // namespace tw::app

@@ -1,0 +1,331 @@
+#include "app/template_ops.h"
+#include "app/helpers.h"
+#include "app/mdifrm.h"
+#include "app/user_management.h"
+#include "app/window_registry.h"
+#include "platform/db.h"
+#include "platform/messages.h"
+#include "templates/fieldrecord.h"
+#include "templates/registertables.h"
+#include "templates/template_properties_dialog.h"
+#include "templates/templaterecord.h"
+
+namespace tw::app {
+
+namespace {
+
+using templates::TemplateColumn;
+
+QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+QString templateTable() { return db::q(templates::kTemplateTable); }
+QString templateNameCol() { return db::q(templates::templateColumn(TemplateColumn::Name)); }
+QString fieldTable() { return db::q(templates::kFieldTable); }
+QString fieldTemplateCol() { return db::q(templates::fieldColumn(templates::FieldColumn::Template)); }
+
+// The bill account of a template names it in 票据账户.票据模板名称; the table
+// belongs to bill management and may not exist in this account set.
+bool hasBillAccounts(db::Connection &c)
+{
+    return c.hasTable(kBillAccountTable) &&
+           c.hasColumn(kBillAccountTable, templates::templateColumn(TemplateColumn::Name));
+}
+
+// True when a template other than the one named exactly `except` has this
+// name (the key compares without letter case).
+bool templateNameTaken(db::Connection &c, const QString &name, const QString &except)
+{
+    return db::toInt(c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=? AND %2<>? COLLATE BINARY")
+                                  .arg(templateTable(), templateNameCol()),
+                              {name, except})) > 0;
+}
+
+// A template whose register tables went missing gets them back, in step
+// with its fields, so that a template row never lives without them.
+void restoreMissingTables(db::Connection &c, const QString &name)
+{
+    if (c.hasTable(templates::billRegisterTable(name)) && c.hasTable(templates::batchTable(name)))
+        return;
+    templates::syncRegisterTables(c, name, templates::loadFields(c, name));
+}
+
+} // namespace
+
+QString templateExistsMessage(const QString &name)
+{
+    return QStringLiteral("票据名称") + quoted(name) + QStringLiteral("已存在！");
+}
+
+QString templateRenameExistsMessage(const QString &name)
+{
+    return QStringLiteral("票据名称") + quoted(name) + QStringLiteral("已存在，请重新命名！");
+}
+
+QString deleteTemplateQuestion(const QString &name)
+{
+    return QStringLiteral("确定永久删除") + quoted(name) + QStringLiteral("吗？");
+}
+
+// ---- the clipboard mark -------------------------------------------------------
+
+QString clipMarkFor(ClipKind kind, const QString &name)
+{
+    switch (kind) {
+    case ClipKind::Cut: return kCutMark + QLatin1Char('|') + name;
+    case ClipKind::Copy: return kCopyMark + QLatin1Char('|') + name;
+    case ClipKind::None: break;
+    }
+    return {};
+}
+
+ClipKind clipKindOf(const QString &clipMark)
+{
+    const QString kind = clipMark.left(2);
+    if (kind == kCutMark)
+        return ClipKind::Cut;
+    if (kind == kCopyMark)
+        return ClipKind::Copy;
+    return ClipKind::None;
+}
+
+QString clipNameOf(const QString &clipMark) { return clipMark.mid(3); }
+
+// ---- records ------------------------------------------------------------------
+
+void DeleteTemplateTables(db::Connection &c, const QString &name)
+{
+    db::Transaction tx(c);
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(templateTable(), templateNameCol()), {name});
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(fieldTable(), fieldTemplateCol()), {name});
+    for (const QString &t : {templates::billRegisterTable(name), templates::batchTable(name)})
+        if (c.hasTable(t))
+            c.dropTable(t);
+    if (hasBillAccounts(c))
+        c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(db::q(kBillAccountTable), templateNameCol()), {name});
+    tx.commit();
+}
+
+bool moveTemplate(db::Connection &c, const QString &name, const QString &folder)
+{
+    return c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
+                      .arg(templateTable(), db::q(templates::templateColumn(TemplateColumn::Folder)),
+                           templateNameCol()),
+                  {folder, name}) > 0;
+}
+
+QString copyNameFor(db::Connection &c, const QString &name)
+{
+    for (int n = 2;; ++n) {
+        const QString candidate = name + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+        if (!templates::templateExists(c, candidate) && !c.hasTable(templates::billRegisterTable(candidate)) &&
+            !c.hasTable(templates::batchTable(candidate)))
+            return candidate;
+    }
+}
+
+std::optional<QString> copyTemplate(db::Connection &c, const QString &name, const QString &folder)
+{
+    db::Transaction tx(c);
+    std::optional<templates::TemplateRecord> t = templates::loadTemplate(c, name);
+    if (!t)
+        return std::nullopt;
+    const QString from = t->name; // as stored
+    const QString to = copyNameFor(c, from);
+    t->folder = folder;
+    t->name = to;
+    templates::insertTemplate(c, *t);
+
+    // Every field record, under the new name; the key is given anew.
+    QStringList cols;
+    QStringList selected;
+    for (const QString &col : templates::fieldColumns()) {
+        if (col == templates::fieldColumn(templates::FieldColumn::Id))
+            continue;
+        cols << db::q(col);
+        selected << (col == templates::fieldColumn(templates::FieldColumn::Template) ? QStringLiteral("?") : db::q(col));
+    }
+    const QString fieldIdCol = db::q(templates::fieldColumn(templates::FieldColumn::Id));
+    c.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4=? ORDER BY %5")
+               .arg(fieldTable(), cols.join(QStringLiteral(", ")), selected.join(QStringLiteral(", ")),
+                    fieldTemplateCol(), fieldIdCol),
+           {to, from});
+
+    // Both register tables: the columns and the key, no rows.
+    const QString registers[2][2] = {{templates::billRegisterTable(from), templates::billRegisterTable(to)},
+                                     {templates::batchTable(from), templates::batchTable(to)}};
+    for (const auto &pair : registers) {
+        if (c.hasTable(pair[0])) {
+            c.copyTable(pair[0], pair[1], false);
+            c.setPrimaryKeyOnId(pair[1]);
+        }
+    }
+    restoreMissingTables(c, to);
+    tx.commit();
+    return to;
+}
+
+void renameTemplate(db::Connection &c, const QString &from, const QString &to)
+{
+    const QString problem = templates::templateNameProblem(to);
+    if (!problem.isEmpty())
+        throw db::NameError(problem);
+    db::Transaction tx(c);
+    if (templateNameTaken(c, to, from))
+        throw db::DbError(templateRenameExistsMessage(to));
+    const int n = c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=? COLLATE BINARY").arg(templateTable(), templateNameCol()),
+                         {to, from});
+    if (n == 0)
+        throw db::DbError(QStringLiteral("模板%1不存在！").arg(quoted(from)));
+    c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(fieldTable(), fieldTemplateCol()), {to, from});
+    if (hasBillAccounts(c))
+        c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(db::q(kBillAccountTable), templateNameCol()),
+               {to, from});
+    // The tables keep their rows, columns and key under the new names.
+    const QString registers[2][2] = {{templates::billRegisterTable(from), templates::billRegisterTable(to)},
+                                     {templates::batchTable(from), templates::batchTable(to)}};
+    for (const auto &pair : registers) {
+        if (!c.hasTable(pair[0]))
+            continue;
+        if (pair[0].compare(pair[1], Qt::CaseInsensitive) != 0 && c.hasTable(pair[1]))
+            throw db::DbError(QStringLiteral("表“%1”已存在！").arg(pair[1]));
+        c.renameTable(pair[0], pair[1]);
+    }
+    restoreMissingTables(c, to);
+    tx.commit();
+}
+
+// ---- commands -----------------------------------------------------------------
+
+std::optional<QString> AskNewTemplateName(db::Connection &c, QWidget *parent)
+{
+    const std::optional<QString> name = ui::inputBox(kTemplateNamePrompt, kNewTemplateTitle, QString(), parent);
+    if (!name || name->isEmpty())
+        return std::nullopt;
+    try {
+        if (templates::templateExists(c, *name)) {
+            ui::warn(templateExistsMessage(*name), parent);
+            return std::nullopt;
+        }
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), parent);
+        return std::nullopt;
+    }
+    const QString problem = templates::templateNameProblem(*name);
+    if (!problem.isEmpty()) {
+        ui::warn(problem, parent);
+        return std::nullopt;
+    }
+    return name;
+}
+
+std::optional<QString> NewTemplate(db::Connection &c, const QString &folder, QWidget *parent)
+{
+    const std::optional<QString> name = AskNewTemplateName(c, parent);
+    if (!name)
+        return std::nullopt;
+    OpenRequest request;
+    request.name = kTemplatePropertiesWindowName;
+    request.caption = templates::kNewTemplateMode + QStringLiteral(" - ") + *name;
+    request.owner = parent;
+    request.modal = true;
+    request.members[templates::templateColumn(TemplateColumn::Folder)] = folder;
+    const OpenResult result = WindowRegistry::instance().open(request);
+    if (!result.accepted)
+        return std::nullopt;
+    return name;
+}
+
+PasteOutcome PasteTemplate(db::Connection &c, const QString &clipMark, const QString &folder, QWidget *parent)
+{
+    PasteOutcome out;
+    const ClipKind kind = clipKindOf(clipMark);
+    if (clipMark.isEmpty() || folder.isEmpty() || kind == ClipKind::None)
+        return out;
+    const QString name = clipNameOf(clipMark);
+    try {
+        if (kind == ClipKind::Cut) {
+            out.clearMark = true;
+            if (moveTemplate(c, name, folder))
+                out.select = name;
+        } else {
+            std::optional<QString> copy = copyTemplate(c, name, folder);
+            out.clearMark = true;
+            if (copy)
+                out.select = *copy;
+        }
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), parent);
+    }
+    return out;
+}
+
+bool DeleteTemplate(db::Connection &c, const QString &current, QWidget *parent)
+{
+    if (ui::msgBox(deleteTemplateQuestion(current), ui::Buttons::OKCancel, ui::Icon::Question, ui::kAppTitle,
+                   parent) != ui::Answer::OK)
+        return false;
+    try {
+        DeleteTemplateTables(c, current);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), parent);
+        return false;
+    }
+    return true;
+}
+
+std::optional<QString> RenameTemplate(db::Connection &c, const QString &current, QWidget *parent)
+{
+    const std::optional<QString> name = ui::inputBox(kTemplateNamePrompt, kRenameTemplateTitle, current, parent);
+    if (!name || name->isEmpty() || *name == current)
+        return std::nullopt;
+    try {
+        if (templateNameTaken(c, *name, current)) {
+            ui::warn(templateRenameExistsMessage(*name), parent);
+            return std::nullopt;
+        }
+        const QString problem = templates::templateNameProblem(*name);
+        if (!problem.isEmpty()) {
+            ui::warn(problem, parent);
+            return std::nullopt;
+        }
+        renameTemplate(c, current, *name);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), parent);
+        return std::nullopt;
+    }
+    return name;
+}
+
+// ---- registration ---------------------------------------------------------------
+
+namespace {
+
+OpenResult openTemplateProperties(const OpenRequest &request)
+{
+    OpenResult result;
+    MDIFrm *frame = MDIFrm::instance();
+    if (!frame)
+        return result;
+    const auto folder = request.members.find(templates::templateColumn(TemplateColumn::Folder));
+    try {
+        templates::TemplatePropertiesDialog dialog(
+            frame->ConStr, request.caption, folder == request.members.end() ? QString() : folder->second,
+            request.owner ? request.owner : frame);
+        SetFormIcon(&dialog);
+        runModal(dialog);
+        result.accepted = dialog.ResultDlg;
+        result.members[QStringLiteral("ResultDlg")] = dialog.ResultDlg ? QStringLiteral("-1") : QStringLiteral("0");
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), request.owner);
+    }
+    return result;
+}
+
+} // namespace
+
+void registerTemplateWindows()
+{
+    WindowRegistry::instance().add(kTemplatePropertiesWindowName, openTemplateProperties);
+}
+
+} // namespace tw::app
