@@ -1,12 +1,15 @@
 // Tallworks: the main program.
-#include "platform/messages.h"
+#include "app/startup.h"
 
 #include <QApplication>
+#include <QStyleFactory>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallworks"));
-    tw::ui::inform(QStringLiteral("CorvaneTallisk2013"));
-    return 0;
+    QApplication::setApplicationVersion(QStringLiteral("13.1.0"));
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+    return tw::app::runProgram(app);
 }

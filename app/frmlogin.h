@@ -1,0 +1,78 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QPushButton;
+class QTimer;
+
+namespace tw::fields {
+class SComboBox;
+class STextBox;
+} // namespace tw::fields
+
+namespace tw::app {
+
+// The login window: the first window of the program, and shown again
+// modally over the frame to log in as another user, to open another
+// account set, and after a new account set or a restore.
+class FrmLogin : public QDialog {
+    Q_OBJECT
+public:
+    explicit FrmLogin(QWidget *owner = nullptr);
+    ~FrmLogin() override;
+
+    fields::SComboBox *AccName = nullptr;  // account set: bare file name or full path
+    fields::SComboBox *UserName = nullptr; // the users of the chosen account set
+    fields::STextBox *UserPsw = nullptr;   // the password, placeholder until focused
+    QPushButton *BtnOK = nullptr;
+    QPushButton *BtnCancel = nullptr;
+
+    // The load sequence: single-instance test, weekday check, Login.ini,
+    // placeholder, fade-in. False when the window must close at once (another
+    // instance runs). exec() runs it first; tests call it directly.
+    bool Load();
+
+    void BrowseAccountSet();
+    void CheckAccountSet();
+    void LoadUsers(const QString &path);
+    // OK: true when the login succeeded and the window closed.
+    bool Login();
+
+    bool accountSetChecked() const { return checked_; }
+    bool placeholderShown() const { return placeholderShown_; }
+    bool loggedIn() const { return loggedIn_; }
+    int opacity() const { return opacity_; }
+
+    // Runs Load() and, unless it refused, the modal loop.
+    int exec() override;
+
+    // Whether another instance of the program is running (replaced in tests).
+    static std::function<bool()> &otherInstanceRunning();
+    // What a successful login hands over: the resolved path, the account-set
+    // box's text and the user (replaced in tests; start-up sets the frame's).
+    static std::function<void(const QString &path, const QString &boxText, const QString &user)> &onLoggedIn();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void fadeStep();
+    void passwordGotFocus();
+    void setOkEnabled(bool enabled);
+
+    QTimer *timer1_ = nullptr;
+    bool checked_ = false;
+    bool placeholderShown_ = true;
+    bool loggedIn_ = false;
+    int opacity_ = 255;
+    int step_ = 5;
+    int textChanges_ = 0;
+};
+
+// Shows the login the way the frame's user pane does: the account-set box
+// disabled, so the account set cannot change.
+void reloginFromUserPane(QWidget *frame);
+
+} // namespace tw::app
