@@ -24,12 +24,18 @@ QStringList UpgradeSchema(db::Connection &c)
     QStringList added;
     db::Transaction tx(c);
     if (c.hasTable(QStringLiteral("账套设置")) && !c.hasColumn(QStringLiteral("账套设置"), QStringLiteral("显示背景"))) {
-        c.addColumn(QStringLiteral("账套设置"), db::ColumnDef{QStringLiteral("显示背景"), db::ColumnType::YesNo});
+        db::ColumnDef showBackground;
+        showBackground.name = QStringLiteral("显示背景");
+        showBackground.type = db::ColumnType::YesNo;
+        c.addColumn(QStringLiteral("账套设置"), showBackground);
         c.exec(QStringLiteral("UPDATE 账套设置 SET 显示背景=0"));
         added << QStringLiteral("账套设置.显示背景");
     }
     if (c.hasTable(QStringLiteral("打印方案表")) && !c.hasColumn(QStringLiteral("打印方案表"), QStringLiteral("连续纸误差"))) {
-        c.addColumn(QStringLiteral("打印方案表"), db::ColumnDef{QStringLiteral("连续纸误差"), db::ColumnType::Double});
+        db::ColumnDef paperError;
+        paperError.name = QStringLiteral("连续纸误差");
+        paperError.type = db::ColumnType::Double;
+        c.addColumn(QStringLiteral("打印方案表"), paperError);
         c.exec(QStringLiteral("UPDATE 打印方案表 SET 连续纸误差=0"));
         added << QStringLiteral("打印方案表.连续纸误差");
     }

@@ -3,6 +3,8 @@
 #include "app/login_core.h"
 #include "app/mainfrm.h"
 #include "app/mdifrm.h"
+#include "app/task_commands.h"
+#include "app/template_ops.h"
 #include "app/user_management.h"
 #include "app/window_registry.h"
 #include "fields/scombobox.h"
@@ -55,7 +57,9 @@ void registerLoginWindow()
 int runProgram(QApplication &app)
 {
     registerUserWindows();
+    registerTemplateWindows();
     registerLoginWindow();
+    installTaskPanel();
     FrmLogin::onLoggedIn() = handOverLogin;
     {
         FrmLogin login;
