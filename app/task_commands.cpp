@@ -295,10 +295,14 @@ void deleteBillAccount(db::Connection &c, const QString &templateName)
     if (c.hasTable(kBillAccountTable))
         c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(db::q(kBillAccountTable), templateNameCol()),
                {templateName});
+    // A management column is one the batch table lacks: a field of the
+    // template may carry the same name (票据号码) and keeps its column.
     const QString reg = templates::billRegisterTable(templateName);
+    const QString batch = templates::batchTable(templateName);
+    const bool haveBatch = c.hasTable(batch);
     if (c.hasTable(reg))
         for (const QString &col : templates::managementColumns())
-            if (c.hasColumn(reg, col))
+            if (c.hasColumn(reg, col) && !(haveBatch && c.hasColumn(batch, col)))
                 c.dropColumn(reg, col);
     tx.commit();
 }

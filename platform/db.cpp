@@ -232,8 +232,9 @@ QVariant ResultSet::value(int row, const QString &column) const
 
 namespace {
 
-// cdate(x): a stored or typed date in the storage form "yyyy-MM-dd HH:mm:ss"
-// (Null when it is no date), so that SQL compares dates as dates.
+// cdate(x): a stored or typed date in the storage form "yyyy-MM-dd", or
+// "yyyy-MM-dd HH:mm:ss" when it has a time (Null when it is no date), so
+// that SQL compares dates as dates.
 void cdateFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (argc != 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -246,7 +247,7 @@ void cdateFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const QByteArray out = dates::toStorage(*dt).toUtf8();
+    const QByteArray out = (dt->time() == QTime(0, 0) ? dates::toStorage(dt->date()) : dates::toStorage(*dt)).toUtf8();
     sqlite3_result_text(ctx, out.constData(), out.size(), SQLITE_TRANSIENT);
 }
 
@@ -293,7 +294,7 @@ Connection::Connection(const QString &path, Mode mode) : path_(path)
     }
     sqlite3_busy_timeout(db_, 5000);
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_create_function_v2(db_, "cdate", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, cdateFunction,
+    sqlite3_create_function_v2(db_, "cdate", 1, SQLITE_UTF8, nullptr, cdateFunction,
                                nullptr, nullptr, nullptr);
     // Reading the schema proves that the file is a database at all.
     char *err = nullptr;
@@ -672,11 +673,24 @@ void Connection::rebuildTable(const QString &table, const std::vector<ColumnDef>
     if (hasTable(tmp))
         dropTable(tmp);
     createTable(tmp, defs);
+    // Values that become dates take the storage form where they read as a
+    // date, so that they compare as dates afterwards.
+    std::vector<ColumnInfo> old = columns(table);
+    auto oldType = [&](const QString &name) {
+        for (const ColumnInfo &c : old)
+            if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+                return c.type;
+        return ColumnType::Text;
+    };
     QStringList to, from;
     for (size_t i = 0; i < defs.size(); ++i) {
         if (int(i) < sourceOf.size() && !sourceOf[int(i)].isEmpty()) {
             to << quoteIdent(defs[i].name);
-            from << quoteIdent(sourceOf[int(i)]);
+            const QString src = quoteIdent(sourceOf[int(i)]);
+            if (defs[i].type == ColumnType::DateTime && oldType(sourceOf[int(i)]) != ColumnType::DateTime)
+                from << QStringLiteral("coalesce(cdate(%1), %1)").arg(src);
+            else
+                from << src;
         }
     }
     if (!to.isEmpty())
@@ -730,12 +744,22 @@ void Transaction::commit()
 {
     if (done_)
         return;
+    try {
+        if (savepoint_.isEmpty())
+            c_.exec(QStringLiteral("COMMIT"));
+        else
+            c_.exec(QStringLiteral("RELEASE ") + savepoint_);
+    } catch (...) {
+        // A failed commit leaves the transaction open: roll it back so that
+        // nothing later runs inside it, then report the failure.
+        try {
+            rollback();
+        } catch (...) {
+        }
+        throw;
+    }
     done_ = true;
     --c_.depth_;
-    if (savepoint_.isEmpty())
-        c_.exec(QStringLiteral("COMMIT"));
-    else
-        c_.exec(QStringLiteral("RELEASE ") + savepoint_);
 }
 
 void Transaction::rollback()
@@ -745,7 +769,9 @@ void Transaction::rollback()
     done_ = true;
     --c_.depth_;
     if (savepoint_.isEmpty()) {
-        c_.exec(QStringLiteral("ROLLBACK"));
+        // SQLite may already have rolled back on its own after an error.
+        if (!sqlite3_get_autocommit(c_.handle()))
+            c_.exec(QStringLiteral("ROLLBACK"));
     } else {
         c_.exec(QStringLiteral("ROLLBACK TO ") + savepoint_);
         c_.exec(QStringLiteral("RELEASE ") + savepoint_);

@@ -1,5 +1,6 @@
 #include "templates/template_properties_dialog.h"
 #include "platform/messages.h"
+#include "platform/picture_draw.h"
 #include "platform/numtext.h"
 
 #include <QCheckBox>
@@ -41,10 +42,7 @@ bool showPixmap(QLabel *label, const QPixmap &pm)
 
 QPixmap pixmapOfBytes(const QByteArray &bytes)
 {
-    QPixmap pm;
-    if (!bytes.isEmpty())
-        pm.loadFromData(bytes);
-    return pm;
+    return QPixmap::fromImage(picture::loadPictureBytes(bytes));
 }
 
 } // namespace
@@ -208,10 +206,14 @@ void TemplatePropertiesDialog::buildControls()
     buttons->addWidget(BtnCancel);
     root->addLayout(buttons);
 
-    connect(WidthEdit, &QLineEdit::textChanged, this, [this] { numberEdited(WidthEdit, &TemplateRecord::pageWidth); });
-    connect(HeightEdit, &QLineEdit::textChanged, this,
-            [this] { numberEdited(HeightEdit, &TemplateRecord::pageHeight); });
-    connect(RatioEdit, &QLineEdit::textChanged, this, [this] { numberEdited(RatioEdit, &TemplateRecord::zoom); });
+    // A number box takes its value while typing; a text that is no number
+    // is refused when the box is left (and again by Save), not at every key.
+    const std::pair<QLineEdit *, double TemplateRecord::*> numberBoxes[] = {
+        {WidthEdit, &TemplateRecord::pageWidth}, {HeightEdit, &TemplateRecord::pageHeight}, {RatioEdit, &TemplateRecord::zoom}};
+    for (const auto &[box, member] : numberBoxes) {
+        connect(box, &QLineEdit::textChanged, this, [this, box = box, member = member] { numberEdited(box, member, false); });
+        connect(box, &QLineEdit::editingFinished, this, [this, box = box, member = member] { numberEdited(box, member, true); });
+    }
     for (int i = 0; i < 2; ++i)
         connect(RadioButton1[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on && !loading_)
@@ -341,18 +343,21 @@ void TemplatePropertiesDialog::chooseBackgroundKind(int index)
     changed_ = true;
 }
 
-void TemplatePropertiesDialog::numberEdited(QLineEdit *box, double TemplateRecord::*member)
+bool TemplatePropertiesDialog::numberEdited(QLineEdit *box, double TemplateRecord::*member, bool refuse)
 {
     if (loading_)
-        return;
+        return true;
     const std::optional<double> value = num::toNumber(box->text());
     if (!value) {
-        ui::warn(kMsgEnterNumber, this);
-        box->setFocus();
-        return;
+        if (refuse) {
+            ui::warn(kMsgEnterNumber, this);
+            box->setFocus();
+        }
+        return false;
     }
     row_.*member = *value;
     changed_ = true;
+    return true;
 }
 
 void TemplatePropertiesDialog::pickBackColor(qint64 colour)
@@ -465,6 +470,13 @@ bool TemplatePropertiesDialog::iconPreviewShown() const { return !IconPreview->p
 
 bool TemplatePropertiesDialog::Save()
 {
+    for (QLineEdit *box : {WidthEdit, HeightEdit, RatioEdit}) {
+        if (box->isVisibleTo(this) && box->isEnabled() && !num::toNumber(box->text())) {
+            ui::warn(kMsgEnterNumber, this);
+            box->setFocus();
+            return false;
+        }
+    }
     if (!row_.blankPage) {
         if (CheckBox1->isChecked() && row_.backgroundPicture.isEmpty()) {
             ui::warn(kMsgBackgroundEmpty, this);

@@ -132,7 +132,7 @@ private:
     void LoadTemplateProps();
     void applyEnablement();
     void refillPicturePage();
-    void numberEdited(QLineEdit *box, double TemplateRecord::*member);
+    bool numberEdited(QLineEdit *box, double TemplateRecord::*member, bool refuse);
     void showColour();
     void showBackgroundFile(const QString &path);
     void showBackgroundBytes(const QByteArray &bytes);

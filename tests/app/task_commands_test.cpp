@@ -447,3 +447,15 @@ TEST_F(TaskCommands, CashierCommandsOpenTheirFilterThenTheBookView)
 }
 
 } // namespace
+
+TEST_F(TaskCommands, DeletingABillAccountKeepsAFieldNamedLikeAManagementColumn)
+{
+    // the template has its own field 票据号码: its column stands in both tables
+    c.exec(QStringLiteral("ALTER TABLE \"批量套打_现金支票\" ADD COLUMN \"票据号码\" TEXT(255)"));
+    c.exec(QStringLiteral("ALTER TABLE \"票据查询_现金支票\" ADD COLUMN \"票据号码\" TEXT(255)"));
+    c.exec(QStringLiteral("ALTER TABLE \"票据查询_现金支票\" ADD COLUMN \"出票\" TEXT(1)"));
+    c.exec(QStringLiteral("INSERT INTO \"票据查询_现金支票\" (票据号码, 出票) VALUES ('No.0001', '√')"));
+    deleteBillAccount(c, kCash);
+    EXPECT_FALSE(c.hasColumn(QStringLiteral("票据查询_现金支票"), QStringLiteral("出票")));
+    EXPECT_EQ(db::toText(c.scalar(QStringLiteral("SELECT 票据号码 FROM \"票据查询_现金支票\""))), QStringLiteral("No.0001"));
+}

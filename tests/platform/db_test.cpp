@@ -134,6 +134,39 @@ TEST_F(DbFixture, RebuildKeepsTheAutoincrementCounter)
     EXPECT_EQ(toInt(c.scalar(QStringLiteral("SELECT ID FROM 票据 WHERE 收款人='新'"))), 3);
 }
 
+TEST_F(DbFixture, AFailedCommitRollsBackAndLeavesNoOpenTransaction)
+{
+    c.exec(QStringLiteral("PRAGMA foreign_keys=ON"));
+    c.exec(QStringLiteral("CREATE TABLE 父 (ID INTEGER PRIMARY KEY)"));
+    c.exec(QStringLiteral("CREATE TABLE 子 (ID INTEGER PRIMARY KEY, 父ID INTEGER REFERENCES 父(ID) DEFERRABLE INITIALLY DEFERRED)"));
+    {
+        Transaction tx(c);
+        c.exec(QStringLiteral("INSERT INTO 子 (父ID) VALUES (7)")); // checked only at COMMIT
+        EXPECT_THROW(tx.commit(), DbError);
+    }
+    EXPECT_EQ(c.transactionDepth(), 0);
+    EXPECT_EQ(toInt(c.scalar(QStringLiteral("SELECT count(*) FROM 子"))), 0);
+    // later work is not swallowed by a transaction left open
+    c.exec(QStringLiteral("INSERT INTO 父 (ID) VALUES (1)"));
+    Transaction tx(c);
+    c.exec(QStringLiteral("INSERT INTO 子 (父ID) VALUES (1)"));
+    tx.commit();
+    EXPECT_EQ(toInt(c.scalar(QStringLiteral("SELECT count(*) FROM 子"))), 1);
+}
+
+TEST_F(DbFixture, TextBecomingDatesTakesTheStorageForm)
+{
+    c.exec(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY AUTOINCREMENT, 日期 TEXT(50))"));
+    for (const char *v : {"2013/5/8", "2013年5月9日 10:20", "无", "2013-05-10"})
+        c.exec(QStringLiteral("INSERT INTO t (日期) VALUES (?)"), {QString::fromUtf8(v)});
+    c.changeColumnType(QStringLiteral("t"), QStringLiteral("日期"), ColumnType::DateTime);
+    QStringList got;
+    for (const auto &r : c.query(QStringLiteral("SELECT 日期 FROM t ORDER BY ID")).rows)
+        got << toText(r[0]);
+    EXPECT_EQ(got, (QStringList{QStringLiteral("2013-05-08"), QStringLiteral("2013-05-09 10:20:00"), QStringLiteral("无"),
+                                QStringLiteral("2013-05-10")}));
+}
+
 TEST_F(DbFixture, PrimaryKeyOnIdAddedToAKeylessCopy)
 {
     c.exec(QStringLiteral("CREATE TABLE t (ID INTEGER, 名称 TEXT(20))"));

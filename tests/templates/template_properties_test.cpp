@@ -207,12 +207,18 @@ TEST_F(PropsFixture, SizeBoxesWantNumbers)
                           Case{d.HeightEdit, QStringLiteral("-")}, Case{d.RatioEdit, QStringLiteral("abc")}}) {
         r.script.clear();
         k.box->setText(k.text);
+        EXPECT_TRUE(messages(r.script).isEmpty()); // no message at every key
+        Q_EMIT k.box->editingFinished();
         EXPECT_EQ(messages(r.script), QStringList{QStringLiteral("请输入数字！")});
         EXPECT_EQ(r.script.calls().back().icon, ui::Icon::Warning);
     }
     EXPECT_EQ(d.record().pageWidth, 120);
     EXPECT_EQ(d.record().pageHeight, 0);
     EXPECT_EQ(d.record().zoom, 100);
+    // a box left holding no number is refused by Save as well
+    r.script.clear();
+    EXPECT_FALSE(d.Save());
+    EXPECT_EQ(messages(r.script), QStringList{QStringLiteral("请输入数字！")});
 
     // spin buttons: 1 per step up to 999 for sizes, 5 per step from 5 to 300 for the zoom
     d.RatioEdit->setText(QStringLiteral("100"));
