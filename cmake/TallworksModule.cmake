@@ -26,8 +26,9 @@ function(tw_test_folder folder)
   add_executable(${exe} ${srcs})
   target_link_libraries(${exe} PRIVATE ${TW_DEPS} tw_testsupport GTest::gtest GTest::gmock)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # The test main selects the offscreen platform; the program's folder and
+  # the source tree reach the tests as compile definitions (testsupport).
   gtest_discover_tests(${exe}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TW_PROGRAM_DIR=${TW_PROGRAM_DIR};TW_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 120)
 endfunction()
