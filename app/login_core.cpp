@@ -32,20 +32,12 @@ bool writeLoginIni(const QString &accountSetText)
 
 QString resolveAccountPath(const QString &boxText)
 {
-    const QString t = boxText.trimmed();
-    if (t.isEmpty())
-        return {};
-    if (QFileInfo(t).isAbsolute())
-        return QDir::cleanPath(t);
-    return QDir::cleanPath(paths::programDir() + QLatin1Char('/') + t);
+    return paths::resolveBesideProgram(boxText);
 }
 
 QString boxTextForChosenFile(const QString &chosenPath)
 {
-    const QFileInfo fi(chosenPath);
-    if (QDir::cleanPath(fi.absolutePath()) == QDir::cleanPath(QFileInfo(paths::programDir()).absoluteFilePath()))
-        return fi.fileName();
-    return QDir::cleanPath(fi.absoluteFilePath());
+    return paths::relativeToProgram(QDir::cleanPath(QFileInfo(chosenPath).absoluteFilePath()));
 }
 
 bool dateFormatsShowWeekday()
