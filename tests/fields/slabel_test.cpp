@@ -232,7 +232,10 @@ TEST_F(LabelTest, BaseFontSizeRoundsHalvesToEven)
         lbl->setFieldFont(f);
         EXPECT_EQ(lbl->baseFontSize(), c.base) << c.points;
         lbl->setValue("AB");
-        EXPECT_DOUBLE_EQ(lbl->fieldFont().pointSizeF(), c.base) << "paints at the base size";
+        EXPECT_DOUBLE_EQ(lbl->drawnFont().pointSizeF(), c.base) << "paints at the base size";
+        EXPECT_DOUBLE_EQ(lbl->fieldFont().pointSizeF(), c.points) << "Font keeps the design size";
+        const PropertyBag bag = lbl->writeDesign();
+        EXPECT_DOUBLE_EQ(bag.read("Font", QVariant()).value<QFont>().pointSizeF(), c.points) << "saved as designed";
     }
 }
 
@@ -331,12 +334,15 @@ TEST_F(LabelTest, ShrinkKeepsTheReducedFontUntilTheNextPaint)
 {
     lbl->setTextStyle(LabelShrinkToLine);
     lbl->setValue("A LONG TEXT THAT CANNOT FIT ON ONE LINE");
-    const double reduced = lbl->fieldFont().pointSizeF();
+    const double reduced = lbl->drawnFont().pointSizeF();
     EXPECT_LT(reduced, 10);
     EXPECT_EQ(lbl->lastLayout().runs.size(), 1);
     EXPECT_EQ(lbl->baseFontSize(), 10) << "the base stays";
+    EXPECT_DOUBLE_EQ(lbl->fieldFont().pointSizeF(), 10) << "Font keeps the design font";
+    const PropertyBag bag = lbl->writeDesign();
+    EXPECT_DOUBLE_EQ(bag.read("Font", QVariant()).value<QFont>().pointSizeF(), 10) << "saved unshrunk";
     lbl->setValue("SHORT");
-    EXPECT_DOUBLE_EQ(lbl->fieldFont().pointSizeF(), 10);
+    EXPECT_DOUBLE_EQ(lbl->drawnFont().pointSizeF(), 10);
 }
 
 TEST_F(LabelTest, PointerEventsOnlyNoHover)
