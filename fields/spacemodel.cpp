@@ -101,6 +101,8 @@ SpaceModel::Write SpaceModel::writeValue(const QString &v)
     const std::optional<QString> amount = amountTextOf(v);
     if (!amount)
         return Write::NotNumeric;
+    if (tw::num::val(*amount) < 0)
+        return Write::Negative;
     if (boxCount() > 0 && !spaceAmountFits(*amount, max))
         return Write::TooLong;
     value = *amount;
