@@ -178,7 +178,7 @@ void SSpace::layoutPass()
     pitch_ = 0;
     drawBoxes_ = true;
     if (model_.amountStyle()) {
-        if (model_.max > model_.min) {
+        if (!validPlaceRange(model_.max, model_.min)) {
             drawBoxes_ = false;
             boxWidth_ = 0;
             if (!rangeWarned_)

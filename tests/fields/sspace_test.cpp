@@ -185,6 +185,28 @@ TEST_F(SpaceFieldTest, AReversedRangeWarnsOnce)
     EXPECT_EQ(responder.script.texts().size(), 1);
 }
 
+TEST_F(SpaceFieldTest, PlacesThatDoNotExistWarnLikeAReversedRange)
+{
+    struct Case {
+        int max, min;
+    } cases[] = {{5, 12}, {-1, 9}};
+    for (const Case &c : cases) {
+        SSpace g(&window);
+        g.setGeometry(10, 60, 200, 40);
+        g.setMaxPlace(c.max);
+        g.setMinPlace(c.min);
+        g.setStatus(1);
+        g.Refresh();
+        g.Refresh();
+        EXPECT_FALSE(g.drawsBoxes()) << c.max << ".." << c.min;
+        EXPECT_EQ(g.model().boxCount(), 0);
+        g.setValue(QStringLiteral("3"));
+        g.surface()->grab();
+        FieldControl::processPendingRefusals();
+    }
+    EXPECT_EQ(responder.script.texts(), (QStringList{kMsgPlaceRange, kMsgPlaceRange})) << "one warning each";
+}
+
 TEST_F(SpaceFieldTest, CodeStylesInsertOrOverwrite)
 {
     struct Case {
