@@ -136,6 +136,11 @@ TEST(SpaceModel, AmountTypingSequences)
         // the amount in plain digits while editing; the minus takes a box
         {5, 11, "12.5", "", "   1250", 9, "12.50", "×××壹贰伍零"},
         {5, 11, "1234.5", "<<<9", " 923450", 7, "9234.50", "×玖贰叁肆伍零"},
+        // places 万..元: the boxes are edited in whole 元, as they show the
+        // amount; boxes left as they were keep the 角 and 分
+        {5, 9, "12345.67", "", "12345", 9, "12345.67", "壹贰叁肆伍"},
+        {5, 9, "2345.67", "<9", " 2395", 9, "2395.00", "×贰叁玖伍"},
+        {5, 10, ".5", "", "     5", 9, ".50", "×××××伍"},
         // with 元 the last box, typing replaces the last digit each time
         {5, 9, "", "123", "    3", 9, "3.00", "××××叁"},
         // Delete empties every box; leaving then empties the value
