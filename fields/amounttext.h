@@ -11,6 +11,9 @@ inline const QString kMsgPlaceRange = QStringLiteral("最高位不能小于最�
 // Shown (warning) when an amount has digits above the highest box: it is
 // refused rather than printed without its highest digits.
 inline const QString kMsgAmountTooLong = QStringLiteral("金额超出最高位，方格中放不下！");
+// Shown (warning) when a negative amount is given to boxes that have no
+// place for its sign.
+inline const QString kMsgAmountNegative = QStringLiteral("金额不能为负数！");
 
 // The number format "###.00": digits without grouping, a point and two
 // decimals (half to even), no digit before the point below 1 (".50"), a

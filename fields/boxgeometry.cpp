@@ -15,7 +15,7 @@ QChar placeName(int place)
 
 int placeCount(int max, int min)
 {
-    return max > min ? 0 : min - max + 1;
+    return validPlaceRange(max, min) ? min - max + 1 : 0;
 }
 
 bool validPlaceRange(int max, int min)

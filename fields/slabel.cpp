@@ -215,13 +215,15 @@ void SLabel::paintImage()
     if (in.backStyle == 0)
         applyLabelMask(img, in.backColor);
     image_ = img;
-    // The font keeps the size the text was drawn at until the next paint.
-    if (layout_.pointSize > 0 && font().pointSizeF() != layout_.pointSize) {
-        QFont f = font();
-        f.setPointSizeF(layout_.pointSize);
-        setFont(f);
-    }
     update();
+}
+
+QFont SLabel::drawnFont() const
+{
+    QFont f = font();
+    if (layout_.pointSize > 0)
+        f.setPointSizeF(layout_.pointSize);
+    return f;
 }
 
 void SLabel::resizeEvent(QResizeEvent *event)

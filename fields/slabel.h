@@ -76,6 +76,9 @@ public:
     // colour is see-through).
     const QImage &image() const { return image_; }
     int baseFontSize() const { return baseFontSize_; }
+    // The font the text was last drawn with (the design font at the size the
+    // last paint used); the property "Font" keeps the design font.
+    QFont drawnFont() const;
     // The painter's inputs as the label stands now.
     LabelPaintInput paintInput() const;
     // The layout of the last paint.

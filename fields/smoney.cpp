@@ -174,7 +174,7 @@ void SMoney::layoutPass()
     else
         digitColor_ = toQColor(foreColor());
 
-    if (model_.max > model_.min) {
+    if (!validPlaceRange(model_.max, model_.min)) {
         drawBoxes_ = false;
         boxWidth_ = 0;
         if (!rangeWarned_)

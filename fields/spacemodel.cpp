@@ -101,6 +101,8 @@ SpaceModel::Write SpaceModel::writeValue(const QString &v)
     const std::optional<QString> amount = amountTextOf(v);
     if (!amount)
         return Write::NotNumeric;
+    if (tw::num::val(*amount) < 0)
+        return Write::Negative;
     if (boxCount() > 0 && !spaceAmountFits(*amount, max))
         return Write::TooLong;
     value = *amount;
@@ -116,11 +118,20 @@ void SpaceModel::beginEdit()
         editStartText_ = text;
         return;
     }
-    const std::optional<double> amount = tw::num::toNumber(value);
+    const std::optional<QString> amount = amountTextOf(value);
     if (amount) {
-        const QString plain = tw::num::numberToText(*amount * std::pow(10.0, min - kUnitPlace));
+        // The digits the boxes show: places below min are cut, as the
+        // boxes cut them, and the amount is taken in whole units of min.
+        QString plain = amountDigits(*amount);
+        plain.chop(kLastPlace - min);
+        while (plain.size() > 1 && plain.at(0) == QLatin1Char('0'))
+            plain.remove(0, 1);
+        if (plain.isEmpty())
+            plain = QStringLiteral("0");
+        if (amount->startsWith(QLatin1Char('-')))
+            plain.prepend(QLatin1Char('-'));
         const int n = boxCount();
-        text = plain.size() < n ? QString(n - plain.size(), kBlank) + plain : plain;
+        text = plain.size() < n ? QString(n - plain.size(), kBlank) + plain : plain.right(n);
     }
     editStartText_ = text;
 }
@@ -232,6 +243,9 @@ std::optional<QString> SpaceModel::finishEdit()
     }
     if (empty)
         return QString();
+    // Boxes left as they were keep the value, with any places below min.
+    if (text == editStartText_)
+        return value;
     QString digits = text;
     if (!proFix.isEmpty())
         digits.remove(proFix);

@@ -52,9 +52,9 @@ public:
     // NumberCount.
     int boxCount() const;
 
-    // The value setter. NotNumeric and TooLong leave Value and Text as
-    // they were.
-    enum class Write { Stored, NotNumeric, TooLong };
+    // The value setter. NotNumeric, TooLong and Negative (the boxes have
+    // no place for a sign) leave Value and Text as they were.
+    enum class Write { Stored, NotNumeric, TooLong, Negative };
     Write writeValue(const QString &v);
 
     // Focus entry: the boxes as they are edited (the amount in plain digits

@@ -44,8 +44,11 @@ void SSpace::setValue(const QString &value)
         model_.value = value;
         return;
     }
-    if (model_.writeValue(value) == SpaceModel::Write::TooLong)
+    const SpaceModel::Write w = model_.writeValue(value);
+    if (w == SpaceModel::Write::TooLong)
         refuse(kMsgAmountTooLong, tw::ui::Icon::Warning, false);
+    else if (w == SpaceModel::Write::Negative)
+        refuse(kMsgAmountNegative, tw::ui::Icon::Warning, false);
     layoutPass();
     notifyChanged("Value");
 }
@@ -175,7 +178,7 @@ void SSpace::layoutPass()
     pitch_ = 0;
     drawBoxes_ = true;
     if (model_.amountStyle()) {
-        if (model_.max > model_.min) {
+        if (!validPlaceRange(model_.max, model_.min)) {
             drawBoxes_ = false;
             boxWidth_ = 0;
             if (!rangeWarned_)

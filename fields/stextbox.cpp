@@ -172,7 +172,9 @@ void STextBox::setFormatType(int type)
 
 void STextBox::setFormatStr(const QString &pattern)
 {
-    if ((formatType_ == 0 || formatType_ == 10) && !pattern.isEmpty()) {
+    // A stored design keeps its own MaxLength (and FormatType may not be
+    // read yet), so the rule applies to setting the pattern only.
+    if (!readingDesign() && (formatType_ == 0 || formatType_ == 10) && !pattern.isEmpty()) {
         maxLength_ = int(pattern.size());
         if (password_)
             password_->setMaxLength(maxLength_);

@@ -119,13 +119,13 @@ FormatResult chineseCapitalAmount(const QString &twoDecimals, int style, bool ze
         return FormatResult::refuse(kMsgTwoDecimals, Icon::Warning);
     QString d = f;
     d.remove(f.size() - 3, 1);
-    if (d.size() > 12)
-        return FormatResult::refuse(kMsgCapitalTooLarge, Icon::Warning);
     QString sign;
     if (d.startsWith(QLatin1Char('-'))) {
         d.remove(QLatin1Char('-'));
         sign = QStringLiteral("负");
     }
+    if (d.size() > 12)
+        return FormatResult::refuse(kMsgCapitalTooLarge, Icon::Warning);
     const int n = int(d.size());
     QString text;
     for (int i = 0; i < n; ++i) {

@@ -21,6 +21,9 @@ TEST(BoxGeometry, PlacesAndRanges)
     // box count.
     EXPECT_EQ(placeCount(10, 9), 0);
     EXPECT_EQ(placeCount(11, 3), 0);
+    // Places that do not exist give no boxes either.
+    EXPECT_EQ(placeCount(5, 12), 0);
+    EXPECT_EQ(placeCount(-1, 9), 0);
     EXPECT_EQ(moneyBoxWidth(3000, 0), 0);
     EXPECT_EQ(spaceBoxWidth(3000, 0), 0);
     EXPECT_EQ(stripBoxWidth(3000, 0), 0);

@@ -71,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(ChineseCapitals, LabelShownText, ::testing::Values(
     ShownCase{"1234.5", 1, true, "人民币", "人民币壹仟贰佰叁拾肆元伍角整"},
     // the 亿 place keeps its unit (one formatter for text fields and labels)
     ShownCase{"1000000000", 1, true, "", "壹拾亿元整"},
+    ShownCase{"-1000000000", 3, true, "", "负壹拾亿圆整"},
     ShownCase{"9999999999.99", 1, true, "", "玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
     ShownCase{"-999999999.99", 1, true, "", "负玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
     // a half cent rounds away from zero
@@ -151,7 +152,7 @@ TEST(LabelFormat, Refusals)
         {"ABC", 1, "必须输入数字类型！", Icon::Information, true},
         {"ABC", 9, "必须输入数字类型！", Icon::Information, true},
         {"10000000000", 1, "只能转化百亿以下的金额！", Icon::Warning, false},
-        {"-1000000000", 3, "只能转化百亿以下的金额！", Icon::Warning, false},
+        {"-10000000000", 3, "只能转化百亿以下的金额！", Icon::Warning, false},
         {"100000000000.01", 9, "只能转化千亿以下的金额！", Icon::Warning, true},
     };
     for (const Case &c : cases) {
@@ -231,7 +232,10 @@ TEST_F(LabelTest, BaseFontSizeRoundsHalvesToEven)
         lbl->setFieldFont(f);
         EXPECT_EQ(lbl->baseFontSize(), c.base) << c.points;
         lbl->setValue("AB");
-        EXPECT_DOUBLE_EQ(lbl->fieldFont().pointSizeF(), c.base) << "paints at the base size";
+        EXPECT_DOUBLE_EQ(lbl->drawnFont().pointSizeF(), c.base) << "paints at the base size";
+        EXPECT_DOUBLE_EQ(lbl->fieldFont().pointSizeF(), c.points) << "Font keeps the design size";
+        const PropertyBag bag = lbl->writeDesign();
+        EXPECT_DOUBLE_EQ(bag.read("Font", QVariant()).value<QFont>().pointSizeF(), c.points) << "saved as designed";
     }
 }
 
@@ -330,12 +334,15 @@ TEST_F(LabelTest, ShrinkKeepsTheReducedFontUntilTheNextPaint)
 {
     lbl->setTextStyle(LabelShrinkToLine);
     lbl->setValue("A LONG TEXT THAT CANNOT FIT ON ONE LINE");
-    const double reduced = lbl->fieldFont().pointSizeF();
+    const double reduced = lbl->drawnFont().pointSizeF();
     EXPECT_LT(reduced, 10);
     EXPECT_EQ(lbl->lastLayout().runs.size(), 1);
     EXPECT_EQ(lbl->baseFontSize(), 10) << "the base stays";
+    EXPECT_DOUBLE_EQ(lbl->fieldFont().pointSizeF(), 10) << "Font keeps the design font";
+    const PropertyBag bag = lbl->writeDesign();
+    EXPECT_DOUBLE_EQ(bag.read("Font", QVariant()).value<QFont>().pointSizeF(), 10) << "saved unshrunk";
     lbl->setValue("SHORT");
-    EXPECT_DOUBLE_EQ(lbl->fieldFont().pointSizeF(), 10);
+    EXPECT_DOUBLE_EQ(lbl->drawnFont().pointSizeF(), 10);
 }
 
 TEST_F(LabelTest, PointerEventsOnlyNoHover)

@@ -233,6 +233,28 @@ TEST_F(MoneyFieldTest, AnAmountTooLongIsRefusedWithAWarning)
     EXPECT_EQ(f->value(), QStringLiteral("12345.00"));
 }
 
+TEST_F(MoneyFieldTest, PlacesThatDoNotExistWarnLikeAReversedRange)
+{
+    struct Case {
+        int max, min;
+    } cases[] = {{5, 12}, {-1, 9}};
+    for (const Case &c : cases) {
+        SMoney g(&window);
+        g.setGeometry(10, 60, 200, 40);
+        g.setMaxPlace(c.max);
+        g.setMinPlace(c.min);
+        g.setStatus(1);
+        g.Refresh();
+        g.Refresh();
+        EXPECT_FALSE(g.drawsBoxes()) << c.max << ".." << c.min;
+        EXPECT_EQ(g.model().boxCount(), 0);
+        g.setValue(QStringLiteral("3"));
+        g.surface()->grab();
+        FieldControl::processPendingRefusals();
+    }
+    EXPECT_EQ(responder.script.texts(), (QStringList{kMsgPlaceRange, kMsgPlaceRange})) << "one warning each";
+}
+
 TEST_F(MoneyFieldTest, AReversedRangeWarnsOnceAndDrawsNoBoxes)
 {
     entryMode();

@@ -74,7 +74,6 @@ TEST(SpaceModel, AmountValueToBoxes)
         {5, 11, "×", true, "0", "", "       "},
         {5, 11, "×", true, "", "", "       "},
         {5, 11, "×", true, "0.00", ".00", "       "},
-        {5, 11, "×", true, "-12.5", "-12.50", "×××壹贰伍零"},
         {5, 11, "×", true, "0.5", ".50", "×××××伍零"},
         // 十 元 角: the 分 digit falls below the boxes
         {8, 10, "×", false, "23.45", "23.45", "贰叁肆"},
@@ -87,11 +86,6 @@ TEST(SpaceModel, AmountValueToBoxes)
         EXPECT_EQ(m.value, QString::fromUtf8(c.stored)) << c.value;
         EXPECT_EQ(m.text, QString::fromUtf8(c.boxes)) << c.value << " " << c.mark << " " << c.seal;
     }
-    SpaceModel n = amount();
-    n.writeValue(QStringLiteral("-12.5"));
-    EXPECT_TRUE(n.negative);
-    n.writeValue(QStringLiteral("3"));
-    EXPECT_FALSE(n.negative);
 }
 
 TEST(SpaceModel, AmountsThatAreNotTakenKeepValueAndBoxes)
@@ -105,6 +99,11 @@ TEST(SpaceModel, AmountsThatAreNotTakenKeepValueAndBoxes)
     EXPECT_EQ(m.writeValue(QStringLiteral("12abc")), SpaceModel::Write::NotNumeric);
     EXPECT_EQ(m.value, QStringLiteral("23.45"));
     EXPECT_EQ(m.text, QStringLiteral("贰叁肆"));
+    // The boxes have no place for a sign: a negative amount is refused.
+    EXPECT_EQ(m.writeValue(QStringLiteral("-12.5")), SpaceModel::Write::Negative);
+    EXPECT_EQ(m.value, QStringLiteral("23.45"));
+    EXPECT_EQ(m.text, QStringLiteral("贰叁肆"));
+    EXPECT_FALSE(m.negative);
     EXPECT_TRUE(spaceAmountFits(QStringLiteral("99.99"), 8));
     EXPECT_FALSE(spaceAmountFits(QStringLiteral("100.00"), 8));
 
@@ -135,8 +134,13 @@ TEST(SpaceModel, AmountTypingSequences)
         {5, 11, "", "52", "    520", 11, "5.20", "××××伍贰零"},
         {5, 11, "", "527", "    527", 11, "5.27", "××××伍贰柒"},
         // the amount in plain digits while editing; the minus takes a box
-        {5, 11, "-12.5", "", "  -1250", 9, "-12.50", "×××壹贰伍零"},
+        {5, 11, "12.5", "", "   1250", 9, "12.50", "×××壹贰伍零"},
         {5, 11, "1234.5", "<<<9", " 923450", 7, "9234.50", "×玖贰叁肆伍零"},
+        // places 万..元: the boxes are edited in whole 元, as they show the
+        // amount; boxes left as they were keep the 角 and 分
+        {5, 9, "12345.67", "", "12345", 9, "12345.67", "壹贰叁肆伍"},
+        {5, 9, "2345.67", "<9", " 2395", 9, "2395.00", "×贰叁玖伍"},
+        {5, 10, ".5", "", "     5", 9, ".50", "×××××伍"},
         // with 元 the last box, typing replaces the last digit each time
         {5, 9, "", "123", "    3", 9, "3.00", "××××叁"},
         // Delete empties every box; leaving then empties the value
@@ -163,16 +167,15 @@ TEST(SpaceModel, AmountTypingSequences)
 
 TEST(SpaceModel, AmountBoxesThatDoNotReadAsANumberAreNotCommitted)
 {
-    // A digit typed left of the minus sign.
+    // Boxes given a text (as the Text property may) that is no amount.
     SpaceModel m = amount();
-    m.writeValue(QStringLiteral("-12.5"));
+    m.writeValue(QStringLiteral("12.5"));
     m.beginEdit();
     m.placeCaret(0, W, P);
-    type(m, QStringLiteral("3"));
-    EXPECT_EQ(m.text, QStringLiteral("30-1250"));
+    m.text = QStringLiteral("30-1250");
     EXPECT_TRUE(m.textChanged());
     EXPECT_EQ(m.finishEdit(), std::nullopt);
-    EXPECT_EQ(m.value, QStringLiteral("-12.50"));
+    EXPECT_EQ(m.value, QStringLiteral("12.50"));
 }
 
 TEST(SpaceModel, CodeValueToBoxes)

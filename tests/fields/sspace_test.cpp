@@ -132,14 +132,18 @@ TEST_F(SpaceFieldTest, AmountVisitTypesDigitsAndCommitsCapitals)
     EXPECT_FALSE(f->model().placed);
 }
 
-TEST_F(SpaceFieldTest, NegativeAmountsAreEditedInPlainDigits)
+TEST_F(SpaceFieldTest, NegativeAmountsAreRefused)
 {
+    // The boxes have no place for a sign: -12.5 would print as 12.50.
     entryMode();
+    f->setValue(QStringLiteral("12.5"));
     f->setValue(QStringLiteral("-12.5"));
-    EXPECT_TRUE(f->negative());
+    EXPECT_EQ(f->value(), QStringLiteral("12.50"));
     EXPECT_EQ(f->text(), QStringLiteral("×××壹贰伍零"));
+    FieldControl::processPendingRefusals();
+    EXPECT_EQ(responder.script.texts(), QStringList{kMsgAmountNegative});
     enter();
-    EXPECT_EQ(f->text(), QStringLiteral("  -1250"));
+    EXPECT_EQ(f->text(), QStringLiteral("   1250"));
     pressKey(f->surface(), Qt::Key_Delete);
     EXPECT_EQ(f->text(), QStringLiteral("       "));
     leave();
@@ -149,22 +153,20 @@ TEST_F(SpaceFieldTest, NegativeAmountsAreEditedInPlainDigits)
 TEST_F(SpaceFieldTest, RefusedAmountsKeepTheOldValue)
 {
     entryMode();
-    f->setValue(QStringLiteral("-12.5"));
+    f->setValue(QStringLiteral("12.5"));
     f->setValue(QStringLiteral("1234567.89")); // needs the 百万 box
-    EXPECT_EQ(f->value(), QStringLiteral("-12.50"));
+    EXPECT_EQ(f->value(), QStringLiteral("12.50"));
     EXPECT_EQ(f->text(), QStringLiteral("×××壹贰伍零"));
     FieldControl::processPendingRefusals();
     EXPECT_EQ(responder.script.texts(), QStringList{kMsgAmountTooLong});
 
-    // A digit typed left of the minus sign does not read as an amount.
+    // Boxes given a text that does not read as an amount.
     enter();
-    click(3);
-    typeText(f->surface(), QStringLiteral("3"));
-    EXPECT_EQ(f->text(), QStringLiteral("30-1250"));
+    f->setText(QStringLiteral("30-1250"));
     leave();
     FieldControl::processPendingRefusals();
     EXPECT_EQ(responder.script.texts().last(), kMsgEnterNumber);
-    EXPECT_EQ(f->value(), QStringLiteral("-12.50"));
+    EXPECT_EQ(f->value(), QStringLiteral("12.50"));
     EXPECT_EQ(f->text(), QStringLiteral("×××壹贰伍零"));
 }
 
@@ -181,6 +183,28 @@ TEST_F(SpaceFieldTest, AReversedRangeWarnsOnce)
     f->Refresh();
     FieldControl::processPendingRefusals();
     EXPECT_EQ(responder.script.texts().size(), 1);
+}
+
+TEST_F(SpaceFieldTest, PlacesThatDoNotExistWarnLikeAReversedRange)
+{
+    struct Case {
+        int max, min;
+    } cases[] = {{5, 12}, {-1, 9}};
+    for (const Case &c : cases) {
+        SSpace g(&window);
+        g.setGeometry(10, 60, 200, 40);
+        g.setMaxPlace(c.max);
+        g.setMinPlace(c.min);
+        g.setStatus(1);
+        g.Refresh();
+        g.Refresh();
+        EXPECT_FALSE(g.drawsBoxes()) << c.max << ".." << c.min;
+        EXPECT_EQ(g.model().boxCount(), 0);
+        g.setValue(QStringLiteral("3"));
+        g.surface()->grab();
+        FieldControl::processPendingRefusals();
+    }
+    EXPECT_EQ(responder.script.texts(), (QStringList{kMsgPlaceRange, kMsgPlaceRange})) << "one warning each";
 }
 
 TEST_F(SpaceFieldTest, CodeStylesInsertOrOverwrite)

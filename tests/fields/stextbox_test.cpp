@@ -457,3 +457,25 @@ TEST_F(TextFieldTest, CreatedByClassIdentifierInLayoutMode)
 }
 
 } // namespace
+
+TEST_F(TextFieldTest, AStoredDesignKeepsItsMaxLength)
+{
+    // The pattern's length applies when the pattern is set, never while a
+    // stored design is read (its FormatType may not be read yet).
+    struct Case {
+        int type;
+        const char *pattern;
+        int maxLength;
+    } cases[] = {{FormatEnglish, "ABCDEFGH", 3}, {0, "9999", 0}, {10, "NO.####", 12}};
+    for (const Case &c : cases) {
+        a->setFormatType(0);
+        a->setFormatStr(QStringLiteral("-9999999999.99"));
+        PropertyBag bag = a->writeDesign();
+        bag.write("FormatType", c.type);
+        bag.write("FormatStr", QString::fromUtf8(c.pattern));
+        bag.write("MaxLength", c.maxLength);
+        a->readDesign(bag);
+        EXPECT_EQ(a->maxLength(), c.maxLength) << c.pattern;
+        EXPECT_EQ(a->formatStr(), QString::fromUtf8(c.pattern));
+    }
+}

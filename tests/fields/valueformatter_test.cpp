@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(ChineseEdges, ShownText, ::testing::Values(
     Case{"9999999999.99", 4, "", false, "玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖拾玖分"},
     Case{"9999999999.99", 5, "", false, "玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
     Case{"-999999999.99", 1, "", false, "负玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分"},
+    // The sign does not count towards the ten-digit limit.
+    Case{"-1234567890.12", 1, "", false, "负壹拾贰亿叁仟肆佰伍拾陆万柒仟捌佰玖拾元壹角贰分"},
+    Case{"-1,000,000,000", 1, "", false, "负壹拾亿元整"},
     Case{"5000000000.05", 1, "", false, "伍拾亿元零伍分"},
     Case{"1234.5", 1, "<无>", false, "壹仟贰佰叁拾肆元伍角整"},
     Case{"1234.5", 1, "", false, "壹仟贰佰叁拾肆元伍角整"},
@@ -167,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Formatter, Refusals, ::testing::Values(
     Refusal{"abc", 9, "必须输入数字类型！", Icon::Information, true},
     Refusal{"10,000,000,000", 1, "只能转化百亿以下的金额！", Icon::Warning, true},
     Refusal{"10000000000", 4, "只能转化百亿以下的金额！", Icon::Warning, true},
-    Refusal{"-1,000,000,000", 1, "只能转化百亿以下的金额！", Icon::Warning, true},
+    Refusal{"-10,000,000,000", 1, "只能转化百亿以下的金额！", Icon::Warning, true},
     Refusal{"100000000000.01", 9, "只能转化千亿以下的金额！", Icon::Warning, true},
     Refusal{"200000000000", 9, "只能转化千亿以下的金额！", Icon::Warning, true},
     Refusal{"-12", 9, "英文大写金额不能为负数！", Icon::Warning, true},
