@@ -194,21 +194,27 @@ QString toQtFilter(const QString &pipeFilter)
 
 ScriptedResponder &ScriptedResponder::answer(Answer a)
 {
-    replies_.push_back(a);
+    Reply r;
+    r.isAnswer = true;
+    r.answer = a;
+    replies_.push_back(r);
     return *this;
 }
 
 ScriptedResponder &ScriptedResponder::answerText(std::optional<QString> text)
 {
-    replies_.push_back(std::move(text));
+    Reply r;
+    r.cancelled = !text.has_value();
+    r.text = text.value_or(QString());
+    replies_.push_back(r);
     return *this;
 }
 
 Answer ScriptedResponder::message(const Call &call, QWidget *)
 {
     calls_.push_back(call);
-    if (!replies_.empty() && std::holds_alternative<Answer>(replies_.front())) {
-        Answer a = std::get<Answer>(replies_.front());
+    if (!replies_.empty() && replies_.front().isAnswer) {
+        const Answer a = replies_.front().answer;
         replies_.pop_front();
         return a;
     }
@@ -224,10 +230,12 @@ Answer ScriptedResponder::message(const Call &call, QWidget *)
 std::optional<QString> ScriptedResponder::input(const Call &call, QWidget *)
 {
     calls_.push_back(call);
-    if (!replies_.empty() && std::holds_alternative<std::optional<QString>>(replies_.front())) {
-        auto t = std::get<std::optional<QString>>(replies_.front());
+    if (!replies_.empty() && !replies_.front().isAnswer) {
+        const Reply r = replies_.front();
         replies_.pop_front();
-        return t;
+        if (r.cancelled)
+            return std::nullopt;
+        return r.text;
     }
     ++unscripted_;
     return call.defaultValue;
@@ -236,10 +244,12 @@ std::optional<QString> ScriptedResponder::input(const Call &call, QWidget *)
 std::optional<QString> ScriptedResponder::file(const Call &call, QWidget *)
 {
     calls_.push_back(call);
-    if (!replies_.empty() && std::holds_alternative<std::optional<QString>>(replies_.front())) {
-        auto t = std::get<std::optional<QString>>(replies_.front());
+    if (!replies_.empty() && !replies_.front().isAnswer) {
+        const Reply r = replies_.front();
         replies_.pop_front();
-        return t;
+        if (r.cancelled)
+            return std::nullopt;
+        return r.text;
     }
     ++unscripted_;
     return std::nullopt;

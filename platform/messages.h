@@ -3,7 +3,6 @@
 #include <QStringList>
 #include <deque>
 #include <optional>
-#include <variant>
 #include <vector>
 
 class QWidget;
@@ -79,8 +78,6 @@ void setResponder(Responder *r);
 // unscripted.
 class ScriptedResponder : public Responder {
 public:
-    using Reply = std::variant<Answer, std::optional<QString>>;
-
     ScriptedResponder &answer(Answer a);
     ScriptedResponder &answerText(std::optional<QString> text); // input box or file dialog
     ScriptedResponder &cancel() { return answerText(std::nullopt); }
@@ -97,6 +94,12 @@ public:
     void clear();
 
 private:
+    struct Reply {
+        bool isAnswer = false;
+        Answer answer = Answer::OK;
+        bool cancelled = false; // a text reply: the dialog was cancelled
+        QString text;
+    };
     std::deque<Reply> replies_;
     std::vector<Call> calls_;
     int unscripted_ = 0;
