@@ -1,5 +1,6 @@
 #include "fields/stextbox.h"
 
+#include "fields/editorfit.h"
 #include "fields/fieldcolor.h"
 #include "fields/fieldedit.h"
 #include "fields/fieldinput.h"
@@ -360,31 +361,8 @@ void STextBox::textChangeHandling()
     if (inTextChange_)
         return;
     inTextChange_ = true;
-    if (!usingPassword()) {
-        const QString t = text1_->toPlainText();
-        const int left = text1_->x();
-        const int wrap = std::max(1, text1_->width() - left);
-        const double H = double(text1_->height()) * kTwipsPerPixel;
-        QFont f = text1_->font();
-        auto trial = [&f](double size) {
-            QFont tf = f;
-            tf.setPointSizeF(size);
-            return tf;
-        };
-        const std::optional<double> size = fitFontSize(
-            designFontSize_, textStyle_, H,
-            [&](double s) { return wrappedLineCount(t, trial(s), wrap); },
-            [&](double s) { return lineHeightTwips(trial(s)); });
-        if (size && f.pointSizeF() != *size) {
-            f.setPointSizeF(*size);
-            text1_->setFont(f);
-        }
-        const int n = wrappedLineCount(t, text1_->font(), wrap);
-        const FormatRect r = placeLines(alignVertical_, n, lineHeightTwips(text1_->font()), H,
-                                        double(text1_->y()) * kTwipsPerPixel, double(left) * kTwipsPerPixel,
-                                        double(text1_->width()) * kTwipsPerPixel, text1_->textOffset().y());
-        text1_->setTextOffset(r.left, r.top);
-    }
+    if (!usingPassword())
+        fitEditorText(text1_, designFontSize_, textStyle_, alignVertical_);
     notifyChanged("Text");
     activeEditor()->update();
     inTextChange_ = false;
