@@ -40,23 +40,23 @@ QList<qreal> dashTwips(int style)
     return px;
 }
 
-QPen makePen(const PenSpec &spec, double deviceUnitsPerTwip)
+QPen makePen(const PenDef &penDef, double deviceUnitsPerTwip)
 {
-    QPen pen(spec.color);
+    QPen pen(penDef.color);
     pen.setCapStyle(Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
-    const bool cosmetic = spec.width <= 0;
+    const bool cosmetic = penDef.width <= 0;
     if (cosmetic) {
         pen.setWidthF(0);
         pen.setCosmetic(true);
     } else {
-        pen.setWidthF(spec.width);
+        pen.setWidthF(penDef.width);
     }
-    const QList<qreal> dashes = dashTwips(spec.style);
+    const QList<qreal> dashes = dashTwips(penDef.style);
     if (!dashes.isEmpty()) {
         // Qt measures a dash pattern in pen widths (device pixels for a
         // cosmetic pen); convert from twips.
-        const double unit = cosmetic ? 1.0 / std::max(deviceUnitsPerTwip, 1e-9) : spec.width;
+        const double unit = cosmetic ? 1.0 / std::max(deviceUnitsPerTwip, 1e-9) : penDef.width;
         QList<qreal> pattern;
         pattern.reserve(dashes.size());
         for (qreal d : dashes)

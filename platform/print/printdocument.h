@@ -23,7 +23,7 @@ namespace tw::print {
 QColor colorFromNumber(qint64 number);
 qint64 numberFromColor(const QColor &color);
 
-struct PenSpec {
+struct PenDef {
     QColor color = Qt::black;
     int style = 0;      // 0 solid, 1 dashed, 2 dotted, 3 dash-dot, 4 dash-dot-dot
     double width = 0;   // twips; 0 is the thinnest line the device draws
@@ -36,12 +36,12 @@ struct BrushSpec {
 
 struct LineOp {
     QPointF from, to;
-    PenSpec pen;
+    PenDef pen;
 };
 
 struct RectOp {
     QRectF rect;        // normalised
-    PenSpec pen;
+    PenDef pen;
     BrushSpec brush;
 };
 

@@ -230,9 +230,9 @@ double PrintTable::render(double left, double top, const FontText &font, const Q
 
     if (border != TableBorderNone) {
         auto rule = [&](QPointF a, QPointF b, double w) {
-            PenSpec spec;
-            spec.width = w;
-            out.emplace_back(LineOp{a, b, spec});
+            PenDef penDef;
+            penDef.width = w;
+            out.emplace_back(LineOp{a, b, penDef});
         };
         const double right = colX.back();
         y = top;

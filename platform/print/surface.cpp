@@ -333,13 +333,13 @@ void PrintSurface::setPenWidth(double twips)
         penWidth_ = twips;
 }
 
-PenSpec PrintSurface::pen() const
+PenDef PrintSurface::pen() const
 {
-    PenSpec spec;
-    spec.color = colorFromNumber(penColor_);
-    spec.style = penStyle_;
-    spec.width = penWidth_;
-    return spec;
+    PenDef penDef;
+    penDef.color = colorFromNumber(penColor_);
+    penDef.style = penStyle_;
+    penDef.width = penWidth_;
+    return penDef;
 }
 
 // ---- Drawing ----------------------------------------------------------------------

@@ -235,7 +235,7 @@ private:
     void beginPage();
     void flushTable();
     QString printerForJob() const;
-    PenSpec pen() const;
+    PenDef pen() const;
     const QFont &currentFont() const;
 
     // document
