@@ -219,28 +219,29 @@ void FrmLogin::BrowseAccountSet()
 void FrmLogin::CheckAccountSet()
 {
     const AccountCheck check = tw::app::CheckAccountSet(AccName->text());
-    if (!QFileInfo::exists(check.path) || check.path.isEmpty()) {
-        ui::warn(kMsgNoAccountSet, this);
-        setOkEnabled(false);
-        return;
-    }
     if (!check.ok) {
-        UserName->Clear();
-        UserName->setText(QString());
+        // A missing file leaves the user list as it was; a file that is no
+        // account set lists nobody.
+        if (check.message != kMsgNoAccountSet)
+            fillUsers({});
         ui::warn(check.message, this);
         setOkEnabled(false);
         return;
     }
-    LoadUsers(check.path);
+    fillUsers(check.users);
     setOkEnabled(true);
 }
 
 void FrmLogin::LoadUsers(const QString &path)
 {
+    fillUsers(tw::app::CheckAccountSet(path).users);
+}
+
+void FrmLogin::fillUsers(const QStringList &users)
+{
     UserName->Clear();
     UserName->setText(QString());
-    const AccountCheck check = tw::app::CheckAccountSet(path);
-    for (const QString &user : check.users)
+    for (const QString &user : users)
         UserName->AddItem(user);
     if (UserName->listCount() > 0)
         UserName->setListIndex(0);
@@ -271,11 +272,11 @@ bool FrmLogin::Login()
             ui::warn(result.message, this);
             return false;
         }
-    } catch (const db::DbError &e) {
+    } catch (const db::DbError &) {
         ui::warn(kMsgNotAnAccountSet, this);
         return false;
     }
-    if (checked_ && !writeLoginIni(AccName->text()))
+    if (!writeLoginIni(AccName->text()))
         ui::warn(QStringLiteral("无法写入Login.ini！"), this);
     loggedIn_ = true;
     if (onLoggedIn())

@@ -1,6 +1,7 @@
 #pragma once
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QPushButton;
@@ -61,6 +62,7 @@ private:
     void fadeStep();
     void passwordGotFocus();
     void setOkEnabled(bool enabled);
+    void fillUsers(const QStringList &users);
 
     QTimer *timer1_ = nullptr;
     bool checked_ = false;
