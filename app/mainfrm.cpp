@@ -1,4 +1,5 @@
 #include "app/mainfrm.h"
+#include "app/folder_ops.h"
 #include "app/helpers.h"
 #include "app/mdifrm.h"
 #include "app/menu_about.h"
@@ -609,9 +610,8 @@ void MainFrm::LoadFolders()
     while (tabBar_->count() > 0)
         tabBar_->removeTab(tabBar_->count() - 1);
     try {
-        const db::ResultSet rs = cn_.query(QStringLiteral("SELECT 票据种类 FROM 票据种类表 ORDER BY 排序"));
-        for (const auto &row : rs.rows)
-            tabBar_->addTab(db::toText(row.at(0)));
+        for (const QString &folder : readFolders(cn_))
+            tabBar_->addTab(folder);
     } catch (const db::DbError &e) {
         qWarning() << "LoadFolders:" << e.message();
     }
