@@ -1012,6 +1012,31 @@ bool MainFrm::eventFilter(QObject *watched, QEvent *event)
 
 // ---- start-up ---------------------------------------------------------------------
 
+namespace {
+
+// Keeps the main window's sub-window maximised: whatever changes its state
+// (a double click on its title, its system menu, a script) puts it back.
+class KeepMaximised : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowStateChange) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (!w->isMaximized())
+                QTimer::singleShot(0, w, [w] {
+                    if (!w->isMaximized())
+                        w->showMaximized();
+                });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 QWidget *createMainWindow(MDIFrm *frame)
 {
     auto *window = new MainFrm(frame);
@@ -1021,7 +1046,12 @@ QWidget *createMainWindow(MDIFrm *frame)
         delete window;
         throw;
     }
-    QMdiSubWindow *sub = frame->mdiArea()->addSubWindow(window);
+    // Always maximised: a title with the close button only (closing it is
+    // the exit), no minimise or restore.
+    QMdiSubWindow *sub = frame->mdiArea()->addSubWindow(
+        window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                    Qt::WindowCloseButtonHint);
+    sub->installEventFilter(new KeepMaximised(sub));
     sub->setWindowTitle(window->windowTitle());
     sub->setWindowIcon(window->windowIcon());
     QObject::connect(frame->mdiArea(), &QMdiArea::subWindowActivated, window, [window, sub](QMdiSubWindow *active) {

@@ -908,3 +908,27 @@ TEST_F(MainWindowTest, GrabbedMainWindowShowsTheTilesWhereTheGeometrySays)
     const QPoint edge = window->DrawPic()->mapTo(window, QPoint(f.left / 15 + 1, (f.top + f.size / 2) / 15));
     EXPECT_EQ(framed.pixelColor(int(edge.x() * dpr), int(edge.y() * dpr)), tiles::TileSurface::selectionColor());
 }
+
+TEST_F(MainWindowTest, MainWindowInTheFrameStaysMaximised)
+{
+    frame->resize(1024, 768);
+    frame->show();
+    auto *window = static_cast<MainFrm *>(createMainWindow(frame.get()));
+    window->endProgram = [this] { ++ended; };
+    QApplication::processEvents();
+    ASSERT_EQ(frame->mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow *sub = frame->mdiArea()->subWindowList()[0];
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    // whatever restores or minimises it, it comes back maximised over the whole area
+    for (auto change : {&QWidget::showNormal, &QWidget::showMinimized}) {
+        (sub->*change)();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(sub->isMaximized());
+        EXPECT_EQ(sub->size(), frame->mdiArea()->viewport()->size());
+        EXPECT_GT(window->height(), 400);
+    }
+    EXPECT_EQ(ended, 0);
+}
