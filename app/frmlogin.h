@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QPushButton;
 class QTimer;
@@ -63,6 +64,8 @@ private:
     void passwordGotFocus();
     void setOkEnabled(bool enabled);
     void fillUsers(const QStringList &users);
+    QStringList userList() const;
+    bool accountTextChecked(const QString &text) const;
 
     QTimer *timer1_ = nullptr;
     bool checked_ = false;
@@ -70,7 +73,7 @@ private:
     bool loggedIn_ = false;
     int opacity_ = 255;
     int step_ = 5;
-    int textChanges_ = 0;
+    std::optional<QString> lastChecked_; // the box text the last check ran on
 };
 
 // Shows the login the way the frame's user pane does: the account-set box

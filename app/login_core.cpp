@@ -97,6 +97,38 @@ LoginResult Login(db::Connection &c, const QString &user, const QString &typed)
     return {LoginOutcome::LoggedIn, {}};
 }
 
+int userIndexForKey(const QStringList &users, int current, int keyCode, int shift, QChar typed)
+{
+    const int n = int(users.size());
+    if (n == 0)
+        return -1;
+    constexpr int kUp = 38, kDown = 40, kAlt = 4;
+    if (!typed.isNull()) {
+        if (typed.unicode() < 32)
+            return -1;
+        const QString t(typed);
+        for (int step = 1; step <= n; ++step) {
+            const int i = ((current < 0 ? -1 : current) + step) % n;
+            if (users.at(i).startsWith(t, Qt::CaseInsensitive))
+                return i == current ? -1 : i;
+        }
+        return -1;
+    }
+    if (shift & kAlt)
+        return -1;
+    if (keyCode == kDown)
+        return current + 1 < n ? current + 1 : -1;
+    if (keyCode == kUp)
+        return current > 0 ? current - 1 : (current < 0 ? 0 : -1);
+    return -1;
+}
+
+bool opensUserList(int keyCode, int shift)
+{
+    constexpr int kDown = 40, kF4 = 115, kAlt = 4;
+    return keyCode == kF4 || (keyCode == kDown && (shift & kAlt));
+}
+
 QString typedPassword(const QString &boxText, bool placeholderShown)
 {
     // While the placeholder is shown the box holds no password at all; once

@@ -55,6 +55,14 @@ struct LoginResult {
 // password; a plain stored password that matches is replaced by a record.
 LoginResult Login(db::Connection &connection, const QString &user, const QString &typedPassword);
 
+// The user box's keys (Windows key codes, shift state 4 = Alt): Up and Down
+// step through the users, a typed character picks the next user whose name
+// starts with it (letter case not counted). Returns the index to select, or
+// -1 when the key changes nothing.
+int userIndexForKey(const QStringList &users, int current, int keyCode, int shift, QChar typed = {});
+// F4 and Alt+Down open the user list.
+bool opensUserList(int keyCode, int shift);
+
 // The typed password: the box's text without the placeholder, unless the
 // box has taken the focus (then its text is the password as typed).
 QString typedPassword(const QString &boxText, bool placeholderShown);
