@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <sqlite3.h>
 
 namespace tw::app {
 
@@ -58,6 +59,31 @@ bool repairDateFormats()
     return true;
 }
 
+namespace {
+
+// A read-only connection cannot roll back a journal that a crash left
+// behind, and refuses the file. Opening it for writing once and reading
+// the schema rolls the journal back; a file that cannot be opened so is
+// left to the read-only check.
+void recoverHotJournal(const QString &path)
+{
+    const QFileInfo journal(path + QStringLiteral("-journal"));
+    if (!journal.isFile() || journal.size() == 0)
+        return;
+    try {
+        db::Connection c(path, db::Connection::Mode::ReadWrite);
+    } catch (const db::DbError &) {
+    }
+}
+
+bool isReadOnlyError(const db::DbError &e)
+{
+    const int primary = e.code() & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
+} // namespace
+
 AccountCheck CheckAccountSet(const QString &boxText)
 {
     AccountCheck r;
@@ -66,6 +92,7 @@ AccountCheck CheckAccountSet(const QString &boxText)
         r.message = kMsgNoAccountSet;
         return r;
     }
+    recoverHotJournal(r.path);
     try {
         db::Connection c(r.path, db::Connection::Mode::ReadOnly);
         const db::ResultSet rs = c.query(QStringLiteral("SELECT 用户名称 FROM 系统登录表"));
@@ -79,8 +106,18 @@ AccountCheck CheckAccountSet(const QString &boxText)
     return r;
 }
 
+bool accountSetReadOnly(db::Connection &c)
+{
+    if (sqlite3_db_readonly(c.handle(), "main") == 1)
+        return true;
+    // Writing needs a journal beside the file.
+    return !QFileInfo(QFileInfo(c.path()).absolutePath()).isWritable();
+}
+
 LoginResult Login(db::Connection &c, const QString &user, const QString &typed)
 {
+    if (accountSetReadOnly(c))
+        return {LoginOutcome::ReadOnly, kMsgReadOnlyAccountSet};
     const db::ResultSet rs = c.query(
         QStringLiteral("SELECT 系统登录表.用户密码, VER.Ver FROM 系统登录表, VER WHERE 系统登录表.用户名称=?"), {user});
     if (rs.empty())
@@ -92,8 +129,15 @@ LoginResult Login(db::Connection &c, const QString &user, const QString &typed)
     const PasswordCheck check = VerifyPassword(stored, typed);
     if (!check.matches)
         return {LoginOutcome::WrongPassword, kMsgWrongPassword};
-    if (check.replace)
-        c.exec(QStringLiteral("UPDATE 系统登录表 SET 用户密码=? WHERE 用户名称=?"), {HashPassword(typed), user});
+    if (check.replace) {
+        try {
+            c.exec(QStringLiteral("UPDATE 系统登录表 SET 用户密码=? WHERE 用户名称=?"), {HashPassword(typed), user});
+        } catch (const db::DbError &e) {
+            if (isReadOnlyError(e))
+                return {LoginOutcome::ReadOnly, kMsgReadOnlyAccountSet};
+            throw;
+        }
+    }
     return {LoginOutcome::LoggedIn, {}};
 }
 

@@ -46,9 +46,22 @@ QString q(const QString &name)
 
 // ---- connection string ---------------------------------------------------
 
+QString conStrValue(const QString &value)
+{
+    // A value that could be read as more than one value (a ';', quotes or
+    // blanks at its ends) goes into double quotes, inner quotes doubled.
+    const bool plain = !value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('"')) &&
+                       !value.startsWith(QLatin1Char('\'')) && value.trimmed() == value;
+    if (plain)
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 QString buildConStr(const QString &path, const QString &password)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + conStrValue(path) +
            QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + password;
 }
 
@@ -61,7 +74,23 @@ QString dataSourceOf(const QString &conStr)
     if (at < 0)
         return {};
     at += key.size();
-    // The path runs to the next known key; a path may itself hold ';'.
+    if (at < conStr.size() && conStr.at(at) == QLatin1Char('"')) {
+        // A quoted value: up to the lone closing quote, "" standing for ".
+        QString out;
+        for (int i = at + 1; i < conStr.size(); ++i) {
+            if (conStr.at(i) != QLatin1Char('"')) {
+                out += conStr.at(i);
+            } else if (i + 1 < conStr.size() && conStr.at(i + 1) == QLatin1Char('"')) {
+                out += QLatin1Char('"');
+                ++i;
+            } else {
+                return out;
+            }
+        }
+        return out;
+    }
+    // An unquoted path runs to the next known key (older texts may hold a
+    // ';' in the path).
     static const QStringList nextKeys{QStringLiteral(";Persist Security Info="), QStringLiteral(";Jet OLEDB:"),
                                       QStringLiteral(";Provider="), QStringLiteral(";User ID="),
                                       QStringLiteral(";Password=")};

@@ -50,9 +50,13 @@ QString q(const QString &name);
 
 // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
 // ";Persist Security Info=False;Jet OLEDB:Database Password=" + password.
+// A path holding ';' (or quotes or blanks at its ends) is written in double
+// quotes with inner quotes doubled, so dataSourceOf() reads it back exactly.
 QString buildConStr(const QString &path, const QString &password);
 QString buildConStr(const QString &path); // with the configured password
 QString dataSourceOf(const QString &conStr);
+// A connection-string value as written by buildConStr().
+QString conStrValue(const QString &value);
 
 // ---- column types --------------------------------------------------------
 
