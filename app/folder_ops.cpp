@@ -22,7 +22,7 @@ std::optional<QString> askName(const QString &prompt, const QString &title, cons
     std::optional<QString> answer = ui::inputBox(prompt, title, defaultValue, parent);
     if (!answer || answer->trimmed().isEmpty())
         return std::nullopt;
-    return answer;
+    return answer->trimmed();
 }
 
 // Refuses a name that cannot be stored or is taken; true when refused (the
@@ -55,9 +55,7 @@ QString deleteFolderQuestion(const QString &name)
 
 QString folderNameProblem(const QString &name)
 {
-    if (name.size() > kFolderNameMaxLength)
-        return QStringLiteral("票夹名称不能超过%1个字符！").arg(kFolderNameMaxLength);
-    return {};
+    return db::displayNameProblem(QStringLiteral("票夹名称"), name, kFolderNameMaxLength);
 }
 
 QStringList readFolders(db::Connection &c)

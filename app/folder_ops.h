@@ -33,8 +33,9 @@ inline const QString kRenameFolderPrompt = QStringLiteral("票夹名称：");
 QString folderExistsMessage(const QString &name);
 // "确定删除票夹\"<name>\"及所含票据吗？确定删除后将不能再恢复！"
 QString deleteFolderQuestion(const QString &name);
-// Why a text cannot be a folder name (too long for the column); empty when
-// it can. An empty name is no problem here: the commands end quietly.
+// Why a text cannot be a folder name (empty, control characters, blanks at
+// its ends, too long for the column); empty when it can. The commands trim
+// the typed name and end quietly on an empty one.
 QString folderNameProblem(const QString &name);
 
 // ---- records ----------------------------------------------------------------

@@ -116,9 +116,13 @@ UserSaveResult saveUser(db::Connection &connection, const UserEdit &edit)
         return succeeded(kMsgPasswordChanged);
     }
 
-    const QString &name = edit.nameBox; // stored exactly as typed
+    // Stored without blanks at its ends: "系统管理员 " is the administrator.
+    const QString name = edit.nameBox.trimmed();
     if (name.isEmpty())
         return failed(kMsgEmptyUserName);
+    const QString problem = db::displayNameProblem(QStringLiteral("用户名称"), name, kUserNameMaxLength);
+    if (!problem.isEmpty())
+        return failed(problem);
 
     if (edit.mode == UserEditorMode::Rename) {
         if (!canModifyOrDelete(edit.user))

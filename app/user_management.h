@@ -21,6 +21,8 @@ inline const QString kAdminUser = QStringLiteral("系统管理员");
 inline const QString kUserListWindowName = QStringLiteral("Frm系统管理_用户管理");
 inline const QString kUserEditorWindowName = QStringLiteral("Frm系统管理_用户管理_子项");
 
+// The stored width of a user name (系统登录表.用户名称).
+inline constexpr int kUserNameMaxLength = 50;
 inline const QString kUserNameLabel = QStringLiteral("用户名称：");
 inline const QString kOldPasswordLabel = QStringLiteral("旧 密 码：");
 inline const QString kAddUserCaption = QStringLiteral("新增用户");

@@ -29,6 +29,22 @@ QString nameProblem(const QString &name)
     return {};
 }
 
+QString displayNameProblem(const QString &what, const QString &name, int maxLength)
+{
+    if (name.trimmed().isEmpty())
+        return what + QStringLiteral("不能为空！");
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || u == 0x2028 || u == 0x2029)
+            return what + QStringLiteral("不能含有换行、制表符等控制字符！");
+    }
+    if (name.trimmed() != name)
+        return what + QStringLiteral("的开头和结尾不能是空格！");
+    if (name.size() > maxLength)
+        return what + QStringLiteral("不能超过%1个字符！").arg(maxLength);
+    return {};
+}
+
 QString quoteIdent(const QString &name)
 {
     const QString problem = nameProblem(name);

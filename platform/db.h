@@ -39,6 +39,12 @@ public:
 
 // Why a name cannot be a table or column name; empty when it can.
 QString nameProblem(const QString &name);
+// Why a name that users type and see (a folder, a user, a template) cannot
+// be used: empty or blanks only, control characters (newline, tab, NUL),
+// blanks at either end, more than maxLength characters. `what` names it in
+// the messages, e.g. "票夹名称" gives "票夹名称不能超过50个字符！". Callers
+// trim what was typed first. Empty when the name can be used.
+QString displayNameProblem(const QString &what, const QString &name, int maxLength);
 // The name quoted for SQL ("名称" with embedded quotes doubled). Throws
 // NameError with a message for the user when nameProblem() is not empty.
 QString quoteIdent(const QString &name);
