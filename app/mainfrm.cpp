@@ -167,7 +167,10 @@ void MainFrm::buildSections()
         label->setObjectName(QStringLiteral("SubLabel%1").arg(link.index));
         const int left = section::twipsToPx(link.leftTwips);
         const int top = section::twipsToPx(link.topTwips);
-        label->setGeometry(left, top, section::twipsToPx(link.widthTwips) + 8, section::twipsToPx(link.heightTwips) + 4);
+        // At least as wide as its caption needs in the font in use (the
+        // design width was measured for another font).
+        const int width = std::max(section::twipsToPx(link.widthTwips) + 8, label->sizeHint().width() + 2);
+        label->setGeometry(left, top, width, section::twipsToPx(link.heightTwips) + 4);
         label->setCursor(Qt::PointingHandCursor);
         label->setMouseTracking(true);
         label->installEventFilter(this);

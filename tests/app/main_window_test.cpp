@@ -11,6 +11,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -931,4 +932,23 @@ TEST_F(MainWindowTest, MainWindowInTheFrameStaysMaximised)
         EXPECT_GT(window->height(), 400);
     }
     EXPECT_EQ(ended, 0);
+}
+
+TEST_F(MainWindowTest, SectionLinksShowTheirWholeCaption)
+{
+    MainFrm &m = open();
+    int links = 0;
+    for (QLabel *label : m.findChildren<QLabel *>()) {
+        if (!label->objectName().startsWith(QLatin1String("SubLabel")))
+            continue;
+        ++links;
+        QFont underlined = label->font();
+        underlined.setUnderline(true);
+        const int needed = std::max(QFontMetrics(label->font()).horizontalAdvance(label->text()),
+                                    QFontMetrics(underlined).horizontalAdvance(label->text()));
+        qWarning() << label->text() << label->geometry() << needed << label->sizeHint() << label->font() << label->parentWidget()->geometry();
+        EXPECT_GE(label->contentsRect().width(), needed) << label->text().toStdString();
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+    }
+    EXPECT_EQ(links, 15);
 }

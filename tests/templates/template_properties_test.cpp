@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -378,3 +379,17 @@ TEST_F(PropsFixture, EditingAnExistingTemplate)
 }
 
 } // namespace
+
+TEST_F(PropsFixture, PreviewGroupKeepsItsSizeWhenThePageKindChanges)
+{
+    TemplatePropertiesDialog d(conStr, kNewCaption, kFolder);
+    d.show();
+    QApplication::processEvents();
+    const QSize picture = d.PreviewGroupBox->size();
+    EXPECT_GE(picture.height(), 150);
+    for (int kind : {1, 0, 1}) {
+        d.RadioButton1[kind]->click();
+        QApplication::processEvents();
+        EXPECT_EQ(d.PreviewGroupBox->size(), picture) << kind;
+    }
+}
