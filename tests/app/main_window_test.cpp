@@ -11,7 +11,6 @@
 #include "testsupport.h"
 
 #include <QApplication>
-#include <QDebug>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -946,7 +945,6 @@ TEST_F(MainWindowTest, SectionLinksShowTheirWholeCaption)
         underlined.setUnderline(true);
         const int needed = std::max(QFontMetrics(label->font()).horizontalAdvance(label->text()),
                                     QFontMetrics(underlined).horizontalAdvance(label->text()));
-        qWarning() << label->text() << label->geometry() << needed << label->sizeHint() << label->font() << label->parentWidget()->geometry();
         EXPECT_GE(label->contentsRect().width(), needed) << label->text().toStdString();
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
     }
