@@ -340,6 +340,9 @@ TEST_F(PropsFixture, ClosingWithChangesAsks)
 TEST_F(PropsFixture, EditingAnExistingTemplate)
 {
     const QString cash = QStringLiteral("现金支票");
+    // starting from a blank page
+    c.exec(QStringLiteral("UPDATE 票据模板表 SET 空白背景=1, 背景图片=NULL, 像素宽=0, 像素高=0 WHERE 票据模板名称=?"),
+           {cash});
     const TemplateRecord before = *loadTemplate(c, cash);
     ASSERT_TRUE(before.blankPage);
     TemplatePropertiesDialog d(conStr, QStringLiteral("模板属性 - ") + cash, QString());
