@@ -1,4 +1,7 @@
 #include "platform/messages.h"
+#include "templates/templaterecord.h"
+
+#include <QFile>
 #include "printingtest.h"
 
 using namespace tw::printing;
@@ -75,6 +78,51 @@ TEST_F(BillRender, OffsetsMoveFieldsAndTheBackground)
         EXPECT_NEAR(texts[0].box.top(), (18 + c.paperOffset) * 56.7, kTwipsTolerance) << c.what;
         if (c.batch)
             surface.endDoc();
+    }
+}
+
+TEST_F(BillRender, BackgroundOfATemplate)
+{
+    QImage image(6, 3, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    const QString file = scratch_.path(QStringLiteral("form.png"));
+    ASSERT_TRUE(image.save(file));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+
+    struct Case {
+        const char *what;
+        bool blankPage, embedded;
+        QByteArray bytes;
+        QString path;
+        bool picture;
+        QColor clear;
+    };
+    const Case cases[] = {
+        {"embedded bytes", false, true, bytes, QString(), true, Qt::white},
+        {"picture file", false, false, QByteArray(), file, true, Qt::white},
+        {"missing file", false, false, QByteArray(), scratch_.path(QStringLiteral("gone.png")), false, Qt::white},
+        {"blank page", true, true, bytes, QString(), false, QColor(0x56, 0x34, 0x12)},
+    };
+    for (const Case &c : cases) {
+        tw::templates::TemplateRecord t;
+        t.printBackground = true;
+        t.pageWidth = 175;
+        t.pageHeight = 85;
+        t.blankPage = c.blankPage;
+        t.embedded = c.embedded;
+        t.backgroundPicture = c.bytes;
+        t.filePath = c.path;
+        t.backColor = 0x123456;
+        const BillBackground bg = billBackground(t);
+        EXPECT_TRUE(bg.printBackground) << c.what;
+        EXPECT_EQ(bg.pageWidth, 175);
+        EXPECT_EQ(bg.pageHeight, 85);
+        EXPECT_EQ(!bg.picture.isNull(), c.picture) << c.what;
+        if (c.picture)
+            EXPECT_EQ(bg.picture.size(), QSize(6, 3)) << c.what;
+        EXPECT_EQ(bg.clearColor, c.clear) << c.what;
     }
 }
 

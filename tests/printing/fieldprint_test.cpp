@@ -79,25 +79,31 @@ TEST_F(FieldPrint, DatesByPartsWholeOrCharacters)
         bool showLabel;
         const char *widths, *text;
         const char *labelGap; // MT7, design pixels
+        double designWidth;
         std::vector<Box> boxes;
     };
     // 60 mm designed 240 pixels wide: a 20-pixel label gap is 5 mm.
     const Case cases[] = {
-        {"parts", "0", false, "14,8,8", "2013,03,01", "20",
+        {"parts", "0", false, "14,8,8", "2013,03,01", "20", 240,
          {{0, 14, QStringLiteral("2013")}, {19, 8, QStringLiteral("03")}, {32, 8, QStringLiteral("01")}}},
-        {"fewer parts", "0", false, "14,8,8", "2013,03", "20",
+        {"fewer parts", "0", false, "14,8,8", "2013,03", "20", 240,
          {{0, 14, QStringLiteral("2013")}, {19, 8, QStringLiteral("03")}}},
-        {"fewer widths", "0", false, "14,8", "2013,03,01", "20",
+        {"fewer widths", "0", false, "14,8", "2013,03,01", "20", 240,
          {{0, 14, QStringLiteral("2013")}, {19, 8, QStringLiteral("03")}}},
-        {"no widths", "0", false, "", "2013,03,01", "20", {}},
-        {"no text", "0", false, "14,8,8", "", "20", {}},
-        {"width not a number", "0", false, "14,x,8", "2013,03,01", "20",
+        {"no widths", "0", false, "", "2013,03,01", "20", 240, {}},
+        {"no text", "0", false, "14,8,8", "", "20", 240, {}},
+        {"width not a number", "0", false, "14,x,8", "2013,03,01", "20", 240,
          {{0, 14, QStringLiteral("2013")}, {24, 8, QStringLiteral("01")}}},
-        {"labels shown", "0", true, "14,8,8", "2013年03月01日", "20", {{0, 60, QStringLiteral("2013年03月01日")}}},
+        {"labels shown", "0", true, "14,8,8", "2013年03月01日", "20", 240,
+         {{0, 60, QStringLiteral("2013年03月01日")}}},
+        {"no design width", "0", false, "14,8,8", "2013,03,01", "20", 0, {}},
+        {"custom, no design width", "5", true, "", "2013-03-01", "0", 0, {}},
+        {"labels shown, no design width", "0", true, "", "2013年", "20", 0,
+         {{0, 60, QStringLiteral("2013年")}}},
     };
     for (const Case &c : cases) {
         auto f = field(QStringLiteral("日期"), QStringLiteral("D"), 20, 30, 60, 10, QString::fromUtf8(c.text));
-        f.designWidth = 240;
+        f.designWidth = c.designWidth;
         f.mt[0] = QString::fromUtf8(c.style);
         f.mt[6] = QString::fromUtf8(c.labelGap);
         f.showLabel = c.showLabel;
