@@ -1,7 +1,6 @@
 #include "printing/billrender.h"
 
 #include "platform/messages.h"
-#include "platform/numtext.h"
 #include "platform/picture_draw.h"
 #include "platform/print/surface.h"
 #include "printing/fieldbranches.h"
@@ -52,12 +51,12 @@ void drawMoveBox(print::PrintSurface &s, const FieldPrintView &f, double ox, dou
 // only for the dotted style of a rectangle.
 void setPen(print::PrintSurface &s, const FieldPrintView &f, bool rectangle)
 {
-    s.setPenStyle(int(num::roundHalfEven(paramNumber(f.param(1)))) - 1);
+    s.setPenStyle(wholeNumber(paramNumber(f.param(1))) - 1);
     s.setPenWidth(penWidthText(paramNumber(f.param(2))));
     const int style = s.penStyle();
     if (rectangle ? style == 2 : style >= 2)
         s.setPenWidth(0.0);
-    s.setPenColor(qint64(paramNumber(f.param(3))));
+    s.setPenColor(qint64(wholeNumber(paramNumber(f.param(3)))));
 }
 
 void textSetUp(print::PrintSurface &s, const FieldPrintView &f)

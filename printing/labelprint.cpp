@@ -13,7 +13,7 @@ void placeLabelText(FieldPrint &p)
 {
     print::PrintSurface &s = p.s;
     const FieldPrintView &f = p.f;
-    s.setTextCharacterExtra(characterExtraOf(f.prtChrSpace));
+    s.setTextCharacterExtra(wholeNumber(f.prtChrSpace));
     s.setTextAngle(textAngleOf(f.param(12)));
     if (s.textAngle() == 0) {
         s.textBox(f.text, twips(p.left()), twips(p.top()), twips(f.prtWidth), twips(f.prtHeight));

@@ -16,11 +16,7 @@ int alignmentCode(const QString &vertical, const QString &horizontal)
     QString key = vertical + horizontal;
     for (const auto &[from, to] : rewrites)
         key.replace(QLatin1String(from), QLatin1String(to));
-    const std::optional<double> n = num::toNumber(key);
-    if (!n)
-        return 0;
-    const double r = num::roundHalfEven(*n);
-    return std::abs(r) < std::numeric_limits<int>::max() ? int(r) : 0;
+    return wholeNumber(num::toNumber(key).value_or(0));
 }
 
 QString penWidthText(double thickness)
@@ -44,9 +40,9 @@ double paramNumber(const QString &text)
     return num::toNumber(text).value_or(0);
 }
 
-int characterExtraOf(double spacing)
+int wholeNumber(double value)
 {
-    const double r = num::roundHalfEven(spacing);
+    const double r = num::roundHalfEven(value);
     if (!std::isfinite(r) || r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
         return 0;
     return int(r);

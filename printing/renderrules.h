@@ -29,9 +29,9 @@ int pixelsOf(double twips);
 // number.
 double paramNumber(const QString &text);
 
-// A character extra from a spacing value: rounded half to even; 0 when the
-// result does not fit a 32-bit integer.
-int characterExtraOf(double spacing);
+// A whole number (a character extra, a pen style, a colour number) from a
+// value: rounded half to even; 0 when the result does not fit 32 bits.
+int wholeNumber(double spacing);
 
 // The surface's text angle (tenths of a degree) for a text direction in
 // degrees: ten times the number, rounded half to even; 0 (unrotated) when
