@@ -120,6 +120,17 @@ struct MainWindowTest : ::testing::Test {
         return *w;
     }
 
+    // The main window as the program makes it: inside the shown frame.
+    MainFrm *openInFrame(QSize frameSize)
+    {
+        frame->resize(frameSize);
+        frame->show();
+        auto *window = static_cast<MainFrm *>(createMainWindow(frame.get()));
+        window->endProgram = [this] { ++ended; };
+        QApplication::processEvents();
+        return window;
+    }
+
     db::Connection db() { return db::Connection(accountSet); }
 };
 
@@ -859,11 +870,7 @@ TEST_F(MainWindowTest, SectionBarAndLinkHover)
 // the tiles of the first folder are painted where the geometry says.
 TEST_F(MainWindowTest, GrabbedMainWindowShowsTheTilesWhereTheGeometrySays)
 {
-    frame->resize(1280, 900);
-    frame->show();
-    auto *window = static_cast<MainFrm *>(createMainWindow(frame.get()));
-    window->endProgram = [this] { ++ended; };
-    QApplication::processEvents();
+    MainFrm *window = openInFrame(QSize(1280, 900));
     ASSERT_EQ(frame->mdiArea()->subWindowList().size(), 1);
     EXPECT_TRUE(frame->mdiArea()->subWindowList()[0]->isMaximized());
     ASSERT_TRUE(window->FoldersLoaded);
@@ -911,11 +918,7 @@ TEST_F(MainWindowTest, GrabbedMainWindowShowsTheTilesWhereTheGeometrySays)
 
 TEST_F(MainWindowTest, MainWindowInTheFrameStaysMaximised)
 {
-    frame->resize(1024, 768);
-    frame->show();
-    auto *window = static_cast<MainFrm *>(createMainWindow(frame.get()));
-    window->endProgram = [this] { ++ended; };
-    QApplication::processEvents();
+    MainFrm *window = openInFrame(QSize(1024, 768));
     ASSERT_EQ(frame->mdiArea()->subWindowList().size(), 1);
     QMdiSubWindow *sub = frame->mdiArea()->subWindowList()[0];
     EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
