@@ -170,7 +170,8 @@ void MainFrm::buildSections()
         // At least as wide as its caption needs in the font in use (the
         // design width was measured for another font).
         const int width = std::max(section::twipsToPx(link.widthTwips) + 8, label->sizeHint().width() + 2);
-        label->setGeometry(left, top, width, section::twipsToPx(link.heightTwips) + 4);
+        const int height = std::max(section::twipsToPx(link.heightTwips) + 4, label->sizeHint().height());
+        label->setGeometry(left, top, width, height);
         label->setCursor(Qt::PointingHandCursor);
         label->setMouseTracking(true);
         label->installEventFilter(this);

@@ -27,9 +27,22 @@ work=$(mktemp -d)
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 app_pid=
+# Logging in changes the supplied account set (the empty password becomes a
+# password record) and Login.ini: both are put back afterwards, so the
+# build's copy stays as built.
+program_dir=build/program
+if [ -n "${TW_CHECK_PROGRAM:-}" ]; then program_dir=$(dirname "$TW_CHECK_PROGRAM"); fi
+saved=()
+save_program_files() {
+  for f in "$program_dir/演示账套.KVB" "$program_dir/Login.ini"; do
+    if [ -f "$f" ]; then cp -p "$f" "$work/$(basename "$f").saved"; saved+=("$f"); fi
+  done
+}
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
   kill "$xvfb_pid" 2>/dev/null || true
+  sleep 0.5
+  for f in ${saved[@]+"${saved[@]}"}; do cp -p "$work/$(basename "$f").saved" "$f"; rm -f "$f-journal"; done
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -60,6 +73,7 @@ wait_window() {
 
 # The login window (the build may come first when run through run.sh).
 login=$(wait_window '^CorvaneTallisk$' 1800)
+save_program_files
 sleep 1.5 # the fade-in
 xdotool windowfocus --sync "$login" 2>/dev/null || true
 xdotool key Return

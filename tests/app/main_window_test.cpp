@@ -938,6 +938,15 @@ TEST_F(MainWindowTest, MainWindowInTheFrameStaysMaximised)
 
 TEST_F(MainWindowTest, SectionLinksShowTheirWholeCaption)
 {
+    // a desktop with a larger font than the design was measured in
+    const QFont before = QApplication::font();
+    QFont larger = before;
+    larger.setPixelSize(17);
+    QApplication::setFont(larger);
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{before};
     MainFrm &m = open();
     int links = 0;
     for (QLabel *label : m.findChildren<QLabel *>()) {
@@ -950,6 +959,7 @@ TEST_F(MainWindowTest, SectionLinksShowTheirWholeCaption)
                                     QFontMetrics(underlined).horizontalAdvance(label->text()));
         EXPECT_GE(label->contentsRect().width(), needed) << label->text().toStdString();
         EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        EXPECT_GE(label->contentsRect().height(), QFontMetrics(label->font()).height()) << label->text().toStdString();
     }
     EXPECT_EQ(links, 15);
 }

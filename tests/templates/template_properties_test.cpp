@@ -385,14 +385,20 @@ TEST_F(PropsFixture, EditingAnExistingTemplate)
 
 TEST_F(PropsFixture, PreviewGroupKeepsItsSizeWhenThePageKindChanges)
 {
-    TemplatePropertiesDialog d(conStr, kNewCaption, kFolder);
-    d.show();
-    QApplication::processEvents();
-    const QSize picture = d.PreviewGroupBox->size();
-    EXPECT_GE(picture.height(), 150);
-    for (int kind : {1, 0, 1}) {
-        d.RadioButton1[kind]->click();
+    // a new template starts on a picture page; an existing one on a blank page
+    c.exec(QStringLiteral("UPDATE 票据模板表 SET 空白背景=1 WHERE 票据模板名称=?"), {QStringLiteral("现金支票")});
+    for (const QString &caption : {kNewCaption, QStringLiteral("模板属性 - 现金支票")}) {
+        SCOPED_TRACE(caption.toStdString());
+        TemplatePropertiesDialog d(conStr, caption, kFolder);
+        d.show();
         QApplication::processEvents();
-        EXPECT_EQ(d.PreviewGroupBox->size(), picture) << kind;
+        const QSize first = d.PreviewGroupBox->size();
+        EXPECT_GE(first.height(), 150);
+        for (int kind : {1, 0, 1, 0}) {
+            d.RadioButton1[kind]->click();
+            QApplication::processEvents();
+            EXPECT_EQ(d.PreviewGroupBox->size(), first) << kind;
+            EXPECT_GE(d.PreviewGroupBox->height(), d.BackgroundPreview->height());
+        }
     }
 }
