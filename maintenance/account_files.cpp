@@ -75,8 +75,96 @@ QString snapshotAccountSet(const QString &accountSet, const QString &copyPath)
     return {};
 }
 
+namespace {
+
+// Reads the account-set file through SQLite's own file handle while a read
+// transaction holds its shared lock: no writer can change the file
+// meanwhile, so the bytes are a consistent snapshot, read once and without
+// a copy. (A second descriptor of our own would drop SQLite's POSIX locks
+// when closed.) Only for a rollback journal; a WAL set keeps committed
+// pages outside the file.
+class LockedRead {
+public:
+    explicit LockedRead(const QString &path)
+    {
+        if (sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            error_ = QStringLiteral("无法打开账套“%1”：%2").arg(path, QString::fromUtf8(sqlite3_errmsg(db_)));
+            return;
+        }
+        sqlite3_busy_timeout(db_, 5000);
+        if (sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            error_ = QStringLiteral("无法读取账套“%1”：%2").arg(path, QString::fromUtf8(sqlite3_errmsg(db_)));
+            return;
+        }
+        const qint64 pageSize = pragma("PRAGMA page_size");
+        const qint64 pages = pragma("PRAGMA page_count");
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(db_, "PRAGMA journal_mode", -1, &st, nullptr);
+        const bool wal = sqlite3_step(st) == SQLITE_ROW
+                         && QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))).toLower() == "wal";
+        sqlite3_finalize(st);
+        if (wal || sqlite3_file_control(db_, "main", SQLITE_FCNTL_FILE_POINTER, &file_) != SQLITE_OK || !file_
+            || !file_->pMethods) {
+            file_ = nullptr;
+            return;
+        }
+        size_ = pageSize * pages;
+    }
+    ~LockedRead()
+    {
+        if (db_) {
+            sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+            sqlite3_close(db_);
+        }
+    }
+    QString error() const { return error_; }
+    bool usable() const { return file_ != nullptr; }
+    qint64 size() const { return size_; }
+
+    qint64 read(char *buffer, qint64 max)
+    {
+        const qint64 amount = qMin(max, size_ - offset_);
+        if (amount <= 0)
+            return 0;
+        if (file_->pMethods->xRead(file_, buffer, int(amount), offset_) != SQLITE_OK)
+            return -1;
+        offset_ += amount;
+        return amount;
+    }
+
+private:
+    qint64 pragma(const char *sql)
+    {
+        sqlite3_stmt *st = nullptr;
+        qint64 v = 0;
+        if (sqlite3_prepare_v2(db_, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            v = sqlite3_column_int64(st, 0);
+        sqlite3_finalize(st);
+        return v;
+    }
+
+    sqlite3 *db_ = nullptr;
+    sqlite3_file *file_ = nullptr;
+    QString error_;
+    qint64 size_ = 0;
+    qint64 offset_ = 0;
+};
+
+} // namespace
+
 QString backupAccountSet(const QString &accountSet, const QString &target)
 {
+    {
+        LockedRead source(accountSet);
+        if (!source.error().isEmpty())
+            return source.error();
+        if (source.usable())
+            return clsCryptoAPI()
+                .CompressStream([&](char *buffer, qint64 max) { return source.read(buffer, max); }, source.size(),
+                                accountSet, target, 2)
+                .error;
+    }
+    // A set in WAL mode: a copy by SQLite's online backup first.
     BesideFile snapshot(accountSet);
     QString error;
     if (!snapshot.create(&error))
@@ -84,8 +172,7 @@ QString backupAccountSet(const QString &accountSet, const QString &target)
     error = snapshotAccountSet(accountSet, snapshot.path());
     if (!error.isEmpty())
         return error;
-    const KvrResult r = clsCryptoAPI().CompressFile(snapshot.path(), target, 2);
-    return r.error;
+    return clsCryptoAPI().CompressFile(snapshot.path(), target, 2).error;
 }
 
 void stampLastBackup(db::Connection &c, const QDate &date)

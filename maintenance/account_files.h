@@ -22,9 +22,11 @@ QString restoreProposal(const QString &backupFile);
 // while other connections keep it open.
 QString snapshotAccountSet(const QString &accountSet, const QString &copyPath);
 
-// Writes the backup (.KVR, level 2) of the open account set at target:
-// snapshot beside the account set, compressed into a scratch file beside
-// the target, synced and renamed.
+// Writes the backup (.KVR, level 2) of the open account set at target: the
+// set read under a read transaction, so that no writer changes it
+// meanwhile (a consistent snapshot without a copy; a set in WAL mode is
+// copied by SQLite's online backup first), compressed into a scratch file
+// beside the target, synced and renamed.
 QString backupAccountSet(const QString &accountSet, const QString &target);
 // Stamps 最后备份日期 of the settings row.
 void stampLastBackup(db::Connection &c, const QDate &date);

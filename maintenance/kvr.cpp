@@ -60,7 +60,13 @@ KvrResult clsCryptoAPI::CompressFile(const QString &input, const QString &output
     QFile in(input);
     if (!in.open(QIODevice::ReadOnly))
         return failed(QStringLiteral("无法读取“%1”：%2").arg(input, in.errorString()));
-    const qint64 n = in.size();
+    return CompressStream([&](char *buffer, qint64 max) { return in.read(buffer, max); }, in.size(), input, output,
+                          level);
+}
+
+KvrResult clsCryptoAPI::CompressStream(const ByteSource &source, qint64 n, const QString &input, const QString &output,
+                                       int level)
+{
     if (n <= 0)
         return failed(QStringLiteral("“%1”是空文件，不能备份。").arg(input));
     if (n > std::numeric_limits<qint32>::max())
@@ -88,10 +94,10 @@ KvrResult clsCryptoAPI::CompressFile(const QString &input, const QString &output
     qint64 readTotal = 0;
     int flush = Z_NO_FLUSH;
     do {
-        const qint64 got = in.read(src.data(), kChunk);
+        const qint64 got = source(src.data(), kChunk);
         if (got < 0) {
             deflateEnd(&zs);
-            return failed(QStringLiteral("无法读取“%1”：%2").arg(input, in.errorString()));
+            return failed(QStringLiteral("无法读取“%1”。").arg(input));
         }
         readTotal += got;
         flush = (got == 0 || readTotal >= n) ? Z_FINISH : Z_NO_FLUSH;

@@ -22,6 +22,10 @@ struct KvrResult {
 // empty when it may, else the reason.
 using ScratchCheck = std::function<QString(const QString &scratchPath)>;
 
+// Hands out the next bytes of the input: the count read (at most max),
+// 0 at its end, -1 when it cannot be read.
+using ByteSource = std::function<qint64(char *buffer, qint64 max)>;
+
 class clsCryptoAPI {
 public:
     // The output capacity for a length n: n + n * 0.01 + 12, rounded.
@@ -37,6 +41,10 @@ public:
     // into a scratch file beside output that is renamed into place only
     // when complete. An empty input or one of 2 GiB or more is refused.
     KvrResult CompressFile(const QString &input, const QString &output, int level = 2);
+    // The same for an input of n bytes read from source (inputName names it
+    // in messages).
+    KvrResult CompressStream(const ByteSource &source, qint64 n, const QString &inputName, const QString &output,
+                             int level = 2);
 
     // Restores the file held by the backup input at output, the same way.
     // Refused, with output untouched: a file too short, a length n <= 0 or

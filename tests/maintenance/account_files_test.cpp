@@ -51,21 +51,25 @@ TEST(AccountFiles, BackupAndRestoreRoundTrip)
 }
 
 // The backup holds what was committed, while another connection keeps a
-// transaction open on the set.
+// transaction open on the set; in either journal mode.
 TEST(AccountFiles, BackupIsAConsistentSnapshotOfTheOpenSet)
 {
-    test::Scratch s;
-    const QString set = s.copyAccountSet();
-    db::Connection other(set);
-    other.exec(QStringLiteral("INSERT INTO 票据种类表 (票据种类, 排序) VALUES ('已提交', 9)"));
-    db::Transaction open(other);
-    other.exec(QStringLiteral("INSERT INTO 票据种类表 (票据种类, 排序) VALUES ('未提交', 10)"));
+    for (const char *mode : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(mode);
+        test::Scratch s;
+        const QString set = s.copyAccountSet();
+        db::Connection other(set);
+        other.query(QStringLiteral("PRAGMA journal_mode=") + QString::fromLatin1(mode));
+        other.exec(QStringLiteral("INSERT INTO 票据种类表 (票据种类, 排序) VALUES ('已提交', 9)"));
+        db::Transaction open(other);
+        other.exec(QStringLiteral("INSERT INTO 票据种类表 (票据种类, 排序) VALUES ('未提交', 10)"));
 
-    ASSERT_EQ(backupAccountSet(set, s.path("b.KVR")), QString());
-    ASSERT_EQ(restoreAccountSet(s.path("b.KVR"), s.path("r.KVB"), set), QString());
-    db::Connection r(s.path("r.KVB"));
-    EXPECT_EQ(db::toInt(r.scalar(QStringLiteral("SELECT count(*) FROM 票据种类表 WHERE 票据种类='已提交'"))), 1);
-    EXPECT_EQ(db::toInt(r.scalar(QStringLiteral("SELECT count(*) FROM 票据种类表 WHERE 票据种类='未提交'"))), 0);
+        ASSERT_EQ(backupAccountSet(set, s.path("b.KVR")), QString());
+        ASSERT_EQ(restoreAccountSet(s.path("b.KVR"), s.path("r.KVB"), set), QString());
+        db::Connection r(s.path("r.KVB"));
+        EXPECT_EQ(db::toInt(r.scalar(QStringLiteral("SELECT count(*) FROM 票据种类表 WHERE 票据种类='已提交'"))), 1);
+        EXPECT_EQ(db::toInt(r.scalar(QStringLiteral("SELECT count(*) FROM 票据种类表 WHERE 票据种类='未提交'"))), 0);
+    }
 }
 
 TEST(AccountFiles, RestoreRefusals)
