@@ -1,5 +1,8 @@
 // Tallworks: the main program.
 #include "app/startup.h"
+#ifdef TW_HAS_MAINTENANCE
+#include "maintenance/registration.h"
+#endif
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -25,5 +28,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
+#ifdef TW_HAS_MAINTENANCE
+    tw::maintenance::registerMaintenanceWindows();
+#endif
     return tw::app::runProgram(app);
 }

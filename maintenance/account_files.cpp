@@ -154,6 +154,8 @@ private:
 
 QString backupAccountSet(const QString &accountSet, const QString &target)
 {
+    if (sameFile(target, accountSet))
+        return QStringLiteral("不能把备份写到正在使用的账套文件“%1”上。").arg(target);
     {
         LockedRead source(accountSet);
         if (!source.error().isEmpty())
