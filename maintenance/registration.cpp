@@ -1,11 +1,10 @@
-// The one place where maintenance meets the application shell: the window
-// registry, the main window and the frame's state.
+// Where maintenance meets the application shell (through shell.h): the
+// window registry, the main window and the frame's state.
 #include "maintenance/registration.h"
 
-#include "app/mainfrm.h"
-#include "app/mdifrm.h"
-#include "app/window_registry.h"
 #include "maintenance/commands.h"
+#include "maintenance/new_account_set_dialog.h"
+#include "maintenance/shell.h"
 #include "maintenance/settings_dialog.h"
 #include "platform/messages.h"
 
@@ -73,6 +72,25 @@ app::WindowOpener command(void (*run)(MaintenanceHost &))
     };
 }
 
+// A modal dialog over the owner (or the frame); a database error while it
+// loads is shown and the dialog does not open.
+app::WindowOpener dialog(std::function<void(app::MDIFrm *, QWidget *, app::OpenResult &)> show)
+{
+    return [show](const app::OpenRequest &request) {
+        app::OpenResult result;
+        result.available = true;
+        app::MDIFrm *frame = app::MDIFrm::instance();
+        if (!frame)
+            return result;
+        try {
+            show(frame, request.owner ? request.owner : frame, result);
+        } catch (const db::DbError &e) {
+            ui::error(e.message(), request.owner);
+        }
+        return result;
+    };
+}
+
 } // namespace
 
 void registerMaintenanceWindows()
@@ -81,22 +99,19 @@ void registerMaintenanceWindows()
     r.add(QStringLiteral("BackUpAcc"), command(BackUpAcc));
     r.add(QStringLiteral("RestoreAcc"), command(RestoreAcc));
     r.add(QStringLiteral("CompactAcc"), command(CompactAcc));
-    r.add(QStringLiteral("Frm系统管理_账套设置"), [](const app::OpenRequest &request) {
-        app::OpenResult result;
-        result.available = true;
-        app::MDIFrm *frame = app::MDIFrm::instance();
-        if (!frame)
-            return result;
-        try {
-            FrmAccountSettings dialog(frame->openConnection(),
-                                      [frame](const QString &name) { frame->setPaneText(3, name); },
-                                      request.owner ? request.owner : frame);
-            result.accepted = dialog.exec() == QDialog::Accepted;
-        } catch (const db::DbError &e) {
-            ui::error(e.message(), request.owner);
-        }
-        return result;
-    });
+    r.add(QStringLiteral("Frm系统管理_账套设置"), dialog([](app::MDIFrm *frame, QWidget *owner, app::OpenResult &result) {
+        FrmAccountSettings dlg(frame->openConnection(), [frame](const QString &name) { frame->setPaneText(3, name); },
+                               owner);
+        result.accepted = dlg.exec() == QDialog::Accepted;
+    }));
+    r.add(QStringLiteral("Frm系统管理_新建账套"), dialog([](app::MDIFrm *frame, QWidget *owner, app::OpenResult &result) {
+        FrmNewAccountSet dlg(frame->CnDataSource, owner);
+        dlg.exec();
+        result.accepted = dlg.ResultDlg == -1;
+        result.members[QStringLiteral("ResultDlg")] = QString::number(dlg.ResultDlg);
+        if (result.accepted)
+            result.members[QStringLiteral("AccName.Text")] = dlg.NewAccountSetPath;
+    }));
 }
 
 } // namespace tw::maintenance
