@@ -58,15 +58,23 @@ TEST(BackupFormat, ShorterBackupLeavesNoOldBytes)
     EXPECT_TRUE(test::readAll(s.path("out.KVR")) == test::kvr(10000, test::compress2Level2(data)));
 }
 
-TEST(BackupFormat, EmptyInputRefusedBeforeTheOutputIsTouched)
+// An empty input, and one too long for the length field (a sparse file of
+// 2 GiB), are refused before the output is touched.
+TEST(BackupFormat, InputsWithoutAUsableLengthAreRefused)
 {
     test::Scratch s;
-    test::writeAll(s.path("in.KVB"), {});
-    test::writeAll(s.path("out.KVR"), "old backup");
-    const KvrResult r = clsCryptoAPI().CompressFile(s.path("in.KVB"), s.path("out.KVR"));
-    EXPECT_FALSE(r.ok());
-    EXPECT_EQ(test::readAll(s.path("out.KVR")), QByteArray("old backup"));
-    EXPECT_EQ(test::filesIn(s.path("")), (QStringList{"in.KVB", "out.KVR"}));
+    for (qint64 size : {qint64(0), qint64(1) << 31}) {
+        SCOPED_TRACE(size);
+        QFile in(s.path("in.KVB"));
+        ASSERT_TRUE(in.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(in.resize(size));
+        in.close();
+        test::writeAll(s.path("out.KVR"), "old backup");
+        const KvrResult r = clsCryptoAPI().CompressFile(s.path("in.KVB"), s.path("out.KVR"));
+        EXPECT_FALSE(r.ok());
+        EXPECT_EQ(test::readAll(s.path("out.KVR")), QByteArray("old backup"));
+        EXPECT_EQ(test::filesIn(s.path("")), (QStringList{"in.KVB", "out.KVR"}));
+    }
 }
 
 // A write that fails part way (the file size limit stands in for a full
