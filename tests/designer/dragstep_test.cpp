@@ -1,4 +1,6 @@
+#include "designer/datecontrols.h"
 #include "designer/dragstep.h"
+#include "fields/sdatebox.h"
 #include "designerfixture.h"
 
 #include <gtest/gtest.h>
@@ -204,4 +206,17 @@ TEST(DragStep, ResizingADateAtASideHandleGivesTheChangeToTheOuterPart)
         EXPECT_EQ(cv.dates.ctlSplit("d_Name"), c.split) << c.mode.toStdString();
         EXPECT_EQ(geo(cv.rows[0]), c.geometry) << c.mode.toStdString();
     }
+}
+
+TEST(DragStep, SplittersReadTheCanvasDateControls)
+{
+    tw::fields::SDateBox box;
+    box.setCtlSplit(QStringLiteral("50,70,60"));
+    const SDateBoxParts parts([&](const QString &name) { return name == "d_Name" ? &box : nullptr; });
+    Canvas cv({row("d", kDate, 100, 0, 300, 30)}, {0});
+    DragSession s = beginDrag(mode::Split);
+    const DragStepResult r = dragStep(cv.model, s, 5, 0, 160, parts); // first label: 152 .. 172
+    ASSERT_EQ(r.splits.size(), 1u);
+    EXPECT_EQ(r.splits[0].ctlSplit, "55,65,60");
+    EXPECT_EQ(parts.ctlSplit("other_Name"), QString());
 }
