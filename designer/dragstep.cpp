@@ -6,8 +6,6 @@ namespace tw::designer {
 
 namespace {
 
-const QString kDateKind = QStringLiteral("日期");
-
 void add(qint16 &v, int d)
 {
     v = saturate16(qint64(v) + d);

@@ -9,9 +9,6 @@ namespace tw::designer {
 
 namespace {
 
-const QString kRectangleKind = QStringLiteral("矩形");
-const QString kDateKind = QStringLiteral("日期");
-
 enum class Match { None, Soft, Stop };
 
 // The hit index of an outcome that leaves HitIndex as it stands.

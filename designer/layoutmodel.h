@@ -17,6 +17,11 @@ namespace tw::designer {
 inline const QString kControlSuffix = QStringLiteral("_Name");
 // The kind of a line field; its four numbers are X1, Y1, X2, Y2.
 inline const QString kLineKind = QStringLiteral("直线");
+// Kinds with rules of their own on the canvas.
+inline const QString kRectangleKind = QStringLiteral("矩形");
+inline const QString kDateKind = QStringLiteral("日期");
+inline const QString kMoneyKind = QStringLiteral("金额明细");
+inline const QString kSpaceKind = QStringLiteral("间隔框");
 // The name list's first item: no field.
 inline const QString kNoField = QStringLiteral("<无>");
 

@@ -61,16 +61,16 @@ void smartPosition(templates::FieldRecord &row, const templates::TemplateRecord 
     row.printLeft = r2(row.left / kx);
 
     const QString &type = row.typeCaption;
-    if (type == QStringLiteral("日期")) {
+    if (type == kDateKind) {
         QStringList parts;
         for (int w : splitWidths(row.param(5)))
             parts << text(r2(w / kx));
         row.printCharSpacing = parts.join(QLatin1Char(','));
-    } else if (type == QStringLiteral("金额明细")) {
+    } else if (type == kMoneyKind) {
         const int boxes = row.paramInt(4) - row.paramInt(3) + 1;
         if (boxes > 0)
             row.printCharSpacing = text(r2(row.printWidth / boxes));
-    } else if (type == QStringLiteral("间隔框")) {
+    } else if (type == kSpaceKind) {
         const int labelWidth = row.paramInt(7);
         if (row.paramInt(1) == 0) {
             const int boxes = row.paramInt(4) - row.paramInt(3) + 1;
