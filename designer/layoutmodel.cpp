@@ -83,6 +83,15 @@ void LayoutModel::appendEntry(const LayoutEntry &entry, const ControlGeometry &c
     controls_.insert(entry.name, control);
 }
 
+void LayoutModel::renameEntry(int i, const QString &entryName)
+{
+    LayoutEntry &e = entry(i);
+    const ControlGeometry g = control(i);
+    controls_.remove(e.name);
+    e.name = entryName;
+    controls_.insert(entryName, g);
+}
+
 int LayoutModel::indexOf(const QString &entryName) const
 {
     for (size_t i = 0; i < entries_.size(); ++i)

@@ -98,6 +98,8 @@ public:
     const std::vector<LayoutEntry> &entries() const { return entries_; }
     LayoutEntry &entry(int i) { return entries_.at(size_t(i)); }
     const LayoutEntry &entry(int i) const { return entries_.at(size_t(i)); }
+    // Gives an entry (and its control geometry) a new control name.
+    void renameEntry(int i, const QString &entryName);
     // Index of the entry of that control name ("名称_Name"); -1 when none.
     int indexOf(const QString &entryName) const;
 
