@@ -1,5 +1,6 @@
 #include "designer/propertyframe.h"
 
+#include "fields/fieldcolor.h"
 #include "platform/dates.h"
 #include "platform/fonttext.h"
 #include "platform/messages.h"
@@ -41,6 +42,14 @@ QString sheetCaption(const QString &caption)
 
 PropertyFrame::PropertyFrame(propgrid::PropertySheet &sheet, SheetContext &context) : sheet_(sheet), context_(context)
 {
+    sheet_.setColourRules([](qint64 c) { return fields::toQColor(quint32(c)); },
+                          [](const QColor &c) { return qint64(fields::fromQColor(c)); });
+    QObject::connect(&sheet_, &propgrid::PropertySheet::valueChanged, &sheet_,
+                     [this](PropertyItem *item) { applyChange(item); });
+    QObject::connect(&sheet_, &propgrid::PropertySheet::buttonPressed, &sheet_,
+                     [this](PropertyItem *item, int id) { buttonPressed(item, id); });
+    QObject::connect(&sheet_, &propgrid::PropertySheet::keyDown, &sheet_,
+                     [this](int key, Qt::KeyboardModifiers) { keyDown(key); });
     for (const QString &type : templates::fieldTypeCaptions())
         sections_.insert(type, sharedSection(type));
     handlers_.insert(kNameCaption, [](PropertyFrame &f, ChangeCall &c) { return f.renameField(c); });

@@ -84,6 +84,8 @@ using ChangeHandler = std::function<bool(PropertyFrame &frame, ChangeCall &call)
 
 class PropertyFrame {
 public:
+    // Takes the sheet's notifications: a changed value is applied, a pressed
+    // button picked, a key handled. The frame must not outlive the sheet.
     PropertyFrame(propgrid::PropertySheet &sheet, SheetContext &context);
 
     // Type sections by type caption; every type has the shared categories

@@ -145,7 +145,8 @@ void PropertyCategory::removeItem(int position)
 
 // ---- the sheet ----
 
-PropertySheet::PropertySheet(QWidget *parent) : QWidget(parent)
+PropertySheet::PropertySheet(QWidget *parent)
+    : QWidget(parent), toColour_(fromColourNumber), fromColour_(toColourNumber)
 {
     tree_ = new QTreeWidget(this);
     tree_->setColumnCount(2);
@@ -181,6 +182,13 @@ PropertySheet::PropertySheet(QWidget *parent) : QWidget(parent)
 }
 
 PropertySheet::~PropertySheet() = default;
+
+void PropertySheet::setColourRules(std::function<QColor(qint64)> toColour,
+                                   std::function<qint64(const QColor &)> fromColour)
+{
+    toColour_ = std::move(toColour);
+    fromColour_ = std::move(fromColour);
+}
 
 void PropertySheet::clear()
 {
@@ -231,7 +239,7 @@ void PropertySheet::refresh()
             if (item->kind() == ItemKind::Colour)
                 row->setIcon(1, [&] {
                     QPixmap swatch(12, 12);
-                    swatch.fill(fromColourNumber(item->value.toLongLong()));
+                    swatch.fill(colour(item->value.toLongLong()));
                     return QIcon(swatch);
                 }());
             if (item.get() == keep)
@@ -411,8 +419,7 @@ void PropertySheet::commit(PropertyItem *item, const QVariant &input)
         break;
     }
     case ItemKind::Colour:
-        v = input.canConvert<QColor>() && input.typeId() == QMetaType::QColor ? toColourNumber(input.value<QColor>())
-                                                                              : input.toLongLong();
+        v = input.typeId() == QMetaType::QColor ? fromColour_(input.value<QColor>()) : input.toLongLong();
         break;
     default:
         v = input.toString();
@@ -479,7 +486,7 @@ QWidget *PropertySheet::openEditor(PropertyItem *item)
                 if (ok)
                     commit(item, FontText::fromQFont(f).toString());
             } else {
-                const QColor c = QColorDialog::getColor(fromColourNumber(item->value.toLongLong()), this);
+                const QColor c = QColorDialog::getColor(colour(item->value.toLongLong()), this);
                 if (c.isValid())
                     commit(item, c);
             }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -131,6 +132,11 @@ public:
     // when the file cannot be read.
     bool loadImages(const QString &path, int firstId, const QColor &transparent);
 
+    // How colour numbers are drawn and how a chosen colour is stored; by
+    // default 0x00BBGGRR. The owner sets the field colours' own rules.
+    void setColourRules(std::function<QColor(qint64)> toColour, std::function<qint64(const QColor &)> fromColour);
+    QColor colour(qint64 number) const { return toColour_(number); }
+
     double splitterPosition() const { return splitter_; }
     void setSplitterPosition(double fraction);
     int descriptionHeight() const;
@@ -175,6 +181,8 @@ private:
     QTreeWidget *tree_ = nullptr;
     QLabel *description_ = nullptr;
     std::vector<QPixmap> images_;
+    std::function<QColor(qint64)> toColour_;
+    std::function<qint64(const QColor &)> fromColour_;
     double splitter_ = 0.5;
     PropertyItem *selected_ = nullptr;
     PropertyItem *editing_ = nullptr;

@@ -1,5 +1,7 @@
 #include "designer/propertyframe.h"
 #include "designerfixture.h"
+#include "fields/fieldcolor.h"
+#include "platform/fonttext.h"
 #include "platform/messages.h"
 #include "templates/registertables.h"
 
@@ -352,9 +354,6 @@ TEST(PropertyFrame, CheckToggleFlipsAndApplies)
         c.row.locked = c.item->button(1)->iconIndex == 1;
         return true;
     });
-    QObject::connect(&s.sheet, &tw::propgrid::PropertySheet::buttonPressed, [&](PropertyItem *i, int id) {
-        s.frame.buttonPressed(i, id);
-    });
     PropertyItem *lock = s.frame.itemAt(6, 1);
     ASSERT_EQ(lock->caption, "  加锁");
     EXPECT_TRUE(s.sheet.pressButton(lock, 1));
@@ -378,20 +377,20 @@ TEST(PropertyFrame, DeleteOnTheButtonPictureAsksFirst)
     ASSERT_EQ(picture->caption, "  按钮图像");
 
     s.sheet.select(s.frame.itemAt(1, 1));
-    s.frame.keyDown(Qt::Key_Delete); // another item: nothing
+    s.sheet.pressKey(Qt::Key_Delete); // another item: nothing
     s.sheet.select(picture);
-    s.frame.keyDown(Qt::Key_Backspace); // another key: nothing
+    s.sheet.pressKey(Qt::Key_Backspace); // another key: nothing
     EXPECT_TRUE(s.messages.script.calls().empty());
 
     s.messages.script.answer(tw::ui::Answer::Cancel);
-    s.frame.keyDown(Qt::Key_Delete);
+    s.sheet.pressKey(Qt::Key_Delete);
     EXPECT_EQ(s.messages.script.texts(), QStringList{"确定删除按钮图像吗?"});
     EXPECT_EQ(s.messages.script.calls().at(0).buttons, tw::ui::Buttons::OKCancel);
     EXPECT_EQ(s.messages.script.calls().at(0).icon, tw::ui::Icon::Question);
     EXPECT_FALSE(s.window.fieldRows[0].image.isNull());
 
     s.messages.script.answer(tw::ui::Answer::OK);
-    s.frame.keyDown(Qt::Key_Delete);
+    s.sheet.pressKey(Qt::Key_Delete);
     EXPECT_TRUE(s.window.fieldRows[0].image.isNull());
     EXPECT_EQ(s.window.properties, (std::vector<std::pair<QString, QVariant>>{{"DropDownPic", QVariant()}}));
     EXPECT_EQ(s.window.modified, 1);
@@ -402,14 +401,28 @@ TEST(PropertyFrame, UnknownCaptionsAndRunTimeErrors)
 {
     Sheet s;
     s.show({row("f", kText, 0, 0, 10, 10)});
-    s.edit(2, 2, 1); // 背景样式: no handler here, the common exit only
+    // 背景样式, picked as the user would: no handler here, the common exit only.
+    EXPECT_TRUE(s.sheet.userEdit(s.frame.itemAt(2, 2), QStringLiteral("不透明")));
     EXPECT_EQ(s.window.refreshed, 1);
     EXPECT_EQ(s.window.modified, 1);
     s.frame.registerHandler("背景样式", [](PropertyFrame &, ChangeCall &) -> bool {
         throw std::runtime_error("写入失败");
     });
-    s.edit(2, 2, 2);
+    EXPECT_TRUE(s.sheet.userEdit(s.frame.itemAt(2, 2), QStringLiteral("标签透明")));
     EXPECT_EQ(s.messages.script.texts(), QStringList{"写入失败"});
     EXPECT_EQ(s.window.modified, 1);
     EXPECT_EQ(sheetCaption("  文  本"), "文本");
+}
+
+TEST(PropertyFrame, PartialFontTextsAndSystemColoursShow)
+{
+    Sheet s;
+    FieldRecord r = row("f", QStringLiteral("标签"), 0, 0, 10, 10);
+    r.font = QStringLiteral("Name=黑体");
+    r.printFont = QString();
+    r.foreColor = 0x80000012; // the system's button text
+    s.show({r});
+    EXPECT_EQ(s.frame.itemAt(2, 3)->value, tw::FontText::parse("Name=黑体").toString());
+    EXPECT_EQ(s.frame.itemAt(4, 2)->value, tw::FontText().toString());
+    EXPECT_EQ(s.sheet.colour(s.frame.itemAt(2, 4)->value.toLongLong()), tw::fields::toQColor(0x80000012u));
 }
