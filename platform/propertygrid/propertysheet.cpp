@@ -156,6 +156,8 @@ PropertySheet::PropertySheet(QWidget *parent)
     tree_->setSelectionMode(QAbstractItemView::SingleSelection);
     tree_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree_->installEventFilter(this);
+    tree_->viewport()->installEventFilter(this);
+    tree_->header()->setStretchLastSection(true);
     description_ = new QLabel(this);
     description_->setWordWrap(true);
     description_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -240,6 +242,10 @@ void PropertySheet::refresh()
                 row->setIcon(1, [&] {
                     QPixmap swatch(12, 12);
                     swatch.fill(colour(item->value.toLongLong()));
+                    QPainter frame(&swatch);
+                    frame.setPen(Qt::gray);
+                    frame.drawRect(0, 0, 11, 11);
+                    frame.end();
                     return QIcon(swatch);
                 }());
             if (item.get() == keep)
@@ -553,6 +559,8 @@ void PropertySheet::closeEditor()
 
 bool PropertySheet::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == tree_->viewport() && event->type() == QEvent::Resize)
+        tree_->setColumnWidth(0, int(tree_->viewport()->width() * splitter_));
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == tree_) {
