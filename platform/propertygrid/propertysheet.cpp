@@ -379,7 +379,8 @@ PropertyItem *PropertySheet::itemOf(QTreeWidgetItem *row) const
 
 bool PropertySheet::userEdit(PropertyItem *item, const QVariant &input)
 {
-    if (!item || item->readOnly || item->editFlags == kEditCheck || item->kind() == ItemKind::Picture)
+    if (!item || item->readOnly || item->editFlags == kEditCheck || item->editFlags == kEditCode
+        || item->kind() == ItemKind::Picture)
         return false;
     if (item->kind() == ItemKind::Option && item->editFlags != kEditList) {
         const auto it = std::find_if(item->options.begin(), item->options.end(),
@@ -502,6 +503,7 @@ QWidget *PropertySheet::openEditor(PropertyItem *item)
         auto *line = new QLineEdit(item->displayText());
         connect(line, &QLineEdit::returnPressed, this, &PropertySheet::commitEditor);
         if (item->editFlags == kEditCode) {
+            line->setReadOnly(true); // edited through its button only
             auto *holder = new QWidget;
             auto *lay = new QHBoxLayout(holder);
             lay->setContentsMargins(0, 0, 0, 0);

@@ -34,7 +34,7 @@ enum class ItemKind {
 // Edit flags of an item.
 inline constexpr int kEditDefault = -1; // the kind's own editor
 inline constexpr int kEditCheck = 0;    // no typing: the row shows its in-place button
-inline constexpr int kEditCode = 3;     // text with a button beside it
+inline constexpr int kEditCode = 3;     // text changed only through the button beside it
 inline constexpr int kEditList = 5;     // typed text or a picked option caption
 
 // The id a code item's own button reports.
@@ -147,8 +147,8 @@ public:
     // Test drive, as a user would act.
     // Edits an item's value: typed text (numbers are brought within their
     // bounds), an option's caption, a font text or a colour number.
-    // False, with no signal, when the item is read-only, is a check item or
-    // the text names no option of an option item.
+    // False, with no signal, when the item is read-only, a check or code
+    // item, or the text names no option of an option item.
     bool userEdit(PropertyItem *item, const QVariant &input);
     // Presses an in-place button (or a code item's button).
     bool pressButton(PropertyItem *item, int id);

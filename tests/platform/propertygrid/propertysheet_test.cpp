@@ -145,7 +145,8 @@ TEST(PropertySheet, ButtonsReportTheirItemAndId)
     PropertyItem *code = f.cat->addItem(ItemKind::Text, "运行代码", "MsgBox 1");
     code->editFlags = kEditCode;
     f.sheet.refresh();
-    EXPECT_FALSE(f.sheet.userEdit(check, "1")); // a check item is not typed into
+    EXPECT_FALSE(f.sheet.userEdit(check, "1")); // check and code items are not typed into
+    EXPECT_FALSE(f.sheet.userEdit(code, "End"));
     EXPECT_TRUE(f.sheet.pressButton(check, 1));
     EXPECT_FALSE(f.sheet.pressButton(check, 2));
     EXPECT_TRUE(f.sheet.pressButton(code, kCodeButtonId));
