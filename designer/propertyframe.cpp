@@ -151,21 +151,21 @@ void PropertyFrame::addPositionCategory(const FieldRecord &row)
 {
     addCategory(QStringLiteral("位置"));
     const QSize canvas = context_.canvasPixels();
-    struct Spec {
+    struct ItemDef {
         const char *caption;
         int value;
         int upper;
         const char *description;
-    } specs[] = {
+    } defs[] = {
         {"左边距", row.left, canvas.width() - row.width, "控件与模板左边的距离(以像素为单位)。"},
         {"顶边距", row.top, canvas.height() - row.height, "控件与模板顶边的距离(以像素为单位)。"},
         {"宽度", row.width, canvas.width() - row.left, "控件的宽度(以像素为单位)。"},
         {"高度", row.height, canvas.height() - row.top, "控件的高度(以像素为单位)。"},
     };
     for (size_t i = 0; i < 4; ++i) {
-        PropertyItem *item = addItem(ItemKind::Number, QString::fromUtf8(specs[i].caption), specs[i].value,
-                                     QString::fromUtf8(specs[i].description));
-        item->upper = specs[i].upper;
+        PropertyItem *item = addItem(ItemKind::Number, QString::fromUtf8(defs[i].caption), defs[i].value,
+                                     QString::fromUtf8(defs[i].description));
+        item->upper = defs[i].upper;
         positionItems_[i] = item;
     }
 }
@@ -191,18 +191,18 @@ void PropertyFrame::addPrintCategory(const FieldRecord &row)
     addItem(ItemKind::Font, QStringLiteral("打印字体"), FontText::parse(row.printFont).toString(),
             QStringLiteral("用于打印控件中文本的字体。"));
     addItem(ItemKind::Colour, QStringLiteral("打印字体颜色"), colour(row.printFontColor), QStringLiteral("设置打印字体的颜色。"));
-    struct Spec {
+    struct ItemDef {
         const char *caption;
         QVariant value;
         const char *description;
-    } specs[] = {
+    } defs[] = {
         {"打印字符间隔", row.printCharSpacing, "用于调整打印中字符间的间隔(以毫米为单位)。"},
         {"打印顶边距", row.printTop, "打印时控件与纸张顶边的距离(以毫米为单位)。"},
         {"打印左边距", row.printLeft, "打印时控件与纸张左边的距离(以毫米为单位)。"},
         {"打印高度", row.printHeight, "打印时控件的高度(以毫米为单位)。"},
         {"打印宽度", row.printWidth, "打印时控件的宽度(以毫米为单位)。"},
     };
-    for (const Spec &s : specs) {
+    for (const ItemDef &s : defs) {
         PropertyItem *item = addItem(ItemKind::Decimal, QString::fromUtf8(s.caption), s.value, QString::fromUtf8(s.description));
         item->upper = 1000;
     }
