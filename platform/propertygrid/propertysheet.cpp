@@ -248,6 +248,15 @@ void PropertySheet::refresh()
                     frame.end();
                     return QIcon(swatch);
                 }());
+            if (item->kind() == ItemKind::Picture) {
+                QPixmap picture;
+                if (item->value.typeId() == QMetaType::QPixmap)
+                    picture = item->value.value<QPixmap>();
+                else if (item->value.typeId() == QMetaType::QByteArray)
+                    picture.loadFromData(item->value.toByteArray());
+                if (!picture.isNull())
+                    row->setIcon(1, QIcon(picture));
+            }
             if (item.get() == keep)
                 current = row;
         }

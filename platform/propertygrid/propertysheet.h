@@ -26,7 +26,7 @@ enum class ItemKind {
     Colour = 3,    // colour number (0x00BBGGRR)
     Font = 4,      // a font text
     Decimal = 5,   // number with fraction
-    Picture = 7,   // a picture (shown, not typed)
+    Picture = 7,   // a picture (QPixmap or image file bytes), shown, not typed
     Option = 8,    // the data of the chosen option
     MultiLine = 11 // text of several lines; Ctrl+Enter commits
 };
