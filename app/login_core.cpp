@@ -61,21 +61,6 @@ bool repairDateFormats()
 
 namespace {
 
-// A read-only connection cannot roll back a journal that a crash left
-// behind, and refuses the file. Opening it for writing once and reading
-// the schema rolls the journal back; a file that cannot be opened so is
-// left to the read-only check.
-void recoverHotJournal(const QString &path)
-{
-    const QFileInfo journal(path + QStringLiteral("-journal"));
-    if (!journal.isFile() || journal.size() == 0)
-        return;
-    try {
-        db::Connection c(path, db::Connection::Mode::ReadWrite);
-    } catch (const db::DbError &) {
-    }
-}
-
 bool isReadOnlyError(const db::DbError &e)
 {
     const int primary = e.code() & 0xff;
@@ -92,7 +77,7 @@ AccountCheck CheckAccountSet(const QString &boxText)
         r.message = kMsgNoAccountSet;
         return r;
     }
-    recoverHotJournal(r.path);
+    db::recoverHotJournal(r.path);
     try {
         db::Connection c(r.path, db::Connection::Mode::ReadOnly);
         const db::ResultSet rs = c.query(QStringLiteral("SELECT 用户名称 FROM 系统登录表"));

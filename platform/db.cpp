@@ -353,6 +353,18 @@ Connection::Connection(const QString &path, Mode mode) : path_(path)
     }
 }
 
+void recoverHotJournal(const QString &path)
+{
+    const QFileInfo journal(path + QStringLiteral("-journal"));
+    if (!journal.isFile() || journal.size() == 0)
+        return;
+    try {
+        // Reading the schema on a writable connection rolls the journal back.
+        Connection c(path, Connection::Mode::ReadWrite);
+    } catch (const DbError &) {
+    }
+}
+
 Connection::~Connection() { close(); }
 
 Connection::Connection(Connection &&o) noexcept : db_(o.db_), path_(std::move(o.path_)), depth_(o.depth_)

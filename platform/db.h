@@ -116,6 +116,12 @@ struct ResultSet {
 
 class Transaction;
 
+// A read-only connection cannot roll back the journal that a crash left
+// beside a file, and refuses the file. This opens it for writing once,
+// which rolls the unfinished change back; a file that cannot be opened so
+// is left as it is. Call it before opening a file read-only.
+void recoverHotJournal(const QString &path);
+
 class Connection {
 public:
     enum class Mode { ReadWrite, ReadOnly, Create };
