@@ -32,7 +32,9 @@ bool Engine::enter(F &&body)
         return false;
     }
     Interp *previous = Interp::current();
+    MemoryBudget *previousBudget = MemoryBudget::current();
     Interp::setCurrent(&in);
+    MemoryBudget::setCurrent(in.budget.get());
     in.watchEventLoop();
     // A nested call made while the clock stands (from a dialog's event
     // loop) counts its own time; one made from a running script goes on
@@ -50,6 +52,8 @@ bool Engine::enter(F &&body)
     ++in.nesting;
     bool ok = false;
     try {
+        if (in.nesting > 1)
+            in.checkStack();
         body();
         error_ = Error();
         ok = true;
@@ -74,7 +78,10 @@ bool Engine::enter(F &&body)
         in.usedMs += in.segment.elapsed();
         in.pauses = savedPauses;
     }
+    if (in.nesting == 0)
+        in.budget->sweep();
     Interp::setCurrent(previous);
+    MemoryBudget::setCurrent(previousBudget);
     return ok;
 }
 
@@ -125,6 +132,8 @@ std::optional<Value> Engine::evaluate(const QString &expression)
 }
 
 void Engine::setTimeout(int ms) { d_->timeoutMs = ms; }
+void Engine::setMemoryLimit(qint64 bytes) { d_->budget->limit = bytes; }
+qint64 Engine::memoryLimit() const { return d_->budget->limit; }
 int Engine::timeout() const { return d_->timeoutMs; }
 void Engine::setMaxNesting(int depth) { d_->maxNesting = std::max(1, depth); }
 int Engine::maxNesting() const { return d_->maxNesting; }

@@ -76,7 +76,13 @@ public:
     int maxNesting = 16;
     int maxCallDepth = 200;
     int nesting = 0;   // engine calls running (a host call can start another)
-    int callDepth = 0; // procedure calls running
+    int callDepth = 0; // procedure calls and nested Evals running
+    // Fails with "堆栈溢出" when the thread's stack is nearly used up (deep
+    // expressions inside deep recursion).
+    void checkStack() const;
+
+    // ---- memory: every array and large string of this engine
+    std::shared_ptr<MemoryBudget> budget = std::make_shared<MemoryBudget>();
 
     // ---- the clock of the time limit
     // It runs while a call runs, except while a message box of the script is
@@ -88,6 +94,13 @@ public:
     void pauseClock();
     void resumeClock();
     void checkTime(); // at every loop turn and procedure call
+    // The time check for long loops inside built-ins: looks at the clock
+    // every few thousand turns.
+    void tick()
+    {
+        if ((++ticks_ & 1023) == 0)
+            checkTime();
+    }
     // Watches the event dispatcher of this thread for waits (once).
     void watchEventLoop();
     QObject eventLoopWatch;
@@ -131,6 +144,21 @@ private:
     bool isReserved(int nameId) const;
 
     std::shared_ptr<Object> errObject_;
+    const char *stackFloor_ = nullptr;
+    unsigned ticks_ = 0;
+};
+
+// One level of procedure call or Eval: counts towards the depth limit and
+// checks the stack.
+class CallScope {
+public:
+    explicit CallScope(Interp &in);
+    ~CallScope() { --in_.callDepth; }
+    CallScope(const CallScope &) = delete;
+    CallScope &operator=(const CallScope &) = delete;
+
+private:
+    Interp &in_;
 };
 
 // Fills the builtin function and constant tables of an interpreter.
