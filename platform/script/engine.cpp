@@ -113,8 +113,23 @@ bool Engine::run(const QString &procedure, const QList<Value> &args, Value *resu
     });
 }
 
+bool Engine::runFormula(const std::shared_ptr<Chunk> &chunk, const std::vector<Value> &values)
+{
+    return enter([&] { d_->runFormula(chunk, values); });
+}
+
 std::optional<Value> Engine::evaluate(const QString &expression)
 {
+    Interp &in = *d_;
+    // a variable read: no call to start, no clock to run
+    auto cached = in.evalCache.constFind(expression);
+    if (cached != in.evalCache.constEnd() && in.nesting < in.maxNesting) {
+        if (const Value *v = in.plainVariable(*(*cached)->expr)) {
+            if (error_.isError())
+                error_ = Error();
+            return *v;
+        }
+    }
     Value result;
     const bool ok = enter([&] {
         std::shared_ptr<ExprChunk> chunk = d_->evalCache.value(expression);

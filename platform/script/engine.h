@@ -63,6 +63,8 @@ struct Error {
 };
 
 class Interp;
+struct Chunk;
+class Formula;
 
 class Engine {
 public:
@@ -87,7 +89,9 @@ public:
     // a Function's value goes to *result.
     bool run(const QString &procedure, const QList<Value> &args = {}, Value *result = nullptr);
 
-    // Evaluates one expression ("=" compares).
+    // Evaluates one expression ("=" compares). Reading a variable that
+    // holds a value (a field read back after a formula) costs no more than
+    // a lookup.
     std::optional<Value> evaluate(const QString &expression);
 
     // The error of the last call that failed; cleared when a call succeeds.
@@ -104,8 +108,11 @@ public:
     void setDialogParent(QWidget *parent);
 
 private:
+    friend class Formula;
+
     template <typename F>
     bool enter(F &&body);
+    bool runFormula(const std::shared_ptr<Chunk> &chunk, const std::vector<Value> &values);
 
     std::unique_ptr<Interp> d_;
     Error error_;

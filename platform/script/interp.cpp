@@ -318,6 +318,37 @@ void Interp::runChunk(const std::shared_ptr<Chunk> &chunk)
     execBlock(chunk->body, f);
 }
 
+void Interp::runFormula(const std::shared_ptr<Chunk> &chunk, const std::vector<Value> &values)
+{
+    for (const auto &p : chunk->procedures) {
+        if (p->nameId >= int(procs.size()))
+            procs.resize(size_t(p->nameId) + 1);
+        procs[size_t(p->nameId)] = p;
+    }
+    Frame f;
+    f.chunk = chunk->info.get();
+    declare(chunk->decls, f, true);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto &a = static_cast<const AssignStmt &>(*chunk->body[i]);
+        try {
+            assign(*a.target, values[i], f);
+        } catch (ScriptException &e) {
+            if (e.line == 0)
+                e.line = a.line;
+            throw;
+        }
+    }
+    execBlock(chunk->body, f, values.size());
+}
+
+const Value *Interp::plainVariable(const Expr &e) const
+{
+    if (e.kind != EK::Ident || e.local >= 0 || e.nameId < 0 || e.nameId >= int(globals.size()))
+        return nullptr;
+    const GlobalSlot &g = globals[size_t(e.nameId)];
+    return g.defined ? &g.value : nullptr;
+}
+
 Value Interp::evaluate(const ExprChunk &chunk)
 {
     Frame f;
@@ -358,9 +389,10 @@ Value Interp::invokeFrame(const std::shared_ptr<Procedure> &proc, Frame &nf)
 
 // ---------------------------------------------------------------- statements
 
-Flow Interp::execBlock(const Block &b, Frame &f)
+Flow Interp::execBlock(const Block &b, Frame &f, size_t from)
 {
-    for (const StmtPtr &s : b) {
+    for (size_t i = from; i < b.size(); ++i) {
+        const StmtPtr &s = b[i];
         Flow flow;
         try {
             flow = exec(*s, f);

@@ -115,8 +115,14 @@ public:
     Value callProcedure(const std::shared_ptr<Procedure> &proc, Args &values);
     std::shared_ptr<Procedure> procedure(int nameId) const;
 
+    // Runs a compiled formula: its first values.size() statements assign
+    // the field variables; those get the given values instead.
+    void runFormula(const std::shared_ptr<Chunk> &chunk, const std::vector<Value> &values);
+    // The global variable an expression names, when it is just that.
+    const Value *plainVariable(const Expr &e) const;
+
     Value eval(const Expr &e, Frame &f);
-    Flow execBlock(const Block &b, Frame &f);
+    Flow execBlock(const Block &b, Frame &f, size_t from = 0);
 
     void setErr(const ScriptException &e);
     void clearErr() { errInfo = ErrState(); }
