@@ -187,12 +187,21 @@ const QLocale &zh()
     return l;
 }
 
-// Rounds half away from zero, as the number formats do.
+// Rounds half away from zero, as the number formats do: the rounded
+// magnitude as a count of units of the last decimal, and its scale.
+double unitsAway(double v, int decimals, double &scale)
+{
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    scale = decimals <= 22 ? kPow10[decimals] : std::pow(10.0, decimals);
+    const double scaled = num::toSignificant15(std::fabs(v) * scale);
+    return std::floor(scaled + 0.5);
+}
+
 double roundAway(double v, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = num::toSignificant15(std::fabs(v) * scale);
-    double r = std::floor(scaled + 0.5) / scale;
+    double scale = 1;
+    const double r = unitsAway(v, decimals, scale) / scale;
     return v < 0 ? -r : r;
 }
 
@@ -204,10 +213,24 @@ QString formatNumber(double v, int decimals, int leading, int parens, int group)
         decimals = 2;
     if (decimals > 99)
         raise(err::InvalidCall);
-    const double r = roundAway(v, decimals);
-    QString digits = QString::number(std::fabs(r), 'f', decimals);
-    QString intPart = digits.section(QLatin1Char('.'), 0, 0);
-    const QString frac = decimals > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
+    double scale = 1;
+    const double units = unitsAway(v, decimals, scale);
+    const double magnitude = units / scale;
+    const double r = v < 0 ? -magnitude : magnitude;
+    QString intPart, frac;
+    if (decimals <= 15 && units < 4503599627370496.0) {
+        // below 2^52 units the digits of the units are the digits the
+        // rounded value prints with at these decimals
+        QString digits = QString::number(qint64(units));
+        if (digits.size() <= decimals)
+            digits.prepend(QString(decimals + 1 - digits.size(), QLatin1Char('0')));
+        intPart = digits.left(digits.size() - decimals);
+        frac = digits.right(decimals);
+    } else {
+        const QString digits = QString::number(magnitude, 'f', decimals);
+        intPart = digits.section(QLatin1Char('.'), 0, 0);
+        frac = decimals > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
+    }
     if (group != 0) {
         for (int i = int(intPart.size()) - 3; i > 0; i -= 3)
             intPart.insert(i, QLatin1Char(','));

@@ -34,11 +34,17 @@ bool plainDecimal(const QString &s)
     return i > fraction && i == n;
 }
 
-bool hasLineBreak(const QString &s) { return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n')); }
+bool hasLineBreak(const QString &s)
+{
+    for (QChar c : s)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return true;
+    return false;
+}
 
 QString textValue(const QString &value)
 {
-    return value.contains(kLineBreak) ? QString(value).replace(kLineBreak, kLineBreakText) : value;
+    return hasLineBreak(value) ? QString(value).replace(kLineBreak, kLineBreakText) : value;
 }
 
 // The literal of a field's preamble line.
@@ -76,6 +82,8 @@ std::optional<Value> literalValue(const FormulaField &field, const QString &valu
             return v;
         }
     }
+    if (!hasLineBreak(value))
+        return Value::string(value);
     const QString s = field.form == FieldForm::Code ? value : textValue(value);
     if (hasLineBreak(s))
         return std::nullopt;
@@ -111,6 +119,7 @@ Formula::Formula(Engine &engine, std::vector<FormulaField> fields, const QString
         if (f.name.contains(QLatin1Char(']')) || hasLineBreak(f.name))
             plainNames_ = false;
         reads_.push_back(QLatin1Char('[') + f.name + QLatin1Char(']'));
+        ids_.push_back(engine_.d_->names.intern(f.name));
     }
 }
 
@@ -190,6 +199,14 @@ std::optional<Value> Formula::value(int field)
 {
     if (field < 0 || size_t(field) >= reads_.size())
         return std::nullopt;
+    // the field's variable, as evaluating "[name]" finds it
+    const Interp &in = *engine_.d_;
+    const int id = ids_[size_t(field)];
+    if (in.nesting < in.maxNesting && id < int(in.globals.size()) && in.globals[size_t(id)].defined) {
+        if (engine_.error_.isError())
+            engine_.error_ = Error();
+        return in.globals[size_t(id)].value;
+    }
     return engine_.evaluate(reads_[size_t(field)]);
 }
 

@@ -71,6 +71,7 @@ private:
     QString formula_;
     bool plainNames_ = true;        // every name can stand between brackets
     std::vector<QString> reads_;    // "[name]" per field
+    std::vector<int> ids_;          // the engine's name id per field
     QHash<QByteArray, std::shared_ptr<Compiled>> compiled_; // by the empty text boxes
     std::vector<Value> values_;
 };

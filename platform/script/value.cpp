@@ -275,6 +275,9 @@ void MemoryBudget::trackLarge(const QString &s)
 
 void MemoryBudget::sweep()
 {
+    sinceSweep_ = 0;
+    if (tracked_.isEmpty())
+        return;
     for (auto it = tracked_.begin(); it != tracked_.end();) {
         if (it.value().isDetached()) {
             strings_ -= stringBytes(it.value());
@@ -283,7 +286,6 @@ void MemoryBudget::sweep()
             ++it;
         }
     }
-    sinceSweep_ = 0;
 }
 
 // ---------------------------------------------------------------- arrays
