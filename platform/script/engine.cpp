@@ -115,7 +115,7 @@ bool Engine::run(const QString &procedure, const QList<Value> &args, Value *resu
 
 bool Engine::runFormula(const std::shared_ptr<Chunk> &chunk, const std::vector<Value> &values)
 {
-    return enter([&] { d_->runFormula(chunk, values); });
+    return enter([&] { d_->runChunk(chunk, values); });
 }
 
 std::optional<Value> Engine::evaluate(const QString &expression)

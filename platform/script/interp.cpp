@@ -305,20 +305,7 @@ void Interp::declare(const std::vector<Decl> &decls, Frame &f, bool global)
     }
 }
 
-void Interp::runChunk(const std::shared_ptr<Chunk> &chunk)
-{
-    for (const auto &p : chunk->procedures) {
-        if (p->nameId >= int(procs.size()))
-            procs.resize(size_t(p->nameId) + 1);
-        procs[size_t(p->nameId)] = p;
-    }
-    Frame f;
-    f.chunk = chunk->info.get();
-    declare(chunk->decls, f, true);
-    execBlock(chunk->body, f);
-}
-
-void Interp::runFormula(const std::shared_ptr<Chunk> &chunk, const std::vector<Value> &values)
+void Interp::runChunk(const std::shared_ptr<Chunk> &chunk, const std::vector<Value> &values)
 {
     for (const auto &p : chunk->procedures) {
         if (p->nameId >= int(procs.size()))

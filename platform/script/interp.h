@@ -110,14 +110,14 @@ public:
     static void setCurrent(Interp *in);
 
     // ---- running
-    void runChunk(const std::shared_ptr<Chunk> &chunk);
+    // Defines the chunk's procedures and runs its statements. With values
+    // (a compiled formula) its first values.size() statements assign the
+    // field variables; those get the given values instead.
+    void runChunk(const std::shared_ptr<Chunk> &chunk, const std::vector<Value> &values = {});
     Value evaluate(const ExprChunk &chunk);
     Value callProcedure(const std::shared_ptr<Procedure> &proc, Args &values);
     std::shared_ptr<Procedure> procedure(int nameId) const;
 
-    // Runs a compiled formula: its first values.size() statements assign
-    // the field variables; those get the given values instead.
-    void runFormula(const std::shared_ptr<Chunk> &chunk, const std::vector<Value> &values);
     // The global variable an expression names, when it is just that.
     const Value *plainVariable(const Expr &e) const;
 
