@@ -133,3 +133,28 @@ TEST(ScriptFormula, EmptyTextBoxesAndReadBack)
     EXPECT_EQ(f.value(6)->toText(), QStringLiteral("12"));
     EXPECT_FALSE(f.value(7).has_value());
 }
+
+TEST(ScriptFormula, TheTextItStandsFor)
+{
+    Engine e;
+    const std::vector<FormulaField> fields = {
+        {QStringLiteral("n"), FieldForm::Number},
+        {QStringLiteral("t"), FieldForm::Text, true},
+        {QStringLiteral("c"), FieldForm::Code},
+    };
+    Formula f(e, fields, QStringLiteral("[x]=[t]+[t] = 1\n[t]=[t]"));
+    struct Case {
+        QStringList values;
+        const char *text;
+    };
+    const Case cases[] = {
+        {{QString(), QString(), QString()}, "[n]=0\n[t]=\"\"\n[c]=\"\"\n[x]=0+0 = 1\n[t]=0"},
+        {{QStringLiteral("-12.50"), QStringLiteral("a\"b"), QStringLiteral("1\r\n2")},
+         "[n]=-12.50\n[t]=\"a\"\"b\"\n[c]=\"1\r\n2\"\n[x]=[t]+[t] = 1\n[t]=[t]"},
+        {{QStringLiteral("1,234"), QStringLiteral("x\r\ny"), QStringLiteral("q")},
+         "[n]=\"1,234\"\n[t]=\"x&vbCrLf&y\"\n[c]=\"q\"\n[x]=[t]+[t] = 1\n[t]=[t]"},
+        {{QStringLiteral("1."), QStringLiteral(" "), QString()}, "[n]=\"1.\"\n[t]=\" \"\n[c]=\"\"\n[x]=[t]+[t] = 1\n[t]=[t]"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(f.script(c.values), QString::fromUtf8(c.text)) << c.text;
+}
