@@ -261,6 +261,10 @@ void MemoryBudget::release(qint64 bytes) { arrays_ -= bytes; }
 
 void MemoryBudget::trackLarge(const QString &s)
 {
+    // static text (a literal of the program) is no allocation of a script
+    QString copy = s;
+    if (!copy.data_ptr().d_ptr())
+        return;
     const void *key = s.constData();
     if (tracked_.contains(key))
         return;
@@ -268,7 +272,7 @@ void MemoryBudget::trackLarge(const QString &s)
     if (sinceSweep_ > kSweepEvery)
         sweep();
     ensure(bytes);
-    tracked_.insert(key, s);
+    tracked_.insert(key, std::move(copy));
     strings_ += bytes;
     sinceSweep_ += bytes;
 }
