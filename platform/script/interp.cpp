@@ -182,8 +182,9 @@ void Interp::checkStack() const
 }
 
 Interp::Interp()
-    : stackFloor_(stackFloor())
 {
+    thread_local const char *const floor = stackFloor(); // reading the stack's bounds is not cheap
+    stackFloor_ = floor;
     registerBuiltins(*this);
     errObject_ = std::make_shared<ErrObject>(*this);
     objects.insert(names.intern(QStringLiteral("Err")), Value::object(errObject_));
