@@ -34,9 +34,7 @@ void RecordSet::close()
 {
     conn_ = nullptr;
     rows_.clear();
-    cells_.clear();
-    text_.clear();
-    textFree_ = 0;
+    data_.clear();
     edits_.clear();
     deleted_.clear();
     columns_.clear();
@@ -52,9 +50,9 @@ constexpr std::size_t kTextBlock = 64 * 1024;
 
 } // namespace
 
-void RecordSet::storeCell(Cell &cell, int kind, const char *data, int size)
+void RecordSet::Column::store(Cell &cell, quint8 kind, const char *data, int size)
 {
-    cell.kind = quint8(kind);
+    cell.kind = kind;
     cell.size = quint32(std::max(size, 0));
     if (cell.size == 0) {
         // an empty text reads back as an empty (not null) QString, an empty
@@ -66,15 +64,19 @@ void RecordSet::storeCell(Cell &cell, int kind, const char *data, int size)
     if (cell.size > kTextBlock / 4) {
         std::shared_ptr<char[]> own(new char[cell.size]);
         dest = own.get();
-        // the big value goes before the current block, which stays current
-        text_.insert(text_.empty() ? text_.end() : text_.end() - 1, std::move(own));
+        // the big value goes before the last block, which stays the one filled
+        blocks.insert(blocks.empty() ? blocks.end() : blocks.end() - 1, std::move(own));
     } else {
-        if (textFree_ < cell.size) {
-            text_.emplace_back(new char[kTextBlock]);
-            textFree_ = kTextBlock;
+        if (free < cell.size) {
+            // small record sets stay small: blocks start small and grow
+            blockSize = std::min(std::max(blockSize * 2, std::size_t(1024)), kTextBlock);
+            while (blockSize < cell.size)
+                blockSize *= 2;
+            blocks.emplace_back(new char[blockSize]);
+            free = blockSize;
         }
-        dest = text_.back().get() + (kTextBlock - textFree_);
-        textFree_ -= cell.size;
+        dest = blocks.back().get() + (blockSize - free);
+        free -= cell.size;
     }
     std::memcpy(dest, data, cell.size);
     cell.p = dest;
@@ -85,15 +87,14 @@ void RecordSet::load()
     // Read into fresh storage so that a failing query leaves the rows as they were.
     RecordSet fresh;
     fresh.conn_ = conn_;
-    int n = -1;
+    int loaded = 0;
     const QStringList columns = conn_->forEachRow(sql_, params_, [&](sqlite3_stmt *st) {
-        if (n < 0)
-            n = sqlite3_column_count(st);
-        const std::size_t base = fresh.cells_.size();
-        fresh.cells_.resize(base + std::size_t(n));
-        Cell *cells = fresh.cells_.data() + base;
+        const int n = sqlite3_column_count(st);
+        if (fresh.data_.empty())
+            fresh.data_.resize(std::size_t(n));
         for (int i = 0; i < n; ++i) {
-            Cell &c = cells[i];
+            Column &col = fresh.data_[std::size_t(i)];
+            Cell &c = col.cells.emplace_back();
             switch (sqlite3_column_type(st, i)) {
             case SQLITE_INTEGER:
                 c.kind = KindInteger;
@@ -105,20 +106,21 @@ void RecordSet::load()
                 break;
             case SQLITE_TEXT: {
                 const auto *p = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-                fresh.storeCell(c, KindText, p, sqlite3_column_bytes(st, i));
+                col.store(c, KindText, p, sqlite3_column_bytes(st, i));
                 break;
             }
             case SQLITE_BLOB: {
                 const auto *p = static_cast<const char *>(sqlite3_column_blob(st, i));
-                fresh.storeCell(c, KindBlob, p, sqlite3_column_bytes(st, i));
+                col.store(c, KindBlob, p, sqlite3_column_bytes(st, i));
                 break;
             }
             default: c.kind = KindNull; break;
             }
         }
-        fresh.rows_.push_back(Row{int(base), -1, RowState::Unchanged});
+        fresh.rows_.push_back(Row{loaded++, -1, RowState::Unchanged});
     });
     const int cols = int(columns.size());
+    fresh.data_.resize(std::size_t(cols)); // when no row came
     types_.assign(std::size_t(cols), ColumnType::Text);
     sizes_.assign(std::size_t(cols), 255);
     std::vector<bool> known(std::size_t(cols), false);
@@ -145,8 +147,8 @@ void RecordSet::load()
     for (int i = 0; i < cols; ++i) {
         if (known[std::size_t(i)])
             continue;
-        for (const Row &r : fresh.rows_) {
-            const quint8 kind = fresh.cells_[std::size_t(r.cells + i)].kind;
+        for (const Cell &c : fresh.data_[std::size_t(i)].cells) {
+            const quint8 kind = c.kind;
             if (kind == KindNull)
                 continue;
             switch (kind) {
@@ -160,16 +162,14 @@ void RecordSet::load()
     }
     columns_ = columns;
     rows_ = std::move(fresh.rows_);
-    cells_ = std::move(fresh.cells_);
-    text_ = std::move(fresh.text_);
-    textFree_ = fresh.textFree_;
+    data_ = std::move(fresh.data_);
     edits_.clear();
     deleted_.clear();
 }
 
 const RecordSet::Cell &RecordSet::cell(const Row &r, int col) const
 {
-    return cells_[std::size_t(r.cells + col)];
+    return data_[std::size_t(col)].cells[std::size_t(r.loaded)];
 }
 
 QVariant RecordSet::cellValue(const Cell &c)
@@ -461,45 +461,75 @@ void RecordSet::cancelBatch()
 
 namespace {
 
-// Whether well-formed UTF-8 text equals a text given as case-folded code
-// points, letter case aside, as QString::compare(Qt::CaseInsensitive) would
-// judge it: 1 equal, 0 not, -1 when only the QString comparison can tell
+// Reads the character of UTF-8 text at `s` and moves past it; false when
+// the bytes there are not well-formed or the character lies outside the
+// Basic Multilingual Plane (where QString compares UTF-16 halves).
+bool nextBmp(const unsigned char *&s, const unsigned char *end, char32_t &cp)
+{
+    const unsigned b = *s;
+    auto cont = [&](int i) { return s + i < end && (s[i] & 0xC0) == 0x80; };
+    if (b < 0x80) {
+        cp = b;
+        s += 1;
+        return true;
+    }
+    if ((b & 0xE0) == 0xC0 && cont(1)) {
+        cp = char32_t(((b & 0x1F) << 6) | (s[1] & 0x3F));
+        s += 2;
+        return cp >= 0x80;
+    }
+    if ((b & 0xF0) == 0xE0 && cont(1) && cont(2)) {
+        cp = char32_t(((b & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
+        s += 3;
+        return cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF);
+    }
+    return false;
+}
+
+char32_t folded(char32_t cp)
+{
+    if (cp < 0x80)
+        return cp >= 'A' && cp <= 'Z' ? cp + 32 : cp;
+    return QChar::toCaseFolded(cp);
+}
+
+// Whether UTF-8 text equals the wanted text (UTF-8 of a QString without
+// surrogates), letter case aside, as QString::compare(Qt::CaseInsensitive)
+// judges it: 1 equal, 0 not, -1 when only the QString comparison can tell
 // (bytes that are not well-formed, a byte-order mark, characters outside the
 // Basic Multilingual Plane).
-int equalsFolded(const char *text, quint32 size, const std::vector<char32_t> &folded)
+int equalsFolded(const char *text, quint32 size, const QByteArray &wanted)
 {
-    const auto *s = reinterpret_cast<const unsigned char *>(text);
-    const auto *end = s + size;
-    if (size >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF)
+    const auto *a = reinterpret_cast<const unsigned char *>(text);
+    const auto *b = reinterpret_cast<const unsigned char *>(wanted.constData());
+    const std::size_t na = size, nb = std::size_t(wanted.size());
+    if (na >= 3 && a[0] == 0xEF && a[1] == 0xBB && a[2] == 0xBF)
         return -1;
-    std::size_t k = 0;
-    auto cont = [&](int i) { return s + i < end && (s[i] & 0xC0) == 0x80; };
-    while (s < end) {
-        char32_t cp;
-        const unsigned b = *s;
-        if (b < 0x80) {
-            cp = b;
-            s += 1;
-        } else if ((b & 0xE0) == 0xC0 && cont(1)) {
-            cp = char32_t(((b & 0x1F) << 6) | (s[1] & 0x3F));
-            if (cp < 0x80)
-                return -1;
-            s += 2;
-        } else if ((b & 0xF0) == 0xE0 && cont(1) && cont(2)) {
-            cp = char32_t(((b & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
-            if (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))
-                return -1;
-            s += 3;
-        } else {
+    // Equal bytes are equal characters; compare characters from the first
+    // character that differs.
+    std::size_t m = 0;
+    const std::size_t common = std::min(na, nb);
+    while (m < common && a[m] == b[m])
+        ++m;
+    if (m == na && m == nb)
+        return 1;
+    while (m > 0 && ((m < na ? a[m] : b[m]) & 0xC0) == 0x80)
+        --m;
+    const unsigned char *s = a + m, *t = b + m;
+    const unsigned char *endA = a + na, *endB = b + nb;
+    while (s < endA && t < endB) {
+        char32_t x, y;
+        if (!nextBmp(s, endA, x))
             return -1;
-        }
-        // A mismatch here stands whatever follows: the text read so far
-        // decodes the same either way.
-        if (k == folded.size() || QChar::toCaseFolded(cp) != folded[k])
+        nextBmp(t, endB, y);
+        // A difference here stands whatever follows: the text before it
+        // reads the same either way.
+        if (folded(x) != folded(y))
             return 0;
-        ++k;
     }
-    return k == folded.size() ? 1 : 0;
+    if (s == endA && t == endB)
+        return 1;
+    return 0;
 }
 
 } // namespace
@@ -511,17 +541,9 @@ int RecordSet::find(const QString &column, const QVariant &v, int from) const
         return -1;
     const bool wantNull = v.isNull();
     const QString wanted = toText(v);
-    // The wanted text folded once; loaded text is compared in place.
-    std::vector<char32_t> folded;
-    bool inPlace = true;
-    folded.reserve(std::size_t(wanted.size()));
-    for (QChar ch : wanted) {
-        if (ch.isSurrogate()) {
-            inPlace = false;
-            break;
-        }
-        folded.push_back(QChar::toCaseFolded(char32_t(ch.unicode())));
-    }
+    // Loaded text is compared in place with the wanted text's UTF-8.
+    const bool inPlace = std::none_of(wanted.begin(), wanted.end(), [](QChar ch) { return ch.isSurrogate(); });
+    const QByteArray wantedUtf8 = inPlace ? wanted.toUtf8() : QByteArray();
     for (int i = std::max(0, from); i < int(rows_.size()); ++i) {
         const Row &r = rows_[std::size_t(i)];
         if (r.edit < 0) {
@@ -529,7 +551,7 @@ int RecordSet::find(const QString &column, const QVariant &v, int from) const
             if ((cl.kind == KindNull) != wantNull)
                 continue;
             if (cl.kind == KindText && inPlace) {
-                const int same = equalsFolded(cl.p, cl.size, folded);
+                const int same = equalsFolded(cl.p, cl.size, wantedUtf8);
                 if (same >= 0) {
                     if (same == 1)
                         return i;

@@ -10,8 +10,9 @@
 // row's original values kept, and written back by primary key in one
 // transaction (updateBatch) or dropped (cancelBatch).
 //
-// Loaded rows are kept compactly: a fixed-size cell per value (integers and
-// doubles in place, text and bytes as UTF-8 in a shared store) that becomes
+// Loaded rows are kept compactly, column by column: a fixed-size cell per
+// value (integers and doubles in place, text and bytes as UTF-8 in blocks
+// of the column) that becomes
 // a QVariant only when asked for; a row gets QVariant lists of its own once
 // it is edited or added. Sorting works on an index of the rows.
 namespace tw::db {
@@ -95,13 +96,21 @@ private:
         QVariantList values;
         QVariantList original;
     };
+    // The loaded values of one column, in the order of loading, and the
+    // blocks their text lives in.
+    struct Column {
+        std::vector<Cell> cells;
+        std::vector<std::shared_ptr<char[]>> blocks;
+        std::size_t blockSize = 0; // of the last block; blocks grow up to a limit
+        std::size_t free = 0;      // unused bytes at the end of the last block
+        void store(Cell &cell, quint8 kind, const char *data, int size);
+    };
     struct Row {
-        int cells = -1; // first loaded cell; -1 for a row that was not loaded
+        int loaded = -1; // position among the loaded rows; -1 for a row that was not loaded
         int edit = -1;  // index into edits_, -1 while the loaded cells hold
         RowState state = RowState::Unchanged;
     };
     void load();
-    void storeCell(Cell &cell, int kind, const char *data, int size);
     const Cell &cell(const Row &r, int col) const;
     static QVariant cellValue(const Cell &c);
     QVariantList originalValues(const Row &r) const;
@@ -117,9 +126,7 @@ private:
     std::vector<ColumnType> types_;
     std::vector<int> sizes_;
     std::vector<Row> rows_;
-    std::vector<Cell> cells_;                   // loaded rows, row after row
-    std::vector<std::shared_ptr<char[]>> text_; // blocks the text cells point into
-    std::size_t textFree_ = 0;                  // unused bytes at the end of the last block
+    std::vector<Column> data_; // the loaded values, column by column
     std::vector<Edit> edits_;
     std::vector<QVariantList> deleted_; // original values of deleted rows
 };
