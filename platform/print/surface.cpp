@@ -11,6 +11,11 @@
 
 namespace tw::print {
 
+namespace {
+// The last page a print dialog offers while the document is still to be drawn.
+constexpr int kUnknownLastPage = 9999;
+} // namespace
+
 PrintSurface::PrintSurface(QObject *parent) : QObject(parent)
 {
     const PaperForm &a4 = predefinedPaperForms().at(8);
@@ -40,8 +45,10 @@ void PrintSurface::beginPage()
 
 void PrintSurface::startDoc()
 {
+    finishJob(); // a straight job still open ends with what it has
     table_.reset();
     pages_.clear();
+    sentPages_ = 0;
     overlayPage_ = -1;
     characterExtra_ = 0; // the extra belongs to the document's device
     docOpen_ = true;
@@ -57,22 +64,94 @@ void PrintSurface::newPage()
         return;
     }
     flushTable();
+    if (sink_)
+        sendPage();
     beginPage();
 }
 
-void PrintSurface::endDoc()
+bool PrintSurface::endDoc()
 {
     if (!docOpen_)
-        return;
+        return true;
     flushTable();
     docOpen_ = false;
+    const bool ok = finishJob();
     previewPage_ = std::clamp(previewPage_, 1, std::max(pageCount(), 1));
     emit documentChanged();
+    return ok;
+}
+
+void PrintSurface::startJob(std::unique_ptr<PageSink> sink, int fromPage, int toPage)
+{
+    startDoc();
+    sink_ = std::move(sink);
+    jobFrom_ = std::max(fromPage, 1);
+    jobTo_ = toPage;
+    jobOk_ = true;
+}
+
+void PrintSurface::sendPage()
+{
+    if (pages_.empty())
+        return;
+    const int number = sentPages_ + 1;
+    if (number >= jobFrom_ && (jobTo_ <= 0 || number <= jobTo_))
+        jobOk_ = sink_->addPage(pages_.back()) && jobOk_;
+    pages_.clear();
+    overlayPage_ = -1;
+    ++sentPages_;
+}
+
+bool PrintSurface::finishJob()
+{
+    if (!sink_)
+        return true;
+    sendPage();
+    const bool ok = sink_->finish() && jobOk_;
+    sink_.reset();
+    return ok;
+}
+
+void PrintSurface::startPdfDoc(const QString &path)
+{
+    startJob(pdfSink(path, {}, ui::kAppTitle), 1, 0);
+}
+
+bool PrintSurface::startPrintDoc(bool showDialog, QWidget *parent)
+{
+    PrinterCatalog &cat = printers();
+    PrintDialogRequest request;
+    request.printer = printerForJob();
+    // The length of the document is not known yet.
+    request.fromPage = 1;
+    request.toPage = kUnknownLastPage;
+    request.maxPage = kUnknownLastPage;
+    if (showDialog) {
+        if (!cat.printDialog(request, parent))
+            return false;
+        fromPage_ = request.fromPage;
+        toPage_ = request.toPage;
+        if (cat.hasPrinter(request.printer))
+            device_ = request.printer;
+    }
+    if (request.printer.isEmpty() || request.fromPage > request.toPage)
+        return false;
+    PrintJob job;
+    job.printer = request.printer;
+    job.fromPage = std::max(request.fromPage, 1);
+    job.toPage = request.toPage >= kUnknownLastPage ? 0 : request.toPage;
+    job.copies = std::max(request.copies, 1);
+    job.title = ui::kAppTitle;
+    std::unique_ptr<PageSink> sink = cat.openJob(job);
+    if (!sink)
+        return false;
+    startJob(std::move(sink), job.fromPage, job.toPage);
+    return true;
 }
 
 std::vector<Op> &PrintSurface::target()
 {
-    if (overlayPage_ >= 0 && overlayPage_ < pageCount())
+    if (overlayPage_ >= 0 && overlayPage_ < int(pages_.size()))
         return pages_[std::size_t(overlayPage_)].overlay;
     if (!docOpen_)
         startDoc();
@@ -239,9 +318,10 @@ QPointF PrintSurface::pointerToPage(const QPointF &control) const
 
 void PrintSurface::startOverlay(int page, bool clear)
 {
-    if (page < 1 || page > pageCount())
+    const int kept = page - sentPages_; // pages of a straight job already sent are out of reach
+    if (kept < 1 || kept > int(pages_.size()))
         return;
-    overlayPage_ = page - 1;
+    overlayPage_ = kept - 1;
     if (clear)
         pages_[std::size_t(overlayPage_)].overlay.clear();
 }
