@@ -5,7 +5,8 @@
 // Targets (reported, not asserted): time <= 1.3x the floor and peak memory
 // of the process within 20% of the floor's (<= 1.2x) at both sizes.
 //
-// Usage: print_report_bench [runs]   (also TW_BENCH_RUNS; default 3)
+// Usage: print_report_bench [runs [pages...]]   (runs also TW_BENCH_RUNS,
+// default 3; pages default 1000 10000)
 #include "floor_compare.h"
 #include "report_page.h"
 #include "report_pdf_floor.h"
@@ -57,7 +58,12 @@ int main(int argc, char **argv)
     const int runs = bench::runsFrom(argc, argv);
     QTemporaryDir dir;
     bench::printHeader("report pages printed straight to PDF", runs);
-    for (int pages : {1000, 10000}) {
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::max(1, std::atoi(argv[i])));
+    if (sizes.empty())
+        sizes = {1000, 10000};
+    for (int pages : sizes) {
         const QString path = dir.filePath(QStringLiteral("report-%1.pdf").arg(pages));
         const bench::ChildFigures project = bench::medianOf(runs, [&] { return printJob(path, pages, true); });
         const bench::ChildFigures floor = bench::medianOf(runs, [&] { return printJob(path, pages, false); });

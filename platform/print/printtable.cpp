@@ -218,7 +218,7 @@ double PrintTable::render(double left, double top, const FontText &font, const Q
                 op.font = fontFor(cell);
                 op.color = textColor;
                 op.clip = cellRect;
-                TextBlock block = layoutText(op.text, qfontFor(cell), op.box.size(), op.align, true, true);
+                TextBlock block = layoutTextOnce(op.text, qfontFor(cell), op.box.size(), op.align, true);
                 op.textHeight = block.height;
                 // lines lie within the box's width and start at its top, middle or bottom
                 op.fitsClip = block.width <= op.box.width() + kFitSlack && block.height <= op.box.height() + kFitSlack;

@@ -24,8 +24,8 @@ PrintSurface::PrintSurface(QObject *parent) : QObject(parent)
     const double m = units::DefaultMarginTwips;
     margins_ = QMarginsF(m, m, m, m);
     currentY_ = m;
-    const QString def = printers().defaultPrinter();
-    device_ = def.isEmpty() ? QStringLiteral("DISPLAY") : def;
+    // The device is the default printer, asked for when first needed: a
+    // job straight into PDF never loads the printing system.
 }
 
 PrintSurface::~PrintSurface() = default;
@@ -161,8 +161,9 @@ std::vector<Op> &PrintSurface::target()
 QString PrintSurface::printerForJob() const
 {
     const PrinterCatalog &cat = printers();
-    if (device_ != QLatin1String("DISPLAY") && cat.hasPrinter(device_))
-        return device_;
+    const QString device = this->device();
+    if (device != QLatin1String("DISPLAY") && cat.hasPrinter(device))
+        return device;
     return cat.defaultPrinter();
 }
 
@@ -223,6 +224,15 @@ bool PrintSurface::writePdf(const QString &path, int fromPage, int toPage) const
 
 // ---- Device and paper -----------------------------------------------------------
 
+QString PrintSurface::device() const
+{
+    if (device_.isEmpty()) {
+        const QString def = printers().defaultPrinter();
+        device_ = def.isEmpty() ? QStringLiteral("DISPLAY") : def;
+    }
+    return device_;
+}
+
 int PrintSurface::printerCount() const
 {
     return int(printers().printerNames().size());
@@ -248,7 +258,7 @@ void PrintSurface::setPaperSize(int code)
         paperSize_ = code;
         return;
     }
-    const QList<PaperForm> forms = printers().paperForms(device_);
+    const QList<PaperForm> forms = printers().paperForms(device());
     if (code < 1 || code > forms.size())
         return;
     paperSize_ = code;
@@ -448,7 +458,8 @@ void PrintSurface::textBox(const QString &text, double left, double top, double 
                            bool measureOnly)
 {
     const QFont &qf = currentFont();
-    TextBlock block = layoutText(text, qf, QSizeF(width, height), textAlign_, wordWrap, !measureOnly);
+    TextBlock block = measureOnly ? layoutText(text, qf, QSizeF(width, height), textAlign_, wordWrap, false)
+                                  : layoutTextOnce(text, qf, QSizeF(width, height), textAlign_, wordWrap);
     measuredTextHeight_ = block.height;
     if (measureOnly)
         return;

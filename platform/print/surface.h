@@ -89,7 +89,7 @@ public:
     // ---- Device and paper ---------------------------------------------------
     int printerCount() const;
     QString printerName(int index) const; // empty outside 0..count-1
-    QString device() const { return device_; }
+    QString device() const;
     // "DISPLAY" or an installed printer; any other name is refused (false)
     // and the device stays.
     bool setDevice(const QString &name);
@@ -273,7 +273,7 @@ private:
     bool jobOk_ = true;
 
     // device and paper (paper size in the portrait sense)
-    QString device_;
+    mutable QString device_; // empty until first asked for
     int paperSize_ = 9;
     QSizeF paper_;
     int orientation_ = 0;
