@@ -119,34 +119,45 @@ void PrintSurface::startPdfDoc(const QString &path)
 
 bool PrintSurface::startPrintDoc(bool showDialog, QWidget *parent)
 {
-    PrinterCatalog &cat = printers();
     PrintDialogRequest request;
     request.printer = printerForJob();
     // The length of the document is not known yet.
     request.fromPage = 1;
     request.toPage = kUnknownLastPage;
     request.maxPage = kUnknownLastPage;
+    std::optional<PrintJob> job = askForJob(request, showDialog, parent);
+    if (!job)
+        return false;
+    job->fromPage = std::max(job->fromPage, 1);
+    if (job->toPage >= kUnknownLastPage)
+        job->toPage = 0;
+    std::unique_ptr<PageSink> sink = printers().openJob(*job);
+    if (!sink)
+        return false;
+    startJob(std::move(sink), job->fromPage, job->toPage);
+    return true;
+}
+
+std::optional<PrintJob> PrintSurface::askForJob(PrintDialogRequest request, bool showDialog, QWidget *parent)
+{
+    PrinterCatalog &cat = printers();
     if (showDialog) {
         if (!cat.printDialog(request, parent))
-            return false;
+            return std::nullopt;
         fromPage_ = request.fromPage;
         toPage_ = request.toPage;
         if (cat.hasPrinter(request.printer))
             device_ = request.printer;
     }
     if (request.printer.isEmpty() || request.fromPage > request.toPage)
-        return false;
+        return std::nullopt;
     PrintJob job;
     job.printer = request.printer;
-    job.fromPage = std::max(request.fromPage, 1);
-    job.toPage = request.toPage >= kUnknownLastPage ? 0 : request.toPage;
+    job.fromPage = request.fromPage;
+    job.toPage = request.toPage;
     job.copies = std::max(request.copies, 1);
     job.title = ui::kAppTitle;
-    std::unique_ptr<PageSink> sink = cat.openJob(job);
-    if (!sink)
-        return false;
-    startJob(std::move(sink), job.fromPage, job.toPage);
-    return true;
+    return job;
 }
 
 std::vector<Op> &PrintSurface::target()
@@ -178,23 +189,12 @@ bool PrintSurface::printDoc(bool showDialog, int fromPage, int toPage, QWidget *
     request.fromPage = std::clamp(fromPage > 0 ? fromPage : 1, 1, count);
     request.toPage = std::clamp(toPage > 0 ? toPage : count, 1, count);
     request.maxPage = count;
-    if (showDialog) {
-        if (!cat.printDialog(request, parent))
-            return false;
-        fromPage_ = request.fromPage;
-        toPage_ = request.toPage;
-        if (cat.hasPrinter(request.printer))
-            device_ = request.printer;
-    }
-    if (request.printer.isEmpty() || request.fromPage > request.toPage)
+    std::optional<PrintJob> job = askForJob(request, showDialog, parent);
+    if (!job)
         return false;
-    PrintJob job;
-    job.printer = request.printer;
-    job.fromPage = std::clamp(request.fromPage, 1, count);
-    job.toPage = std::clamp(request.toPage, 1, count);
-    job.copies = std::max(request.copies, 1);
-    job.title = ui::kAppTitle;
-    return cat.print(pages_, job);
+    job->fromPage = std::clamp(job->fromPage, 1, count);
+    job->toPage = std::clamp(job->toPage, 1, count);
+    return cat.print(pages_, *job);
 }
 
 bool PrintSurface::pageSetupDialog(QWidget *parent)

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/fonttext.h"
 #include "platform/print/printdocument.h"
+#include "platform/print/printers.h"
 #include "platform/print/printtable.h"
 
 #include <QCursor>
@@ -253,6 +254,8 @@ private:
     void sendPage();
     bool finishJob();
     QString printerForJob() const;
+    // The print dialog when asked for (its choice is kept), then the job.
+    std::optional<PrintJob> askForJob(PrintDialogRequest request, bool showDialog, QWidget *parent);
     PenDef pen() const;
     const QFont &currentFont() const;
 
