@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs the compiled-formula benchmark with its Lua 5.4 floor and
-# prints the project's figure, the floor's and their ratio (target: at most
-# 1.5). Installs Debian's liblua5.4-dev first when it is missing, so the
-# comparison is never skipped. Extra arguments go to the benchmark.
+# Builds and runs the compiled-formula benchmark with its Lua 5.4 floor; it
+# prints the project's figure, the floor's, their ratio and the target (at
+# most 1.5). Installs Debian's liblua5.4-dev first when it is missing, so
+# the comparison is never skipped. An argument sets the runs per figure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if ! pkg-config --exists lua5.4; then
@@ -13,14 +13,4 @@ fi
 BUILD=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTW_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD" --target script_formula_bench -j "${TW_JOBS:-4}"
-out=$("$BUILD/bench/script_formula_bench" --benchmark_min_time=1 "$@" | tee /dev/stderr)
-line=$(grep '^BM_CompiledFormulaVsLua' <<<"$out" || true)
-if ! grep -q 'ratio=' <<<"$line"; then
-  echo "the comparison with the Lua floor did not run" >&2
-  exit 1
-fi
-figure() { sed -n "s/.*$1=\([0-9.e+-]*[kMGmun]*\).*/\1/p" <<<"$line"; }
-echo
-echo "compiled formula (20 fields, run and read back): $(figure project_us) us"
-echo "Lua 5.4 floor, same formula:                     $(figure floor_us) us"
-echo "ratio: $(figure ratio) (target: at most 1.5, reported, not asserted)"
+exec "$BUILD/bench/script_formula_bench" "$@"

@@ -1,12 +1,42 @@
-#include "lua_formula_floor.h"
-
+#pragma once
 #include <lua.hpp>
 
-namespace {
+#include <string>
+#include <vector>
+
+// The floor of the compiled-formula benchmark: the same template formula
+// written in Lua 5.4, compiled once, run with the field values passed in
+// and every field read back.
+class LuaFormulaFloor {
+public:
+    struct Field {
+        std::string name;
+        bool number = false; // the value is pushed as a number
+    };
+
+    explicit LuaFormulaFloor(std::vector<Field> fields);
+    ~LuaFormulaFloor();
+    LuaFormulaFloor(const LuaFormulaFloor &) = delete;
+    LuaFormulaFloor &operator=(const LuaFormulaFloor &) = delete;
+
+    // One recalculation; false when Lua reported an error. The field values
+    // read back stay on the Lua stack until the next run.
+    bool run(const std::vector<std::string> &values);
+    // A field read back by the last run, as text.
+    std::string value(size_t field) const;
+
+private:
+    lua_State *L_ = nullptr;
+    std::vector<Field> fields_;
+    int function_ = 0; // registry reference of the compiled formula
+    int table_ = 0;    // registry reference of the field table
+};
+
+namespace lua_formula_floor {
 
 // The formula of script_formula_bench.cpp in Lua: Round rounds half to even,
 // FormatNumber groups thousands, Left counts characters.
-const char *const kFormula = R"lua(
+inline const char *const kFormula = R"lua(
 local floor = math.floor
 local function round(x, d)
   local s = 10 ^ d
@@ -47,22 +77,22 @@ return function(f)
 end
 )lua";
 
-} // namespace
+} // namespace lua_formula_floor
 
-LuaFormulaFloor::LuaFormulaFloor(std::vector<Field> fields)
+inline LuaFormulaFloor::LuaFormulaFloor(std::vector<Field> fields)
     : L_(luaL_newstate()), fields_(std::move(fields))
 {
     luaL_openlibs(L_);
-    if (luaL_loadstring(L_, kFormula) != LUA_OK || lua_pcall(L_, 0, 1, 0) != LUA_OK)
+    if (luaL_loadstring(L_, lua_formula_floor::kFormula) != LUA_OK || lua_pcall(L_, 0, 1, 0) != LUA_OK)
         return;
     function_ = luaL_ref(L_, LUA_REGISTRYINDEX);
     lua_createtable(L_, 0, int(fields_.size()));
     table_ = luaL_ref(L_, LUA_REGISTRYINDEX);
 }
 
-LuaFormulaFloor::~LuaFormulaFloor() { lua_close(L_); }
+inline LuaFormulaFloor::~LuaFormulaFloor() { lua_close(L_); }
 
-bool LuaFormulaFloor::run(const std::vector<std::string> &values)
+inline bool LuaFormulaFloor::run(const std::vector<std::string> &values)
 {
     if (!function_)
         return false;
@@ -82,7 +112,7 @@ bool LuaFormulaFloor::run(const std::vector<std::string> &values)
     return true;
 }
 
-std::string LuaFormulaFloor::value(size_t field) const
+inline std::string LuaFormulaFloor::value(size_t field) const
 {
     size_t n = 0;
     const char *s = luaL_tolstring(L_, int(field) + 2, &n);
