@@ -3,7 +3,7 @@
 #include "app/helpers.h"
 #include "app/mdifrm.h"
 #include "app/menu_about.h"
-#include "app/rights.h"
+#include "core/rights.h"
 #include "app/search_box.h"
 #include "app/section_bar.h"
 #include "app/section_pictures.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "app/menu_commands.h"
 #include "app/tile_geometry.h"
-#include "app/window_registry.h"
+#include "core/window_registry.h"
 #include "platform/db.h"
 
 #include <QPoint>

@@ -1,6 +1,6 @@
 #include "app/rights_dialog.h"
 #include "app/helpers.h"
-#include "app/rights.h"
+#include "core/rights.h"
 #include "platform/fonttext.h"
 #include "platform/messages.h"
 

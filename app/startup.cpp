@@ -6,7 +6,7 @@
 #include "app/task_commands.h"
 #include "app/template_ops.h"
 #include "app/user_management.h"
-#include "app/window_registry.h"
+#include "core/window_registry.h"
 #include "fields/scombobox.h"
 #include "platform/messages.h"
 

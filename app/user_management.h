@@ -1,5 +1,5 @@
 #pragma once
-#include "app/window_registry.h"
+#include "core/window_registry.h"
 #include "platform/db.h"
 
 #include <QDialog>

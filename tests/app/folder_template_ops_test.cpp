@@ -2,7 +2,7 @@
 #include "app/mdifrm.h"
 #include "app/template_ops.h"
 #include "app/user_management.h"
-#include "app/window_registry.h"
+#include "core/window_registry.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "templates/fieldrecord.h"

@@ -1,8 +1,8 @@
 #pragma once
 // A small account set for the main window's tests: folders, templates with
 // pictures of known colours, users with rights, the settings row.
-#include "app/rights.h"
-#include "app/window_registry.h"
+#include "core/rights.h"
+#include "core/window_registry.h"
 #include "platform/db.h"
 
 #include <QBuffer>

@@ -1,4 +1,4 @@
-#include "app/rights.h"
+#include "core/rights.h"
 #include "app/task_panel.h"
 
 #include <QLabel>

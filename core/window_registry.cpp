@@ -1,4 +1,4 @@
-#include "app/window_registry.h"
+#include "core/window_registry.h"
 #include "platform/messages.h"
 
 namespace tw::app {

@@ -1,4 +1,4 @@
-#include "app/rights.h"
+#include "core/rights.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 
