@@ -4,7 +4,7 @@
 
 #include <QSet>
 
-namespace tw::app {
+namespace tw::core {
 namespace {
 
 struct RightSpec {
@@ -159,4 +159,4 @@ bool CheckLimit(db::Connection &connection, const QString &user, const QString &
     return true;
 }
 
-} // namespace tw::app
+} // namespace tw::core

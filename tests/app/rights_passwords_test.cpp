@@ -10,6 +10,7 @@
 
 using namespace tw;
 using namespace tw::app;
+using namespace tw::core;
 
 TEST(RightsTree, NodesKeysAndOrder)
 {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace tw::app;
+using namespace tw::core;
 
 namespace {
 

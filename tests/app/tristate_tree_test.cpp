@@ -9,6 +9,7 @@
 #include <map>
 
 using namespace tw::app;
+using namespace tw::core;
 
 namespace {
 
