@@ -10,6 +10,8 @@
 #include "app/task_commands.h"
 #include "app/tile_view.h"
 #include "app/user_management.h"
+#include "core/account_settings.h"
+#include "core/bill_accounts.h"
 #include "platform/dates.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
@@ -780,14 +782,12 @@ void MainFrm::DrawPic_DblClick()
                    this);
     bool managed = false;
     try {
-        if (cn_.hasTable(QStringLiteral("票据账户")))
-            managed = db::toInt(cn_.scalar(QStringLiteral("SELECT COUNT(*) FROM 票据账户 WHERE 票据模板名称=?"),
-                                           {CurTemplate})) > 0;
+        managed = core::bills::isManaged(cn_, CurTemplate);
     } catch (const db::DbError &e) {
         qWarning() << "票据账户:" << e.message();
     }
     if (managed) {
-        ui::inform(QStringLiteral("模板\"") + CurTemplate + QStringLiteral("\"已设置了票据管理！"), this);
+        ui::inform(underManagementMessage(CurTemplate), this);
         return;
     }
     OpenWorkWindow(QStringLiteral("Frm票据打印_票据打印"), QStringLiteral("票据打印 - ") + CurTemplate, false);
@@ -884,12 +884,8 @@ bool MainFrm::QueryExit()
     std::optional<int> days;
     try {
         if (cn_.isOpen()) {
-            const db::ResultSet rs = cn_.query(QStringLiteral("SELECT 退出提醒备份, 最后备份日期, 备份周期 FROM 账套设置"));
-            for (const auto &row : rs.rows)
-                if (db::toBool(row.at(0))) {
-                    days = menu::overdueBackupDays(row.at(1), row.at(2), dates::now());
-                    break;
-                }
+            if (const auto reminder = core::settings::backupReminder(cn_))
+                days = menu::overdueBackupDays(reminder->lastBackup, reminder->interval, dates::now());
         }
     } catch (const db::DbError &e) {
         qWarning() << "退出提醒备份:" << e.message();

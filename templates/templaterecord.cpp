@@ -116,6 +116,13 @@ bool templateExists(db::Connection &c, const QString &name)
                               {name})) > 0;
 }
 
+bool templateNameTaken(db::Connection &c, const QString &name, const QString &except)
+{
+    return db::toInt(c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=? AND %2<>? COLLATE BINARY")
+                                  .arg(db::q(kTemplateTable), db::q(templateColumn(TemplateColumn::Name))),
+                              {name, except})) > 0;
+}
+
 std::optional<TemplateRecord> loadTemplate(db::Connection &c, const QString &name)
 {
     db::ResultSet rs = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")

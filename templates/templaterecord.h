@@ -93,6 +93,9 @@ TemplateRecord newTemplate(const QString &folder, const QString &name);
 QString templateNameProblem(const QString &name);
 
 bool templateExists(db::Connection &c, const QString &name);
+// True when a template other than the one named exactly `except` has this
+// name (the key compares without letter case).
+bool templateNameTaken(db::Connection &c, const QString &name, const QString &except);
 std::optional<TemplateRecord> loadTemplate(db::Connection &c, const QString &name);
 // Names of the templates of a folder, or of all templates when folder is
 // null, in ascending order.
