@@ -102,6 +102,12 @@ MainFrm::MainFrm(MDIFrm *frame, QWidget *parent) : QWidget(parent), frame_(frame
 
     if (frame_)
         frame_->installEventFilter(this);
+    // The overview shows the bill accounts: it follows their changes,
+    // whichever window made them.
+    connect(&session_, &core::Session::changed, this, [this](const QString &table) {
+        if (table == core::bills::kTable)
+            AddManager();
+    });
 }
 
 MainFrm::~MainFrm()

@@ -174,7 +174,7 @@ void billAccount(MainFrm &w, const QString &caption)
 {
     if (caption == QStringLiteral("新建票据账户")) {
         if (w.OpenWindow(kBillAccountWindowName, caption, true).accepted)
-            w.AddManager();
+            w.session().notifyChanged(core::bills::kTable);
         return;
     }
     const QString name = w.billAccountSelection ? w.billAccountSelection() : QString();
@@ -182,7 +182,7 @@ void billAccount(MainFrm &w, const QString &caption)
         return;
     if (caption == QStringLiteral("修改票据账户")) {
         if (w.OpenWindow(kBillAccountWindowName, caption, true, {{core::windows::kCell1, name}}).accepted)
-            w.AddManager();
+            w.session().notifyChanged(core::bills::kTable);
         return;
     }
     if (ui::msgBox(deleteBillAccountQuestion(name), ui::Buttons::OKCancel, ui::Icon::Question, ui::kAppTitle, &w) !=
@@ -194,7 +194,7 @@ void billAccount(MainFrm &w, const QString &caption)
         ui::error(e.message(), &w);
         return;
     }
-    w.AddManager();
+    w.session().notifyChanged(core::bills::kTable);
 }
 
 void cashierReport(MainFrm &w, const QString &caption)

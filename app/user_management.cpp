@@ -25,12 +25,6 @@ QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Ch
 UserSaveResult failed(const QString &message) { return {false, message, true}; }
 UserSaveResult succeeded(const QString &message) { return {true, message, false}; }
 
-ModalRunner &modalRunner()
-{
-    static ModalRunner runner;
-    return runner;
-}
-
 // The user icon of the list, 24 by 24 pixels: a head over shoulders.
 QIcon userIcon()
 {
@@ -122,18 +116,6 @@ bool deleteUser(db::Connection &connection, const QString &user)
     core::users::remove(connection, user);
     tx.commit();
     return true;
-}
-
-// ---- modal runner -------------------------------------------------------------
-
-void setModalRunner(ModalRunner runner) { modalRunner() = std::move(runner); }
-
-void runModal(QDialog &dialog)
-{
-    if (modalRunner())
-        modalRunner()(dialog);
-    else
-        dialog.exec();
 }
 
 // ---- user editor ----------------------------------------------------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/modal.h"
 #include "core/window_registry.h"
 #include "platform/db.h"
 
@@ -104,12 +105,10 @@ bool deleteUser(db::Connection &connection, const QString &user);
 
 // ---- windows --------------------------------------------------------------
 
-// How these windows show a modal dialog: exec() unless a runner is set.
-// Tests set one that drives the dialog without an event loop; an empty
-// runner restores exec().
-using ModalRunner = std::function<void(QDialog &)>;
-void setModalRunner(ModalRunner runner);
-void runModal(QDialog &dialog);
+// How these windows show a modal dialog (core/modal.h).
+using core::ModalRunner;
+using core::runModal;
+using core::setModalRunner;
 
 // The user editor. It opens its own connection from the connection string
 // (db::DbError when that fails); the opener sets the mode before showing it.
