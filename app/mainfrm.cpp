@@ -93,13 +93,6 @@ MainFrm::MainFrm(MDIFrm *frame, QWidget *parent) : QWidget(parent), frame_(frame
     buildSections();
     registerCommands();
 
-    if (!session_.windows().has(kAboutWindowName))
-        session_.windows().add(kAboutWindowName, [](const core::OpenRequest &request) {
-            FrmAbout about(request.owner);
-            about.exec();
-            return core::OpenResult{true, true, {}};
-        });
-
     if (frame_)
         frame_->installEventFilter(this);
     // The overview shows the bill accounts: it follows their changes,

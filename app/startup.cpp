@@ -3,6 +3,7 @@
 #include "app/login_core.h"
 #include "app/mainfrm.h"
 #include "app/mdifrm.h"
+#include "app/menu_about.h"
 #include "app/template_ops.h"
 #include "app/user_management.h"
 #include "core/session.h"
@@ -73,6 +74,11 @@ void declareAppWindows(core::WindowRegistry &registry)
 
 void registerAppWindows(core::Session &session)
 {
+    session.windows().add(kAboutWindowName, [](const core::OpenRequest &request) {
+        FrmAbout about(request.owner);
+        about.exec();
+        return core::OpenResult{true, true, {}};
+    });
     registerUserWindows(session);
     registerTemplateWindows(session);
     registerLoginWindow(session);

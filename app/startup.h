@@ -19,11 +19,7 @@ class MDIFrm;
 // and the user. Returns the frame (the session's main window).
 MDIFrm *handOverLogin(core::Session &session, const QString &path, const QString &boxText, const QString &user);
 
-// The login window: "FrmLogin" in the registry of openable windows
-// (members "AccName.Text" and "AccName.Enabled" set the box).
-inline const QString kLoginAccNameText = QStringLiteral("AccName.Text");
-inline const QString kLoginAccNameEnabled = QStringLiteral("AccName.Enabled");
-inline const core::WindowSpec kLoginWindow{QStringLiteral("FrmLogin"), {kLoginAccNameText, kLoginAccNameEnabled}};
+// Registers the login window (kLoginWindow, app/frmlogin.h).
 void registerLoginWindow(core::Session &session);
 
 // Declares the public faces of the windows of app/ (tests that stand in

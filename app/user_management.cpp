@@ -499,7 +499,7 @@ void declareUserWindows(core::WindowRegistry &registry)
 {
     registry.declare(kUserListWindow);
     registry.declare(kUserEditorWindow);
-    registry.declare({kRightsWindowName, {kRightsUserMember}});
+    registry.declare(kRightsWindow);
 }
 
 void registerUserWindows(core::Session &session)

@@ -33,8 +33,6 @@ inline const QString kEditorResultDlg = QStringLiteral("ResultDlg");
 inline const core::WindowSpec kUserListWindow{kUserListWindowName, {}};
 inline const core::WindowSpec kUserEditorWindow{
     kUserEditorWindowName, {kEditorLblName, kEditorUseName, kEditorUseNamePasswordChar, kEditorResultDlg}};
-// The rights dialog's member: the user whose rights are set.
-inline const QString kRightsUserMember = QStringLiteral("用户名称");
 
 inline const QString kUserNameLabel = QStringLiteral("用户名称：");
 inline const QString kOldPasswordLabel = QStringLiteral("旧 密 码：");
