@@ -84,10 +84,11 @@ void registerAppWindows(core::Session &session)
     registerLoginWindow(session);
 }
 
-int runProgram(QApplication &app)
+int runProgram(QApplication &app, const std::function<void(core::Session &)> &registerWindows)
 {
     core::Session session;
-    registerAppWindows(session);
+    if (registerWindows)
+        registerWindows(session);
     {
         FrmLogin login;
         login.onLoggedIn = handOverTo(session);

@@ -2,6 +2,7 @@
 #include "core/window_registry.h"
 
 #include <QString>
+#include <functional>
 
 class QApplication;
 
@@ -28,8 +29,9 @@ void declareAppWindows(core::WindowRegistry &registry);
 // Registers every window of app/ with the session's registry.
 void registerAppWindows(core::Session &session);
 
-// The program: the login first; the frame and its main window after the
-// first successful login. Returns the exit code.
-int runProgram(QApplication &app);
+// The program: the session, every window registered by the caller (main
+// knows every window folder), the login first; the frame and its main
+// window after the first successful login. Returns the exit code.
+int runProgram(QApplication &app, const std::function<void(core::Session &)> &registerWindows);
 
 } // namespace tw::app

@@ -1,5 +1,6 @@
 // Tallworks: the main program.
 #include "app/startup.h"
+#include "core/session.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -11,5 +12,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral("13.1.0"));
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
-    return tw::app::runProgram(app);
+    // Every window folder registers its windows here, the only place that
+    // sees them all.
+    return tw::app::runProgram(app, [](tw::core::Session &session) { tw::app::registerAppWindows(session); });
 }
