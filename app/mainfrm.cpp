@@ -379,7 +379,7 @@ void MainFrm::openAccountSet()
 
 void MainFrm::newAccountSet()
 {
-    const OpenResult created = OpenWindow(QStringLiteral("Frm系统管理_新建账套"));
+    const core::OpenResult created = OpenWindow(QStringLiteral("Frm系统管理_新建账套"));
     if (!created.accepted)
         return;
     // The login offers the new file: the dialog hands its path over.

@@ -1,23 +1,25 @@
-// Where maintenance meets the application shell (through shell.h): the
-// window registry, the main window and the frame's state.
-#include "maintenance/registration.h"
-
+// Where maintenance meets the application shell: the session, the main
+// window and the frame.
+#include "app/maintenance_windows.h"
+#include "app/frmlogin.h"
+#include "app/mainfrm.h"
+#include "app/mdifrm.h"
+#include "core/session.h"
 #include "maintenance/commands.h"
 #include "maintenance/new_account_set_dialog.h"
-#include "maintenance/shell.h"
 #include "maintenance/settings_dialog.h"
 #include "platform/messages.h"
 
-#include <QDebug>
-
-namespace tw::maintenance {
+namespace tw::app {
 namespace {
 
-class ShellHost : public MaintenanceHost {
-public:
-    ShellHost(app::MainFrm *main, app::MDIFrm *frame) : main_(main), frame_(frame) {}
+inline const QString kNewAccountSetResult = QStringLiteral("ResultDlg");
 
-    QString accountSet() const override { return frame_->CnDataSource; }
+class ShellHost : public maintenance::MaintenanceHost {
+public:
+    ShellHost(core::Session &session, MainFrm *main) : session_(session), main_(main) {}
+
+    QString accountSet() const override { return session_.dataSource(); }
     db::Connection &connection() override { return main_->Cn(); }
     void closeConnection() override { main_->CloseConnection(); }
     void reopenConnection() override
@@ -31,41 +33,40 @@ public:
     bool denied(const QString &right) override { return main_->CheckLimit(right); }
     void loginTo(const QString &path) override
     {
-        main_->OpenWindow(QStringLiteral("FrmLogin"), QString(), true,
-                          {{QStringLiteral("AccName.Text"), path}, {QStringLiteral("AccName.Enabled"), QStringLiteral("True")}},
-                          frame_);
+        main_->OpenWindow(kLoginWindow.name, QString(), true,
+                          {{kLoginAccNameText, path}, {kLoginAccNameEnabled, QStringLiteral("True")}},
+                          session_.mainWindow());
         try {
             main_->RefreshAccountSet(true);
         } catch (const db::DbError &e) {
             ui::error(e.message(), main_);
         }
     }
-    void showCompanyName(const QString &name) override { frame_->setPaneText(3, name); }
+    void showCompanyName(const QString &name) override { session_.setPaneText(core::StatusPanes::Company, name); }
     QWidget *parentWindow() override { return main_; }
 
 private:
-    app::MainFrm *main_;
-    app::MDIFrm *frame_;
+    core::Session &session_;
+    MainFrm *main_;
 };
 
-app::MainFrm *mainWindowOf(const app::OpenRequest &request)
+MainFrm *mainWindowOf(core::Session &session, const core::OpenRequest &request)
 {
-    if (auto *m = qobject_cast<app::MainFrm *>(request.owner))
+    if (auto *m = qobject_cast<MainFrm *>(request.owner))
         return m;
-    app::MDIFrm *frame = app::MDIFrm::instance();
-    return frame ? qobject_cast<app::MainFrm *>(frame->mainWindow()) : nullptr;
+    auto *frame = qobject_cast<MDIFrm *>(session.mainWindow());
+    return frame ? qobject_cast<MainFrm *>(frame->mainWindow()) : nullptr;
 }
 
-app::WindowOpener command(void (*run)(MaintenanceHost &))
+core::WindowOpener command(core::Session &session, void (*run)(maintenance::MaintenanceHost &))
 {
-    return [run](const app::OpenRequest &request) {
-        app::OpenResult result;
+    return [&session, run](const core::OpenRequest &request) {
+        core::OpenResult result;
         result.available = true;
-        app::MainFrm *main = mainWindowOf(request);
-        app::MDIFrm *frame = app::MDIFrm::instance();
-        if (!main || !frame)
+        MainFrm *main = mainWindowOf(session, request);
+        if (!main)
             return result;
-        ShellHost host(main, frame);
+        ShellHost host(session, main);
         run(host);
         result.accepted = true;
         return result;
@@ -74,16 +75,15 @@ app::WindowOpener command(void (*run)(MaintenanceHost &))
 
 // A modal dialog over the owner (or the frame); a database error while it
 // loads is shown and the dialog does not open.
-app::WindowOpener dialog(std::function<void(app::MDIFrm *, QWidget *, app::OpenResult &)> show)
+core::WindowOpener dialog(core::Session &session, std::function<void(QWidget *, core::OpenResult &)> show)
 {
-    return [show](const app::OpenRequest &request) {
-        app::OpenResult result;
+    return [&session, show](const core::OpenRequest &request) {
+        core::OpenResult result;
         result.available = true;
-        app::MDIFrm *frame = app::MDIFrm::instance();
-        if (!frame)
+        if (!session.mainWindow())
             return result;
         try {
-            show(frame, request.owner ? request.owner : frame, result);
+            show(session.ownerFor(request.owner), result);
         } catch (const db::DbError &e) {
             ui::error(e.message(), request.owner);
         }
@@ -93,25 +93,27 @@ app::WindowOpener dialog(std::function<void(app::MDIFrm *, QWidget *, app::OpenR
 
 } // namespace
 
-void registerMaintenanceWindows()
+void registerMaintenanceWindows(core::Session &session)
 {
-    app::WindowRegistry &r = app::WindowRegistry::instance();
-    r.add(QStringLiteral("BackUpAcc"), command(BackUpAcc));
-    r.add(QStringLiteral("RestoreAcc"), command(RestoreAcc));
-    r.add(QStringLiteral("CompactAcc"), command(CompactAcc));
-    r.add(QStringLiteral("Frm系统管理_账套设置"), dialog([](app::MDIFrm *frame, QWidget *owner, app::OpenResult &result) {
-        FrmAccountSettings dlg(frame->openConnection(), [frame](const QString &name) { frame->setPaneText(3, name); },
-                               owner);
+    core::WindowRegistry &r = session.windows();
+    r.add(QStringLiteral("BackUpAcc"), command(session, maintenance::BackUpAcc));
+    r.add(QStringLiteral("RestoreAcc"), command(session, maintenance::RestoreAcc));
+    r.add(QStringLiteral("CompactAcc"), command(session, maintenance::CompactAcc));
+    r.add(QStringLiteral("Frm系统管理_账套设置"), dialog(session, [&session](QWidget *owner, core::OpenResult &result) {
+        maintenance::FrmAccountSettings dlg(
+            session.openConnection(),
+            [&session](const QString &name) { session.setPaneText(core::StatusPanes::Company, name); }, owner);
         result.accepted = dlg.exec() == QDialog::Accepted;
     }));
-    r.add(QStringLiteral("Frm系统管理_新建账套"), dialog([](app::MDIFrm *frame, QWidget *owner, app::OpenResult &result) {
-        FrmNewAccountSet dlg(frame->CnDataSource, owner);
-        dlg.exec();
-        result.accepted = dlg.ResultDlg == -1;
-        result.members[QStringLiteral("ResultDlg")] = QString::number(dlg.ResultDlg);
-        if (result.accepted)
-            result.members[QStringLiteral("AccName.Text")] = dlg.NewAccountSetPath;
-    }));
+    r.add(core::WindowSpec{QStringLiteral("Frm系统管理_新建账套"), {kNewAccountSetResult, kLoginAccNameText}},
+          dialog(session, [&session](QWidget *owner, core::OpenResult &result) {
+              maintenance::FrmNewAccountSet dlg(session.dataSource(), owner);
+              dlg.exec();
+              result.accepted = dlg.ResultDlg == -1;
+              result.members[kNewAccountSetResult] = QString::number(dlg.ResultDlg);
+              if (result.accepted)
+                  result.members[kLoginAccNameText] = dlg.NewAccountSetPath;
+          }));
 }
 
-} // namespace tw::maintenance
+} // namespace tw::app

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/tristate_tree.h"
+#include "core/tristate_tree.h"
 #include "core/window_registry.h"
 #include "platform/db.h"
 
@@ -13,6 +13,10 @@ class QPushButton;
 // The rights dialog: one user's rights as a tri-state check tree, saved
 // into the user's row of 系统登录表.
 namespace tw::app {
+
+using core::TriState;
+using core::TriStateModel;
+using core::TriStateTreeWidget;
 
 inline const QString kRightsWindowName = QStringLiteral("Frm系统管理_用户权限");
 inline const QString kRightsCaptionPrefix = QStringLiteral("权限设置 - ");
