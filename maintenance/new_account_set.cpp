@@ -1,4 +1,5 @@
 #include "maintenance/new_account_set.h"
+#include "core/account_settings.h"
 
 #include "maintenance/account_files.h"
 #include "maintenance/besidefile.h"
@@ -178,7 +179,7 @@ QString createAccountSet(const QString &openAccountSet, const NewAccountSet &r)
             if (c.hasTable(s.table))
                 c.exec(s.sql, s.params);
         const QString period = r.startPeriod.toString(QStringLiteral("yyyy'年'MM'月'"));
-        c.exec(QStringLiteral("UPDATE 账套设置 SET 单位名称=?, 启用期间=?, 当前期间=?"), {r.companyName, period, period});
+        core::settings::startAccountSet(c, r.companyName, period);
         tx.commit();
         c.close();
     } catch (const db::DbError &e) {
