@@ -1,5 +1,6 @@
 #include "maintenance/new_account_set.h"
 #include "core/account_settings.h"
+#include "core/folder_records.h"
 
 #include "maintenance/account_files.h"
 #include "maintenance/besidefile.h"
@@ -122,10 +123,8 @@ std::vector<CopyNode> copyTreeNodes(db::Connection &c)
     fixed("全部", nullptr);
     fixed("票据模板", "全部");
     QSet<QString> folders;
-    if (c.hasTable(QStringLiteral("票据种类表"))) {
-        const db::ResultSet rs = c.query(QStringLiteral("SELECT 票据种类 FROM 票据种类表 ORDER BY 排序"));
-        for (const QVariantList &row : rs.rows) {
-            const QString folder = db::toText(row.at(0));
+    if (c.hasTable(core::folders::kFolderTable)) {
+        for (const QString &folder : core::folders::readFolders(c)) {
             folders.insert(folder.toLower());
             add(QStringLiteral("S_") + folder, folder, QStringLiteral("票据模板"));
         }
