@@ -17,6 +17,7 @@
 #include "platform/numtext.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "templates/templaterecord.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -647,11 +648,9 @@ void MainFrm::ShowFolderTemplates(const QString &folder, const QString &selectNa
     }
 
     // 4.
-    db::ResultSet rs;
+    std::vector<templates::TemplateTile> rs;
     try {
-        rs = cn_.query(QStringLiteral("SELECT 票据模板名称, 背景图片, 文件路径, 嵌入, 空白背景, 模板图标 FROM 票据模板表 "
-                                      "WHERE 票据种类=? ORDER BY 票据模板名称"),
-                       {folder});
+        rs = templates::templateTiles(cn_, folder);
     } catch (const db::DbError &e) {
         qWarning() << "ShowFolderTemplates:" << e.message();
         return;
@@ -660,7 +659,7 @@ void MainFrm::ShowFolderTemplates(const QString &folder, const QString &selectNa
     // 5.
     const tiles::Geometry g = TileGeometry();
     const int rowsFit = g.rowsThatFit(backPic_->height() * tiles::kTwipsPerPixel);
-    const tiles::Layout layout = tiles::layoutTiles(rs.size(), g, rowsFit);
+    const tiles::Layout layout = tiles::layoutTiles(int(rs.size()), g, rowsFit);
     if (layout.surfaceHeightTwips) {
         const int h = pxFromTwips(*layout.surfaceHeightTwips);
         drawPic_->resize(drawPic_->width(), h);
@@ -672,24 +671,25 @@ void MainFrm::ShowFolderTemplates(const QString &folder, const QString &selectNa
     QPainter painter(&drawPic_->drawing());
     painter.setFont(drawPic_->font());
     painter.setPen(drawPic_->textColor());
-    for (int i = 0; i < rs.size(); ++i) {
-        const QString name = db::toText(rs.value(i, 0));
+    for (int i = 0; i < int(rs.size()); ++i) {
+        const templates::TemplateTile &row = rs[size_t(i)];
+        const QString name = row.name;
         ++TileCount;
         TileNames << name;
         const tiles::Cell cell = layout.cells[size_t(i)];
 
         tiles::TileContent content;
         content.name = name;
-        const QVariant icon = rs.value(i, 5);
-        const QString file = paths::resolveBesideProgram(db::toText(rs.value(i, 2)));
-        const bool blank = db::toBool(rs.value(i, 4));
-        const bool embedded = db::toBool(rs.value(i, 3));
+        const QVariant icon = row.icon;
+        const QString file = paths::resolveBesideProgram(row.file);
+        const bool blank = row.blank;
+        const bool embedded = row.embedded;
         content.picture = tiles::choosePicture(blank, !icon.isNull(), embedded,
                                                !blank && !embedded && !file.isEmpty() && QFileInfo(file).isFile());
         if (content.picture == tiles::Picture::Icon)
             content.bytes = icon.toByteArray();
         else if (content.picture == tiles::Picture::Embedded)
-            content.bytes = rs.value(i, 1).toByteArray();
+            content.bytes = row.background.toByteArray();
         else if (content.picture == tiles::Picture::File)
             content.file = file;
         content.markFile = tiles::clipMarkFile(ClipMark, name);
