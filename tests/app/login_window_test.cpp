@@ -4,6 +4,7 @@
 #include "app/mdifrm.h"
 #include "app/passwords.h"
 #include "app/startup.h"
+#include "core/session.h"
 #include "fields/dropdownbutton.h"
 #include "fields/dropdownlist.h"
 #include "fields/fieldedit.h"
@@ -25,6 +26,7 @@
 
 using namespace tw;
 using namespace tw::app;
+using namespace tw::core;
 
 namespace {
 
@@ -35,6 +37,20 @@ struct LoginWindowFixture : ::testing::Test {
     ui::ScopedResponder responder;
     QString handedPath, handedBox, handedUser;
     int handovers = 0;
+    bool otherRunning = false;
+    core::Session session;
+
+    // The window's hooks: the single-instance test and the hand-over.
+    void hook(FrmLogin &login)
+    {
+        login.otherInstanceRunning = [this] { return otherRunning; };
+        login.onLoggedIn = [this](const QString &path, const QString &box, const QString &user) {
+            handedPath = path;
+            handedBox = box;
+            handedUser = user;
+            ++handovers;
+        };
+    }
 
     void SetUp() override
     {
@@ -44,17 +60,9 @@ struct LoginWindowFixture : ::testing::Test {
         QFile::copy(scratch.copyAccountSet(), programDir + QStringLiteral("/演示.KVB"));
         writeLoginIni(QStringLiteral("演示.KVB"));
         settings::setValue(QStringLiteral("Security/PasswordIterations"), 1000);
-        FrmLogin::otherInstanceRunning() = [] { return false; };
-        FrmLogin::onLoggedIn() = [this](const QString &path, const QString &box, const QString &user) {
-            handedPath = path;
-            handedBox = box;
-            handedUser = user;
-            ++handovers;
-        };
     }
     void TearDown() override
     {
-        FrmLogin::onLoggedIn() = nullptr;
         paths::setProgramDir(QString());
         settings::remove(QStringLiteral("Security/PasswordIterations"));
     }
@@ -70,6 +78,7 @@ struct LoginWindowFixture : ::testing::Test {
 TEST_F(LoginWindowFixture, LoginIniBareNameFillsUsersAndOkLogsInWithTheEmptyPassword)
 {
     FrmLogin login;
+    hook(login);
     ASSERT_TRUE(login.Load());
     EXPECT_EQ(login.AccName->text(), QStringLiteral("演示.KVB"));
     EXPECT_EQ(login.UserName->text(), QStringLiteral("系统管理员"));
@@ -92,6 +101,7 @@ TEST_F(LoginWindowFixture, LoginIniBareNameFillsUsersAndOkLogsInWithTheEmptyPass
 TEST_F(LoginWindowFixture, WrongPasswordOldVersionAndMissingFile)
 {
     FrmLogin login;
+    hook(login);
     ASSERT_TRUE(login.Load());
     // the password box takes the focus: placeholder gone, typed text is the password
     Q_EMIT login.UserPsw->CtlGotFocus();
@@ -127,6 +137,7 @@ TEST_F(LoginWindowFixture, BrowsingStoresBareNamesBesideTheProgramAndFullPathsEl
     const QString inSub = programDir + QStringLiteral("/sub/另一个.KVB");
     QFile::copy(programDir + QStringLiteral("/演示.KVB"), inSub);
     FrmLogin login;
+    hook(login);
     ASSERT_TRUE(login.Load());
     responder.script.answerText(inSub);
     login.BrowseAccountSet();
@@ -149,14 +160,15 @@ TEST_F(LoginWindowFixture, BrowsingStoresBareNamesBesideTheProgramAndFullPathsEl
 
 TEST_F(LoginWindowFixture, SecondInstanceAndWeekdayQuestion)
 {
-    FrmLogin::otherInstanceRunning() = [] { return true; };
+    otherRunning = true;
     {
         FrmLogin login;
+        hook(login);
         EXPECT_FALSE(login.Load());
         EXPECT_EQ(responder.script.lastText(), QStringLiteral("CorvaneTallisk2013已经运行了！"));
         EXPECT_EQ(responder.script.calls().back().icon, ui::Icon::Information);
     }
-    FrmLogin::otherInstanceRunning() = [] { return false; };
+    otherRunning = false;
     const dates::LocaleFormats saved = dates::localeFormats();
     dates::LocaleFormats weekday = saved;
     weekday.shortDate = QStringLiteral("yyyy-M-d dddd");
@@ -164,6 +176,7 @@ TEST_F(LoginWindowFixture, SecondInstanceAndWeekdayQuestion)
     responder.script.answer(ui::Answer::No);
     {
         FrmLogin login;
+        hook(login);
         login.Load();
     }
     EXPECT_EQ(responder.script.lastText(), kMsgWeekday);
@@ -171,6 +184,7 @@ TEST_F(LoginWindowFixture, SecondInstanceAndWeekdayQuestion)
     responder.script.answer(ui::Answer::Yes);
     {
         FrmLogin login;
+        hook(login);
         login.Load();
     }
     EXPECT_FALSE(dateFormatsShowWeekday());
@@ -179,9 +193,9 @@ TEST_F(LoginWindowFixture, SecondInstanceAndWeekdayQuestion)
 
 TEST_F(LoginWindowFixture, FirstLoginCreatesTheFrameWithCaptionPanesAndMainWindow)
 {
-    ASSERT_EQ(MDIFrm::instance(), nullptr);
-    handOverLogin(programDir + QStringLiteral("/演示.KVB"), QStringLiteral("演示.KVB"), QStringLiteral("系统管理员"));
-    MDIFrm *frame = MDIFrm::instance();
+    ASSERT_EQ(session.mainWindow(), nullptr);
+    handOverLogin(session, programDir + QStringLiteral("/演示.KVB"), QStringLiteral("演示.KVB"), QStringLiteral("系统管理员"));
+    auto *frame = qobject_cast<MDIFrm *>(session.mainWindow());
     ASSERT_NE(frame, nullptr);
     QApplication::processEvents();
     EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("CorvaneTallisk2013 - 演示.KVB")))
@@ -190,14 +204,14 @@ TEST_F(LoginWindowFixture, FirstLoginCreatesTheFrameWithCaptionPanesAndMainWindo
     EXPECT_EQ(frame->paneText(3), QStringLiteral("演示公司"));
     EXPECT_NE(frame->mainWindow(), nullptr);
     // a later login (user pane) changes the user only
-    handOverLogin(programDir + QStringLiteral("/演示.KVB"), QStringLiteral("演示.KVB"), QStringLiteral("张三"));
-    EXPECT_EQ(MDIFrm::instance(), frame);
+    handOverLogin(session, programDir + QStringLiteral("/演示.KVB"), QStringLiteral("演示.KVB"), QStringLiteral("张三"));
+    EXPECT_EQ(session.mainWindow(), frame);
     EXPECT_EQ(frame->paneText(7), QStringLiteral("张三"));
     if (auto *main = qobject_cast<MainFrm *>(frame->mainWindow()))
         main->endProgram = [] {};
     frame->hide();
     delete frame;
-    EXPECT_EQ(MDIFrm::instance(), nullptr);
+    EXPECT_EQ(session.mainWindow(), nullptr);
 }
 
 TEST_F(LoginWindowFixture, UserBoxChoosesAnyListedUserByMouseAndByKeyboard)
@@ -220,6 +234,7 @@ TEST_F(LoginWindowFixture, UserBoxChoosesAnyListedUserByMouseAndByKeyboard)
     for (Way way : {Way::ArrowButtonAndRow, Way::DownKey, Way::F4AndRow, Way::AltDownAndRow, Way::TypedLetter}) {
         SCOPED_TRACE(int(way));
         FrmLogin login;
+        hook(login);
         login.show();
         login.activateWindow();
         ASSERT_TRUE(login.Load());
@@ -272,6 +287,7 @@ TEST_F(LoginWindowFixture, UserBoxChoosesAnyListedUserByMouseAndByKeyboard)
     }
     // and back to the first user with Up
     FrmLogin login;
+    hook(login);
     ASSERT_TRUE(login.Load());
     const QString first = login.UserName->List(0);
     login.UserName->setListIndex(1);
@@ -307,6 +323,7 @@ TEST_F(LoginWindowFixture, EachAccountSetTextIsCheckedOnceAndAnEmptyBoxWithoutAM
     writeLoginIni(QStringLiteral("没有.KVB"));
     {
         FrmLogin login;
+        hook(login);
         ASSERT_TRUE(login.Load());
         EXPECT_EQ(responder.script.texts(), QStringList{kMsgNoAccountSet});
         EXPECT_FALSE(login.BtnOK->isEnabled());
@@ -327,6 +344,7 @@ TEST_F(LoginWindowFixture, EachAccountSetTextIsCheckedOnceAndAnEmptyBoxWithoutAM
     // the box and refresh it before the window loads: no message at all
     for (bool enabled : {false, true}) {
         FrmLogin login;
+        hook(login);
         login.AccName->setFieldEnabled(enabled);
         login.AccName->Refresh();
         ASSERT_TRUE(login.Load());
@@ -336,6 +354,7 @@ TEST_F(LoginWindowFixture, EachAccountSetTextIsCheckedOnceAndAnEmptyBoxWithoutAM
     }
     // an opener that put a missing path into the box: one message
     FrmLogin login;
+    hook(login);
     login.AccName->setText(programDir + QStringLiteral("/无.KVB"));
     login.AccName->Refresh();
     ASSERT_TRUE(login.Load());
