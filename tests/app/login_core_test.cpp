@@ -229,9 +229,11 @@ TEST_F(LoginFixture, FrameOpensExactlyTheFileOfAnOddPath)
             c.exec(QStringLiteral("UPDATE 账套设置 SET 单位名称=?"), {path});
         }
         ASSERT_TRUE(CheckAccountSet(path).ok);
-        MDIFrm frame;
-        frame.CnDataSource = path;
+        core::Session session;
+        MDIFrm frame(session);
+        session.setDataSource(path);
         frame.AddAccount();
+        EXPECT_EQ(session.openConnection().path(), path);
         EXPECT_EQ(frame.openConnection().path(), path);
         EXPECT_EQ(frame.paneText(3), path);
     }
