@@ -3,10 +3,11 @@
 #include "app/helpers.h"
 #include "app/mdifrm.h"
 #include "app/menu_about.h"
-#include "app/rights.h"
+#include "core/rights.h"
 #include "app/search_box.h"
 #include "app/section_bar.h"
 #include "app/section_pictures.h"
+#include "app/task_commands.h"
 #include "app/tile_view.h"
 #include "app/user_management.h"
 #include "platform/dates.h"
@@ -54,13 +55,7 @@ void setWhite(QWidget *w)
 
 } // namespace
 
-std::function<void(MainFrm &)> &MainFrm::taskPanelBuilder()
-{
-    static std::function<void(MainFrm &)> builder;
-    return builder;
-}
-
-MainFrm::MainFrm(MDIFrm *frame, QWidget *parent) : QWidget(parent), frame_(frame)
+MainFrm::MainFrm(MDIFrm *frame, QWidget *parent) : QWidget(parent), frame_(frame), session_(frame->session())
 {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("主界面"));
@@ -96,11 +91,11 @@ MainFrm::MainFrm(MDIFrm *frame, QWidget *parent) : QWidget(parent), frame_(frame
     buildSections();
     registerCommands();
 
-    if (!WindowRegistry::instance().has(QStringLiteral("FrmAbout")))
-        WindowRegistry::instance().add(QStringLiteral("FrmAbout"), [](const OpenRequest &request) {
+    if (!session_.windows().has(kAboutWindowName))
+        session_.windows().add(kAboutWindowName, [](const core::OpenRequest &request) {
             FrmAbout about(request.owner);
             about.exec();
-            return OpenResult{true, true, {}};
+            return core::OpenResult{true, true, {}};
         });
 
     if (frame_)
@@ -237,8 +232,8 @@ void MainFrm::Form_Load()
     SetFormIcon(this);
     BuildMenuBar();
     LoadFolders();
-    if (taskPanelBuilder())
-        taskPanelBuilder()(*this);
+    if (taskPanelBuilder)
+        taskPanelBuilder(*this);
 }
 
 void MainFrm::BuildMenuBar()
@@ -287,26 +282,23 @@ void MainFrm::RefreshAccountSet(bool reloadFolders)
     ShowFolderTemplates(currentFolder(), QString());
 }
 
-QString MainFrm::currentUser() const { return frame_ ? frame_->currentUser() : QString(); }
+bool MainFrm::CheckLimit(const QString &right) { return session_.CheckLimit(cn_, right); }
 
-bool MainFrm::CheckLimit(const QString &right) { return app::CheckLimit(cn_, currentUser(), right); }
-
-OpenResult MainFrm::OpenWindow(const QString &name, const QString &caption, bool modal,
+core::OpenResult MainFrm::OpenWindow(const QString &name, const QString &caption, bool modal,
                                std::map<QString, QString> members, QWidget *owner)
 {
-    OpenRequest request;
+    core::OpenRequest request;
     request.name = name;
     request.caption = caption;
     request.owner = owner ? owner : this;
     request.modal = modal;
     request.members = std::move(members);
-    return WindowRegistry::instance().open(request);
+    return session_.open(request);
 }
 
-OpenResult MainFrm::OpenWorkWindow(const QString &name, const QString &modeText, bool modal)
+core::OpenResult MainFrm::OpenWorkWindow(const QString &name, const QString &modeText, bool modal)
 {
-    if (frame_)
-        frame_->LoadCaption = modeText;
+    session_.setLoadCaption(modeText);
     return OpenWindow(name, modeText, modal);
 }
 
@@ -316,64 +308,51 @@ bool MainFrm::RunCommand(const QString &caption) { return commands_.run(caption)
 
 void MainFrm::registerCommands()
 {
-    auto guarded = [this](const QString &right, std::function<void()> body) {
-        return [this, right, body] {
-            if (CheckLimit(right))
-                return;
-            body();
-        };
+    commands_.setRightsCheck([this](const QString &right) { return CheckLimit(right); });
+    auto open = [this](const char *window) {
+        const QString name = QString::fromUtf8(window);
+        return [this, name] { OpenWindow(name); };
     };
-
-    // Menu bar.
-    commands_.add(QStringLiteral("打开账套"), [this] { openAccountSet(); });
-    commands_.add(QStringLiteral("退出"), [this] {
-        if (frame_)
-            frame_->close();
-        else
-            close();
+    auto isAdministrator = [this] {
+        if (currentUser() == menu::kAdministrator)
+            return true;
+        ui::warn(menu::userManagementDenied(), this);
+        return false;
+    };
+    QWidget *frameOrThis = frame_ ? static_cast<QWidget *>(frame_) : this;
+    // {id, caption, right, precondition, handler}; the menu items carry
+    // their menu ids, the section links their link numbers.
+    commands_.add(std::vector<core::Command>{
+        // Menu bar.
+        {101, QStringLiteral("打开账套"), {}, {}, [this] { openAccountSet(); }},
+        {103, QStringLiteral("退出"), {}, {}, [this] { frame_ ? void(frame_->close()) : void(close()); }},
+        {201, QStringLiteral("帮助手册"), {}, {}, [this] { openHelp(); }},
+        {202, QStringLiteral("Corvane软件官网"), {}, {}, [this] { openWebSite(); }},
+        {204, QStringLiteral("关于CorvaneTallisk"), {}, {}, [this] { OpenWindow(kAboutWindowName); }},
+        // Cashier links (the book commands test their right themselves).
+        {9, QStringLiteral("现金日记账"), {}, {}, [this] { cashierBook(QStringLiteral("现金日记账")); }},
+        {10, QStringLiteral("银行日记账"), {}, {}, [this] { cashierBook(QStringLiteral("银行日记账")); }},
+        {11, QStringLiteral("银行对账单"), {}, {}, [this] { cashierBook(QStringLiteral("银行对账单")); }},
+        {12, QStringLiteral("现金盘点"), QStringLiteral("现金盘点"), {}, open("Frm出纳管理_现金盘点")},
+        {13, QStringLiteral("银行对账"), QStringLiteral("银行对账"), {},
+         [this] {
+             if (OpenWindow(QStringLiteral("Frm出纳管理_对账过滤")).accepted)
+                 OpenWindow(QStringLiteral("Frm出纳管理_银行对账"), QString(), false);
+         }},
+        {14, QStringLiteral("出纳结账"), QStringLiteral("出纳结账"), {}, open("Frm出纳管理_出纳结账")},
+        // System links.
+        {0, QStringLiteral("打印方案"), QStringLiteral("打印方案"), {}, open("Frm系统管理_打印方案")},
+        {1, QStringLiteral("用户管理"), {}, isAdministrator,
+         [this] { OpenWindow(QStringLiteral("Frm系统管理_用户管理"), QString(), true, {}, frame_); }},
+        {2, QStringLiteral("修改密码"), {}, {},
+         [this, frameOrThis] { session_.open(changePasswordRequest(currentUser(), frameOrThis)); }},
+        {3, QStringLiteral("新建账套"), QStringLiteral("新建账套"), {}, [this] { newAccountSet(); }},
+        {4, QStringLiteral("账套备份"), {}, {}, [this] { BackUpAcc(); }},
+        {5, QStringLiteral("账套恢复"), QStringLiteral("账套恢复"), {}, [this] { RestoreAcc(); }},
+        {6, QStringLiteral("账套整理"), QStringLiteral("账套整理"), {}, [this] { CompactAcc(); }},
+        {7, QStringLiteral("账套设置"), QStringLiteral("账套设置"), {}, open("Frm系统管理_账套设置")},
+        {8, QStringLiteral("Kestrun"), QStringLiteral("Kestrun"), {}, [this] { startUpdater(); }},
     });
-    commands_.add(QStringLiteral("帮助手册"), [this] { openHelp(); });
-    commands_.add(QStringLiteral("Corvane软件官网"), [this] { openWebSite(); });
-    commands_.add(QStringLiteral("关于CorvaneTallisk"), [this] { OpenWindow(QStringLiteral("FrmAbout")); });
-
-    // Cashier links.
-    for (const char *c : {"现金日记账", "银行日记账", "银行对账单"}) {
-        const QString caption = QString::fromUtf8(c);
-        commands_.add(caption, [this, caption] { cashierBook(caption); });
-    }
-    commands_.add(QStringLiteral("现金盘点"), guarded(QStringLiteral("现金盘点"), [this] {
-        OpenWindow(QStringLiteral("Frm出纳管理_现金盘点"));
-    }));
-    commands_.add(QStringLiteral("银行对账"), guarded(QStringLiteral("银行对账"), [this] {
-        if (OpenWindow(QStringLiteral("Frm出纳管理_对账过滤")).accepted)
-            OpenWindow(QStringLiteral("Frm出纳管理_银行对账"), QString(), false);
-    }));
-    commands_.add(QStringLiteral("出纳结账"), guarded(QStringLiteral("出纳结账"), [this] {
-        OpenWindow(QStringLiteral("Frm出纳管理_出纳结账"));
-    }));
-
-    // System links.
-    commands_.add(QStringLiteral("打印方案"), guarded(QStringLiteral("打印方案"), [this] {
-        OpenWindow(QStringLiteral("Frm系统管理_打印方案"));
-    }));
-    commands_.add(QStringLiteral("用户管理"), [this] {
-        if (currentUser() != menu::kAdministrator) {
-            ui::warn(menu::userManagementDenied(), this);
-            return;
-        }
-        OpenWindow(QStringLiteral("Frm系统管理_用户管理"), QString(), true, {}, frame_);
-    });
-    commands_.add(QStringLiteral("修改密码"), [this] {
-        WindowRegistry::instance().open(changePasswordRequest(currentUser(), frame_ ? static_cast<QWidget *>(frame_) : this));
-    });
-    commands_.add(QStringLiteral("新建账套"), guarded(QStringLiteral("新建账套"), [this] { newAccountSet(); }));
-    commands_.add(QStringLiteral("账套备份"), [this] { BackUpAcc(); });
-    commands_.add(QStringLiteral("账套恢复"), guarded(QStringLiteral("账套恢复"), [this] { RestoreAcc(); }));
-    commands_.add(QStringLiteral("账套整理"), guarded(QStringLiteral("账套整理"), [this] { CompactAcc(); }));
-    commands_.add(QStringLiteral("账套设置"), guarded(QStringLiteral("账套设置"), [this] {
-        OpenWindow(QStringLiteral("Frm系统管理_账套设置"));
-    }));
-    commands_.add(QStringLiteral("Kestrun"), guarded(QStringLiteral("Kestrun"), [this] { startUpdater(); }));
 }
 
 void MainFrm::cashierBook(const QString &caption)
@@ -1015,6 +994,7 @@ bool MainFrm::eventFilter(QObject *watched, QEvent *event)
 QWidget *createMainWindow(MDIFrm *frame)
 {
     auto *window = new MainFrm(frame);
+    window->taskPanelBuilder = BuildTaskPanel;
     try {
         window->Form_Load();
     } catch (...) {

@@ -15,9 +15,6 @@
 #include <QSystemTrayIcon>
 
 namespace tw::app {
-namespace {
-MDIFrm *g_frame = nullptr;
-}
 
 QStringList UpgradeSchema(db::Connection &c)
 {
@@ -48,7 +45,7 @@ QString trayTip(const QString &version)
     return (ui::kAppTitle + QStringLiteral("(版本 ") + version + QLatin1Char(')')).left(63);
 }
 
-MDIFrm::MDIFrm(QWidget *parent) : QMainWindow(parent)
+MDIFrm::MDIFrm(core::Session &session, QWidget *parent) : QMainWindow(parent), session_(session)
 {
     setObjectName(QStringLiteral("MDIFrm"));
     setWindowTitle(ui::kAppTitle);
@@ -57,16 +54,15 @@ MDIFrm::MDIFrm(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(mdi_);
     menuBar()->hide();
     buildStatusBar();
-    g_frame = this;
+    session_.setPanes(this);
+    session_.setMainWindow(this);
 }
 
 MDIFrm::~MDIFrm()
 {
-    if (g_frame == this)
-        g_frame = nullptr;
+    if (session_.panes() == this)
+        session_.setPanes(nullptr);
 }
-
-MDIFrm *MDIFrm::instance() { return g_frame; }
 
 QStatusBar *MDIFrm::StatusBar() const { return statusBar(); }
 
@@ -148,11 +144,9 @@ void MDIFrm::Load()
         mainWindow_ = mainWindowFactory(this);
 }
 
-db::Connection MDIFrm::openConnection() const { return db::Connection::fromConStr(ConStr); }
-
 void MDIFrm::AddAccount()
 {
-    ConStr = db::buildConStr(CnDataSource);
+    session_.setConStr(db::buildConStr(session_.dataSource()));
     db::Connection c = openConnection();
     bool wantTray = false;
     if (c.hasTable(QStringLiteral("账套设置")) && c.hasColumn(QStringLiteral("账套设置"), QStringLiteral("允许最小化到任务栏")))

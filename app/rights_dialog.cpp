@@ -1,6 +1,6 @@
 #include "app/rights_dialog.h"
 #include "app/helpers.h"
-#include "app/rights.h"
+#include "core/rights.h"
 #include "platform/fonttext.h"
 #include "platform/messages.h"
 
@@ -19,7 +19,7 @@ const QString kNameColumn = QStringLiteral("用户名称");
 TriStateModel rightsModel()
 {
     TriStateModel tree;
-    for (const RightNode &n : rightsTree())
+    for (const core::RightNode &n : core::rightsTree())
         tree.addNode(n.caption, n.key, n.parent, TriState::Ticked);
     return tree;
 }
@@ -49,7 +49,7 @@ std::vector<std::pair<QString, bool>> rightValues(const TriStateModel &tree)
     std::vector<std::pair<QString, bool>> values;
     for (int i = 0; i < tree.size(); ++i) {
         const QString &key = tree.node(i).key;
-        if (isRightKey(key))
+        if (core::isRightKey(key))
             values.emplace_back(key, tree.state(i) != TriState::Unticked);
     }
     return values;

@@ -1,8 +1,7 @@
 #include "app/template_ops.h"
 #include "app/helpers.h"
-#include "app/mdifrm.h"
 #include "app/user_management.h"
-#include "app/window_registry.h"
+#include "core/session.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "templates/fieldrecord.h"
@@ -218,18 +217,18 @@ std::optional<QString> AskNewTemplateName(db::Connection &c, QWidget *parent)
     return name;
 }
 
-std::optional<QString> NewTemplate(db::Connection &c, const QString &folder, QWidget *parent)
+std::optional<QString> NewTemplate(core::Session &session, db::Connection &c, const QString &folder, QWidget *parent)
 {
     const std::optional<QString> name = AskNewTemplateName(c, parent);
     if (!name)
         return std::nullopt;
-    OpenRequest request;
+    core::OpenRequest request;
     request.name = kTemplatePropertiesWindowName;
     request.caption = templates::kNewTemplateMode + QStringLiteral(" - ") + *name;
     request.owner = parent;
     request.modal = true;
-    request.members[templates::templateColumn(TemplateColumn::Folder)] = folder;
-    const OpenResult result = WindowRegistry::instance().open(request);
+    request.members[kTemplatePropertiesFolder] = folder;
+    const core::OpenResult result = session.open(request);
     if (!result.accepted)
         return std::nullopt;
     return name;
@@ -300,21 +299,18 @@ std::optional<QString> RenameTemplate(db::Connection &c, const QString &current,
 
 namespace {
 
-OpenResult openTemplateProperties(const OpenRequest &request)
+core::OpenResult openTemplateProperties(core::Session &session, const core::OpenRequest &request)
 {
-    OpenResult result;
-    MDIFrm *frame = MDIFrm::instance();
-    if (!frame)
-        return result;
-    const auto folder = request.members.find(templates::templateColumn(TemplateColumn::Folder));
+    core::OpenResult result;
+    const auto folder = request.members.find(kTemplatePropertiesFolder);
     try {
         templates::TemplatePropertiesDialog dialog(
-            frame->ConStr, request.caption, folder == request.members.end() ? QString() : folder->second,
-            request.owner ? request.owner : frame);
+            session.conStr(), request.caption, folder == request.members.end() ? QString() : folder->second,
+            session.ownerFor(request.owner));
         SetFormIcon(&dialog);
         runModal(dialog);
         result.accepted = dialog.ResultDlg;
-        result.members[QStringLiteral("ResultDlg")] = dialog.ResultDlg ? QStringLiteral("-1") : QStringLiteral("0");
+        result.members[kTemplatePropertiesResult] = dialog.ResultDlg ? QStringLiteral("-1") : QStringLiteral("0");
     } catch (const db::DbError &e) {
         ui::error(e.message(), request.owner);
     }
@@ -323,9 +319,12 @@ OpenResult openTemplateProperties(const OpenRequest &request)
 
 } // namespace
 
-void registerTemplateWindows()
+void declareTemplateWindows(core::WindowRegistry &registry) { registry.declare(kTemplatePropertiesWindow); }
+
+void registerTemplateWindows(core::Session &session)
 {
-    WindowRegistry::instance().add(kTemplatePropertiesWindowName, openTemplateProperties);
+    session.windows().add(kTemplatePropertiesWindow,
+                          [&session](const core::OpenRequest &request) { return openTemplateProperties(session, request); });
 }
 
 } // namespace tw::app

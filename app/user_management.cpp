@@ -1,6 +1,6 @@
 #include "app/user_management.h"
 #include "app/helpers.h"
-#include "app/mdifrm.h"
+#include "core/session.h"
 #include "app/passwords.h"
 #include "app/rights_dialog.h"
 #include "platform/messages.h"
@@ -450,59 +450,50 @@ void UserListWindow::done(int result)
 
 // ---- registration -------------------------------------------------------------------
 
-OpenRequest changePasswordRequest(const QString &user, QWidget *owner)
+core::OpenRequest changePasswordRequest(const QString &user, QWidget *owner)
 {
-    OpenRequest r;
+    core::OpenRequest r;
     r.name = kUserEditorWindowName;
     r.caption = kChangePasswordCaptionPrefix + user;
     r.owner = owner;
     r.modal = true;
-    r.members[QStringLiteral("LblName")] = kOldPasswordLabel;
-    r.members[QStringLiteral("UseName.PasswordChar")] = QStringLiteral("*");
+    r.members[kEditorLblName] = kOldPasswordLabel;
+    r.members[kEditorUseNamePasswordChar] = QStringLiteral("*");
     return r;
 }
 
 namespace {
 
-QWidget *ownerOf(const OpenRequest &request, MDIFrm *frame)
+core::OpenResult openUserList(core::Session &session, const core::OpenRequest &request)
 {
-    return request.owner ? request.owner : frame;
-}
-
-OpenResult openUserList(const OpenRequest &request)
-{
-    OpenResult result;
-    MDIFrm *frame = MDIFrm::instance();
-    if (!frame)
-        return result;
-    if (frame->currentUser() != kAdminUser) {
-        ui::warn(kMsgUserListAdminOnly, ownerOf(request, frame));
+    core::OpenResult result;
+    QWidget *owner = session.ownerFor(request.owner);
+    if (session.user() != kAdminUser) {
+        ui::warn(kMsgUserListAdminOnly, owner);
         return result;
     }
     try {
-        UserListWindow list(frame->ConStr, ownerOf(request, frame));
+        UserListWindow list(session.conStr(), owner);
         runModal(list);
         result.accepted = true;
     } catch (const db::DbError &e) {
-        ui::error(e.message(), ownerOf(request, frame));
+        ui::error(e.message(), owner);
     }
     return result;
 }
 
-OpenResult openUserEditor(const OpenRequest &request)
+core::OpenResult openUserEditor(core::Session &session, const core::OpenRequest &request)
 {
-    OpenResult result;
-    MDIFrm *frame = MDIFrm::instance();
-    if (!frame)
-        return result;
-    auto member = [&](const char *name) {
-        auto it = request.members.find(QString::fromUtf8(name));
+    core::OpenResult result;
+    QWidget *owner = session.ownerFor(request.owner);
+    auto member = [&](const QString &name) {
+        auto it = request.members.find(name);
         return it == request.members.end() ? QString() : it->second;
     };
     try {
-        UserEditor editor(frame->ConStr, ownerOf(request, frame));
+        UserEditor editor(session.conStr(), owner);
         const QString caption = request.caption.isEmpty() ? kAddUserCaption : request.caption;
-        const QString label = member("LblName");
+        const QString label = member(kEditorLblName);
         if (!label.isEmpty() && label != kUserNameLabel) {
             editor.setChangePasswordMode(userOfCaption(caption));
             editor.LblName->setText(label);
@@ -512,26 +503,24 @@ OpenResult openUserEditor(const OpenRequest &request)
             editor.setAddMode();
         }
         editor.setWindowTitle(caption);
-        if (request.members.count(QStringLiteral("UseName")))
-            editor.UseName->setText(member("UseName"));
-        if (!member("UseName.PasswordChar").isEmpty())
+        if (request.members.count(kEditorUseName))
+            editor.UseName->setText(member(kEditorUseName));
+        if (!member(kEditorUseNamePasswordChar).isEmpty())
             editor.UseName->setEchoMode(QLineEdit::Password);
         runModal(editor);
         result.accepted = editor.result() == QDialog::Accepted;
-        result.members[QStringLiteral("ResultDlg")] = QString::number(editor.ResultDlg);
+        result.members[kEditorResultDlg] = QString::number(editor.ResultDlg);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), ownerOf(request, frame));
+        ui::error(e.message(), owner);
     }
     return result;
 }
 
-OpenResult openRights(const OpenRequest &request)
+core::OpenResult openRights(core::Session &session, const core::OpenRequest &request)
 {
-    OpenResult result;
-    MDIFrm *frame = MDIFrm::instance();
-    if (!frame)
-        return result;
-    auto it = request.members.find(QStringLiteral("用户名称"));
+    core::OpenResult result;
+    QWidget *owner = session.ownerFor(request.owner);
+    auto it = request.members.find(kRightsUserMember);
     QString user;
     if (it != request.members.end())
         user = it->second;
@@ -540,23 +529,31 @@ OpenResult openRights(const OpenRequest &request)
     if (user.isEmpty())
         return result;
     try {
-        RightsDialog dialog(frame->ConStr, user, ownerOf(request, frame));
+        RightsDialog dialog(session.conStr(), user, owner);
         runModal(dialog);
         result.accepted = dialog.result() == QDialog::Accepted;
     } catch (const db::DbError &e) {
-        ui::error(e.message(), ownerOf(request, frame));
+        ui::error(e.message(), owner);
     }
     return result;
 }
 
 } // namespace
 
-void registerUserWindows()
+void declareUserWindows(core::WindowRegistry &registry)
 {
-    WindowRegistry &registry = WindowRegistry::instance();
-    registry.add(kUserListWindowName, openUserList);
-    registry.add(kUserEditorWindowName, openUserEditor);
-    registry.add(kRightsWindowName, openRights);
+    registry.declare(kUserListWindow);
+    registry.declare(kUserEditorWindow);
+    registry.declare({kRightsWindowName, {kRightsUserMember}});
+}
+
+void registerUserWindows(core::Session &session)
+{
+    declareUserWindows(session.windows());
+    core::WindowRegistry &registry = session.windows();
+    registry.add(kUserListWindowName, [&session](const core::OpenRequest &r) { return openUserList(session, r); });
+    registry.add(kUserEditorWindowName, [&session](const core::OpenRequest &r) { return openUserEditor(session, r); });
+    registry.add(kRightsWindowName, [&session](const core::OpenRequest &r) { return openRights(session, r); });
 }
 
 } // namespace tw::app

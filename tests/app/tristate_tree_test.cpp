@@ -1,4 +1,4 @@
-#include "app/rights.h"
+#include "core/rights.h"
 #include "app/rights_dialog.h"
 #include "app/tristate_tree.h"
 
@@ -9,6 +9,7 @@
 #include <map>
 
 using namespace tw::app;
+using namespace tw::core;
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "app/rights.h"
+#include "core/rights.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 
 #include <QSet>
 
-namespace tw::app {
+namespace tw::core {
 namespace {
 
 struct RightSpec {
@@ -159,4 +159,4 @@ bool CheckLimit(db::Connection &connection, const QString &user, const QString &
     return true;
 }
 
-} // namespace tw::app
+} // namespace tw::core
