@@ -5,6 +5,7 @@
 #include "app/mdifrm.h"
 #include "app/template_ops.h"
 #include "app/user_management.h"
+#include "cashier/cashier_windows.h"
 #include "core/session.h"
 #include "fields/scombobox.h"
 #include "platform/messages.h"
@@ -75,6 +76,7 @@ void registerAppWindows(core::Session &session)
 {
     registerUserWindows(session);
     registerTemplateWindows(session);
+    cashier::registerCashierWindows(session);
     registerLoginWindow(session);
 }
 
