@@ -1,6 +1,10 @@
 #include "cashier/cashier_windows.h"
 #include "cashier/account_dialog.h"
 #include "cashier/book_view_window.h"
+#include "cashier/cashier_dialogs.h"
+#include "cashier/report_filter_core.h"
+#include "platform/db.h"
+#include "platform/messages.h"
 #include "cashier/journal_filter_dialog.h"
 #include "core/session.h"
 #include "core/work_area.h"
@@ -79,6 +83,52 @@ void registerCashierWindows(core::Session &session)
         if (r.accepted)
             sharedBookView(session, true)->members = dialog.chosen;
         return r;
+    });
+    using Kind = FrmReportFilter::Kind;
+    const std::pair<QString, Kind> filters[] = {{kDailyFilterName, Kind::Daily},
+                                                {kMonthlyFilterName, Kind::Monthly},
+                                                {kAdjustmentFilterName, Kind::Adjustment},
+                                                {kOutstandingFilterName, Kind::Outstanding}};
+    for (const auto &[name, kind] : filters) {
+        session.windows().add(core::WindowSpec{name, {kResultDlg}}, [&session, kind](const core::OpenRequest &request) {
+            FrmReportFilter dialog(session, kind, request.caption, session.ownerFor(request.owner));
+            dialog.exec();
+            core::OpenResult r;
+            r.available = true;
+            r.accepted = dialog.ResultDlg == -1;
+            r.members = {{kResultDlg, QString::number(dialog.ResultDlg)}};
+            if (r.accepted)
+                sharedBookView(session, true)->members = dialog.chosen;
+            return r;
+        });
+    }
+    session.windows().add(kPeriodClosingName, [&session](const core::OpenRequest &request) {
+        FrmPeriodClosing dialog(session, session.ownerFor(request.owner));
+        dialog.exec();
+        return core::OpenResult{true, dialog.result() == QDialog::Accepted, {}};
+    });
+    session.windows().add(kCashCountName, [&session](const core::OpenRequest &request) {
+        FrmCashCount dialog(session, session.ownerFor(request.owner));
+        dialog.exec();
+        return core::OpenResult{true, false, {}};
+    });
+    session.windows().add(kBasicList, [&session](const core::OpenRequest &request) {
+        const QString table = request.caption.isEmpty() ? session.loadCaption() : request.caption;
+        std::optional<BasicList> list;
+        try {
+            db::Connection c = session.openConnection();
+            list = BasicList::load(c, table);
+        } catch (const db::DbError &e) {
+            ui::error(e.message(), session.ownerFor(request.owner));
+            return core::OpenResult{true, false, {{kResultDlg, QStringLiteral("0")}}};
+        }
+        if (!list) {
+            ui::warn(QStringLiteral("基础资料\"") + table + QStringLiteral("\"不存在！"), session.ownerFor(request.owner));
+            return core::OpenResult{true, false, {{kResultDlg, QStringLiteral("0")}}};
+        }
+        FrmBasicList dialog(session, std::move(*list), session.ownerFor(request.owner));
+        dialog.exec();
+        return core::OpenResult{true, dialog.ResultDlg == -1, {{kResultDlg, QString::number(dialog.ResultDlg)}}};
     });
     session.windows().add(kAccountDialog, [&session](const core::OpenRequest &request) {
         FrmAccount dialog(session, session.ownerFor(request.owner));

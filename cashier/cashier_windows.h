@@ -12,6 +12,10 @@ inline const QString kBookViewName = QStringLiteral("Frm出纳管理_账表");
 inline const QString kJournalFilterName = QStringLiteral("Frm出纳管理_账簿过滤");
 inline const QString kAccountDialogName = QStringLiteral("Frm出纳管理_账户管理");
 
+inline const QString kPeriodClosingName = QStringLiteral("Frm出纳管理_出纳结账");
+inline const QString kCashCountName = QStringLiteral("Frm出纳管理_现金盘点");
+inline const QString kBasicListName = QStringLiteral("Frm公共_基础资料");
+
 inline const QString kMyAcc = QStringLiteral("MyAcc");
 inline const QString kMyAcc2 = QStringLiteral("MyAcc2");
 inline const QString kBeginDate = QStringLiteral("BeginDate");
@@ -26,6 +30,7 @@ inline const QString kAccItem = QStringLiteral("AccItem");
 
 inline const core::WindowSpec kBookView{kBookViewName, {kMyAcc, kMyAcc2, kBeginDate, kEndDate, kC1, kC2, kC3, kC4}};
 inline const core::WindowSpec kJournalFilter{kJournalFilterName, {kResultDlg}};
+inline const core::WindowSpec kBasicList{kBasicListName, {QStringLiteral("ResultDlg")}};
 inline const core::WindowSpec kAccountDialog{kAccountDialogName, {kID, kAccItem, kResultDlg}};
 
 class FrmBookView;

@@ -208,3 +208,23 @@ TEST_F(BookWindowFixture, AccountDialogAddsThroughTheRegistry)
     EXPECT_EQ(responder.script.calls().back().icon, ui::Icon::None);
     EXPECT_EQ(db::toInt(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"账户管理\""))), 1);
 }
+
+TEST_F(BookWindowFixture, ReportViewHasItsSpansAndOnlyTheReportCommands)
+{
+    account(QStringLiteral("现金"), QStringLiteral("1001"), 1000, 0, QDate(2013, 1, 1));
+    session.open({kBookViewName, QStringLiteral("现金日报表"), nullptr, false,
+                  {{kBeginDate, QStringLiteral("2013-05-10")}}});
+    FrmBookView *book = sharedBookView(session, false);
+    ASSERT_TRUE(book);
+    ASSERT_EQ(book->model()->rowCount(), 1);
+    // Direction and balance under one heading; other columns keep their names.
+    EXPECT_EQ(book->header()->cellText(0, 3), QStringLiteral("上日余额"));
+    EXPECT_EQ(book->header()->cellText(0, 4), QStringLiteral("上日余额"));
+    EXPECT_EQ(book->header()->cellText(0, 7), QStringLiteral("本日余额"));
+    EXPECT_EQ(book->header()->cellText(0, 8), QStringLiteral("本日余额"));
+    EXPECT_EQ(book->header()->cellText(0, 5), QStringLiteral("本日借方"));
+    EXPECT_FALSE(book->isMenuShown(int(BarPlace::OperateMenu)));
+    EXPECT_TRUE(book->isItemShown(int(BarPlace::Toolbar), QStringLiteral("过滤")));
+    EXPECT_FALSE(book->isItemShown(int(BarPlace::Toolbar), QStringLiteral("修改")));
+    EXPECT_EQ(book->summaryColumn(), -1);
+}
