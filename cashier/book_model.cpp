@@ -38,6 +38,14 @@ void BookModel::setAlignment(int column, int horizontal)
     alignments_[column] = horizontal;
 }
 
+void BookModel::setCell(int row, int column, const QVariant &value)
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return;
+    view_.rows[size_t(row)][column] = value;
+    emit dataChanged(index(row, column), index(row, column));
+}
+
 int BookModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(view_.rows.size());

@@ -21,6 +21,8 @@ public:
     int summaryColumn() const { return summaryColumn_; }
     void setHeaderText(int column, const QString &text);
     void setAlignment(int column, int horizontal);
+    // Changes a shown cell (marks that live only in the grid).
+    void setCell(int row, int column, const QVariant &value);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

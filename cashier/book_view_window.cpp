@@ -147,11 +147,17 @@ void FrmBookView::AddTable()
         session_.setPaneText(core::StatusPanes::Message, e.message());
     }
     model_->setView(std::move(view));
-    header_->setRowCount(1);
+    // Every view starts from one header row; the adjustment statement asks
+    // for two.
+    const BookView &v = model_->view();
+    header_->setRowCount(v.headerRows);
     grid_->verticalHeader()->setDefaultSectionSize(20);
     ApplyBookColumns();
-    for (const HeaderSpan &s : model_->view().spans)
-        header_->setCell(0, s.column, s.count, s.text);
+    if (v.headerRows > 1)
+        for (int i = 0; i < v.secondRowTexts.size(); ++i)
+            header_->setCell(1, i, 1, v.secondRowTexts.at(i));
+    for (const HeaderSpan &s : v.spans)
+        header_->setCell(s.row, s.column, s.count, s.text);
     applyVisibility();
     grid_->show();
     building_ = false;
@@ -192,7 +198,9 @@ void FrmBookView::ApplyBookColumns()
     for (int hidden : v.hiddenColumns)
         if (hidden >= 0 && hidden < columns)
             grid_->setColumnHidden(hidden, true);
-    if (summary < 0)
+    if (v.summaryColumn >= 0)
+        summary = v.summaryColumn;
+    else if (summary < 0)
         summary = v.column(QStringLiteral("摘要"));
     model_->setSummaryColumn(summary);
     applyingLayout_ = false;

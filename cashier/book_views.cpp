@@ -1,6 +1,7 @@
 #include "cashier/book_views.h"
 #include "cashier/fund_reports.h"
 #include "cashier/journal_rows.h"
+#include "cashier/recon_core.h"
 #include "platform/dates.h"
 #include "platform/db.h"
 #include "platform/numtext.h"
@@ -383,6 +384,10 @@ BookView buildBookView(db::Connection &c, const QString &caption, const BookMemb
         return buildOpeningItems(c, caption, members.myAcc);
     if (isJournalCaption(caption))
         return buildJournal(c, caption, members);
+    if (caption == QStringLiteral("银行存款余额调节表"))
+        return buildAdjustmentStatement(c, members);
+    if (caption == QStringLiteral("长期未达账"))
+        return buildLongOutstanding(c, members);
     if (caption == QStringLiteral("资金月报表"))
         return buildMonthlyReport(c, members);
     if (isFundReportCaption(caption))

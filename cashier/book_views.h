@@ -29,6 +29,7 @@ struct HeaderSpan {
     int column = 0; // first query column (0-based, ID = 0)
     int count = 2;
     QString text;
+    int row = 0;    // header row
 };
 
 struct BookView {
@@ -38,7 +39,10 @@ struct BookView {
     std::vector<RowKind> kinds;         // one per row
     int redColumn = -1;                 // query column whose text is red
     std::vector<int> hiddenColumns;     // query columns the view hides itself
-    std::vector<HeaderSpan> spans;      // header cells spanning two columns
+    std::vector<HeaderSpan> spans;      // header cells spanning columns
+    int headerRows = 1;                 // 1, or 2 with texts of the second row
+    QStringList secondRowTexts;         // per query column (two header rows)
+    int summaryColumn = -1;             // the 摘要 column when not named 摘要
     bool known = false;                 // false: the caption names no view
 
     int column(const QString &name) const { return int(columns.indexOf(name)); }

@@ -1,5 +1,6 @@
 #include "cashier/cashier_windows.h"
 #include "cashier/account_dialog.h"
+#include "cashier/bank_recon_window.h"
 #include "cashier/book_view_window.h"
 #include "cashier/cashier_dialogs.h"
 #include "cashier/report_filter_core.h"
@@ -59,6 +60,7 @@ FrmBookView *sharedBookView(core::Session &session, bool create)
 
 void registerCashierWindows(core::Session &session)
 {
+    registerReconWindows(session);
     session.windows().add(kBookView, [&session](const core::OpenRequest &request) {
         FrmBookView *book = sharedBookView(session, true);
         for (const auto &[name, value] : request.members)
