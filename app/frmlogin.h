@@ -1,4 +1,6 @@
 #pragma once
+#include "core/window_registry.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -75,6 +77,12 @@ private:
     int step_ = 5;
     int textChanges_ = 0;
 };
+
+// The login window in the registry of openable windows: the members
+// "AccName.Text" and "AccName.Enabled" set the account-set box.
+inline const QString kLoginAccNameText = QStringLiteral("AccName.Text");
+inline const QString kLoginAccNameEnabled = QStringLiteral("AccName.Enabled");
+inline const core::WindowSpec kLoginWindow{QStringLiteral("FrmLogin"), {kLoginAccNameText, kLoginAccNameEnabled}};
 
 // Shows the login the way the frame's user pane does: the account-set box
 // disabled, so the account set cannot change.

@@ -10,11 +10,14 @@
 #include "app/task_commands.h"
 #include "app/tile_view.h"
 #include "app/user_management.h"
+#include "core/account_settings.h"
+#include "core/bill_accounts.h"
 #include "platform/dates.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "templates/templaterecord.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -91,15 +94,14 @@ MainFrm::MainFrm(MDIFrm *frame, QWidget *parent) : QWidget(parent), frame_(frame
     buildSections();
     registerCommands();
 
-    if (!session_.windows().has(kAboutWindowName))
-        session_.windows().add(kAboutWindowName, [](const core::OpenRequest &request) {
-            FrmAbout about(request.owner);
-            about.exec();
-            return core::OpenResult{true, true, {}};
-        });
-
     if (frame_)
         frame_->installEventFilter(this);
+    // The overview shows the bill accounts: it follows their changes,
+    // whichever window made them.
+    connect(&session_, &core::Session::changed, this, [this](const QString &table) {
+        if (table == core::bills::kTable)
+            AddManager();
+    });
 }
 
 MainFrm::~MainFrm()
@@ -378,10 +380,14 @@ void MainFrm::openAccountSet()
 
 void MainFrm::newAccountSet()
 {
-    if (!OpenWindow(QStringLiteral("Frm系统管理_新建账套")).accepted)
+    const core::OpenResult created = OpenWindow(QStringLiteral("Frm系统管理_新建账套"));
+    if (!created.accepted)
         return;
-    OpenWindow(QStringLiteral("FrmLogin"), QString(), true, {{QStringLiteral("AccName.Enabled"), QStringLiteral("True")}},
-               frame_);
+    // The login offers the new file: the dialog hands its path over.
+    std::map<QString, QString> login{{QStringLiteral("AccName.Enabled"), QStringLiteral("True")}};
+    if (const auto path = created.members.find(QStringLiteral("AccName.Text")); path != created.members.end())
+        login.insert(*path);
+    OpenWindow(QStringLiteral("FrmLogin"), QString(), true, login, frame_);
     RefreshAccountSet(false);
 }
 
@@ -642,11 +648,9 @@ void MainFrm::ShowFolderTemplates(const QString &folder, const QString &selectNa
     }
 
     // 4.
-    db::ResultSet rs;
+    std::vector<templates::TemplateTile> rs;
     try {
-        rs = cn_.query(QStringLiteral("SELECT 票据模板名称, 背景图片, 文件路径, 嵌入, 空白背景, 模板图标 FROM 票据模板表 "
-                                      "WHERE 票据种类=? ORDER BY 票据模板名称"),
-                       {folder});
+        rs = templates::templateTiles(cn_, folder);
     } catch (const db::DbError &e) {
         qWarning() << "ShowFolderTemplates:" << e.message();
         return;
@@ -655,7 +659,7 @@ void MainFrm::ShowFolderTemplates(const QString &folder, const QString &selectNa
     // 5.
     const tiles::Geometry g = TileGeometry();
     const int rowsFit = g.rowsThatFit(backPic_->height() * tiles::kTwipsPerPixel);
-    const tiles::Layout layout = tiles::layoutTiles(rs.size(), g, rowsFit);
+    const tiles::Layout layout = tiles::layoutTiles(int(rs.size()), g, rowsFit);
     if (layout.surfaceHeightTwips) {
         const int h = pxFromTwips(*layout.surfaceHeightTwips);
         drawPic_->resize(drawPic_->width(), h);
@@ -667,24 +671,25 @@ void MainFrm::ShowFolderTemplates(const QString &folder, const QString &selectNa
     QPainter painter(&drawPic_->drawing());
     painter.setFont(drawPic_->font());
     painter.setPen(drawPic_->textColor());
-    for (int i = 0; i < rs.size(); ++i) {
-        const QString name = db::toText(rs.value(i, 0));
+    for (int i = 0; i < int(rs.size()); ++i) {
+        const templates::TemplateTile &row = rs[size_t(i)];
+        const QString name = row.name;
         ++TileCount;
         TileNames << name;
         const tiles::Cell cell = layout.cells[size_t(i)];
 
         tiles::TileContent content;
         content.name = name;
-        const QVariant icon = rs.value(i, 5);
-        const QString file = paths::resolveBesideProgram(db::toText(rs.value(i, 2)));
-        const bool blank = db::toBool(rs.value(i, 4));
-        const bool embedded = db::toBool(rs.value(i, 3));
+        const QVariant icon = row.icon;
+        const QString file = paths::resolveBesideProgram(row.file);
+        const bool blank = row.blank;
+        const bool embedded = row.embedded;
         content.picture = tiles::choosePicture(blank, !icon.isNull(), embedded,
                                                !blank && !embedded && !file.isEmpty() && QFileInfo(file).isFile());
         if (content.picture == tiles::Picture::Icon)
             content.bytes = icon.toByteArray();
         else if (content.picture == tiles::Picture::Embedded)
-            content.bytes = rs.value(i, 1).toByteArray();
+            content.bytes = row.background.toByteArray();
         else if (content.picture == tiles::Picture::File)
             content.file = file;
         content.markFile = tiles::clipMarkFile(ClipMark, name);
@@ -780,14 +785,12 @@ void MainFrm::DrawPic_DblClick()
                    this);
     bool managed = false;
     try {
-        if (cn_.hasTable(QStringLiteral("票据账户")))
-            managed = db::toInt(cn_.scalar(QStringLiteral("SELECT COUNT(*) FROM 票据账户 WHERE 票据模板名称=?"),
-                                           {CurTemplate})) > 0;
+        managed = core::bills::isManaged(cn_, CurTemplate);
     } catch (const db::DbError &e) {
         qWarning() << "票据账户:" << e.message();
     }
     if (managed) {
-        ui::inform(QStringLiteral("模板\"") + CurTemplate + QStringLiteral("\"已设置了票据管理！"), this);
+        ui::inform(underManagementMessage(CurTemplate), this);
         return;
     }
     OpenWorkWindow(QStringLiteral("Frm票据打印_票据打印"), QStringLiteral("票据打印 - ") + CurTemplate, false);
@@ -884,12 +887,8 @@ bool MainFrm::QueryExit()
     std::optional<int> days;
     try {
         if (cn_.isOpen()) {
-            const db::ResultSet rs = cn_.query(QStringLiteral("SELECT 退出提醒备份, 最后备份日期, 备份周期 FROM 账套设置"));
-            for (const auto &row : rs.rows)
-                if (db::toBool(row.at(0))) {
-                    days = menu::overdueBackupDays(row.at(1), row.at(2), dates::now());
-                    break;
-                }
+            if (const auto reminder = core::settings::backupReminder(cn_))
+                days = menu::overdueBackupDays(reminder->lastBackup, reminder->interval, dates::now());
         }
     } catch (const db::DbError &e) {
         qWarning() << "退出提醒备份:" << e.message();

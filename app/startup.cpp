@@ -3,6 +3,7 @@
 #include "app/login_core.h"
 #include "app/mainfrm.h"
 #include "app/mdifrm.h"
+#include "app/menu_about.h"
 #include "app/template_ops.h"
 #include "app/user_management.h"
 #include "cashier/cashier_windows.h"
@@ -74,16 +75,22 @@ void declareAppWindows(core::WindowRegistry &registry)
 
 void registerAppWindows(core::Session &session)
 {
+    session.windows().add(kAboutWindowName, [](const core::OpenRequest &request) {
+        FrmAbout about(request.owner);
+        about.exec();
+        return core::OpenResult{true, true, {}};
+    });
     registerUserWindows(session);
     registerTemplateWindows(session);
     cashier::registerCashierWindows(session);
     registerLoginWindow(session);
 }
 
-int runProgram(QApplication &app)
+int runProgram(QApplication &app, const std::function<void(core::Session &)> &registerWindows)
 {
     core::Session session;
-    registerAppWindows(session);
+    if (registerWindows)
+        registerWindows(session);
     {
         FrmLogin login;
         login.onLoggedIn = handOverTo(session);

@@ -2,6 +2,7 @@
 #include "core/window_registry.h"
 
 #include <QString>
+#include <functional>
 
 class QApplication;
 
@@ -19,11 +20,7 @@ class MDIFrm;
 // and the user. Returns the frame (the session's main window).
 MDIFrm *handOverLogin(core::Session &session, const QString &path, const QString &boxText, const QString &user);
 
-// The login window: "FrmLogin" in the registry of openable windows
-// (members "AccName.Text" and "AccName.Enabled" set the box).
-inline const QString kLoginAccNameText = QStringLiteral("AccName.Text");
-inline const QString kLoginAccNameEnabled = QStringLiteral("AccName.Enabled");
-inline const core::WindowSpec kLoginWindow{QStringLiteral("FrmLogin"), {kLoginAccNameText, kLoginAccNameEnabled}};
+// Registers the login window (kLoginWindow, app/frmlogin.h).
 void registerLoginWindow(core::Session &session);
 
 // Declares the public faces of the windows of app/ (tests that stand in
@@ -32,8 +29,9 @@ void declareAppWindows(core::WindowRegistry &registry);
 // Registers every window of app/ with the session's registry.
 void registerAppWindows(core::Session &session);
 
-// The program: the login first; the frame and its main window after the
-// first successful login. Returns the exit code.
-int runProgram(QApplication &app);
+// The program: the session, every window registered by the caller (main
+// knows every window folder), the login first; the frame and its main
+// window after the first successful login. Returns the exit code.
+int runProgram(QApplication &app, const std::function<void(core::Session &)> &registerWindows);
 
 } // namespace tw::app

@@ -6,6 +6,7 @@
 #include "app/task_panel.h"
 #include "app/template_export.h"
 #include "app/template_ops.h"
+#include "core/bill_accounts.h"
 #include "core/windows.h"
 #include "platform/db.h"
 #include "platform/messages.h"
@@ -23,15 +24,6 @@ namespace {
 
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
-QString templateNameCol() { return db::q(templates::templateColumn(templates::TemplateColumn::Name)); }
-
-bool hasBillAccount(db::Connection &c, const QString &name)
-{
-    return c.hasTable(kBillAccountTable) &&
-           db::toInt(c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=?")
-                                  .arg(db::q(kBillAccountTable), templateNameCol()),
-                              {name})) > 0;
-}
 
 // The mode text goes into the frame, then the window is opened with it.
 core::OpenResult openWork(MainFrm &w, const QString &name, const QString &mode, bool modal,
@@ -59,7 +51,7 @@ void openRegister(MainFrm &w, const QString &caption)
         ui::warn(noFieldsMessage(caption), &w);
         return;
     }
-    if (hasBillAccount(c, name)) {
+    if (core::bills::isManaged(c, name)) {
         ui::inform(underManagementMessage(name), &w);
         return;
     }
@@ -182,7 +174,7 @@ void billAccount(MainFrm &w, const QString &caption)
 {
     if (caption == QStringLiteral("新建票据账户")) {
         if (w.OpenWindow(kBillAccountWindowName, caption, true).accepted)
-            w.AddManager();
+            w.session().notifyChanged(core::bills::kTable);
         return;
     }
     const QString name = w.billAccountSelection ? w.billAccountSelection() : QString();
@@ -190,7 +182,7 @@ void billAccount(MainFrm &w, const QString &caption)
         return;
     if (caption == QStringLiteral("修改票据账户")) {
         if (w.OpenWindow(kBillAccountWindowName, caption, true, {{core::windows::kCell1, name}}).accepted)
-            w.AddManager();
+            w.session().notifyChanged(core::bills::kTable);
         return;
     }
     if (ui::msgBox(deleteBillAccountQuestion(name), ui::Buttons::OKCancel, ui::Icon::Question, ui::kAppTitle, &w) !=
@@ -202,7 +194,7 @@ void billAccount(MainFrm &w, const QString &caption)
         ui::error(e.message(), &w);
         return;
     }
-    w.AddManager();
+    w.session().notifyChanged(core::bills::kTable);
 }
 
 void cashierReport(MainFrm &w, const QString &caption)
@@ -326,23 +318,7 @@ QString deleteBillAccountQuestion(const QString &name)
     return QStringLiteral("确定删除") + quoted(name) + QStringLiteral("账户吗？");
 }
 
-void deleteBillAccount(db::Connection &c, const QString &templateName)
-{
-    db::Transaction tx(c);
-    if (c.hasTable(kBillAccountTable))
-        c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(db::q(kBillAccountTable), templateNameCol()),
-               {templateName});
-    // A management column is one the batch table lacks: a field of the
-    // template may carry the same name (票据号码) and keeps its column.
-    const QString reg = templates::billRegisterTable(templateName);
-    const QString batch = templates::batchTable(templateName);
-    const bool haveBatch = c.hasTable(batch);
-    if (c.hasTable(reg))
-        for (const QString &col : templates::managementColumns())
-            if (c.hasColumn(reg, col) && !(haveBatch && c.hasColumn(batch, col)))
-                c.dropColumn(reg, col);
-    tx.commit();
-}
+void deleteBillAccount(db::Connection &c, const QString &templateName) { core::bills::deleteAccount(c, templateName); }
 
 void RunTaskItem(MainFrm &w, const QString &caption)
 {

@@ -1,6 +1,7 @@
 #include "app/template_ops.h"
 #include "app/helpers.h"
 #include "app/user_management.h"
+#include "core/bill_accounts.h"
 #include "core/session.h"
 #include "platform/db.h"
 #include "platform/messages.h"
@@ -22,22 +23,7 @@ QString templateNameCol() { return db::q(templates::templateColumn(TemplateColum
 QString fieldTable() { return db::q(templates::kFieldTable); }
 QString fieldTemplateCol() { return db::q(templates::fieldColumn(templates::FieldColumn::Template)); }
 
-// The bill account of a template names it in 票据账户.票据模板名称; the table
-// belongs to bill management and may not exist in this account set.
-bool hasBillAccounts(db::Connection &c)
-{
-    return c.hasTable(kBillAccountTable) &&
-           c.hasColumn(kBillAccountTable, templates::templateColumn(TemplateColumn::Name));
-}
-
-// True when a template other than the one named exactly `except` has this
-// name (the key compares without letter case).
-bool templateNameTaken(db::Connection &c, const QString &name, const QString &except)
-{
-    return db::toInt(c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=? AND %2<>? COLLATE BINARY")
-                                  .arg(templateTable(), templateNameCol()),
-                              {name, except})) > 0;
-}
+using templates::templateNameTaken;
 
 // A template whose register tables went missing gets them back, in step
 // with its fields, so that a template row never lives without them.
@@ -99,8 +85,7 @@ void DeleteTemplateTables(db::Connection &c, const QString &name)
     for (const QString &t : {templates::billRegisterTable(name), templates::batchTable(name)})
         if (c.hasTable(t))
             c.dropTable(t);
-    if (hasBillAccounts(c))
-        c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(db::q(kBillAccountTable), templateNameCol()), {name});
+    core::bills::removeAccountRow(c, name);
     tx.commit();
 }
 
@@ -176,9 +161,7 @@ void renameTemplate(db::Connection &c, const QString &from, const QString &to)
     if (n == 0)
         throw db::DbError(QStringLiteral("模板%1不存在！").arg(quoted(from)));
     c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(fieldTable(), fieldTemplateCol()), {to, from});
-    if (hasBillAccounts(c))
-        c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(db::q(kBillAccountTable), templateNameCol()),
-               {to, from});
+    core::bills::renameTemplate(c, from, to);
     // The tables keep their rows, columns and key under the new names.
     const QString registers[2][2] = {{templates::billRegisterTable(from), templates::billRegisterTable(to)},
                                      {templates::batchTable(from), templates::batchTable(to)}};

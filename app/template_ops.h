@@ -1,4 +1,5 @@
 #pragma once
+#include "core/bill_accounts.h"
 #include "core/window_registry.h"
 
 #include <QString>
@@ -28,7 +29,7 @@ inline const QString kMsgSelectTemplate = QStringLiteral("请选择一张票据�
 inline const QString kNewTemplateTitle = QStringLiteral("新建票据");
 inline const QString kRenameTemplateTitle = QStringLiteral("重命名票据");
 inline const QString kTemplateNamePrompt = QStringLiteral("票据名称：");
-inline const QString kBillAccountTable = QStringLiteral("票据账户");
+inline const QString kBillAccountTable = core::bills::kTable;
 inline const QString kTemplatePropertiesWindowName = QStringLiteral("Frm票据打印_模板属性");
 inline const QString kTemplatePropertiesFolder = QStringLiteral("票据种类"); // the folder of a new template
 inline const QString kTemplatePropertiesResult = QStringLiteral("ResultDlg");

@@ -1,6 +1,7 @@
 #include "app/user_management.h"
 #include "app/helpers.h"
 #include "core/session.h"
+#include "core/user_records.h"
 #include "app/passwords.h"
 #include "app/rights_dialog.h"
 #include "platform/messages.h"
@@ -19,24 +20,10 @@
 namespace tw::app {
 
 namespace {
-const QString kUserTable = QStringLiteral("系统登录表");
-const QString kNameColumn = QStringLiteral("用户名称");
-const QString kPasswordColumn = QStringLiteral("用户密码");
-
-QString table() { return db::quoteIdent(kUserTable); }
-QString nameCol() { return db::quoteIdent(kNameColumn); }
-QString passwordCol() { return db::quoteIdent(kPasswordColumn); }
-
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 UserSaveResult failed(const QString &message) { return {false, message, true}; }
 UserSaveResult succeeded(const QString &message) { return {true, message, false}; }
-
-ModalRunner &modalRunner()
-{
-    static ModalRunner runner;
-    return runner;
-}
 
 // The user icon of the list, 24 by 24 pixels: a head over shoulders.
 QIcon userIcon()
@@ -65,27 +52,11 @@ QString deleteUserQuestion(const QString &name) { return QStringLiteral("确定�
 
 // ---- logic ------------------------------------------------------------------
 
-QStringList readUserNames(db::Connection &connection)
-{
-    QStringList names;
-    const db::ResultSet rs = connection.query(QStringLiteral("SELECT %1 FROM %2").arg(nameCol(), table()));
-    for (const QVariantList &row : rs.rows)
-        names << db::toText(row.front());
-    return names;
-}
+QStringList readUserNames(db::Connection &connection) { return core::users::names(connection); }
 
 bool userNameTaken(db::Connection &connection, const QString &name, const QString &except)
 {
-    // The comparison is the key's own (its collation); the row being
-    // renamed is the one whose name is exactly `except`.
-    QVariant n;
-    if (except.isNull())
-        n = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=?").arg(table(), nameCol()), {name});
-    else
-        n = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=? AND NOT (%2=? COLLATE BINARY)")
-                                  .arg(table(), nameCol()),
-                              {name, except});
-    return db::toInt(n) > 0;
+    return core::users::nameTaken(connection, name, except);
 }
 
 bool canModifyOrDelete(const QString &user) { return user != kAdminUser; }
@@ -106,12 +77,10 @@ UserSaveResult saveUser(db::Connection &connection, const UserEdit &edit)
 
     db::Transaction tx(connection);
     if (edit.mode == UserEditorMode::ChangePassword) {
-        const QVariant stored = connection.scalar(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(passwordCol(), table(), nameCol()), {edit.user});
+        const QVariant stored = core::users::storedPassword(connection, edit.user);
         if (!VerifyPassword(stored, edit.nameBox).matches)
             return failed(kMsgWrongOldPassword);
-        connection.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?").arg(table(), passwordCol(), nameCol()),
-                        {HashPassword(edit.newPassword), edit.user});
+        core::users::setPassword(connection, edit.user, HashPassword(edit.newPassword));
         tx.commit();
         return succeeded(kMsgPasswordChanged);
     }
@@ -125,8 +94,7 @@ UserSaveResult saveUser(db::Connection &connection, const UserEdit &edit)
             return failed(kMsgAdminIsFixed);
         if (name != edit.user && userNameTaken(connection, name, edit.user))
             return failed(userExistsMessage(name));
-        const int changed = connection.exec(
-            QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(table(), nameCol()), {name, edit.user});
+        const int changed = core::users::rename(connection, edit.user, name);
         if (changed == 0)
             return failed(userMissingMessage(edit.user));
         tx.commit();
@@ -135,8 +103,7 @@ UserSaveResult saveUser(db::Connection &connection, const UserEdit &edit)
 
     if (userNameTaken(connection, name))
         return failed(userExistsMessage(name));
-    connection.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table(), nameCol(), passwordCol()),
-                    {name, HashPassword(edit.newPassword)});
+    core::users::add(connection, name, HashPassword(edit.newPassword));
     tx.commit();
     return succeeded(kMsgUserAdded);
 }
@@ -146,21 +113,9 @@ bool deleteUser(db::Connection &connection, const QString &user)
     if (!canModifyOrDelete(user))
         return false;
     db::Transaction tx(connection);
-    connection.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table(), nameCol()), {user});
+    core::users::remove(connection, user);
     tx.commit();
     return true;
-}
-
-// ---- modal runner -------------------------------------------------------------
-
-void setModalRunner(ModalRunner runner) { modalRunner() = std::move(runner); }
-
-void runModal(QDialog &dialog)
-{
-    if (modalRunner())
-        modalRunner()(dialog);
-    else
-        dialog.exec();
 }
 
 // ---- user editor ----------------------------------------------------------------
@@ -544,7 +499,7 @@ void declareUserWindows(core::WindowRegistry &registry)
 {
     registry.declare(kUserListWindow);
     registry.declare(kUserEditorWindow);
-    registry.declare({kRightsWindowName, {kRightsUserMember}});
+    registry.declare(kRightsWindow);
 }
 
 void registerUserWindows(core::Session &session)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/modal.h"
 #include "core/window_registry.h"
 #include "platform/db.h"
 
@@ -32,8 +33,6 @@ inline const QString kEditorResultDlg = QStringLiteral("ResultDlg");
 inline const core::WindowSpec kUserListWindow{kUserListWindowName, {}};
 inline const core::WindowSpec kUserEditorWindow{
     kUserEditorWindowName, {kEditorLblName, kEditorUseName, kEditorUseNamePasswordChar, kEditorResultDlg}};
-// The rights dialog's member: the user whose rights are set.
-inline const QString kRightsUserMember = QStringLiteral("用户名称");
 
 inline const QString kUserNameLabel = QStringLiteral("用户名称：");
 inline const QString kOldPasswordLabel = QStringLiteral("旧 密 码：");
@@ -104,12 +103,10 @@ bool deleteUser(db::Connection &connection, const QString &user);
 
 // ---- windows --------------------------------------------------------------
 
-// How these windows show a modal dialog: exec() unless a runner is set.
-// Tests set one that drives the dialog without an event loop; an empty
-// runner restores exec().
-using ModalRunner = std::function<void(QDialog &)>;
-void setModalRunner(ModalRunner runner);
-void runModal(QDialog &dialog);
+// How these windows show a modal dialog (core/modal.h).
+using core::ModalRunner;
+using core::runModal;
+using core::setModalRunner;
 
 // The user editor. It opens its own connection from the connection string
 // (db::DbError when that fails); the opener sets the mode before showing it.

@@ -12,12 +12,11 @@ const std::vector<WindowSpec> &declaredWindows()
 
 std::optional<qint64> pickDataTableRow(Session &session, const QString &table, QWidget *owner)
 {
-    OpenRequest r;
-    r.name = kDataTablesName;
-    r.owner = owner;
-    r.modal = true;
-    r.members = {{kSelTab, table}, {kRowNoEdit, QStringLiteral("-1")}};
-    const OpenResult result = session.open(r);
+    const OpenResult result = session.open({.name = kDataTablesName,
+                                            .caption = {},
+                                            .owner = owner,
+                                            .modal = true,
+                                            .members = {{kSelTab, table}, {kRowNoEdit, QStringLiteral("-1")}}});
     bool ok = false;
     const qint64 id = result.member(kResultDlg).toLongLong(&ok);
     if (!result.available || !ok || id == 0)
@@ -28,13 +27,8 @@ std::optional<qint64> pickDataTableRow(Session &session, const QString &table, Q
 std::optional<QString> editFormula(Session &session, const QString &templateName, const QString &caption,
                                    QWidget *owner)
 {
-    OpenRequest r;
-    r.name = kFormulaEditorName;
-    r.caption = caption;
-    r.owner = owner;
-    r.modal = true;
-    r.members = {{kTname, templateName}};
-    const OpenResult result = session.open(r);
+    const OpenResult result = session.open(
+        {.name = kFormulaEditorName, .caption = caption, .owner = owner, .modal = true, .members = {{kTname, templateName}}});
     if (!result.available || result.member(kDialogResult) != QStringLiteral("-1"))
         return std::nullopt;
     return result.member(kResultDlg);
@@ -45,13 +39,8 @@ OpenResult openRegister(Session &session, const QString &mode, const QString &te
 {
     const QString caption = mode + QStringLiteral(" - ") + templateName;
     session.setLoadCaption(caption);
-    OpenRequest r;
-    r.name = kRegisterName;
-    r.caption = caption;
-    r.owner = owner;
-    r.modal = false;
-    r.members = {{kFilterStr, filter}};
-    return session.open(r);
+    return session.open(
+        {.name = kRegisterName, .caption = caption, .owner = owner, .modal = false, .members = {{kFilterStr, filter}}});
 }
 
 } // namespace tw::core::windows

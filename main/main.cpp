@@ -1,15 +1,36 @@
 // Tallworks: the main program.
+#include "app/maintenance_windows.h"
 #include "app/startup.h"
+#include "core/session.h"
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+constexpr const char *kVersion = "13.1.0";
+}
 
 int main(int argc, char **argv)
 {
+    // Answered before any window or display is needed: the updater runs a
+    // downloaded program this way to see that it starts.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("Tallworks %s\n", kVersion);
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallworks"));
-    QApplication::setApplicationVersion(QStringLiteral("13.1.0"));
+    QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
-    return tw::app::runProgram(app);
+    // Every window folder registers its windows here, the only place that
+    // sees them all.
+    return tw::app::runProgram(app, [](tw::core::Session &session) {
+        tw::app::registerAppWindows(session);
+        tw::app::registerMaintenanceWindows(session);
+    });
 }

@@ -1,5 +1,6 @@
 #include "app/login_core.h"
 #include "app/mdifrm.h"
+#include "core/schema_upgrade.h"
 #include "core/session.h"
 #include "app/passwords.h"
 #include "platform/dates.h"

@@ -1,6 +1,6 @@
 #include "core/rights.h"
 #include "app/rights_dialog.h"
-#include "app/tristate_tree.h"
+#include "core/tristate_tree.h"
 
 #include <QApplication>
 #include <QMouseEvent>
