@@ -6,7 +6,6 @@
 #include "app/menu_about.h"
 #include "app/template_ops.h"
 #include "app/user_management.h"
-#include "cashier/cashier_windows.h"
 #include "core/session.h"
 #include "fields/scombobox.h"
 #include "platform/messages.h"
@@ -82,7 +81,6 @@ void registerAppWindows(core::Session &session)
     });
     registerUserWindows(session);
     registerTemplateWindows(session);
-    cashier::registerCashierWindows(session);
     registerLoginWindow(session);
 }
 

@@ -1,6 +1,7 @@
 // Tallworks: the main program.
 #include "app/maintenance_windows.h"
 #include "app/startup.h"
+#include "cashier/cashier_windows.h"
 #include "core/session.h"
 
 #include <QApplication>
@@ -32,5 +33,6 @@ int main(int argc, char **argv)
     return tw::app::runProgram(app, [](tw::core::Session &session) {
         tw::app::registerAppWindows(session);
         tw::app::registerMaintenanceWindows(session);
+        tw::cashier::registerCashierWindows(session);
     });
 }
