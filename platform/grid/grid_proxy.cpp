@@ -90,12 +90,13 @@ void GridProxy::rebuild()
             if (kc.numeric)
                 kc.numbers[r] = db::toDouble(v);
             else
-                kc.texts[r] = db::toText(v);
+                kc.texts[r] = db::toText(v).toCaseFolded(); // folded once, compared plainly
         }
         keys.push_back(std::move(kc));
     }
     if (!keys.empty()) {
-        std::stable_sort(map_.begin(), map_.end(), [&keys](int a, int b) {
+        // Ties keep the record order, so the sort is stable.
+        std::sort(map_.begin(), map_.end(), [&keys](int a, int b) {
             for (const KeyColumn &k : keys) {
                 int c = 0;
                 if (k.null[a] || k.null[b]) {
@@ -103,12 +104,12 @@ void GridProxy::rebuild()
                 } else if (k.numeric) {
                     c = k.numbers[a] < k.numbers[b] ? -1 : (k.numbers[b] < k.numbers[a] ? 1 : 0);
                 } else {
-                    c = k.texts[a].compare(k.texts[b], Qt::CaseInsensitive);
+                    c = k.texts[a].compare(k.texts[b]);
                 }
                 if (c != 0)
                     return k.ascending ? c < 0 : c > 0;
             }
-            return false;
+            return a < b;
         });
     }
     inverse_.assign(n, -1);
