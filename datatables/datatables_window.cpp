@@ -84,6 +84,7 @@ void DataTablesWindow::load()
     closing_ = false;
     copyFrom_ = copyTo_ = -1;
     conn_ = host_.openConnection();
+    ensureCatalogue(conn_); // account sets made before the catalogue came with them
     buildCommandBars();
     LoadTableTabs();
 }
