@@ -7,6 +7,10 @@
 
 class QWidget;
 
+namespace tw::core {
+class Session;
+}
+
 // What the data-table window needs of the running program: its own
 // connection to the account set, the rights check of the logged-in user
 // and the other windows it opens (sort, filter, column properties, find
@@ -28,10 +32,9 @@ struct Host {
     std::function<void(DialogCall &, QWidget *owner)> openDialog;
 };
 
-// The program's host (the frame's connection string, user and window
-// registry).
-Host programHost();
-// Registers the data-table window's opener with the program's windows.
-void registerDataTablesWindow();
+// The host over the login's session (its account set, user and windows).
+Host sessionHost(core::Session &session);
+// Registers the data-table window's opener with the session's windows.
+void registerDataTablesWindow(core::Session &session);
 
 } // namespace tw::datatables
