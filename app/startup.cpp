@@ -7,6 +7,7 @@
 #include "app/template_ops.h"
 #include "app/user_management.h"
 #include "core/session.h"
+#include "datatables/host.h"
 #include "fields/scombobox.h"
 #include "platform/messages.h"
 
@@ -82,6 +83,7 @@ void registerAppWindows(core::Session &session)
     registerUserWindows(session);
     registerTemplateWindows(session);
     registerLoginWindow(session);
+    datatables::registerDataTablesWindow(session);
 }
 
 int runProgram(QApplication &app, const std::function<void(core::Session &)> &registerWindows)
