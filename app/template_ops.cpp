@@ -1,6 +1,7 @@
 #include "app/template_ops.h"
 #include "app/helpers.h"
 #include "app/mdifrm.h"
+#include "app/template_import.h"
 #include "app/user_management.h"
 #include "app/window_registry.h"
 #include "platform/db.h"
@@ -326,6 +327,7 @@ OpenResult openTemplateProperties(const OpenRequest &request)
 void registerTemplateWindows()
 {
     WindowRegistry::instance().add(kTemplatePropertiesWindowName, openTemplateProperties);
+    registerImportWindow();
 }
 
 } // namespace tw::app
