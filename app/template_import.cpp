@@ -1,12 +1,12 @@
 #include "app/template_import.h"
 #include "app/mainfrm.h"
 #include "app/template_ops.h"
-#include "app/window_registry.h"
+#include "core/session.h"
+#include "core/windows.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "templates/template_import.h"
 #include "templates/template_package.h"
-#include "templates/templaterecord.h"
 
 namespace tw::app {
 
@@ -34,15 +34,15 @@ ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget 
     return out;
 }
 
-void registerImportWindow()
+void registerImportWindow(core::Session &session)
 {
-    WindowRegistry::instance().add(QStringLiteral("ImportFile"), [](const OpenRequest &request) {
-        OpenResult result;
+    session.windows().add(core::windows::kImportFile, [](const core::OpenRequest &request) {
+        core::OpenResult result;
         result.available = true;
         auto *main = dynamic_cast<MainFrm *>(request.owner);
         if (!main)
             return result;
-        const auto folder = request.members.find(templates::templateColumn(templates::TemplateColumn::Folder));
+        const auto folder = request.members.find(core::windows::kImportFolder);
         const QString target = folder == request.members.end() ? main->currentFolder() : folder->second;
         const ImportOutcome out = ImportTemplates(main->Cn(), target, main);
         result.accepted = out.ok;

@@ -6,6 +6,9 @@ class QWidget;
 namespace tw::db {
 class Connection;
 }
+namespace tw::core {
+class Session;
+}
 
 // 导入模板: the open dialog for template packages, the import run over the
 // chosen files (templates/template_import.h) and its message.
@@ -30,6 +33,6 @@ ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget 
 
 // Registers the window "ImportFile" (the main window refreshes its folder
 // after a run that ended normally).
-void registerImportWindow();
+void registerImportWindow(core::Session &session);
 
 } // namespace tw::app
