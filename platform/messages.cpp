@@ -77,6 +77,10 @@ public:
         case Call::Kind::OpenFile:
             result = QFileDialog::getOpenFileName(ownerOf(parent), r.title, start, toQtFilter(r.filter));
             break;
+        case Call::Kind::OpenFiles:
+            result = QFileDialog::getOpenFileNames(ownerOf(parent), r.title, start, toQtFilter(r.filter))
+                         .join(kFileListSeparator);
+            break;
         case Call::Kind::SaveFile: {
             QFileDialog dlg(ownerOf(parent), r.title, start, toQtFilter(r.filter));
             dlg.setAcceptMode(QFileDialog::AcceptSave);
@@ -159,6 +163,14 @@ static std::optional<QString> fileCall(Call::Kind kind, const FileRequest &reque
 std::optional<QString> openFileName(const FileRequest &request, QWidget *parent)
 {
     return fileCall(Call::Kind::OpenFile, request, parent);
+}
+
+std::optional<QStringList> openFileNames(const FileRequest &request, QWidget *parent)
+{
+    const std::optional<QString> names = fileCall(Call::Kind::OpenFiles, request, parent);
+    if (!names)
+        return std::nullopt;
+    return names->split(kFileListSeparator, Qt::SkipEmptyParts);
 }
 
 std::optional<QString> saveFileName(const FileRequest &request, QWidget *parent)

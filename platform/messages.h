@@ -28,7 +28,7 @@ struct FileRequest {
 };
 
 struct Call {
-    enum class Kind { Message, Input, OpenFile, SaveFile, Folder } kind = Kind::Message;
+    enum class Kind { Message, Input, OpenFile, SaveFile, Folder, OpenFiles } kind = Kind::Message;
     QString text;   // message or prompt; the title of a file dialog
     QString title;
     Buttons buttons = Buttons::OK;
@@ -62,6 +62,11 @@ std::optional<QString> inputBox(const QString &prompt, const QString &title = kA
 
 // File and folder dialogs; nullopt when cancelled (the caller ends quietly).
 std::optional<QString> openFileName(const FileRequest &request, QWidget *parent = nullptr);
+// An open dialog in which several files may be chosen, in the order the
+// dialog hands them out (a responder answers with the names joined by
+// kFileListSeparator).
+inline constexpr QChar kFileListSeparator = u'\n';
+std::optional<QStringList> openFileNames(const FileRequest &request, QWidget *parent = nullptr);
 std::optional<QString> saveFileName(const FileRequest &request, QWidget *parent = nullptr);
 std::optional<QString> folderName(const QString &title, const QString &directory = {}, QWidget *parent = nullptr);
 
