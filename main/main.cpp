@@ -3,6 +3,9 @@
 #ifdef TW_HAS_MAINTENANCE
 #include "maintenance/registration.h"
 #endif
+#ifdef TW_HAS_DESIGNER
+#include "designer/registration.h"
+#endif
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -30,6 +33,9 @@ int main(int argc, char **argv)
         QApplication::setStyle(style);
 #ifdef TW_HAS_MAINTENANCE
     tw::maintenance::registerMaintenanceWindows();
+#endif
+#ifdef TW_HAS_DESIGNER
+    tw::designer::registerDesignerWindow();
 #endif
     return tw::app::runProgram(app);
 }
