@@ -1,7 +1,11 @@
 #include "designer/designerwindow.h"
 
 #include "designer/commandbars.h"
+#include "designer/fieldedits.h"
+#include "designer/formatcommands.h"
 #include "designer/hittest.h"
+#include "designer/smartposition.h"
+#include "fields/sdatebox.h"
 #include "fields/controlitems.h"
 #include "fields/fieldcolor.h"
 #include "fields/scombobox.h"
@@ -12,7 +16,15 @@
 #include "platform/picture_draw.h"
 #include "platform/propertygrid/propertysheet.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QFile>
 #include <QGroupBox>
 #include <QMenu>
@@ -67,6 +79,45 @@ void CanvasPage::paintEvent(QPaintEvent *)
     g.fillRect(rect(), picture_.isNull() ? colour_ : QColor(Qt::white));
     if (!picture_.isNull())
         g.drawImage(QRect(0, 0, width(), height()), picture_);
+}
+
+namespace {
+
+int buttonCode(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton: return LeftButton;
+    case Qt::RightButton: return RightButton;
+    case Qt::MiddleButton: return 4;
+    default: return 0;
+    }
+}
+
+int buttonsCode(Qt::MouseButtons b)
+{
+    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+}
+
+int shiftCode(Qt::KeyboardModifiers m)
+{
+    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
+}
+
+} // namespace
+
+void CanvasPage::mousePressEvent(QMouseEvent *e)
+{
+    emit MouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), e->position().x(), e->position().y());
+}
+
+void CanvasPage::mouseMoveEvent(QMouseEvent *e)
+{
+    emit MouseMove(buttonsCode(e->buttons()), shiftCode(e->modifiers()), e->position().x(), e->position().y());
+}
+
+void CanvasPage::mouseReleaseEvent(QMouseEvent *e)
+{
+    emit MouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), e->position().x(), e->position().y());
 }
 
 // ---- rulers ----
@@ -171,7 +222,101 @@ QToolButton *FormatPanel::link(int groupId, const QString &caption) const
 
 // ---- the window ----
 
-DesignerWindow::DesignerWindow(DesignerHost &host, QWidget *parent) : QWidget(parent), host_(host)
+// The gestures' view of the window.
+class DesignerWindow::GestureBridge : public GestureHost {
+public:
+    explicit GestureBridge(DesignerWindow &w) : w_(w) {}
+    LayoutModel &layout() override { return w_.model_; }
+    const DatePartsSource &dateParts() const override { return w_.dateParts_; }
+    void popUpContextMenu() override
+    {
+        ++w_.contextMenuRequests_;
+        w_.contextMenu_->popup(QCursor::pos());
+    }
+    void hidePanelAndOverlay() override
+    {
+        w_.panel_->hide();
+        w_.sheet_->show();
+        w_.frame_->hide();
+    }
+    void chooseNoField() override { w_.setNameListIndex(0); }
+    void showClickSelection(int count, const QString &fieldName) override
+    {
+        if (count > 1) {
+            w_.sheet_->hide();
+            w_.panel_->show();
+            w_.setNameListIndex(0);
+            return;
+        }
+        w_.panel_->hide();
+        w_.sheet_->show();
+        const int at = count == 1 ? w_.nameList_->FindItem(0, fieldName, true) : 0;
+        if (at >= 0)
+            w_.setNameListIndex(at);
+    }
+    void showGuideLines(int x, int y) override { w_.showGuideLines(x, y); }
+    void showPointer(const HitResult &hit) override
+    {
+        w_.backPic_->setCursor(fields::cursorShapeFor(hit.canvasCursor));
+        if (hit.framePointer)
+            w_.frame_->setMousePointer(*hit.framePointer);
+    }
+    void applyDragStep(const DragStepResult &step) override { w_.applyDragStep(step); }
+    void commitDrag() override { w_.commitDrag(); }
+    void addNewField(const QString &tool, int fromX, int fromY, int toX, int toY, bool redLine) override
+    {
+        w_.addNewField(tool, fromX, fromY, toX, toY, redLine);
+    }
+    void refreshSelectionMarks() override { w_.refreshSelectionMarks(); }
+
+private:
+    DesignerWindow &w_;
+};
+
+namespace {
+
+// The feedback of a gesture over the canvas: the rubber band or the outline
+// of the field being drawn, the drag outlines and the line preview, drawn
+// while the button is held and gone at the release. The pointer goes
+// through it.
+class FeedbackLayer : public QWidget {
+public:
+    FeedbackLayer(Gestures &g, QWidget *canvas, QWidget *parent) : QWidget(parent), g_(g), canvas_(canvas)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setObjectName(QStringLiteral("Feedback"));
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.translate(canvas_->pos());
+        QPen dotted(Qt::black, 1, Qt::DotLine);
+        p.setPen(dotted);
+        auto box = [&](const Outline &o) { p.drawRect(QRect(QPoint(o.left, o.top), QPoint(o.right, o.bottom))); };
+        if (auto b = g_.band())
+            box(*b);
+        for (const Outline &o : g_.outlines().shown())
+            box(o);
+        if (auto l = g_.previewLine()) {
+            p.setPen(QPen(g_.previewRed() ? QColor(255, 0, 0) : QColor(0, 0, 255), 1));
+            p.drawLine(*l);
+        }
+    }
+
+private:
+    Gestures &g_;
+    QWidget *canvas_;
+};
+
+} // namespace
+
+DesignerWindow::DesignerWindow(DesignerHost &host, QWidget *parent)
+    : QWidget(parent), host_(host), gestureBridge_(std::make_unique<GestureBridge>(*this)),
+      dateParts_([this](const QString &name) { return qobject_cast<const fields::SDateBox *>(controls_.find(name)); }),
+      gestures_(*gestureBridge_)
 {
     setObjectName(kDesignerWindowName);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -226,6 +371,23 @@ void DesignerWindow::buildPanes()
     frame_ = new fields::SFrame(sheetArea_);
     frame_->setObjectName(QStringLiteral("SFrame1"));
     frame_->hide();
+    feedback_ = new FeedbackLayer(gestures_, backPic_, sheetArea_);
+    backPic_->setMouseTracking(true);
+    connect(backPic_, &CanvasPage::MouseDown, this, &DesignerWindow::canvasMouseDown);
+    connect(backPic_, &CanvasPage::MouseMove, this, &DesignerWindow::canvasMouseMove);
+    connect(backPic_, &CanvasPage::MouseUp, this, &DesignerWindow::canvasMouseUp);
+    connect(frame_, &fields::SFrame::MouseDown, this,
+            [this](int b, int s, float x, float y) { overlayMouse(0, b, s, x, y); });
+    connect(frame_, &fields::SFrame::MouseMove, this,
+            [this](int b, int s, float x, float y) { overlayMouse(1, b, s, x, y); });
+    connect(frame_, &fields::SFrame::MouseUp, this,
+            [this](int b, int s, float x, float y) { overlayMouse(2, b, s, x, y); });
+    connect(ctrlItems_, &fields::ControlItems::MouseDown, this,
+            [this](fields::ControlItem *i, int b, int s, float x, float y, bool) { controlMouse(0, i->control(), b, s, x, y); });
+    connect(ctrlItems_, &fields::ControlItems::MouseMove, this,
+            [this](fields::ControlItem *i, int b, int s, float x, float y, bool) { controlMouse(1, i->control(), b, s, x, y); });
+    connect(ctrlItems_, &fields::ControlItems::MouseUp, this,
+            [this](fields::ControlItem *i, int b, int s, float x, float y, bool) { controlMouse(2, i->control(), b, s, x, y); });
     connect(resizer_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &DesignerWindow::scrolledAcross);
     connect(resizer_->verticalScrollBar(), &QScrollBar::valueChanged, this, &DesignerWindow::scrolledDown);
 
@@ -251,7 +413,9 @@ void DesignerWindow::buildPanes()
     frameSheet_ = std::make_unique<PropertyFrame>(*sheet_, static_cast<SheetContext &>(*this));
     panel_ = new FormatPanel(mainPic_);
     panel_->hide();
-    connect(panel_, &FormatPanel::itemClicked, this, [this](const QString &caption, int) { runCommand(caption); });
+    connect(panel_, &FormatPanel::itemClicked, this,
+            [this](const QString &caption, int) { formatPanelItemClick(caption); });
+    qApp->installEventFilter(this);
 }
 
 void DesignerWindow::buildBars()
@@ -297,15 +461,369 @@ void DesignerWindow::tickTool(const QString &caption)
     tick(toolBar_->actions());
 }
 
-void DesignerWindow::runCommand(const QString &caption)
+namespace {
+
+const QStringList &formatCaptions()
 {
-    // A tool action's tick follows the chosen tool only, whatever Qt's
-    // own toggling did.
-    if (isToolCaption(caption))
-        tickTool(tool_.isEmpty() ? kPointerTool : tool_);
-    emit commandChosen(caption);
-    if (caption == QStringLiteral("退出"))
+    static const QStringList captions = {caption::AlignLeft,  caption::AlignCentre, caption::AlignRight,
+                                         caption::AlignTop,   caption::AlignMiddle, caption::AlignBottom,
+                                         caption::SameWidth,  caption::SameHeight,  caption::SameSize,
+                                         caption::SpaceAcross, caption::SpaceDown,  caption::CentreAcross,
+                                         caption::CentreDown, caption::Lock};
+    return captions;
+}
+
+const QString kTemplatePropertiesWindow = QStringLiteral("Frm票据打印_模板属性");
+const QString kFormulaWindow = QStringLiteral("Frm票据打印_模板公式");
+
+} // namespace
+
+void DesignerWindow::runCommand(const QString &c)
+{
+    emit commandChosen(c);
+    if (c == QStringLiteral("模板属性"))
+        templateProperties();
+    else if (c == QStringLiteral("退出"))
         closeWindow();
+    else if (c == QStringLiteral("保存"))
+        save();
+    else if (c == QStringLiteral("取消"))
+        cancelEdits();
+    else if (c == QStringLiteral("复制"))
+        copyPending_ = model_.selectedCount() > 0;
+    else if (c == QStringLiteral("粘贴"))
+        paste();
+    else if (c == QStringLiteral("置于顶层"))
+        setZOrder(0);
+    else if (c == QStringLiteral("置于底层"))
+        setZOrder(1);
+    else if (c == QStringLiteral("删除")) {
+        if (!CheckLimit(c))
+            deleteSelectedFields();
+    } else if (c == QStringLiteral("模板公式") || c == QStringLiteral("模板代码"))
+        templateText(c);
+    else if (c == QStringLiteral("智能定位"))
+        smartPositionSelected(false);
+    else if (c == QStringLiteral("全部智能定位") || c == QStringLiteral("定位"))
+        smartPositionSelected(true);
+    else if (c == kPointerTool)
+        choosePointer();
+    else if (isToolCaption(c))
+        chooseTool(c);
+    else if (formatCaptions().contains(c)) {
+        const FormatResult r = formatSelection(model_, rows_, c, !panel_->isHidden(), backPic_->width() * 15.0,
+                                               backPic_->height() * 15.0);
+        if (r.hideOverlay)
+            frame_->hide();
+        for (int i : r.moved)
+            placeControl(i);
+        if (r.modified)
+            modified_ = true;
+        if (r.redrawMarks) {
+            frame_->Clear();
+            for (const fields::SelectionItem &m : model_.marks())
+                frame_->AddItem(m.frameStyle, m.locked, m.left, m.top, m.width, m.height, m.lineStyle);
+            frame_->Draw();
+            frame_->show();
+            frame_->raise();
+        }
+        for (const QString &w : r.warnings)
+            ui::warn(w, this);
+    }
+}
+
+void DesignerWindow::formatPanelItemClick(const QString &c)
+{
+    if (formatCaptions().contains(c) || c == QStringLiteral("复制") || c == QStringLiteral("粘贴"))
+        runCommand(c);
+}
+
+void DesignerWindow::placeControl(int i)
+{
+    QWidget *w = controls_.find(model_.entry(i).name);
+    if (!w)
+        return;
+    const ControlGeometry g = model_.control(i);
+    if (auto *line = qobject_cast<LineItem *>(w)) {
+        line->setX1(wholePixels(g.left));
+        line->setY1(wholePixels(g.top));
+        line->setX2(wholePixels(g.width));
+        line->setY2(wholePixels(g.height));
+    } else {
+        w->setGeometry(model_.controlPixels(i));
+    }
+}
+
+void DesignerWindow::writeSplit(int i, const QString &ctlSplit)
+{
+    const LayoutEntry &e = model_.entry(i);
+    if (QWidget *w = controls_.find(e.name))
+        w->setProperty("CtlSplit", ctlSplit);
+    // Every date field whose parts change keeps them in its row.
+    for (FieldRecord &r : rows_)
+        if (r.name == e.fieldName())
+            r.setParam(5, ctlSplit);
+}
+
+void DesignerWindow::setNameListIndex(int index)
+{
+    {
+        const QSignalBlocker quiet(nameList_);
+        nameList_->setListIndex(index);
+    }
+    nameListChanged();
+}
+
+// ---- gestures ----
+
+void DesignerWindow::canvasMouseMove(int button, int shift, double x, double y)
+{
+    gestures_.move(button, shift, x, y);
+    feedback_->update();
+}
+
+void DesignerWindow::canvasMouseUp(int button, int shift, double x, double y)
+{
+    gestures_.release(button, shift, x, y);
+    feedback_->update();
+}
+
+void DesignerWindow::overlayMouse(int kind, int button, int shift, double xTwips, double yTwips)
+{
+    const double x = twipsToPixels(xTwips), y = twipsToPixels(yTwips);
+    kind == 0 ? canvasMouseDown(button, shift, x, y)
+              : kind == 1 ? canvasMouseMove(button, shift, x, y) : canvasMouseUp(button, shift, x, y);
+}
+
+void DesignerWindow::controlMouse(int kind, QWidget *control, int button, int shift, double xTwips, double yTwips)
+{
+    if (!control)
+        return;
+    const double x = twipsToPixels(xTwips) + control->x(), y = twipsToPixels(yTwips) + control->y();
+    kind == 0 ? canvasMouseDown(button, shift, x, y)
+              : kind == 1 ? canvasMouseMove(button, shift, x, y) : canvasMouseUp(button, shift, x, y);
+}
+
+void DesignerWindow::applyDragStep(const DragStepResult &step)
+{
+    for (int i : step.linePushes)
+        placeControl(i);
+    for (const SplitChange &c : step.splits)
+        writeSplit(c.entry, c.ctlSplit);
+    for (int i : step.refresh)
+        if (QWidget *w = controls_.find(model_.entry(i).name))
+            w->update();
+    if (step.modified)
+        modified_ = true;
+    feedback_->update();
+}
+
+void DesignerWindow::commitDrag()
+{
+    const DragCommit c = finishDrag(model_, gestures_.dragSession(), rows_, dateParts_);
+    for (const SplitChange &s : c.splits)
+        writeSplit(s.entry, s.ctlSplit);
+    for (int i : c.moved)
+        placeControl(i);
+    for (int i : c.linePushes)
+        placeControl(i);
+    // The single current field's position items follow.
+    const int hit = gestures_.hitIndex;
+    if (nameList_->text() != kNoField && panel_->isHidden() && hit >= 0 && hit < model_.entryCount()) {
+        const LayoutEntry &e = model_.entry(hit);
+        const int values[] = {e.left, e.top, e.width, e.height};
+        for (int k = 0; k < 4; ++k)
+            if (propgrid::PropertyItem *item = frameSheet_->positionItem(k))
+                item->value = values[k];
+        sheet_->refresh();
+    }
+    for (int r : c.rowsWritten)
+        if (QWidget *w = controls_.find(controlNameOf(rows_[size_t(r)].name)))
+            w->update();
+    feedback_->update();
+}
+
+void DesignerWindow::addNewField(const QString &tool, int fromX, int fromY, int toX, int toY, bool redLine)
+{
+    const QString name = freeFieldName(tool, nameList());
+    FieldRecord row = drawnField(tool, templateName_, name, fromX, fromY, toX, toY, redLine,
+                                 templates::nextTabNumber(connection_, templateName_),
+                                 templates::nextRegisterOrder(connection_, templateName_));
+    rows_.push_back(row);
+    if (QWidget *w = createFieldControl(row, backPic_, controls_, ctrlItems_)) {
+        w->show();
+        w->raise();
+    }
+    smartPosition(rows_, name, template_);
+    if (nameList_->text() != kNoField && panel_->isHidden())
+        frameSheet_->showFieldProperties();
+    rebuildEntries();
+    model_.entry(model_.entryCount() - 1).state = kAnchor;
+    refreshSelectionMarks();
+    modified_ = true;
+    choosePointer();
+}
+
+// ---- commands ----
+
+void DesignerWindow::choosePointer()
+{
+    tickTool(kPointerTool);
+    backPic_->setCursor(Qt::ArrowCursor);
+    gestures_.pointerMode = mode::Arrow;
+    gestures_.tool.clear();
+}
+
+void DesignerWindow::chooseTool(const QString &c)
+{
+    const bool deniedTool = CheckLimit(c);
+    const bool deniedNew = CheckLimit(QStringLiteral("新增"));
+    if (deniedTool || deniedNew) {
+        tickTool(gestures_.tool.isEmpty() ? kPointerTool : gestures_.tool);
+        return;
+    }
+    tickTool(c);
+    backPic_->setCursor(Qt::CrossCursor);
+    gestures_.pointerMode = mode::Cross;
+    gestures_.tool = c;
+}
+
+void DesignerWindow::save()
+{
+    sheet_->setFocus();
+    sheet_->commitEditor();
+    if (registerFieldCount(rows_) > kMaxRegisterFields &&
+        ui::msgBox(tooManyRegisterFieldsQuestion(), ui::Buttons::YesNo, ui::Icon::Question, ui::kAppTitle, this) !=
+            ui::Answer::Yes)
+        return; // nothing written; the changes stay pending and marked
+    try {
+        templates::saveFields(connection_, templateName_, rows_);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+        return;
+    }
+    modified_ = false;
+    ui::inform(QStringLiteral("保存成功！"), this);
+}
+
+void DesignerWindow::cancelEdits()
+{
+    rows_ = templates::loadFields(connection_, templateName_);
+    copyPending_ = false;
+    modified_ = false;
+    controls_.clear();
+    loadAllFields();
+}
+
+void DesignerWindow::paste()
+{
+    if (CheckLimit(QStringLiteral("新增")) || !copyPending_)
+        return;
+    QStringList names = nameList();
+    const int before = int(names.size());
+    const std::vector<int> made = pasteFields(rows_, model_, names, templates::nextTabNumber(connection_, templateName_),
+                                              templates::nextRegisterOrder(connection_, templateName_));
+    for (int k = before; k < names.size(); ++k)
+        nameList_->AddItem(names[k]);
+    for (int r : made)
+        if (QWidget *w = createFieldControl(rows_[size_t(r)], backPic_, controls_, ctrlItems_)) {
+            w->show();
+            w->raise();
+        }
+    frame_->Clear();
+    for (const fields::SelectionItem &m : model_.marks())
+        frame_->AddItem(m.frameStyle, m.locked, m.left, m.top, m.width, m.height, m.lineStyle);
+    frame_->Draw();
+    frame_->raise();
+    gestures_.tool.clear();
+    modified_ = true;
+}
+
+void DesignerWindow::setZOrder(int z)
+{
+    for (const LayoutEntry &e : model_.entries()) {
+        if (!e.selected() || e.isLocked())
+            continue;
+        if (QWidget *w = controls_.find(e.name))
+            z == 0 ? w->raise() : w->lower();
+        for (FieldRecord &r : rows_)
+            if (r.name == e.fieldName()) {
+                r.zOrder = z;
+                break;
+            }
+    }
+    frame_->raise();
+    feedback_->raise();
+    modified_ = true;
+}
+
+void DesignerWindow::deleteSelectedFields()
+{
+    if (ui::msgBox(QStringLiteral("确定删除选中的控件吗？"), ui::Buttons::OKCancel, ui::Icon::Question, ui::kAppTitle,
+                   this) != ui::Answer::OK)
+        return;
+    frame_->hide();
+    for (size_t r = 0; r < rows_.size();) {
+        const QString control = controlNameOf(rows_[r].name);
+        const int i = model_.indexOf(control);
+        if (i >= 0 && model_.entry(i).selected()) {
+            const int item = nameList_->FindItem(0, rows_[r].name, true);
+            if (item >= 0)
+                nameList_->RemoveItem(item);
+            controls_.remove(control);
+            rows_.erase(rows_.begin() + std::ptrdiff_t(r));
+        } else {
+            ++r;
+        }
+    }
+    rebuildEntries();
+    panel_->hide();
+    sheet_->show();
+    setNameListIndex(0);
+    modified_ = true;
+}
+
+void DesignerWindow::smartPositionSelected(bool all)
+{
+    if (CheckLimit(QStringLiteral("智能定位")))
+        return;
+    const QString question = all ? QStringLiteral("确定对所有控件进行智能定位吗?")
+                                 : QStringLiteral("确定对选择的控件进行智能定位吗?");
+    if (ui::msgBox(question, ui::Buttons::OKCancel, ui::Icon::Question, ui::kAppTitle, this) != ui::Answer::OK)
+        return;
+    for (const LayoutEntry &e : model_.entries())
+        if (all || (e.selected() && !e.isLocked()))
+            smartPosition(rows_, e.fieldName(), template_);
+    modified_ = true;
+    if (nameList_->text() != kNoField && panel_->isHidden())
+        frameSheet_->showFieldProperties();
+    ui::inform(all ? QStringLiteral("全部智能定位成功！") : QStringLiteral("智能定位成功！"), this);
+}
+
+void DesignerWindow::templateProperties()
+{
+    if (CheckLimit(QStringLiteral("模板属性")))
+        return;
+    connection_.close();
+    host_.openWindow(kTemplatePropertiesWindow, QStringLiteral("模板属性 - ") + templateName_, {}, this);
+    connection_ = host_.openConnection();
+    loadTemplateBackground();
+    layoutPanes();
+    for (const QString &name : controls_.names())
+        controls_.find(name)->update();
+}
+
+void DesignerWindow::templateText(const QString &c)
+{
+    if (CheckLimit(c))
+        return;
+    host_.openWindow(kFormulaWindow, c, {{QStringLiteral("Tname"), templateName_}}, this);
+}
+
+void DesignerWindow::deleteKey()
+{
+    if (!CheckLimit(QStringLiteral("删除")))
+        deleteSelectedFields();
 }
 
 // ---- page and fields ----
@@ -342,7 +860,7 @@ void DesignerWindow::loadTemplateBackground()
     }
     frame_->setGeometry(backPic_->geometry());
     backPic_->setCursor(Qt::ArrowCursor);
-    pointerMode_ = mode::Arrow;
+    gestures_.pointerMode = mode::Arrow;
 }
 
 void DesignerWindow::loadAllFields()
@@ -418,6 +936,8 @@ void DesignerWindow::layoutPanes()
     rulerW_->setGeometry(0, 0, kHorizontalRulerLength, kRulerThickness);
     rulerH_->setGeometry(0, 0, kRulerThickness, kVerticalRulerLength);
     sheetArea_->resize(backPic_->width() + 2 * m, backPic_->height() + 2 * m);
+    feedback_->setGeometry(sheetArea_->rect());
+    feedback_->raise();
     resizer_->horizontalScrollBar()->setValue(0);
     resizer_->verticalScrollBar()->setValue(0);
     scrolledAcross(0);
@@ -469,6 +989,25 @@ bool DesignerWindow::eventFilter(QObject *watched, QEvent *event)
         layoutPanes();
     else if (watched == sheetArea_ && event->type() == QEvent::MouseMove)
         hideGuideLines();
+    else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete &&
+             static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+        QWidget *focus = QApplication::focusWidget();
+        if (watched == focus && focus && (focus == this || isAncestorOf(focus)) && isActiveWindow()) {
+            // Text being edited keeps its Delete key: an open editor of the
+            // sheet and the name list; the sheet's picture item asks itself.
+            const bool editing = (sheet_->isAncestorOf(focus) || nameList_->isAncestorOf(focus) || focus == nameList_) &&
+                                 (qobject_cast<QLineEdit *>(focus) || qobject_cast<QAbstractSpinBox *>(focus) ||
+                                  qobject_cast<QTextEdit *>(focus) || qobject_cast<QPlainTextEdit *>(focus) ||
+                                  qobject_cast<QComboBox *>(focus));
+            const propgrid::PropertyItem *item = sheet_->selectedItem();
+            const bool pictureItem = (focus == sheet_ || sheet_->isAncestorOf(focus)) && item &&
+                                     sheetCaption(item->caption) == QStringLiteral("按钮图像");
+            if (!editing && !pictureItem) {
+                deleteKey();
+                return true;
+            }
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -512,14 +1051,11 @@ void DesignerWindow::refreshSelectionMarks()
         sheet_->show();
     }
     const int at = nameList_->FindItem(0, sync.listText, true);
-    if (at >= 0) {
-        if (at == nameList_->listIndex())
-            nameListChanged();
-        else
-            nameList_->setListIndex(at);
-    }
+    if (at >= 0)
+        setNameListIndex(at);
     frame_->show();
     frame_->raise();
+    feedback_->raise();
 }
 
 bool DesignerWindow::CheckLimit(const QString &right) { return host_.denied(connection_, right); }

@@ -1,5 +1,7 @@
 #pragma once
 #include "designer/controlfactory.h"
+#include "designer/datecontrols.h"
+#include "designer/gestures.h"
 #include "designer/host.h"
 #include "designer/layoutmodel.h"
 #include "designer/propertyframe.h"
@@ -48,8 +50,18 @@ public:
     void setBackColour(const QColor &colour);
     const QImage &picture() const { return picture_; }
 
+signals:
+    // The canvas's mouse events in canvas pixels (button 1 left, 2 right, 4
+    // middle; shift 1 Shift, 2 Ctrl, 4 Alt).
+    void MouseDown(int button, int shift, double x, double y);
+    void MouseMove(int button, int shift, double x, double y);
+    void MouseUp(int button, int shift, double x, double y);
+
 protected:
     void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     QImage picture_;
@@ -113,8 +125,11 @@ public:
     LayoutModel &layoutModel() { return model_; }
     bool isModified() const { return modified_; }
     void setModified(bool on) { modified_ = on; }
-    QString tool() const { return tool_; }
-    QString pointerMode() const { return pointerMode_; }
+    QString tool() const { return gestures_.tool; }
+    QString pointerMode() const { return gestures_.pointerMode; }
+    bool copyPending() const { return copyPending_; }
+    Gestures &gestures() { return gestures_; }
+    int contextMenuRequests() const { return contextMenuRequests_; }
     int rulerUnit() const { return rulerUnit_; }
     QWidget *currentControl() const { return currentControl_; }
     CanvasControls &controls() { return controls_; }
@@ -177,6 +192,36 @@ public:
 
     // Runs a command by its caption (menus, toolbar, context menu, panel).
     void runCommand(const QString &caption);
+    // A click on the format panel: its format commands, 复制 and 粘贴.
+    void formatPanelItemClick(const QString &caption);
+    // The Delete key, as the window sees it before its controls.
+    void deleteKey();
+
+    // The canvas's mouse handlers (canvas pixels; button 1 left, 2 right;
+    // shift 1 Shift, 2 Ctrl, 4 Alt), and the overlay's and the field
+    // controls' (twips of the overlay or of the control).
+    void canvasMouseDown(int button, int shift, double x, double y) { gestures_.press(button, shift, x, y); }
+    void canvasMouseMove(int button, int shift, double x, double y);
+    void canvasMouseUp(int button, int shift, double x, double y);
+    void overlayMouse(int kind, int button, int shift, double xTwips, double yTwips);
+    void controlMouse(int kind, QWidget *control, int button, int shift, double xTwips, double yTwips);
+
+    // The commands behind the captions.
+    void save();
+    void cancelEdits();
+    void paste();
+    void setZOrder(int zOrder);
+    void deleteSelectedFields();
+    void smartPositionSelected(bool all);
+    void choosePointer();
+    void chooseTool(const QString &caption);
+    void templateProperties();
+    void templateText(const QString &caption);
+    void addNewField(const QString &tool, int fromX, int fromY, int toX, int toY, bool redLine);
+    void commitDrag();
+    void applyDragStep(const DragStepResult &step);
+    // The name list at a position, its change handling run once.
+    void setNameListIndex(int index);
 
 signals:
     // Every command of the bars and the panel, by caption.
@@ -189,6 +234,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void writeSplit(int entry, const QString &ctlSplit);
+    void placeControl(int entry);
     // SheetContext
     std::vector<templates::FieldRecord> &rows() override { return rows_; }
     LayoutModel &layout() override { return model_; }
@@ -221,8 +268,12 @@ private:
     CanvasControls controls_;
     fields::ControlItems *ctrlItems_ = nullptr;
     QPointer<QWidget> currentControl_;
-    QString tool_;
-    QString pointerMode_;
+    class GestureBridge;
+    std::unique_ptr<GestureBridge> gestureBridge_;
+    SDateBoxParts dateParts_;
+    Gestures gestures_;
+    int contextMenuRequests_ = 0;
+    QWidget *feedback_ = nullptr; // band, outlines and the line preview
     bool modified_ = false;
     bool copyPending_ = false;
     bool nameListSilent_ = false;
