@@ -367,6 +367,8 @@ void DesignerWindow::buildPanes()
     sheetArea_->setMouseTracking(true);
     sheetArea_->installEventFilter(this);
     resizer_->setWidget(sheetArea_);
+    resizer_->viewport()->setMouseTracking(true);
+    resizer_->viewport()->installEventFilter(this);
     backPic_ = new CanvasPage(sheetArea_);
     frame_ = new fields::SFrame(sheetArea_);
     frame_->setObjectName(QStringLiteral("SFrame1"));
@@ -987,7 +989,7 @@ bool DesignerWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == mainPic_ && event->type() == QEvent::Resize)
         layoutPanes();
-    else if (watched == sheetArea_ && event->type() == QEvent::MouseMove)
+    else if ((watched == sheetArea_ || watched == resizer_->viewport()) && event->type() == QEvent::MouseMove)
         hideGuideLines();
     else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete &&
              static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {

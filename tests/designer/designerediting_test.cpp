@@ -305,3 +305,39 @@ TEST_F(Editing, TheDeleteKeyAsksUnlessTextIsBeingEdited)
     pressDelete(editor);
     EXPECT_TRUE(r.script.calls().empty());
 }
+
+TEST_F(Editing, WideningSelectedDatesAtTheRightHandleWritesEveryPartWidth)
+{
+    // Both date fields of the cheque selected, 出票日期 the anchor.
+    std::vector<int> dates;
+    for (int i = 0; i < w->layoutModel().entryCount(); ++i)
+        if (w->layoutModel().entry(i).kind == kDate)
+            dates.push_back(i);
+    ASSERT_EQ(dates.size(), 2u);
+    w->layoutModel().setSelection(dates);
+    w->refreshSelectionMarks();
+    const int anchor = w->layoutModel().anchorIndex();
+    const LayoutEntry a = w->layoutModel().entry(anchor);
+    const int midY = a.top + a.height / 2;
+    int handleX = -1;
+    for (int x = a.left + a.width - 6; x <= a.left + a.width + 6 && handleX < 0; ++x) {
+        w->canvasMouseMove(0, 0, x, midY);
+        if (w->pointerMode() == QStringLiteral("MouseSizeRight"))
+            handleX = x;
+    }
+    ASSERT_GE(handleX, 0);
+    std::vector<QString> before;
+    for (int i : dates)
+        before.push_back(rowOf(w->layoutModel().entry(i).fieldName())->param(5));
+    w->canvasMouseDown(1, 0, handleX, midY);
+    w->canvasMouseMove(1, 0, handleX + 10, midY);
+    w->canvasMouseUp(1, 0, handleX + 10, midY);
+    EXPECT_TRUE(w->gestures().outlines().empty());
+    for (size_t k = 0; k < dates.size(); ++k) {
+        const FieldRecord *row = rowOf(w->layoutModel().entry(dates[k]).fieldName());
+        std::vector<int> was = splitWidths(before[k]);
+        was.back() += 10;
+        EXPECT_EQ(row->param(5), joinWidths(was)) << row->name.toStdString();
+        EXPECT_EQ(w->controls().find(controlNameOf(row->name))->property("CtlSplit").toString(), row->param(5));
+    }
+}
