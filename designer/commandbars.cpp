@@ -146,26 +146,23 @@ int commandId(const QAction *action)
     return action ? action->data().toList().value(Role::Id).toInt() : 0;
 }
 
-QIcon IconSource::forCommand(int id, const QString &caption)
+namespace {
+
+// One cached icon per (set, key); a hue per key keeps neighbours apart.
+QIcon cachedIcon(int set, int key, const QString &caption, int step, int saturation, int value)
 {
-    static QHash<int, QIcon> cache;
-    auto it = cache.find(id);
+    static QHash<qint64, QIcon> cache;
+    const qint64 k = (qint64(set) << 32) | quint32(key);
+    auto it = cache.find(k);
     if (it != cache.end())
         return *it;
-    // A hue per id keeps neighbouring commands apart.
-    const QColor colour = QColor::fromHsv((id * 47) % 360, 140, 200);
-    return *cache.insert(id, QIcon(glyph(caption, colour)));
+    return *cache.insert(k, QIcon(glyph(caption, QColor::fromHsv((key * step) % 360, saturation, value))));
 }
 
-QIcon IconSource::forPanel(int index, const QString &caption)
-{
-    static QHash<int, QIcon> cache;
-    auto it = cache.find(index);
-    if (it != cache.end())
-        return *it;
-    const QColor colour = QColor::fromHsv((index * 29) % 360, 120, 210);
-    return *cache.insert(index, QIcon(glyph(caption, colour)));
-}
+} // namespace
+
+QIcon IconSource::forCommand(int id, const QString &caption) { return cachedIcon(0, id, caption, 47, 140, 200); }
+QIcon IconSource::forPanel(int index, const QString &caption) { return cachedIcon(1, index, caption, 29, 120, 210); }
 
 namespace {
 

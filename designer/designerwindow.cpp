@@ -989,7 +989,7 @@ bool DesignerWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == mainPic_ && event->type() == QEvent::Resize)
         layoutPanes();
-    else if ((watched == sheetArea_ || watched == resizer_->viewport()) && event->type() == QEvent::MouseMove)
+    else if (event->type() == QEvent::MouseMove && resizer_ && (watched == sheetArea_ || watched == resizer_->viewport()))
         hideGuideLines();
     else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete &&
              static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {

@@ -22,17 +22,6 @@ struct Canvas {
     QWidget *make(const FieldRecord &r) { return createFieldControl(r, &page, controls, &router); }
 };
 
-QByteArray pngBytes()
-{
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::green);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 } // namespace
 
 TEST(ControlFactory, EveryTypeIsPlacedAtItsStoredGeometryInLayoutMode)
@@ -115,7 +104,7 @@ TEST(ControlFactory, BadColumnsKeepTheControlsOwnValues)
 
     // Picture bytes: only for a named, embedded picture.
     FieldRecord pic = row(QStringLiteral("图片0"), QStringLiteral("图片"), 0, 0, 50, 50);
-    pic.image = pngBytes();
+    pic.image = pictureBytes(QSize(8, 8));
     pic.setParam(5, 0);
     pic.setParam(1, QStringLiteral("嵌入图片"));
     const QVariant notEmbedded = c.make(pic)->property("ImageStream");
@@ -126,7 +115,7 @@ TEST(ControlFactory, BadColumnsKeepTheControlsOwnValues)
 
     // Drop-down button pictures decode in memory; no file is left behind.
     FieldRecord combo = row(QStringLiteral("下拉框0"), QStringLiteral("下拉框"), 0, 0, 100, 20);
-    combo.image = pngBytes();
+    combo.image = pictureBytes(QSize(8, 8));
     QWidget *cb = c.make(combo);
     EXPECT_FALSE(cb->property("DropDownPic").value<QPixmap>().isNull());
     EXPECT_FALSE(QDir::current().exists(QStringLiteral("Tmp")));

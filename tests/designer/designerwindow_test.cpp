@@ -58,17 +58,6 @@ public:
     }
 };
 
-QByteArray pictureBytes(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(QColor(200, 30, 30));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // A copy of the supplied account set with two templates of our own: a
 // blank page of 100 × 50 mm with four fields (the rectangle sent to the
 // back) and a picture of 200 × 100 pixels at 150 % without fields.
