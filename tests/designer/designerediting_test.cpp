@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -340,4 +341,32 @@ TEST_F(Editing, WideningSelectedDatesAtTheRightHandleWritesEveryPartWidth)
         EXPECT_EQ(row->param(5), joinWidths(was)) << row->name.toStdString();
         EXPECT_EQ(w->controls().find(controlNameOf(row->name))->property("CtlSplit").toString(), row->param(5));
     }
+}
+
+TEST_F(Editing, MouseOnAFieldControlReachesTheCanvasInCanvasPixels)
+{
+    QWidget *payee = w->controls().find(QStringLiteral("收款人_Name"));
+    ASSERT_TRUE(payee);
+    const QPointF inside(20, 10);
+    QMouseEvent move(QEvent::MouseMove, inside, payee->mapToGlobal(inside), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(payee, &move);
+    EXPECT_EQ(w->pointerMode(), QStringLiteral("MouseDrag"));
+    EXPECT_EQ(w->rulerAcross()->guidePosition(), payee->x() + 20 + 19);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, payee->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(payee, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, payee->mapToGlobal(inside), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(payee, &release);
+    EXPECT_EQ(w->fieldList()->text(), QStringLiteral("收款人"));
+    EXPECT_EQ(w->currentControl(), payee);
+    EXPECT_FALSE(w->isModified());
+
+    // A right press opens the context menu and leaves the selection.
+    QMouseEvent right(QEvent::MouseButtonPress, inside, payee->mapToGlobal(inside), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(payee, &right);
+    EXPECT_EQ(w->contextMenuRequests(), 1);
+    EXPECT_EQ(w->fieldList()->text(), QStringLiteral("收款人"));
+    w->contextMenu()->hide();
 }
