@@ -1,11 +1,7 @@
 // Tallworks: the main program.
+#include "app/maintenance_windows.h"
 #include "app/startup.h"
-#ifdef TW_HAS_MAINTENANCE
-#include "maintenance/registration.h"
-#endif
-#ifdef TW_HAS_DESIGNER
-#include "designer/registration.h"
-#endif
+#include "core/session.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -31,11 +27,10 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
-#ifdef TW_HAS_MAINTENANCE
-    tw::maintenance::registerMaintenanceWindows();
-#endif
-#ifdef TW_HAS_DESIGNER
-    tw::designer::registerDesignerWindow();
-#endif
-    return tw::app::runProgram(app);
+    // Every window folder registers its windows here, the only place that
+    // sees them all.
+    return tw::app::runProgram(app, [](tw::core::Session &session) {
+        tw::app::registerAppWindows(session);
+        tw::app::registerMaintenanceWindows(session);
+    });
 }

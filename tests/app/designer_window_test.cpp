@@ -1,7 +1,7 @@
 #include "app/mainfrm.h"
 #include "app/mdifrm.h"
 #include "app/task_commands.h"
-#include "app/task_panel.h"
+#include "core/session.h"
 #include "designer/designerwindow.h"
 #include "designer/registration.h"
 #include "fields/scombobox.h"
@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -26,11 +25,12 @@ const QString kAdmin = QStringLiteral("系统管理员");
 const QString kCash = QStringLiteral("现金支票");
 const QString kTransfer = QStringLiteral("转账支票");
 
-// The program's frame and main window on a copy of the supplied account set,
-// the administrator logged in and the designer registered.
+// The frame and main window on a copy of the supplied account set, the
+// administrator logged in and the designer registered.
 struct DesignerFromMainWindow : ::testing::Test {
     test::Scratch scratch;
     QString path;
+    core::Session session;
     std::unique_ptr<app::MDIFrm> frame;
     std::unique_ptr<app::MainFrm> main;
     db::Connection c;
@@ -42,13 +42,13 @@ struct DesignerFromMainWindow : ::testing::Test {
         QDir().mkpath(scratch.path(QStringLiteral("prog/Bin")));
         path = scratch.copyAccountSet();
         c = db::Connection(path);
-        frame = std::make_unique<app::MDIFrm>();
-        frame->CnDataSource = path;
+        frame = std::make_unique<app::MDIFrm>(session);
+        session.setDataSource(path);
         frame->AddAccount();
-        frame->setPaneText(7, kAdmin);
-        app::installTaskPanel();
-        designer::registerDesignerWindow();
+        session.setUser(kAdmin);
+        designer::registerDesignerWindow(session);
         main = std::make_unique<app::MainFrm>(frame.get());
+        main->taskPanelBuilder = app::BuildTaskPanel;
         main->endProgram = [] {};
         main->Form_Load();
         main->resize(1024, 700);
@@ -62,7 +62,6 @@ struct DesignerFromMainWindow : ::testing::Test {
             delete s;
         main.reset();
         frame.reset();
-        app::MainFrm::taskPanelBuilder() = {};
         paths::setProgramDir(QString());
     }
 
