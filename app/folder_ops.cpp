@@ -18,7 +18,7 @@ std::optional<QString> askName(const QString &prompt, const QString &title, cons
     std::optional<QString> answer = ui::inputBox(prompt, title, defaultValue, parent);
     if (!answer || answer->trimmed().isEmpty())
         return std::nullopt;
-    return answer;
+    return answer->trimmed();
 }
 
 // Refuses a name that cannot be stored or is taken; true when refused (the
@@ -47,13 +47,6 @@ QString folderExistsMessage(const QString &name)
 QString deleteFolderQuestion(const QString &name)
 {
     return QStringLiteral("确定删除票夹") + quoted(name) + QStringLiteral("及所含票据吗？确定删除后将不能再恢复！");
-}
-
-QString folderNameProblem(const QString &name)
-{
-    if (name.size() > kFolderNameMaxLength)
-        return QStringLiteral("票夹名称不能超过%1个字符！").arg(kFolderNameMaxLength);
-    return {};
 }
 
 QStringList deleteFolder(db::Connection &c, const QString &name)

@@ -34,12 +34,12 @@ inline const QString kRenameFolderPrompt = QStringLiteral("票夹名称：");
 QString folderExistsMessage(const QString &name);
 // "确定删除票夹\"<name>\"及所含票据吗？确定删除后将不能再恢复！"
 QString deleteFolderQuestion(const QString &name);
-// Why a text cannot be a folder name (too long for the column); empty when
-// it can. An empty name is no problem here: the commands end quietly.
-QString folderNameProblem(const QString &name);
 
 // ---- records (core/folder_records.h) ------------------------------------------
 
+// The commands trim the typed name, end quietly on an empty one and refuse
+// one folderNameProblem() finds fault with.
+using core::folders::folderNameProblem;
 using core::folders::folderNameTaken;
 using core::folders::insertFolder;
 using core::folders::readFolders;

@@ -91,7 +91,10 @@ FrmLogin::FrmLogin(QWidget *owner) : QDialog(owner)
     }
     AccName->setReadOnly(true);
     AccName->setDropDownPic(folderPicture());
-    UserName->setReadOnly(true);
+    // The user box is a list to choose from: no free text, a click on
+    // it or its arrow opens the list, and the keys of userIndexForKey().
+    UserName->setDropDownStyle(1);
+    UserName->setAutoFilter(false);
     UserPsw->setFormatType(0);
     UserPsw->setFormatStr(QString());
     UserPsw->setMaxLength(0);
@@ -115,11 +118,34 @@ FrmLogin::FrmLogin(QWidget *owner) : QDialog(owner)
     connect(BtnOK, &QPushButton::clicked, this, [this] { Login(); });
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(AccName, &fields::SComboBox::TextChanged, this, [this] {
-        ++textChanges_;
-        CheckAccountSet();
+        // The box raises TextChanged on every run of its text handling (a
+        // refresh too): only a text not checked yet is checked, once.
+        if (AccName->text().isEmpty()) {
+            lastChecked_.reset();
+            setOkEnabled(false);
+        } else if (!accountTextChecked(AccName->text())) {
+            CheckAccountSet();
+        }
     });
     connect(AccName, &fields::SComboBox::DropDownPicClick, this, &FrmLogin::BrowseAccountSet);
     connect(UserPsw, &fields::STextBox::CtlGotFocus, this, &FrmLogin::passwordGotFocus);
+    connect(UserName, &fields::SComboBox::KeyDown, this, [this](int &code, int &shift) {
+        if (opensUserList(code, shift)) {
+            UserName->OpenCombo();
+            return;
+        }
+        const int i = userIndexForKey(userList(), UserName->listIndex(), code, shift);
+        if (i >= 0)
+            UserName->setListIndex(i);
+    });
+    connect(UserName, &fields::SComboBox::KeyPress, this, [this](int &ascii) {
+        if (ascii == 13 || ascii == 27 || ascii == 9)
+            return;
+        const int i = userIndexForKey(userList(), UserName->listIndex(), 0, 0, QChar(ascii));
+        if (i >= 0)
+            UserName->setListIndex(i);
+        ascii = 0; // only listed users can be chosen
+    });
 
     timer1_ = new QTimer(this);
     timer1_->setInterval(3);
@@ -142,14 +168,10 @@ bool FrmLogin::Load()
         repairDateFormats();
 
     // An opener may have put a path into the box already: it wins over Login.ini.
-    if (AccName->text().isEmpty()) {
-        const int before = textChanges_;
+    if (AccName->text().isEmpty())
         AccName->setText(readLoginIni());
-        if (textChanges_ == before && !AccName->text().isEmpty())
-            CheckAccountSet();
-    } else if (!checked_) {
+    if (!accountTextChecked(AccName->text()))
         CheckAccountSet();
-    }
 
     UserPsw->setForeColor(kPlaceholderColour);
     UserPsw->Refresh();
@@ -199,14 +221,23 @@ void FrmLogin::BrowseAccountSet()
     if (!chosen || chosen->isEmpty())
         return;
     const QString text = boxTextForChosenFile(*chosen);
-    const int before = textChanges_;
+    // Choosing the same file again checks it again (it may have been mended).
+    lastChecked_.reset();
     AccName->setText(text);
-    if (textChanges_ == before)
+    if (!accountTextChecked(AccName->text()))
         CheckAccountSet();
+}
+
+bool FrmLogin::accountTextChecked(const QString &text) const
+{
+    // An empty box (no Login.ini, or an opener that set nothing yet) is
+    // not checked: OK stays disabled without a message.
+    return text.isEmpty() || (lastChecked_ && *lastChecked_ == text);
 }
 
 void FrmLogin::CheckAccountSet()
 {
+    lastChecked_ = AccName->text();
     const AccountCheck check = tw::app::CheckAccountSet(AccName->text());
     if (!check.ok) {
         // A missing file leaves the user list as it was; a file that is no
@@ -224,6 +255,14 @@ void FrmLogin::CheckAccountSet()
 void FrmLogin::LoadUsers(const QString &path)
 {
     fillUsers(tw::app::CheckAccountSet(path).users);
+}
+
+QStringList FrmLogin::userList() const
+{
+    QStringList out;
+    for (int i = 0; i < UserName->listCount(); ++i)
+        out << UserName->List(i);
+    return out;
 }
 
 void FrmLogin::fillUsers(const QStringList &users)

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QPushButton;
 class QTimer;
@@ -68,6 +69,8 @@ private:
     void passwordGotFocus();
     void setOkEnabled(bool enabled);
     void fillUsers(const QStringList &users);
+    QStringList userList() const;
+    bool accountTextChecked(const QString &text) const;
 
     QTimer *timer1_ = nullptr;
     bool checked_ = false;
@@ -75,7 +78,7 @@ private:
     bool loggedIn_ = false;
     int opacity_ = 255;
     int step_ = 5;
-    int textChanges_ = 0;
+    std::optional<QString> lastChecked_; // the box text the last check ran on
 };
 
 // The login window in the registry of openable windows: the members

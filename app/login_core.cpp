@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <sqlite3.h>
 
 namespace tw::app {
 
@@ -59,6 +60,16 @@ bool repairDateFormats()
     return true;
 }
 
+namespace {
+
+bool isReadOnlyError(const db::DbError &e)
+{
+    const int primary = e.code() & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
+} // namespace
+
 AccountCheck CheckAccountSet(const QString &boxText)
 {
     AccountCheck r;
@@ -67,6 +78,7 @@ AccountCheck CheckAccountSet(const QString &boxText)
         r.message = kMsgNoAccountSet;
         return r;
     }
+    db::recoverHotJournal(r.path);
     try {
         db::Connection c(r.path, db::Connection::Mode::ReadOnly);
         r.users = core::users::names(c);
@@ -78,8 +90,18 @@ AccountCheck CheckAccountSet(const QString &boxText)
     return r;
 }
 
+bool accountSetReadOnly(db::Connection &c)
+{
+    if (sqlite3_db_readonly(c.handle(), "main") == 1)
+        return true;
+    // Writing needs a journal beside the file.
+    return !QFileInfo(QFileInfo(c.path()).absolutePath()).isWritable();
+}
+
 LoginResult Login(db::Connection &c, const QString &user, const QString &typed)
 {
+    if (accountSetReadOnly(c))
+        return {LoginOutcome::ReadOnly, kMsgReadOnlyAccountSet};
     const std::optional<core::users::LoginRow> row = core::users::loginRow(c, user);
     if (!row)
         return {LoginOutcome::NoUserRow, kMsgNoUserRow};
@@ -90,9 +112,48 @@ LoginResult Login(db::Connection &c, const QString &user, const QString &typed)
     const PasswordCheck check = VerifyPassword(stored, typed);
     if (!check.matches)
         return {LoginOutcome::WrongPassword, kMsgWrongPassword};
-    if (check.replace)
-        core::users::setPassword(c, user, HashPassword(typed));
+    if (check.replace) {
+        try {
+            core::users::setPassword(c, user, HashPassword(typed));
+        } catch (const db::DbError &e) {
+            if (isReadOnlyError(e))
+                return {LoginOutcome::ReadOnly, kMsgReadOnlyAccountSet};
+            throw;
+        }
+    }
     return {LoginOutcome::LoggedIn, {}};
+}
+
+int userIndexForKey(const QStringList &users, int current, int keyCode, int shift, QChar typed)
+{
+    const int n = int(users.size());
+    if (n == 0)
+        return -1;
+    constexpr int kUp = 38, kDown = 40, kAlt = 4;
+    if (!typed.isNull()) {
+        if (typed.unicode() < 32)
+            return -1;
+        const QString t(typed);
+        for (int step = 1; step <= n; ++step) {
+            const int i = ((current < 0 ? -1 : current) + step) % n;
+            if (users.at(i).startsWith(t, Qt::CaseInsensitive))
+                return i == current ? -1 : i;
+        }
+        return -1;
+    }
+    if (shift & kAlt)
+        return -1;
+    if (keyCode == kDown)
+        return current + 1 < n ? current + 1 : -1;
+    if (keyCode == kUp)
+        return current > 0 ? current - 1 : (current < 0 ? 0 : -1);
+    return -1;
+}
+
+bool opensUserList(int keyCode, int shift)
+{
+    constexpr int kDown = 40, kF4 = 115, kAlt = 4;
+    return keyCode == kF4 || (keyCode == kDown && (shift & kAlt));
 }
 
 QString typedPassword(const QString &boxText, bool placeholderShown)

@@ -16,6 +16,8 @@ inline const QString kMsgNoAccountSet = QStringLiteral("指定账套不存在或
 inline const QString kMsgNotAnAccountSet = QStringLiteral("所选文件不是有效的账套文件，无法读取用户列表！");
 inline const QString kMsgBadVersion = QStringLiteral("您打开的账套版本不正确，请检查！");
 inline const QString kMsgWrongPassword = QStringLiteral("密码错误！");
+inline const QString kMsgReadOnlyAccountSet =
+    QStringLiteral("账套文件是只读的（文件或其所在文件夹不能写入），不能登录！请给账套文件和文件夹写入权限后再登录。");
 inline const QString kMsgNoUserRow = QStringLiteral("账套中没有该用户或缺少版本信息，不能登录！");
 inline const QString kPasswordPlaceholder = QStringLiteral("系统管理员初始密码为空");
 inline const QString kFrameCaptionPrefix = QStringLiteral("CorvaneTallisk2013 - ");
@@ -43,17 +45,32 @@ struct AccountCheck {
     QStringList users;        // in the order read
     QString message;          // the warning to show when !ok
 };
-// The account-set check: resolve, test the file, read the users.
+// The account-set check: resolve, test the file, read the users. A file
+// left with a hot rollback journal by a crash is recovered first (opened
+// for writing once, which rolls the unfinished change back).
+
 AccountCheck CheckAccountSet(const QString &boxText);
 
-enum class LoginOutcome { LoggedIn, BadVersion, WrongPassword, NoUserRow };
+enum class LoginOutcome { LoggedIn, BadVersion, WrongPassword, NoUserRow, ReadOnly };
 struct LoginResult {
     LoginOutcome outcome = LoginOutcome::NoUserRow;
     QString message; // the warning for anything but LoggedIn
 };
 // The password check of OK on an open account set: version, then the
 // password; a plain stored password that matches is replaced by a record.
+// An account set that cannot be written gives ReadOnly.
+// True when the account set cannot be written (the file, or the folder that
+// must hold its journal).
+bool accountSetReadOnly(db::Connection &connection);
 LoginResult Login(db::Connection &connection, const QString &user, const QString &typedPassword);
+
+// The user box's keys (Windows key codes, shift state 4 = Alt): Up and Down
+// step through the users, a typed character picks the next user whose name
+// starts with it (letter case not counted). Returns the index to select, or
+// -1 when the key changes nothing.
+int userIndexForKey(const QStringList &users, int current, int keyCode, int shift, QChar typed = {});
+// F4 and Alt+Down open the user list.
+bool opensUserList(int keyCode, int shift);
 
 // The typed password: the box's text without the placeholder, unless the
 // box has taken the focus (then its text is the password as typed).

@@ -164,7 +164,11 @@ void MainFrm::buildSections()
         label->setObjectName(QStringLiteral("SubLabel%1").arg(link.index));
         const int left = section::twipsToPx(link.leftTwips);
         const int top = section::twipsToPx(link.topTwips);
-        label->setGeometry(left, top, section::twipsToPx(link.widthTwips) + 8, section::twipsToPx(link.heightTwips) + 4);
+        // At least as wide as its caption needs in the font in use (the
+        // design width was measured for another font).
+        const int width = std::max(section::twipsToPx(link.widthTwips) + 8, label->sizeHint().width() + 2);
+        const int height = std::max(section::twipsToPx(link.heightTwips) + 4, label->sizeHint().height());
+        label->setGeometry(left, top, width, height);
         label->setCursor(Qt::PointingHandCursor);
         label->setMouseTracking(true);
         label->installEventFilter(this);
@@ -990,6 +994,31 @@ bool MainFrm::eventFilter(QObject *watched, QEvent *event)
 
 // ---- start-up ---------------------------------------------------------------------
 
+namespace {
+
+// Keeps the main window's sub-window maximised: whatever changes its state
+// (a double click on its title, its system menu, a script) puts it back.
+class KeepMaximised : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowStateChange) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (!w->isMaximized())
+                QTimer::singleShot(0, w, [w] {
+                    if (!w->isMaximized())
+                        w->showMaximized();
+                });
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 QWidget *createMainWindow(MDIFrm *frame)
 {
     auto *window = new MainFrm(frame);
@@ -1000,7 +1029,12 @@ QWidget *createMainWindow(MDIFrm *frame)
         delete window;
         throw;
     }
-    QMdiSubWindow *sub = frame->mdiArea()->addSubWindow(window);
+    // Always maximised: a title with the close button only (closing it is
+    // the exit), no minimise or restore.
+    QMdiSubWindow *sub = frame->mdiArea()->addSubWindow(
+        window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                    Qt::WindowCloseButtonHint);
+    sub->installEventFilter(new KeepMaximised(sub));
     sub->setWindowTitle(window->windowTitle());
     sub->setWindowIcon(window->windowIcon());
     QObject::connect(frame->mdiArea(), &QMdiArea::subWindowActivated, window, [window, sub](QMdiSubWindow *active) {

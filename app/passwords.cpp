@@ -1,16 +1,14 @@
 #include "app/passwords.h"
 #include "platform/settings.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <algorithm>
+#include <openssl/evp.h>
 
 namespace tw::app {
 namespace {
 const QString kTag = QStringLiteral("pbkdf2-sha256");
-// A record asking for more work than this is refused rather than computed.
-constexpr qint64 kMaxIterations = 10'000'000;
 
 struct Record {
     qint64 iterations = 0;
@@ -38,7 +36,13 @@ std::optional<Record> parseRecord(const QString &stored)
 
 QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations, 32);
+    const QByteArray pw = password.toUtf8();
+    QByteArray key(32, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(pw.constData(), int(pw.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
+                          int(salt.size()), iterations, EVP_sha256(), int(key.size()),
+                          reinterpret_cast<unsigned char *>(key.data())) != 1)
+        return {};
+    return key;
 }
 
 bool constantTimeEqual(const QByteArray &a, const QByteArray &b)
@@ -54,8 +58,11 @@ bool constantTimeEqual(const QByteArray &a, const QByteArray &b)
 
 int passwordIterations()
 {
-    const int n = settings::value(QStringLiteral("Security/PasswordIterations"), 100000).toInt();
-    return n > 0 && n <= kMaxIterations ? n : 100000;
+    bool ok = false;
+    const qint64 n = settings::value(QStringLiteral("Security/PasswordIterations"), kDefaultIterations).toLongLong(&ok);
+    if (!ok)
+        return kDefaultIterations;
+    return int(std::clamp<qint64>(n, kMinIterations, kMaxIterations));
 }
 
 bool isPasswordRecord(const QString &stored) { return parseRecord(stored).has_value(); }
@@ -78,7 +85,8 @@ PasswordCheck VerifyPassword(const QVariant &stored, const QString &typed)
     if (auto rec = parseRecord(text)) {
         if (rec->iterations < 1 || rec->iterations > kMaxIterations)
             return {}; // refused, not computed
-        return {constantTimeEqual(derive(typed, rec->salt, int(rec->iterations)), rec->key), false};
+        const QByteArray key = derive(typed, rec->salt, int(rec->iterations));
+        return {!key.isEmpty() && constantTimeEqual(key, rec->key), false};
     }
     const bool same = text == typed;
     return {same, same};

@@ -12,8 +12,14 @@ struct PasswordCheck {
     bool replace = false; // the stored value was plain: store HashPassword(typed)
 };
 
-// Iterations used for new records (the setting Security/PasswordIterations,
-// default 100000); each record carries its own count.
+// Iterations used for new records: the setting Security/PasswordIterations,
+// default 600000, kept between 100000 and kMaxIterations; each record
+// carries its own count. A stored record asking for more than
+// kMaxIterations is refused without being computed, so one check stays
+// well under a second.
+inline constexpr int kDefaultIterations = 600'000;
+inline constexpr int kMinIterations = 100'000;
+inline constexpr int kMaxIterations = 1'000'000;
 int passwordIterations();
 
 QString HashPassword(const QString &password);

@@ -34,7 +34,8 @@ TemplateSearchBox::TemplateSearchBox(QWidget *parent) : QWidget(parent)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(224, 237, 254));
     setPalette(pal);
-    resize(145, 46); // 2175 x 690 twips
+    resize(sizeHint());
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     edit_ = new QLineEdit(this);
     edit_->setObjectName(QStringLiteral("FindEdit"));
@@ -67,6 +68,9 @@ TemplateSearchBox::TemplateSearchBox(QWidget *parent) : QWidget(parent)
     }
     radio_[1]->setChecked(true);
 }
+
+QSize TemplateSearchBox::sizeHint() const { return QSize(145, 46); }
+QSize TemplateSearchBox::minimumSizeHint() const { return sizeHint(); }
 
 QRadioButton *TemplateSearchBox::RadioFind(int index) const
 {

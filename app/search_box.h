@@ -18,6 +18,11 @@ class TemplateSearchBox : public QWidget {
 public:
     explicit TemplateSearchBox(QWidget *parent = nullptr);
 
+    // The holder's design size (2175 x 690 twips): layouts give it that
+    // height and at least that width.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
     QLineEdit *FindEdit() const { return edit_; }
     QRadioButton *RadioFind(int index) const;
 

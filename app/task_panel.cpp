@@ -159,6 +159,9 @@ TaskPanel::TaskPanel(int panel, QWidget *parent) : QWidget(parent), panel_(panel
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(4);
+    // The panel never gets smaller than its groups need, also when a
+    // control is put into an item after the panel was laid out.
+    column->setSizeConstraint(QLayout::SetMinimumSize);
     for (const TaskGroupDef &g : taskPanelGroups(panel)) {
         auto *header = new QLabel(g.caption, this);
         QFont bold = header->font();

@@ -101,7 +101,9 @@ bool moveTemplate(db::Connection &c, const QString &name, const QString &folder)
 QString copyNameFor(db::Connection &c, const QString &name)
 {
     for (int n = 2;; ++n) {
-        const QString candidate = name + QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+        // A long name is shortened so that the copy's name stays usable.
+        const QString suffix = QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
+        const QString candidate = name.left(templates::kTemplateNameMaxLength - suffix.size()).trimmed() + suffix;
         if (!templates::templateExists(c, candidate) && !c.hasTable(templates::billRegisterTable(candidate)) &&
             !c.hasTable(templates::batchTable(candidate)))
             return candidate;
@@ -181,9 +183,10 @@ void renameTemplate(db::Connection &c, const QString &from, const QString &to)
 
 std::optional<QString> AskNewTemplateName(db::Connection &c, QWidget *parent)
 {
-    const std::optional<QString> name = ui::inputBox(kTemplateNamePrompt, kNewTemplateTitle, QString(), parent);
-    if (!name || name->isEmpty())
+    std::optional<QString> name = ui::inputBox(kTemplateNamePrompt, kNewTemplateTitle, QString(), parent);
+    if (!name || name->trimmed().isEmpty())
         return std::nullopt;
+    name = name->trimmed();
     try {
         if (templates::templateExists(c, *name)) {
             ui::warn(templateExistsMessage(*name), parent);
@@ -258,17 +261,20 @@ bool DeleteTemplate(db::Connection &c, const QString &current, QWidget *parent)
 
 std::optional<QString> RenameTemplate(db::Connection &c, const QString &current, QWidget *parent)
 {
-    const std::optional<QString> name = ui::inputBox(kTemplateNamePrompt, kRenameTemplateTitle, current, parent);
-    if (!name || name->isEmpty() || *name == current)
+    std::optional<QString> name = ui::inputBox(kTemplateNamePrompt, kRenameTemplateTitle, current, parent);
+    if (!name || name->trimmed().isEmpty())
+        return std::nullopt;
+    name = name->trimmed();
+    if (*name == current)
         return std::nullopt;
     try {
-        if (templateNameTaken(c, *name, current)) {
-            ui::warn(templateRenameExistsMessage(*name), parent);
-            return std::nullopt;
-        }
         const QString problem = templates::templateNameProblem(*name);
         if (!problem.isEmpty()) {
             ui::warn(problem, parent);
+            return std::nullopt;
+        }
+        if (templateNameTaken(c, *name, current)) {
+            ui::warn(templateRenameExistsMessage(*name), parent);
             return std::nullopt;
         }
         renameTemplate(c, current, *name);

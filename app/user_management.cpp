@@ -85,9 +85,13 @@ UserSaveResult saveUser(db::Connection &connection, const UserEdit &edit)
         return succeeded(kMsgPasswordChanged);
     }
 
-    const QString &name = edit.nameBox; // stored exactly as typed
+    // Stored without blanks at its ends: "系统管理员 " is the administrator.
+    const QString name = edit.nameBox.trimmed();
     if (name.isEmpty())
         return failed(kMsgEmptyUserName);
+    const QString problem = core::users::nameProblem(name);
+    if (!problem.isEmpty())
+        return failed(problem);
 
     if (edit.mode == UserEditorMode::Rename) {
         if (!canModifyOrDelete(edit.user))

@@ -11,6 +11,11 @@ QString nameCol() { return db::q(kFolderNameColumn); }
 QString orderCol() { return db::q(kFolderOrderColumn); }
 } // namespace
 
+QString folderNameProblem(const QString &name)
+{
+    return db::displayNameProblem(QStringLiteral("票夹名称"), name, kFolderNameMaxLength);
+}
+
 QStringList readFolders(db::Connection &c)
 {
     const db::ResultSet rs = c.query(

@@ -17,6 +17,10 @@ inline const QString kFolderOrderColumn = QStringLiteral("排序");
 // The stored width of a folder name.
 inline constexpr int kFolderNameMaxLength = 50;
 
+// Why a text cannot be a folder name (empty, control characters, blanks at
+// its ends, longer than kFolderNameMaxLength); empty when it can.
+QString folderNameProblem(const QString &name);
+
 // The folder names in ascending 排序 (the order of the tabs).
 QStringList readFolders(db::Connection &c);
 // True when a folder other than the one named `except` has this name,

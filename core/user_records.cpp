@@ -9,6 +9,11 @@ QString nameCol() { return db::quoteIdent(kNameColumn); }
 QString passwordCol() { return db::quoteIdent(kPasswordColumn); }
 } // namespace
 
+QString nameProblem(const QString &name)
+{
+    return db::displayNameProblem(kNameColumn, name, kNameMaxLength);
+}
+
 QStringList names(db::Connection &c)
 {
     QStringList out;

@@ -21,6 +21,12 @@ namespace tw::core::users {
 inline const QString kTable = QStringLiteral("系统登录表");
 inline const QString kNameColumn = QStringLiteral("用户名称");
 inline const QString kPasswordColumn = QStringLiteral("用户密码");
+// The stored width of a user name.
+inline constexpr int kNameMaxLength = 50;
+
+// Why a text cannot be a user name (empty, control characters, blanks at
+// its ends, longer than kNameMaxLength); empty when it can.
+QString nameProblem(const QString &name);
 
 // The user names in the table's order.
 QStringList names(db::Connection &c);

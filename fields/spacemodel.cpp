@@ -132,6 +132,9 @@ void SpaceModel::beginEdit()
             plain.prepend(QLatin1Char('-'));
         const int n = boxCount();
         text = plain.size() < n ? QString(n - plain.size(), kBlank) + plain : plain.right(n);
+    } else if (text.isEmpty()) {
+        // A field never given a value edits like an emptied one.
+        text = blanks();
     }
     editStartText_ = text;
 }
@@ -201,6 +204,8 @@ void SpaceModel::keyPress(QChar ch)
         return;
     const QString d(ch);
     if (amountStyle()) {
+        if (text.isEmpty())
+            text = blanks();
         if (caret == min) {
             text = text.isEmpty() ? QString(n - 1, kBlank) + d : text.left(n - 1) + d;
             return;

@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "cashier/cashier_windows.h"
 #include "core/session.h"
+#include "platform/messages.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -28,6 +29,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
+    tw::ui::installQtTranslations();
     // Every window folder registers its windows here, the only place that
     // sees them all.
     return tw::app::runProgram(app, [](tw::core::Session &session) {

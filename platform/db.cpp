@@ -29,6 +29,22 @@ QString nameProblem(const QString &name)
     return {};
 }
 
+QString displayNameProblem(const QString &what, const QString &name, int maxLength)
+{
+    if (name.trimmed().isEmpty())
+        return what + QStringLiteral("不能为空！");
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7f || u == 0x2028 || u == 0x2029)
+            return what + QStringLiteral("不能含有换行、制表符等控制字符！");
+    }
+    if (name.trimmed() != name)
+        return what + QStringLiteral("的开头和结尾不能是空格！");
+    if (name.size() > maxLength)
+        return what + QStringLiteral("不能超过%1个字符！").arg(maxLength);
+    return {};
+}
+
 QString quoteIdent(const QString &name)
 {
     const QString problem = nameProblem(name);
@@ -46,9 +62,22 @@ QString q(const QString &name)
 
 // ---- connection string ---------------------------------------------------
 
+QString conStrValue(const QString &value)
+{
+    // A value that could be read as more than one value (a ';', quotes or
+    // blanks at its ends) goes into double quotes, inner quotes doubled.
+    const bool plain = !value.contains(QLatin1Char(';')) && !value.startsWith(QLatin1Char('"')) &&
+                       !value.startsWith(QLatin1Char('\'')) && value.trimmed() == value;
+    if (plain)
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
 QString buildConStr(const QString &path, const QString &password)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path +
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + conStrValue(path) +
            QStringLiteral(";Persist Security Info=False;Jet OLEDB:Database Password=") + password;
 }
 
@@ -61,7 +90,23 @@ QString dataSourceOf(const QString &conStr)
     if (at < 0)
         return {};
     at += key.size();
-    // The path runs to the next known key; a path may itself hold ';'.
+    if (at < conStr.size() && conStr.at(at) == QLatin1Char('"')) {
+        // A quoted value: up to the lone closing quote, "" standing for ".
+        QString out;
+        for (int i = at + 1; i < conStr.size(); ++i) {
+            if (conStr.at(i) != QLatin1Char('"')) {
+                out += conStr.at(i);
+            } else if (i + 1 < conStr.size() && conStr.at(i + 1) == QLatin1Char('"')) {
+                out += QLatin1Char('"');
+                ++i;
+            } else {
+                return out;
+            }
+        }
+        return out;
+    }
+    // An unquoted path runs to the next known key (older texts may hold a
+    // ';' in the path).
     static const QStringList nextKeys{QStringLiteral(";Persist Security Info="), QStringLiteral(";Jet OLEDB:"),
                                       QStringLiteral(";Provider="), QStringLiteral(";User ID="),
                                       QStringLiteral(";Password=")};
@@ -305,6 +350,18 @@ Connection::Connection(const QString &path, Mode mode) : path_(path)
         sqlite3_close(db_);
         db_ = nullptr;
         throw DbError(QStringLiteral("“%1”不是有效的账套文件：%2").arg(path, msg), rc);
+    }
+}
+
+void recoverHotJournal(const QString &path)
+{
+    const QFileInfo journal(path + QStringLiteral("-journal"));
+    if (!journal.isFile() || journal.size() == 0)
+        return;
+    try {
+        // Reading the schema on a writable connection rolls the journal back.
+        Connection c(path, Connection::Mode::ReadWrite);
+    } catch (const DbError &) {
     }
 }
 

@@ -40,6 +40,12 @@ public:
 
 // Why a name cannot be a table or column name; empty when it can.
 QString nameProblem(const QString &name);
+// Why a name that users type and see (a folder, a user, a template) cannot
+// be used: empty or blanks only, control characters (newline, tab, NUL),
+// blanks at either end, more than maxLength characters. `what` names it in
+// the messages, e.g. "票夹名称" gives "票夹名称不能超过50个字符！". Callers
+// trim what was typed first. Empty when the name can be used.
+QString displayNameProblem(const QString &what, const QString &name, int maxLength);
 // The name quoted for SQL ("名称" with embedded quotes doubled). Throws
 // NameError with a message for the user when nameProblem() is not empty.
 QString quoteIdent(const QString &name);
@@ -51,9 +57,13 @@ QString q(const QString &name);
 
 // "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + path +
 // ";Persist Security Info=False;Jet OLEDB:Database Password=" + password.
+// A path holding ';' (or quotes or blanks at its ends) is written in double
+// quotes with inner quotes doubled, so dataSourceOf() reads it back exactly.
 QString buildConStr(const QString &path, const QString &password);
 QString buildConStr(const QString &path); // with the configured password
 QString dataSourceOf(const QString &conStr);
+// A connection-string value as written by buildConStr().
+QString conStrValue(const QString &value);
 
 // ---- column types --------------------------------------------------------
 
@@ -106,6 +116,12 @@ struct ResultSet {
 };
 
 class Transaction;
+
+// A read-only connection cannot roll back the journal that a crash left
+// beside a file, and refuses the file. This opens it for writing once,
+// which rolls the unfinished change back; a file that cannot be opened so
+// is left as it is. Call it before opening a file read-only.
+void recoverHotJournal(const QString &path);
 
 class Connection {
 public:

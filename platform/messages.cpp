@@ -5,6 +5,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QMessageBox>
 
 namespace tw::ui {
@@ -287,6 +289,33 @@ void ScriptedResponder::clear()
     replies_.clear();
     calls_.clear();
     unscripted_ = 0;
+}
+
+namespace {
+QTranslator *g_qtTranslator = nullptr;
+}
+
+bool installQtTranslations()
+{
+    if (g_qtTranslator)
+        return true;
+    auto *t = new QTranslator(QCoreApplication::instance());
+    if (!t->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    g_qtTranslator = t;
+    return true;
+}
+
+void removeQtTranslations()
+{
+    if (!g_qtTranslator)
+        return;
+    QCoreApplication::removeTranslator(g_qtTranslator);
+    delete g_qtTranslator;
+    g_qtTranslator = nullptr;
 }
 
 } // namespace tw::ui

@@ -70,6 +70,12 @@ std::optional<QStringList> openFileNames(const FileRequest &request, QWidget *pa
 std::optional<QString> saveFileName(const FileRequest &request, QWidget *parent = nullptr);
 std::optional<QString> folderName(const QString &title, const QString &directory = {}, QWidget *parent = nullptr);
 
+// Qt's own texts (standard buttons, file dialogs, input boxes) in Chinese:
+// loads qtbase_zh_CN from Qt's translations folder once. False when the
+// file is missing (Qt's texts stay English). removeQtTranslations() undoes it.
+bool installQtTranslations();
+void removeQtTranslations();
+
 // "描述(*.KVB)|*.KVB|所有文件(*.*)|*.*" -> "描述(*.KVB);;所有文件(*.*)".
 QString toQtFilter(const QString &pipeFilter);
 

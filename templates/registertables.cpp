@@ -218,7 +218,7 @@ RegisterTablePlan planRegisterTable(const QString &table, const std::optional<st
 
 RegisterPlan planRegisterSync(db::Connection &c, const QString &templateName, const std::vector<FieldRecord> &fields)
 {
-    const QString templateProblem = templateNameProblem(templateName);
+    const QString templateProblem = storedTemplateNameProblem(templateName);
     if (!templateProblem.isEmpty())
         throw db::NameError(templateProblem);
     const QString problem = fieldsProblem(fields);

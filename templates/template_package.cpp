@@ -3,9 +3,11 @@
 #include "templates/fieldrecord.h"
 #include "templates/templaterecord.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cstdio>
 #include <vector>
@@ -61,6 +63,9 @@ void writePackageFile(db::Connection &accountSet, const QString &templateName, c
         throw db::DbError(QStringLiteral("表“%1”不存在！").arg(batch));
 
     db::Connection package(file, db::Connection::Mode::Create);
+    // The package is a temporary file until it is complete: its journal is
+    // kept in memory, so nothing of it outlives the file when writing stops.
+    package.execScript(QStringLiteral("PRAGMA main.journal_mode=MEMORY"));
     package.exec(QStringLiteral("ATTACH DATABASE ? AS ") + kSource, {accountSet.path()});
     {
         db::Transaction tx(package);
@@ -81,9 +86,31 @@ void writePackageFile(db::Connection &accountSet, const QString &templateName, c
 
 } // namespace
 
+int removeStalePackageTemporaries(const QString &folder, const QDateTime &olderThan)
+{
+    // ".<name>.T13.XXXXXX" as writeTemplatePackage() names them, and the
+    // journals of such files written before journals were kept in memory.
+    static const QRegularExpression ours(QStringLiteral("^\\..+\\.%1\\.[A-Za-z0-9]{6}(-journal)?$")
+                                             .arg(kPackageExtension),
+                                         QRegularExpression::CaseInsensitiveOption);
+    int removed = 0;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &f : entries) {
+        if (!ours.match(f.fileName()).hasMatch() || f.lastModified() >= olderThan)
+            continue;
+        if (QFile::remove(f.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
+}
+
 void writeTemplatePackage(db::Connection &accountSet, const QString &templateName, const QString &path)
 {
     const QFileInfo target(path);
+    // Files left by an export that was killed; one still being written by
+    // another program run is younger than this.
+    removeStalePackageTemporaries(target.absolutePath(), QDateTime::currentDateTime().addSecs(-kStaleTemporarySeconds));
     QTemporaryFile reserve(target.absoluteDir().filePath(QStringLiteral(".") + target.fileName() +
                                                          QStringLiteral(".XXXXXX")));
     reserve.setAutoRemove(false);

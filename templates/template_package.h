@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+class QDateTime;
+
 namespace tw::db {
 class Connection;
 }
@@ -33,6 +35,16 @@ inline const QString kPackageRegisterTable = QStringLiteral("票据查询");
 // is complete: on any failure the temporary file is removed, an existing
 // file at `path` is left as it was, and db::DbError is thrown (also when
 // there is no template of that name or its batch table is missing).
+// Before it starts it removes the temporary files of killed exports in the
+// target's folder (see removeStalePackageTemporaries).
 void writeTemplatePackage(db::Connection &accountSet, const QString &templateName, const QString &path);
+
+// Temporary package files older than this are taken as left by a killed
+// export.
+inline constexpr int kStaleTemporarySeconds = 10 * 60;
+// Removes from `folder` the temporary package files of our own naming
+// (".<name>.T13.XXXXXX" and their "-journal") last changed before
+// `olderThan`. Returns how many were removed.
+int removeStalePackageTemporaries(const QString &folder, const QDateTime &olderThan);
 
 } // namespace tw::templates

@@ -191,6 +191,10 @@ void TemplatePropertiesDialog::buildControls()
     auto *previewLayout = new QVBoxLayout(PreviewGroupBox);
     BackgroundPreview = new QLabel(PreviewGroupBox);
     BackgroundPreview->setFixedSize(220, 150);
+    // Hidden on a blank page, it keeps its place: the group keeps its size.
+    QSizePolicy keep = BackgroundPreview->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    BackgroundPreview->setSizePolicy(keep);
     BackgroundPreview->setAlignment(Qt::AlignCenter);
     previewLayout->addWidget(BackgroundPreview);
     lower->addWidget(PreviewGroupBox);

@@ -63,7 +63,7 @@ TemplateRecord fromRow(const QVariantList &r)
 
 void checkName(const QString &name)
 {
-    const QString problem = templateNameProblem(name);
+    const QString problem = storedTemplateNameProblem(name);
     if (!problem.isEmpty())
         throw db::NameError(problem);
 }
@@ -100,6 +100,14 @@ TemplateRecord newTemplate(const QString &folder, const QString &name)
 }
 
 QString templateNameProblem(const QString &name)
+{
+    const QString shown = db::displayNameProblem(QStringLiteral("模板名称"), name, kTemplateNameMaxLength);
+    if (!shown.isEmpty())
+        return shown;
+    return storedTemplateNameProblem(name);
+}
+
+QString storedTemplateNameProblem(const QString &name)
 {
     if (name.trimmed().isEmpty())
         return QStringLiteral("模板名称不能为空！");

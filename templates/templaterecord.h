@@ -90,9 +90,18 @@ struct TemplateRecord {
 // A new template's row in the given folder.
 TemplateRecord newTemplate(const QString &folder, const QString &name);
 
-// Why a text cannot be a template name (empty, or the register tables'
+// The longest template name: it also names the two register tables (and a
+// table's temporary name while its letter case changes), which must stay
+// within what a table name may hold.
+inline constexpr int kTemplateNameMaxLength = 100;
+
+// Why a text cannot be a template name (empty, control characters, blanks
+// at its ends, longer than kTemplateNameMaxLength, or the register tables'
 // names would not be usable); empty when it can.
 QString templateNameProblem(const QString &name);
+// The part of that check a template already stored must pass (its register
+// tables can be named): templates named before the length limit keep working.
+QString storedTemplateNameProblem(const QString &name);
 
 bool templateExists(db::Connection &c, const QString &name);
 // True when a template other than the one named exactly `except` has this

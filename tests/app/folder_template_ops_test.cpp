@@ -145,6 +145,11 @@ TEST_F(OpsFixture, NewFolderRefusalsWriteNothing)
         // the key compares without letter case, so the check does too
         {QStringLiteral("BANK"), QStringLiteral("票夹名称\"BANK\"已存在，请重新命名！")},
         {QString(51, QLatin1Char('x')), QStringLiteral("票夹名称不能超过50个字符！")},
+        {QStringLiteral("a\nb"), QStringLiteral("票夹名称不能含有换行、制表符等控制字符！")},
+        {QStringLiteral("a\tb"), QStringLiteral("票夹名称不能含有换行、制表符等控制字符！")},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), QStringLiteral("票夹名称不能含有换行、制表符等控制字符！")},
+        // trimmed first: the name of an existing folder with blanks around it
+        {QStringLiteral(" 支票 "), QStringLiteral("票夹名称\"支票\"已存在，请重新命名！")},
     };
     for (const Case &k : cases) {
         r.script.clear();
@@ -476,3 +481,59 @@ TEST_F(OpsFixture, NewTemplateThroughThePropertiesDialog)
 }
 
 } // namespace
+
+TEST_F(OpsFixture, TemplateNamesAreTrimmedAndCheckedWhereverATemplateIsNamed)
+{
+    const QString control = QStringLiteral("模板名称不能含有换行、制表符等控制字符！");
+    const QString tooLong = QStringLiteral("模板名称不能超过%1个字符！").arg(templates::kTemplateNameMaxLength);
+    const QString longest(templates::kTemplateNameMaxLength, QChar(0x7968)); // 票 x 100
+    struct Case {
+        QString typed;
+        QString message; // empty: accepted
+    };
+    const Case cases[] = {
+        {QString(templates::kTemplateNameMaxLength + 1, QLatin1Char('x')), tooLong},
+        {QString(300, QLatin1Char('x')), tooLong},
+        {QStringLiteral("a\nb"), control},
+        {QStringLiteral("a\tb"), control},
+        {QStringLiteral("a") + QChar(0) + QStringLiteral("b"), control},
+        {longest, {}},
+    };
+    const QString before = snapshot();
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.typed.left(20).toStdString());
+        // new
+        r.script.clear();
+        r.script.answerText(k.typed);
+        const std::optional<QString> asked = AskNewTemplateName(c);
+        EXPECT_EQ(asked.has_value(), k.message.isEmpty());
+        EXPECT_EQ(messages(r.script), k.message.isEmpty() ? QStringList() : QStringList{k.message});
+        // rename
+        if (k.message.isEmpty())
+            continue;
+        r.script.clear();
+        r.script.answerText(k.typed);
+        EXPECT_EQ(RenameTemplate(c, kCash), std::nullopt);
+        EXPECT_EQ(messages(r.script), QStringList{k.message});
+    }
+    EXPECT_EQ(snapshot(), before);
+
+    // blanks around a typed name are dropped
+    r.script.clear();
+    r.script.answerText(QStringLiteral("  新模板 "));
+    EXPECT_EQ(AskNewTemplateName(c), QStringLiteral("新模板"));
+
+    // a name of the longest length: renamed, its letter case changed, copied
+    r.script.clear();
+    r.script.answerText(QStringLiteral("a") + longest.mid(1));
+    ASSERT_EQ(RenameTemplate(c, kCash), QStringLiteral("a") + longest.mid(1));
+    r.script.answerText(QStringLiteral("A") + longest.mid(1));
+    EXPECT_EQ(RenameTemplate(c, QStringLiteral("a") + longest.mid(1)), QStringLiteral("A") + longest.mid(1));
+    EXPECT_TRUE(messages(r.script).isEmpty()) << messages(r.script).join(QLatin1Char('|')).toStdString();
+    const std::optional<QString> copy = copyTemplate(c, QStringLiteral("A") + longest.mid(1), kCheques);
+    ASSERT_TRUE(copy);
+    EXPECT_LE(copy->size(), templates::kTemplateNameMaxLength);
+    EXPECT_TRUE(copy->endsWith(QStringLiteral("(2)")));
+    EXPECT_TRUE(templates::templateNameProblem(*copy).isEmpty());
+    EXPECT_TRUE(c.hasTable(templates::billRegisterTable(*copy)));
+}

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStatusBar>
 #include <gtest/gtest.h>
 
@@ -165,4 +166,73 @@ TEST(TrayTip, VersionAndLength)
 {
     EXPECT_EQ(trayTip(QStringLiteral("13.1.0")), QStringLiteral("CorvaneTallisk(版本 13.1.0)"));
     EXPECT_LE(trayTip(QString(100, QLatin1Char('9'))).size(), 63);
+}
+
+TEST_F(LoginFixture, AccountSetLeftWithAHotJournalByACrashIsRecoveredAndLogsIn)
+{
+    const QString crashed = programDir + QStringLiteral("/崩溃.KVB");
+    {
+        db::Connection c(accountSet);
+        c.execScript(QStringLiteral("CREATE TABLE filler (x TEXT);"
+                                    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                                    "INSERT INTO filler SELECT printf('%.200c', 'a') FROM n;"
+                                    "PRAGMA cache_size=10;"));
+        // A change in the middle of its transaction: pages spilled into the
+        // file, the journal beside it. Copying both is a crash at this moment.
+        db::Transaction tx(c);
+        c.exec(QStringLiteral("UPDATE filler SET x='changed'"));
+        c.exec(QStringLiteral("UPDATE 系统登录表 SET 用户名称='半途'"));
+        ASSERT_TRUE(QFileInfo(accountSet + QStringLiteral("-journal")).size() > 0);
+        ASSERT_TRUE(QFile::copy(accountSet, crashed));
+        ASSERT_TRUE(QFile::copy(accountSet + QStringLiteral("-journal"), crashed + QStringLiteral("-journal")));
+    }
+    const AccountCheck check = CheckAccountSet(QStringLiteral("崩溃.KVB"));
+    EXPECT_TRUE(check.ok) << check.message.toStdString();
+    EXPECT_EQ(check.users, QStringList{QStringLiteral("系统管理员")}) << "the unfinished change was rolled back";
+    EXPECT_FALSE(QFileInfo::exists(crashed + QStringLiteral("-journal")));
+    db::Connection c(crashed);
+    EXPECT_EQ(db::toInt(c.scalar(QStringLiteral("SELECT count(*) FROM filler WHERE x='changed'"))), 0);
+    EXPECT_EQ(Login(c, QStringLiteral("系统管理员"), QString()).outcome, LoginOutcome::LoggedIn);
+}
+
+TEST_F(LoginFixture, ReadOnlyAccountSetIsRefusedWithItsOwnMessage)
+{
+    {
+        db::Connection c(accountSet, db::Connection::Mode::ReadOnly);
+        EXPECT_TRUE(accountSetReadOnly(c));
+        const LoginResult r = Login(c, QStringLiteral("系统管理员"), QString());
+        EXPECT_EQ(r.outcome, LoginOutcome::ReadOnly);
+        EXPECT_EQ(r.message, kMsgReadOnlyAccountSet);
+        EXPECT_NE(r.message, kMsgNotAnAccountSet);
+    }
+    db::Connection c(accountSet);
+    EXPECT_FALSE(accountSetReadOnly(c));
+    EXPECT_EQ(db::toText(c.scalar(QStringLiteral("SELECT 用户密码 FROM 系统登录表"))), QString()) << "nothing written";
+    EXPECT_EQ(Login(c, QStringLiteral("系统管理员"), QString()).outcome, LoginOutcome::LoggedIn);
+}
+
+TEST_F(LoginFixture, FrameOpensExactlyTheFileOfAnOddPath)
+{
+    // Paths that hold connection-string keys, beside a decoy the old reading
+    // of the connection string would have opened.
+    QDir().mkpath(programDir + QStringLiteral("/x;Data Source=") + programDir);
+    const QString odd[] = {
+        programDir + QStringLiteral("/a.KVB;Persist Security Info=x.KVB"),
+        programDir + QStringLiteral("/x;Data Source=") + programDir + QStringLiteral("/b.KVB"),
+    };
+    QFile::copy(accountSet, programDir + QStringLiteral("/a.KVB"));
+    for (const QString &path : odd) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_TRUE(QFile::copy(accountSet, path));
+        {
+            db::Connection c(path);
+            c.exec(QStringLiteral("UPDATE 账套设置 SET 单位名称=?"), {path});
+        }
+        ASSERT_TRUE(CheckAccountSet(path).ok);
+        MDIFrm frame;
+        frame.CnDataSource = path;
+        frame.AddAccount();
+        EXPECT_EQ(frame.openConnection().path(), path);
+        EXPECT_EQ(frame.paneText(3), path);
+    }
 }

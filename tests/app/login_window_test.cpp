@@ -5,6 +5,9 @@
 #include "app/passwords.h"
 #include "app/startup.h"
 #include "core/session.h"
+#include "fields/dropdownbutton.h"
+#include "fields/dropdownlist.h"
+#include "fields/fieldedit.h"
 #include "fields/scombobox.h"
 #include "fields/stextbox.h"
 #include "platform/dates.h"
@@ -16,6 +19,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -207,4 +212,151 @@ TEST_F(LoginWindowFixture, FirstLoginCreatesTheFrameWithCaptionPanesAndMainWindo
     frame->hide();
     delete frame;
     EXPECT_EQ(session.mainWindow(), nullptr);
+}
+
+TEST_F(LoginWindowFixture, UserBoxChoosesAnyListedUserByMouseAndByKeyboard)
+{
+    {
+        db::Connection c(programDir + QStringLiteral("/演示.KVB"));
+        c.exec(QStringLiteral("INSERT INTO 系统登录表 (用户名称, 用户密码) VALUES ('Bob', '')"));
+    }
+    auto sendKey = [](QWidget *w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {}) {
+        QKeyEvent press(QEvent::KeyPress, key, mods, text);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+        QApplication::sendEvent(w, &release);
+    };
+    auto mouseOn = [](QWidget *w, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(w, &e);
+    };
+    enum class Way { ArrowButtonAndRow, DownKey, F4AndRow, AltDownAndRow, TypedLetter };
+    for (Way way : {Way::ArrowButtonAndRow, Way::DownKey, Way::F4AndRow, Way::AltDownAndRow, Way::TypedLetter}) {
+        SCOPED_TRACE(int(way));
+        FrmLogin login;
+        hook(login);
+        login.show();
+        login.activateWindow();
+        ASSERT_TRUE(login.Load());
+        ASSERT_EQ(login.UserName->listCount(), 2);
+        const QString first = login.UserName->List(0);
+        const QString second = login.UserName->List(1);
+        ASSERT_EQ(login.UserName->text(), first);
+        // Tab from the account-set box reaches the user box
+        login.AccName->editor()->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        sendKey(login.AccName->editor(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_TRUE(login.UserName->editor()->hasFocus());
+        QWidget *editor = login.UserName->editor();
+        const QPoint row1(20, 2 + 18 + 9);
+        switch (way) {
+        case Way::ArrowButtonAndRow:
+            mouseOn(login.UserName->button(), QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+            mouseOn(login.UserName->button(), QEvent::MouseButtonRelease, QPoint(5, 5), Qt::NoButton);
+            ASSERT_TRUE(login.UserName->listShown());
+            mouseOn(login.UserName->listWindow(), QEvent::MouseButtonPress, row1, Qt::LeftButton);
+            break;
+        case Way::DownKey:
+            sendKey(editor, Qt::Key_Down);
+            break;
+        case Way::F4AndRow:
+        case Way::AltDownAndRow:
+            if (way == Way::F4AndRow)
+                sendKey(editor, Qt::Key_F4);
+            else
+                sendKey(editor, Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(login.UserName->listShown());
+            mouseOn(login.UserName->listWindow(), QEvent::MouseButtonPress, row1, Qt::LeftButton);
+            break;
+        case Way::TypedLetter:
+            login.UserName->setListIndex(first == QStringLiteral("Bob") ? 1 : 0);
+            sendKey(editor, Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+            break;
+        }
+        QApplication::processEvents();
+        const QString wanted = way == Way::TypedLetter ? QStringLiteral("Bob") : second;
+        EXPECT_EQ(login.UserName->text(), wanted);
+        if (way == Way::TypedLetter) {
+            // a letter no user starts with changes nothing and types nothing
+            sendKey(editor, Qt::Key_Z, Qt::NoModifier, QStringLiteral("z"));
+            EXPECT_EQ(login.UserName->text(), wanted);
+        }
+        ASSERT_TRUE(login.Login());
+        EXPECT_EQ(handedUser, wanted);
+    }
+    // and back to the first user with Up
+    FrmLogin login;
+    hook(login);
+    ASSERT_TRUE(login.Load());
+    const QString first = login.UserName->List(0);
+    login.UserName->setListIndex(1);
+    login.UserName->editor()->setFocus(Qt::OtherFocusReason);
+    sendKey(login.UserName->editor(), Qt::Key_Up);
+    EXPECT_EQ(login.UserName->text(), first);
+    ASSERT_TRUE(login.Login());
+    EXPECT_EQ(handedUser, first);
+}
+
+TEST(LoginUserKeys, StepTypeAndOpen)
+{
+    const QStringList users{QStringLiteral("系统管理员"), QStringLiteral("Bob"), QStringLiteral("bill")};
+    struct Case { int current, key, shift; QChar typed; int expected; };
+    const Case cases[] = {
+        {0, 40, 0, {}, 1},  {2, 40, 0, {}, -1}, {1, 38, 0, {}, 0},  {0, 38, 0, {}, -1},
+        {-1, 38, 0, {}, 0}, {0, 40, 4, {}, -1}, {0, 0, 0, QLatin1Char('b'), 1},
+        {1, 0, 0, QLatin1Char('B'), 2}, {2, 0, 0, QLatin1Char('b'), 1}, {0, 0, 0, QLatin1Char('x'), -1},
+        {0, 0, 0, QChar(0x7cfb), -1}, {1, 0, 0, QChar(0x7cfb), 0}, {0, 0, 0, QChar(8), -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(userIndexForKey(users, c.current, c.key, c.shift, c.typed), c.expected)
+            << c.current << " " << c.key << " " << int(c.typed.unicode());
+    EXPECT_EQ(userIndexForKey({}, 0, 40, 0), -1);
+    EXPECT_TRUE(opensUserList(115, 0));
+    EXPECT_TRUE(opensUserList(40, 4));
+    EXPECT_FALSE(opensUserList(40, 0));
+}
+
+TEST_F(LoginWindowFixture, EachAccountSetTextIsCheckedOnceAndAnEmptyBoxWithoutAMessage)
+{
+    // Login.ini naming a missing file: one message
+    writeLoginIni(QStringLiteral("没有.KVB"));
+    {
+        FrmLogin login;
+        hook(login);
+        ASSERT_TRUE(login.Load());
+        EXPECT_EQ(responder.script.texts(), QStringList{kMsgNoAccountSet});
+        EXPECT_FALSE(login.BtnOK->isEnabled());
+        // a refresh of the box raises its text handling again: no second check
+        login.AccName->Refresh();
+        EXPECT_EQ(responder.script.texts().size(), 1);
+        // the file appears and is chosen again: checked again
+        QFile::copy(programDir + QStringLiteral("/演示.KVB"), programDir + QStringLiteral("/没有.KVB"));
+        responder.script.answerText(programDir + QStringLiteral("/没有.KVB"));
+        login.BrowseAccountSet();
+        EXPECT_TRUE(login.BtnOK->isEnabled());
+        EXPECT_EQ(responder.script.texts().size(), 1);
+    }
+    responder.script.clear();
+    writeLoginIni(QStringLiteral("演示.KVB"));
+
+    // the openers of a later login (user pane, 打开账套) disable or enable
+    // the box and refresh it before the window loads: no message at all
+    for (bool enabled : {false, true}) {
+        FrmLogin login;
+        hook(login);
+        login.AccName->setFieldEnabled(enabled);
+        login.AccName->Refresh();
+        ASSERT_TRUE(login.Load());
+        EXPECT_TRUE(responder.script.calls().empty()) << responder.script.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(login.BtnOK->isEnabled());
+        EXPECT_EQ(login.AccName->text(), QStringLiteral("演示.KVB"));
+    }
+    // an opener that put a missing path into the box: one message
+    FrmLogin login;
+    hook(login);
+    login.AccName->setText(programDir + QStringLiteral("/无.KVB"));
+    login.AccName->Refresh();
+    ASSERT_TRUE(login.Load());
+    EXPECT_EQ(responder.script.texts(), QStringList{kMsgNoAccountSet});
 }

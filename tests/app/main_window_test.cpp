@@ -124,6 +124,17 @@ struct MainWindowTest : ::testing::Test {
         return *w;
     }
 
+    // The main window as the program makes it: inside the shown frame.
+    MainFrm *openInFrame(QSize frameSize)
+    {
+        frame->resize(frameSize);
+        frame->show();
+        auto *window = static_cast<MainFrm *>(createMainWindow(frame.get()));
+        window->endProgram = [this] { ++ended; };
+        QApplication::processEvents();
+        return window;
+    }
+
     db::Connection db() { return db::Connection(accountSet); }
 };
 
@@ -863,11 +874,7 @@ TEST_F(MainWindowTest, SectionBarAndLinkHover)
 // the tiles of the first folder are painted where the geometry says.
 TEST_F(MainWindowTest, GrabbedMainWindowShowsTheTilesWhereTheGeometrySays)
 {
-    frame->resize(1280, 900);
-    frame->show();
-    auto *window = static_cast<MainFrm *>(createMainWindow(frame.get()));
-    window->endProgram = [this] { ++ended; };
-    QApplication::processEvents();
+    MainFrm *window = openInFrame(QSize(1280, 900));
     ASSERT_EQ(frame->mdiArea()->subWindowList().size(), 1);
     EXPECT_TRUE(frame->mdiArea()->subWindowList()[0]->isMaximized());
     ASSERT_TRUE(window->FoldersLoaded);
@@ -911,4 +918,52 @@ TEST_F(MainWindowTest, GrabbedMainWindowShowsTheTilesWhereTheGeometrySays)
     const tiles::FrameTwips f = g.selectionFrame(1, 0);
     const QPoint edge = window->DrawPic()->mapTo(window, QPoint(f.left / 15 + 1, (f.top + f.size / 2) / 15));
     EXPECT_EQ(framed.pixelColor(int(edge.x() * dpr), int(edge.y() * dpr)), tiles::TileSurface::selectionColor());
+}
+
+TEST_F(MainWindowTest, MainWindowInTheFrameStaysMaximised)
+{
+    MainFrm *window = openInFrame(QSize(1024, 768));
+    ASSERT_EQ(frame->mdiArea()->subWindowList().size(), 1);
+    QMdiSubWindow *sub = frame->mdiArea()->subWindowList()[0];
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(sub->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(sub->windowFlags() & Qt::WindowCloseButtonHint);
+    // whatever restores or minimises it, it comes back maximised over the whole area
+    for (auto change : {&QWidget::showNormal, &QWidget::showMinimized}) {
+        (sub->*change)();
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+        EXPECT_TRUE(sub->isMaximized());
+        EXPECT_EQ(sub->size(), frame->mdiArea()->viewport()->size());
+        EXPECT_GT(window->height(), 400);
+    }
+    EXPECT_EQ(ended, 0);
+}
+
+TEST_F(MainWindowTest, SectionLinksShowTheirWholeCaption)
+{
+    // a desktop with a larger font than the design was measured in
+    const QFont before = QApplication::font();
+    QFont larger = before;
+    larger.setPixelSize(17);
+    QApplication::setFont(larger);
+    struct Restore {
+        QFont font;
+        ~Restore() { QApplication::setFont(font); }
+    } restore{before};
+    MainFrm &m = open();
+    int links = 0;
+    for (QLabel *label : m.findChildren<QLabel *>()) {
+        if (!label->objectName().startsWith(QLatin1String("SubLabel")))
+            continue;
+        ++links;
+        QFont underlined = label->font();
+        underlined.setUnderline(true);
+        const int needed = std::max(QFontMetrics(label->font()).horizontalAdvance(label->text()),
+                                    QFontMetrics(underlined).horizontalAdvance(label->text()));
+        EXPECT_GE(label->contentsRect().width(), needed) << label->text().toStdString();
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+        EXPECT_GE(label->contentsRect().height(), QFontMetrics(label->font()).height()) << label->text().toStdString();
+    }
+    EXPECT_EQ(links, 15);
 }

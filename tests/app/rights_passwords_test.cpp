@@ -81,13 +81,13 @@ TEST(RightsCheck, GrantsDeniesAndWarns)
 
 TEST(Passwords, RecordsAndPlainPasswords)
 {
-    settings::setValue(QStringLiteral("Security/PasswordIterations"), 1000);
+    settings::setValue(QStringLiteral("Security/PasswordIterations"), kMinIterations);
     const QString a = HashPassword(QStringLiteral("秘密 pw"));
     const QString b = HashPassword(QStringLiteral("秘密 pw"));
     EXPECT_NE(a, b); // new salt each time
     EXPECT_TRUE(isPasswordRecord(a));
     EXPECT_LE(a.size(), 94);
-    EXPECT_TRUE(a.startsWith(QStringLiteral("pbkdf2-sha256$1000$")));
+    EXPECT_TRUE(a.startsWith(QStringLiteral("pbkdf2-sha256$100000$")));
     for (const QString &rec : {a, b}) {
         PasswordCheck ok = VerifyPassword(rec, QStringLiteral("秘密 pw"));
         EXPECT_TRUE(ok.matches);
@@ -95,7 +95,7 @@ TEST(Passwords, RecordsAndPlainPasswords)
         EXPECT_FALSE(VerifyPassword(rec, QStringLiteral("秘密 PW")).matches);
     }
     // a record made with another count still verifies
-    settings::setValue(QStringLiteral("Security/PasswordIterations"), 2000);
+    settings::setValue(QStringLiteral("Security/PasswordIterations"), 200000);
     EXPECT_TRUE(VerifyPassword(a, QStringLiteral("秘密 pw")).matches);
 
     struct Case { QVariant stored; const char *typed; bool matches; bool replace; };
@@ -114,8 +114,36 @@ TEST(Passwords, RecordsAndPlainPasswords)
     }
     // an absurd iteration count is refused, not computed
     QString absurd = a;
-    absurd.replace(QStringLiteral("$1000$"), QStringLiteral("$999999999999$"));
-    EXPECT_TRUE(isPasswordRecord(absurd));
-    EXPECT_FALSE(VerifyPassword(absurd, QStringLiteral("秘密 pw")).matches);
+    for (const char *count : {"$999999999999$", "$10000000$", "$1000001$", "$0$"}) {
+        absurd = a;
+        absurd.replace(QStringLiteral("$100000$"), QString::fromLatin1(count));
+        EXPECT_TRUE(isPasswordRecord(absurd));
+        EXPECT_FALSE(VerifyPassword(absurd, QStringLiteral("秘密 pw")).matches) << count;
+    }
     settings::remove(QStringLiteral("Security/PasswordIterations"));
+}
+
+TEST(Passwords, IterationSettingIsKeptWithinItsBounds)
+{
+    struct Case { QVariant setting; int used; };
+    const Case cases[] = {
+        {QVariant(), 600000},          {1000, 100000},          {0, 100000},
+        {-5, 100000},                  {250000, 250000},        {10000000, 1000000},
+        {QStringLiteral("abc"), 600000}, {QStringLiteral("99999999999"), 1000000},
+    };
+    for (const Case &c : cases) {
+        if (c.setting.isValid())
+            settings::setValue(QStringLiteral("Security/PasswordIterations"), c.setting);
+        else
+            settings::remove(QStringLiteral("Security/PasswordIterations"));
+        EXPECT_EQ(passwordIterations(), c.used) << c.setting.toString().toStdString();
+    }
+    settings::remove(QStringLiteral("Security/PasswordIterations"));
+    // new records carry 600000
+    EXPECT_TRUE(HashPassword(QStringLiteral("x")).startsWith(QStringLiteral("pbkdf2-sha256$600000$")));
+    // an older record with a small count still verifies (a standard
+    // PBKDF2-HMAC-SHA256 of the UTF-8 password)
+    const QString older = QStringLiteral("pbkdf2-sha256$1000$AAECAwQFBgcICQoLDA0ODw==$xRIkiNBMk3kGMZAQh+gxHYGP6EDg89mtEn0HdNJhwwg=");
+    EXPECT_TRUE(VerifyPassword(older, QStringLiteral("秘密 pw")).matches);
+    EXPECT_FALSE(VerifyPassword(older, QStringLiteral("秘密 pW")).matches);
 }

@@ -6,6 +6,7 @@
 #include "app/task_panel.h"
 #include "app/template_ops.h"
 #include "app/tile_geometry.h"
+#include "app/tile_view.h"
 #include "app/user_management.h"
 #include "mainwin_fixture.h"
 #include "platform/db.h"
@@ -17,9 +18,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -458,4 +462,42 @@ TEST_F(TaskCommands, DeletingABillAccountKeepsAFieldNamedLikeAManagementColumn)
     deleteBillAccount(c, kCash);
     EXPECT_FALSE(c.hasColumn(QStringLiteral("票据查询_现金支票"), QStringLiteral("出票")));
     EXPECT_EQ(db::toText(c.scalar(QStringLiteral("SELECT 票据号码 FROM \"票据查询_现金支票\""))), QStringLiteral("No.0001"));
+}
+
+TEST_F(TaskCommands, SearchBoxIsLaidOutAtItsSizeAndFindsATemplateInTheLocalScope)
+{
+    TemplateSearchBox *box = w->Picture1();
+    ASSERT_TRUE(box->isVisibleTo(w.get()));
+    EXPECT_EQ(box->height(), 46);
+    EXPECT_GE(box->width(), 145);
+    EXPECT_EQ(box->FindEdit()->height(), 25);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(box->RadioFind(i)->isVisibleTo(w.get()));
+
+    // scrolled into view, the grab shows the holder's colour in the gap
+    // between the box and the buttons
+    auto *scroll = w->findChild<QScrollArea *>(QStringLiteral("TaskPanelScroll"));
+    ASSERT_TRUE(scroll);
+    scroll->ensureWidgetVisible(box);
+    QApplication::processEvents();
+    const QImage shot = w->grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    const QPoint gap = box->mapTo(w.get(), QPoint(box->width() - 3, 26));
+    EXPECT_EQ(shot.pixelColor(int(gap.x() * dpr), int(gap.y() * dpr)), QColor(224, 237, 254));
+
+    // type a name, pick 本地 and press the search button: the tile is selected
+    w->TabControl1()->setCurrentIndex(0);
+    box->FindEdit()->setFocus();
+    for (QChar ch : QStringLiteral("银行进账单")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(box->FindEdit(), &press);
+    }
+    EXPECT_EQ(box->text(), QStringLiteral("银行进账单"));
+    box->RadioFind(1)->click();
+    const QList<QToolButton *> buttons = box->FindEdit()->findChildren<QToolButton *>();
+    ASSERT_FALSE(buttons.isEmpty());
+    buttons.front()->click();
+    EXPECT_EQ(w->currentFolder(), QStringLiteral("进账单"));
+    EXPECT_EQ(w->CurTemplate, QStringLiteral("银行进账单"));
+    EXPECT_TRUE(w->DrawPic()->selectionVisible());
 }

@@ -6,6 +6,7 @@
 #include "templates/templaterecord.h"
 #include "testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -190,3 +191,40 @@ TEST_F(ExportFixture, CommandAsksForThePathAndEndsQuietlyOnCancel)
 }
 
 } // namespace
+
+TEST_F(ExportFixture, TemporaryFilesOfAKilledExportAreRemovedByTheNextExport)
+{
+    const QString dir = scratch.path(QStringLiteral("out"));
+    QDir().mkpath(dir);
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    auto put = [&](const QString &name, bool stale) {
+        QFile f(dir + QLatin1Char('/') + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        f.flush();
+        if (stale)
+            EXPECT_TRUE(f.setFileTime(old, QFileDevice::FileModificationTime));
+        f.close();
+    };
+    struct Case { QString name; bool stale; bool removed; };
+    const Case cases[] = {
+        {QStringLiteral(".现金支票.T13.Ab3xYz"), true, true},
+        {QStringLiteral(".现金支票.T13.Ab3xYz-journal"), true, true},
+        {QStringLiteral(".其他.t13.000000"), true, true},
+        {QStringLiteral(".新近.T13.Qw12Er"), false, false},       // maybe another run's export in progress
+        {QStringLiteral("现金支票.T13"), true, false},            // a package
+        {QStringLiteral(".现金支票.T13.Ab3xY"), true, false},      // not our naming
+        {QStringLiteral(".现金支票.KVB.Ab3xYz"), true, false},
+        {QStringLiteral(".现金支票.T13.Ab3xYz.bak"), true, false},
+    };
+    for (const Case &k : cases)
+        put(k.name, k.stale);
+    EXPECT_TRUE(exportTemplateTo(c, kCash, dir + QStringLiteral("/新.T13")));
+    for (const Case &k : cases)
+        EXPECT_EQ(QFileInfo::exists(dir + QLatin1Char('/') + k.name), !k.removed) << k.name.toStdString();
+    // the export itself leaves only its package: no temporary file, no journal
+    QStringList left = QDir(dir).entryList(QDir::Files | QDir::Hidden);
+    for (const Case &k : cases)
+        left.removeAll(k.name);
+    EXPECT_EQ(left, QStringList{QStringLiteral("新.T13")});
+}

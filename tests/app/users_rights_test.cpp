@@ -235,7 +235,15 @@ TEST_F(UsersFixture, SaveUserMessagesInOrder)
         {"add a new user", {M::Add, {}, QStringLiteral("李四"), "pw", "pw"}, true, kMsgUserAdded},
         {"names compare like the key (letter case)", {M::Add, {}, QStringLiteral("abc"), "", ""}, true, kMsgUserAdded},
         {"", {M::Add, {}, QStringLiteral("ABC"), "", ""}, false, userExistsMessage(QStringLiteral("ABC"))},
-        {"names are not trimmed", {M::Add, {}, QStringLiteral(" abc "), "", ""}, true, kMsgUserAdded},
+        {"names are trimmed", {M::Add, {}, QStringLiteral(" abc "), "", ""}, false, userExistsMessage(QStringLiteral("abc"))},
+        {"a trailing blank beside the administrator", {M::Add, {}, kAdminUser + QLatin1Char(' '), "", ""}, false, userExistsMessage(kAdminUser)},
+        {"blanks only", {M::Add, {}, QStringLiteral("   "), "", ""}, false, kMsgEmptyUserName},
+        {"a newline", {M::Add, {}, QStringLiteral("a\nb"), "", ""}, false, QStringLiteral("用户名称不能含有换行、制表符等控制字符！")},
+        {"a tab", {M::Add, {}, QStringLiteral("a\tb"), "", ""}, false, QStringLiteral("用户名称不能含有换行、制表符等控制字符！")},
+        {"a NUL", {M::Add, {}, QStringLiteral("a") + QChar(0) + QStringLiteral("b"), "", ""}, false, QStringLiteral("用户名称不能含有换行、制表符等控制字符！")},
+        {"longer than the column", {M::Add, {}, QString(300, QLatin1Char('x')), "", ""}, false, QStringLiteral("用户名称不能超过50个字符！")},
+        {"as long as the column", {M::Add, {}, QString(50, QLatin1Char('y')), "", ""}, true, kMsgUserAdded},
+        {"rename into a newline", {M::Rename, QStringLiteral("abc"), QStringLiteral("x\ny"), "", ""}, false, QStringLiteral("用户名称不能含有换行、制表符等控制字符！")},
         {"a quote in a name", {M::Add, {}, QStringLiteral("O'Neil \"Q\""), "", ""}, true, kMsgUserAdded},
         {"rename to an existing name", {M::Rename, QStringLiteral("李四"), kZhang, "", ""}, false, userExistsMessage(kZhang)},
         {"rename to the own name", {M::Rename, QStringLiteral("李四"), QStringLiteral("李四"), "", ""}, true, kMsgUserModified},
@@ -256,7 +264,7 @@ TEST_F(UsersFixture, SaveUserMessagesInOrder)
         EXPECT_EQ(r.saved, k.saved);
         EXPECT_EQ(r.warning, !k.saved);
     }
-    EXPECT_EQ(users(), sorted({kAdminUser, kZhang, QStringLiteral("Abc"), QStringLiteral(" abc "),
+    EXPECT_EQ(users(), sorted({kAdminUser, kZhang, QStringLiteral("Abc"), QString(50, QLatin1Char('y')),
                                QStringLiteral("O'Neil \"Q\""), QStringLiteral("王五")}));
 
     // passwords are password records, taken exactly as typed

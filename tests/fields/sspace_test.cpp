@@ -132,6 +132,41 @@ TEST_F(SpaceFieldTest, AmountVisitTypesDigitsAndCommitsCapitals)
     EXPECT_FALSE(f->model().placed);
 }
 
+TEST_F(SpaceFieldTest, ANewFieldTypesLikeAnEmptiedOne)
+{
+    // A field whose host never wrote Value, and one whose host wrote "".
+    for (bool hostWroteEmpty : {false, true}) {
+        SCOPED_TRACE(hostWroteEmpty);
+        delete f;
+        f = new SSpace(&window);
+        f->setFieldFont(QFont(QStringLiteral("Liberation Sans"), 10));
+        f->setGeometry(10, 10, 200, 40);
+        f->show();
+        pump();
+        entryMode();
+        if (hostWroteEmpty)
+            f->setValue(QString());
+        enter();
+        typeText(f->surface(), QStringLiteral("5"));
+        EXPECT_EQ(f->text(), QStringLiteral("    500"));
+        typeText(f->surface(), QStringLiteral("27"));
+        EXPECT_EQ(f->text(), QStringLiteral("    527"));
+        leave();
+        EXPECT_EQ(f->value(), QStringLiteral("5.27"));
+    }
+    // the model alone: the 分 box of a new field takes a digit like an emptied one
+    SpaceModel fresh;
+    SpaceModel emptied;
+    emptied.writeValue(QString());
+    for (SpaceModel *m : {&fresh, &emptied}) {
+        m->beginEdit();
+        m->placeCaret(1e9, 420, 0); // the last box
+        m->keyPress(QLatin1Char('3'));
+    }
+    EXPECT_EQ(fresh.text, emptied.text);
+    EXPECT_EQ(fresh.finishEdit(), emptied.finishEdit());
+}
+
 TEST_F(SpaceFieldTest, NegativeAmountsAreRefused)
 {
     // The boxes have no place for a sign: -12.5 would print as 12.50.

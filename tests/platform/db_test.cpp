@@ -67,9 +67,30 @@ TEST_F(DbFixture, ConnectionStringNamesTheFile)
 {
     const QString path = QStringLiteral("/tmp/a;b/账套.KVB");
     const QString cs = buildConStr(path, QStringLiteral("pw"));
-    EXPECT_EQ(cs, QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/tmp/a;b/账套.KVB;Persist Security "
+    EXPECT_EQ(cs, QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=\"/tmp/a;b/账套.KVB\";Persist Security "
                                  "Info=False;Jet OLEDB:Database Password=pw"));
     EXPECT_EQ(dataSourceOf(cs), path);
+    // a plain path is written as it stands
+    EXPECT_EQ(buildConStr(QStringLiteral("/tmp/账套.KVB"), QStringLiteral("pw")),
+              QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/tmp/账套.KVB;Persist Security "
+                             "Info=False;Jet OLEDB:Database Password=pw"));
+    // paths holding connection-string keys, quotes or outer blanks are read back exactly
+    const QString odd[] = {
+        QStringLiteral("/tmp/a.KVB;Persist Security Info=x.KVB"),
+        QStringLiteral("/tmp/x;Data Source=/etc/other.KVB"),
+        QStringLiteral("/tmp/a.KVB;Jet OLEDB:Database Password=y"),
+        QStringLiteral("/tmp/\"q\";\"\".KVB"),
+        QStringLiteral("\"/tmp/starts with quote.KVB"),
+        QStringLiteral(" /tmp/blank.KVB "),
+        QStringLiteral("/tmp/a=b.KVB"),
+    };
+    for (const QString &p : odd) {
+        EXPECT_EQ(dataSourceOf(buildConStr(p, QStringLiteral("pw"))), p) << p.toStdString();
+        EXPECT_EQ(dataSourceOf(buildConStr(p, QStringLiteral("p;w\""))), p) << p.toStdString();
+    }
+    // an older unquoted text with a ';' in its path still reads
+    EXPECT_EQ(dataSourceOf(QStringLiteral("Provider=x;Data Source=/tmp/a;b.KVB;Persist Security Info=False")),
+              QStringLiteral("/tmp/a;b.KVB"));
     EXPECT_THROW(Connection::fromConStr(buildConStr(scratch.path(QStringLiteral("missing.KVB")))), DbError);
     QFile junk(scratch.path(QStringLiteral("junk.KVB")));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));

@@ -2,6 +2,9 @@
 #include "platform/fonttext.h"
 #include "platform/messages.h"
 
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -98,4 +101,24 @@ TEST(Messages, ScriptedResponderAnswersInOrderAndRecords)
     EXPECT_EQ(r.script.unscripted(), 2);
     EXPECT_EQ(ui::toQtFilter(QStringLiteral("账套文件(*.KVB)|*.KVB|所有文件(*.*)|*.*")),
               QStringLiteral("账套文件(*.KVB);;所有文件(*.*)"));
+}
+
+TEST(Messages, QtStandardTextsSpeakChinese)
+{
+    ASSERT_TRUE(tw::ui::installQtTranslations()) << "qtbase_zh_CN.qm is missing (package qt6-translations-l10n)";
+    {
+        QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save |
+                             QDialogButtonBox::Open);
+        EXPECT_EQ(box.button(QDialogButtonBox::Ok)->text().remove(QLatin1Char('&')), QStringLiteral("确定"));
+        EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')).left(2),
+                  QStringLiteral("取消"));
+        EXPECT_FALSE(box.button(QDialogButtonBox::Save)->text().contains(QLatin1String("Save")));
+        QFileDialog files;
+        files.setOption(QFileDialog::DontUseNativeDialog);
+        EXPECT_EQ(files.labelText(QFileDialog::Accept).contains(QLatin1String("Open")), false);
+        EXPECT_EQ(files.labelText(QFileDialog::LookIn).contains(QLatin1String("Look in")), false);
+    }
+    tw::ui::removeQtTranslations();
+    QDialogButtonBox english(QDialogButtonBox::Ok);
+    EXPECT_EQ(english.button(QDialogButtonBox::Ok)->text().remove(QLatin1Char('&')), QStringLiteral("OK"));
 }

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -339,6 +340,9 @@ TEST_F(PropsFixture, ClosingWithChangesAsks)
 TEST_F(PropsFixture, EditingAnExistingTemplate)
 {
     const QString cash = QStringLiteral("现金支票");
+    // starting from a blank page
+    c.exec(QStringLiteral("UPDATE 票据模板表 SET 空白背景=1, 背景图片=NULL, 像素宽=0, 像素高=0 WHERE 票据模板名称=?"),
+           {cash});
     const TemplateRecord before = *loadTemplate(c, cash);
     ASSERT_TRUE(before.blankPage);
     TemplatePropertiesDialog d(conStr, QStringLiteral("模板属性 - ") + cash, QString());
@@ -378,3 +382,23 @@ TEST_F(PropsFixture, EditingAnExistingTemplate)
 }
 
 } // namespace
+
+TEST_F(PropsFixture, PreviewGroupKeepsItsSizeWhenThePageKindChanges)
+{
+    // a new template starts on a picture page; an existing one on a blank page
+    c.exec(QStringLiteral("UPDATE 票据模板表 SET 空白背景=1 WHERE 票据模板名称=?"), {QStringLiteral("现金支票")});
+    for (const QString &caption : {kNewCaption, QStringLiteral("模板属性 - 现金支票")}) {
+        SCOPED_TRACE(caption.toStdString());
+        TemplatePropertiesDialog d(conStr, caption, kFolder);
+        d.show();
+        QApplication::processEvents();
+        const QSize first = d.PreviewGroupBox->size();
+        EXPECT_GE(first.height(), 150);
+        for (int kind : {1, 0, 1, 0}) {
+            d.RadioButton1[kind]->click();
+            QApplication::processEvents();
+            EXPECT_EQ(d.PreviewGroupBox->size(), first) << kind;
+            EXPECT_GE(d.PreviewGroupBox->height(), d.BackgroundPreview->height());
+        }
+    }
+}

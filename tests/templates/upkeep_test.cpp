@@ -390,7 +390,7 @@ TEST_F(Upkeep, SuppliedTemplatesAreInStep)
                                          {t.folder})),
                   1)
             << "folder " << t.folder.toStdString();
-        EXPECT_TRUE(t.blankPage);
+        EXPECT_FALSE(t.blankPage); // a drawn form (sample_forms_test)
         EXPECT_GT(t.pageWidth, 0);
         EXPECT_GT(t.pageHeight, 0);
         const std::vector<FieldRecord> fields = loadFields(*conn, name);
