@@ -1,5 +1,6 @@
 // Tallworks: the main program.
 #include "app/startup.h"
+#include "fillin/fillinwindow.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -11,5 +12,6 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral("13.1.0"));
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
+    tw::fillin::registerFillInWindow();
     return tw::app::runProgram(app);
 }
