@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -289,4 +291,40 @@ TEST_F(Window, PageSitsInTheViewportAsTheWindowIsResized)
     QApplication::processEvents();
     EXPECT_EQ(w->BackPic()->pos(), QPoint(0, 165));
     EXPECT_EQ(w->Resizer1()->geometry(), QRect(0, 71, 300, 529));
+}
+
+TEST_F(Window, PicturePageIsTheStoredPictureStretchedToTheZoomedSize)
+{
+    QImage image(800, 600, QImage::Format_ARGB32);
+    image.fill(QColor(200, 30, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    templates::TemplateRecord t = templates::newTemplate(QStringLiteral("支票"), QStringLiteral("图片页"));
+    t.blankPage = false;
+    t.embedded = true;
+    t.backgroundPicture = bytes;
+    t.pixelWidth = 800;
+    t.pixelHeight = 600;
+    t.zoom = 50;
+    templates::createTemplate(*conn, t);
+    t.name = QStringLiteral("缺文件");
+    t.embedded = false;
+    t.filePath = scratch_.path(QStringLiteral("no-such.png"));
+    templates::createTemplate(*conn, t);
+
+    FillInWindow *w = FillInWindow::open(QStringLiteral("图片页"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->pageTwips(), QSizeF(6000, 4500));
+    EXPECT_EQ(w->BackPic()->size(), QSize(400, 300));
+    ASSERT_EQ(w->BackPic()->picture().size(), QSize(400, 300));
+    EXPECT_EQ(w->BackPic()->picture().toImage().pixelColor(399, 299), QColor(200, 30, 30));
+
+    // A background file that does not exist leaves the page without picture.
+    FillInWindow *missing = FillInWindow::open(QStringLiteral("缺文件"), true);
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(missing->BackPic()->picture().isNull());
+    EXPECT_EQ(missing->BackPic()->size(), QSize(400, 300));
+    EXPECT_TRUE(responder.script.calls().empty());
 }
