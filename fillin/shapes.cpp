@@ -17,56 +17,62 @@ Qt::PenStyle penStyleOf(int borderStyle)
     }
 }
 
-static QPen penOf(int style, int width, quint32 color)
-{
-    QPen pen(colorFromNumber(color));
-    pen.setStyle(penStyleOf(style));
-    pen.setWidth(qMax(1, width));
-    return pen;
-}
-
-LineShape::LineShape(QWidget *parent) : QWidget(parent)
+OutlineShape::OutlineShape(QWidget *parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-void LineShape::setBorderWidth(int w)
+void OutlineShape::setBorderStyle(int s)
 {
-    width_ = qMax(0, w);
-    relayout();
+    style_ = s;
+    outlineChanged();
 }
 
-void LineShape::relayout()
+void OutlineShape::setBorderWidth(int w)
 {
-    const int pad = qMax(1, width_);
+    width_ = qMax(0, w);
+    outlineChanged();
+}
+
+void OutlineShape::setBorderColor(quint32 c)
+{
+    color_ = c;
+    outlineChanged();
+}
+
+QPen OutlineShape::pen() const
+{
+    QPen pen(colorFromNumber(color_));
+    pen.setStyle(penStyleOf(style_));
+    pen.setWidth(qMax(1, width_));
+    return pen;
+}
+
+void LineShape::outlineChanged()
+{
+    const int pad = qMax(1, borderWidth());
     setGeometry(QRect(p1_, p2_).normalized().adjusted(-pad, -pad, pad, pad));
     update();
 }
 
 void LineShape::paintEvent(QPaintEvent *)
 {
-    if (style_ == 0)
+    if (borderStyle() == 0)
         return;
     QPainter p(this);
-    p.setPen(penOf(style_, width_, color_));
+    p.setPen(pen());
     p.drawLine(p1_ - pos(), p2_ - pos());
-}
-
-RectShape::RectShape(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
 }
 
 void RectShape::paintEvent(QPaintEvent *)
 {
-    if (style_ == 0)
+    if (borderStyle() == 0)
         return;
     QPainter p(this);
-    const QPen pen = penOf(style_, width_, color_);
-    p.setPen(pen);
-    const int half = pen.width() / 2;
+    const QPen outline = pen();
+    p.setPen(outline);
+    const int half = outline.width() / 2;
     p.drawRect(rect().adjusted(half, half, -half - 1, -half - 1));
 }
 

@@ -213,12 +213,7 @@ TEST_F(Builder, TabKeySkipsANoTabStopFieldAndAHiddenFieldKeepsItsPlace)
 
 TEST_F(Builder, DropDownPictureFromMemoryLeavesNoFile)
 {
-    QImage image(12, 10, QImage::Format_ARGB32);
-    image.fill(Qt::blue);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray bytes = test::fillin::pngBytes({12, 10}, Qt::blue);
     FieldRecord combo = field(FieldType::ComboBox, QStringLiteral("选"));
     combo.image = bytes;
     makeTemplate(QStringLiteral("按钮图"), {combo});

@@ -8,11 +8,26 @@
 #include "templates/templaterecord.h"
 #include "tests/support/testsupport.h"
 
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace tw::test::fillin {
+
+// The bytes of a PNG file of one colour.
+inline QByteArray pngBytes(QSize size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 // The frame as the fill-in window sees it, without a frame.
 struct FakeHost : tw::fillin::Host {

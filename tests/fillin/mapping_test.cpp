@@ -22,17 +22,6 @@ using templates::FieldType;
 
 namespace {
 
-QByteArray pngBytes(QSize size, QColor colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QWidget *makeControl(FieldType type)
 {
     switch (type) {
@@ -112,7 +101,7 @@ TEST_F(MappingTable, DistinctiveColumnsPerType)
     code.readOnly = true;
     code.enabled = true; // a code keeps its own Enabled (false)
     FieldRecord image = f(FieldType::Image, "图", {{1, "嵌入图片"}, {2, "1"}, {5, "1"}});
-    image.image = pngBytes({8, 8}, Qt::red);
+    image.image = test::fillin::pngBytes({8, 8}, Qt::red);
     image.printLeft = 12.5;
 
     makeTemplate(QStringLiteral("映射"),

@@ -295,12 +295,7 @@ TEST_F(Window, PageSitsInTheViewportAsTheWindowIsResized)
 
 TEST_F(Window, PicturePageIsTheStoredPictureStretchedToTheZoomedSize)
 {
-    QImage image(800, 600, QImage::Format_ARGB32);
-    image.fill(QColor(200, 30, 30));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray bytes = test::fillin::pngBytes({800, 600}, QColor(200, 30, 30));
     templates::TemplateRecord t = templates::newTemplate(QStringLiteral("支票"), QStringLiteral("图片页"));
     t.blankPage = false;
     t.embedded = true;
