@@ -96,6 +96,8 @@ void paintOp(QPainter &p, const Op &op, double scale)
         p.setRenderHint(QPainter::SmoothPixmapTransform, pic->smooth);
         p.drawImage(pic->rect, pic->image);
         p.restore();
+    } else if (const auto *code = std::get_if<CodeOp>(&op)) {
+        barcode::paint(p, code->rect, code->code, barcode::Fit::Exact);
     }
 }
 

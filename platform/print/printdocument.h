@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/barcode/barcode.h"
 #include "platform/fonttext.h"
 
 #include <QColor>
@@ -66,7 +67,14 @@ struct PictureOp {
     bool smooth = true;  // print quality high
 };
 
-using Op = std::variant<LineOp, RectOp, TextOp, PictureOp>;
+// A QR code or barcode, painted as vectors into its box on every device
+// (barcode::paint with Fit::Exact), so it is as sharp as the device allows.
+struct CodeOp {
+    barcode::Code code;
+    QRectF rect;
+};
+
+using Op = std::variant<LineOp, RectOp, TextOp, PictureOp, CodeOp>;
 
 struct PrintPage {
     QSizeF size;          // paper width and height as oriented

@@ -364,6 +364,11 @@ void PrintSurface::drawPicture(const QImage &picture, double left, double top, d
     target().emplace_back(PictureOp{picture, QRectF(left, top, width, height), printQuality_ != -1});
 }
 
+void PrintSurface::drawCode(const barcode::Code &code, double left, double top, double width, double height)
+{
+    target().emplace_back(CodeOp{code, QRectF(left, top, width, height)});
+}
+
 void PrintSurface::textBox(const QString &text, double left, double top, double width, double height, bool wordWrap,
                            bool measureOnly)
 {

@@ -177,6 +177,9 @@ public:
     void drawRectangle(double left, double top, double right, double bottom);
     // The picture stretched into the box; a null picture draws nothing.
     void drawPicture(const QImage &picture, double left, double top, double width, double height);
+    // The code painted as vectors into the box (see barcode::paint, exact
+    // fit); a code that cannot be encoded shows as the box in its back colour.
+    void drawCode(const barcode::Code &code, double left, double top, double width, double height);
     // Draws `text` in the box with the text alignment, font, colour, angle
     // and character extra; with measureOnly it is only laid out. Either way
     // measuredTextHeight() then gives the height of the laid-out lines.
