@@ -1,6 +1,7 @@
 #include "fillin/choicebox.h"
 #include "fields/simage.h"
 #include "fields/slabel.h"
+#include "core/modal.h"
 #include "fillin/host.h"
 #include "platform/fonttext.h"
 #include "platform/messages.h"
@@ -89,7 +90,7 @@ QString askChoice(const QString &question, const QString &newCaption, const QStr
         box.BtnNew->setText(newText);
         box.BtnCover->setText(coverText);
         box.SLabel1->setValue(question);
-        box.exec();
+        core::runModal(box);
         const QString r = box.dialogResult();
         if (r == kResultNew)
             return ui::Answer::Yes;

@@ -74,7 +74,7 @@ void PagePicture::paintEvent(QPaintEvent *)
 
 // ---- the window --------------------------------------------------------------
 
-FillInWindow::FillInWindow(QWidget *parent) : QWidget(parent)
+FillInWindow::FillInWindow(core::Session &session, QWidget *parent) : QWidget(parent), session_(session)
 {
     setObjectName(kFillInWindowName);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -101,7 +101,7 @@ bool FillInWindow::Form_Load()
 {
     if (loaded_)
         return true;
-    const QString name = templateOfCaption(host().loadCaption());
+    const QString name = templateOfCaption(session_.loadCaption());
     engine_ = std::make_unique<script::Engine>();
     engine_->addObject(QStringLiteral("My"), this);
     ctrlItems_ = new fields::ControlItems(this);
@@ -116,7 +116,7 @@ bool FillInWindow::Form_Load()
     resizer_->setWidget(pageHolder_);
     resizer_->hide();
 
-    conn_ = db::Connection::fromConStr(host().conStr());
+    conn_ = session_.openConnection();
     const std::optional<templates::TemplateRecord> t = templates::loadTemplate(conn_, name);
     if (!t) {
         conn_.close();
@@ -205,7 +205,10 @@ void FillInWindow::AddCtl()
         limitField_ = builder.limitField();
 }
 
-bool FillInWindow::CheckLimit(const QString &right) { return checkRight(conn_, right); }
+bool FillInWindow::CheckLimit(const QString &right)
+{
+    return session_.CheckLimit(conn_, right, core::RightsCaller::FillIn);
+}
 
 QWidget *FillInWindow::fieldControl(const QString &fieldName) const
 {
@@ -286,20 +289,33 @@ void FillInWindow::notAvailable(const QString &caption) { ui::inform(kNotAvailab
 
 void FillInWindow::buildCommands()
 {
-    // The captions of the command bars in the order they are matched; the
-    // work of those that this build does not carry yet says so.
-    for (const QString &caption : {QStringLiteral("保存"), QStringLiteral("打印"), QStringLiteral("预览"),
-                                   QStringLiteral("新开票"), QStringLiteral("最前"), QStringLiteral("上一"),
-                                   QStringLiteral("下一"), QStringLiteral("最后"), QStringLiteral("票据查询"),
-                                   QStringLiteral("设置关联方案"), QStringLiteral("资料表"), QStringLiteral("保存资料"),
-                                   QStringLiteral("计算器")})
-        commands_.add(caption, [this, caption] { notAvailable(caption); });
-    commands_.add(kLimitBoxCaption, [this] { setLimit(commandIndex_); });
-    commands_.add(QStringLiteral("退出"), [this] {
-        hide();
-        close();
-    });
-    commands_.add(kGenerateCaption, [] {});
+    // The commands in the order their captions are matched; the work of
+    // those that this build does not carry yet says so.
+    commands_.setRightsCheck([this](const QString &right) { return CheckLimit(right); });
+    auto later = [this](const QString &caption) { return [this, caption] { notAvailable(caption); }; };
+    const std::vector<core::Command> table{
+        {cmd::Save, QStringLiteral("保存"), {}, {}, later(QStringLiteral("保存"))},
+        {cmd::Print, QStringLiteral("打印"), {}, {}, later(QStringLiteral("打印"))},
+        {cmd::Preview, QStringLiteral("预览"), {}, {}, later(QStringLiteral("预览"))},
+        {cmd::LimitBox, kLimitBoxCaption, {}, {}, [this] { setLimit(commandIndex_); }},
+        {cmd::NewBill, QStringLiteral("新开票"), {}, {}, later(QStringLiteral("新开票"))},
+        {cmd::First, QStringLiteral("最前"), {}, {}, later(QStringLiteral("最前"))},
+        {cmd::Previous, QStringLiteral("上一"), {}, {}, later(QStringLiteral("上一"))},
+        {cmd::Next, QStringLiteral("下一"), {}, {}, later(QStringLiteral("下一"))},
+        {cmd::Last, QStringLiteral("最后"), {}, {}, later(QStringLiteral("最后"))},
+        {cmd::Query, QStringLiteral("票据查询"), QStringLiteral("票据查询"), {}, later(QStringLiteral("票据查询"))},
+        {cmd::LinkPlans, QStringLiteral("设置关联方案"), {}, {}, later(QStringLiteral("设置关联方案"))},
+        {cmd::DataTables, QStringLiteral("资料表"), QStringLiteral("资料表"), {}, later(QStringLiteral("资料表"))},
+        {cmd::SaveData, QStringLiteral("保存资料"), {}, {}, later(QStringLiteral("保存资料"))},
+        {cmd::Exit, QStringLiteral("退出"), {}, {},
+         [this] {
+             hide();
+             close();
+         }},
+        {cmd::Generate, kGenerateCaption, {}, {}, [] {}},
+        {cmd::Calculator, QStringLiteral("计算器"), {}, {}, later(QStringLiteral("计算器"))},
+    };
+    commands_.add(table);
 }
 
 void FillInWindow::execute(const QString &caption, int index)
@@ -321,12 +337,13 @@ void FillInWindow::setLimit(int index)
 
 // ---- opening -----------------------------------------------------------------
 
-FillInWindow *FillInWindow::open(const QString &templateName, bool newInstance, bool creatNew)
+FillInWindow *FillInWindow::open(core::Session &session, const QString &templateName, bool newInstance,
+                                 bool creatNew)
 {
     const QString caption = kBillModePrefix + templateName;
     FillInWindow *w = nullptr;
     if (newInstance) {
-        w = new FillInWindow;
+        w = new FillInWindow(session);
         w->CreatNew = creatNew;
     } else {
         w = g_shared.data();
@@ -339,11 +356,11 @@ FillInWindow *FillInWindow::open(const QString &templateName, bool newInstance, 
         if (!w || !w->isLoaded()) {
             if (w)
                 w->deleteLater();
-            w = new FillInWindow;
+            w = new FillInWindow(session);
             g_shared = w;
         }
     }
-    host().setLoadCaption(caption);
+    session.setLoadCaption(caption);
     w->setWindowTitle(caption);
     if (!w->isLoaded()) {
         bool ok = false;
@@ -358,21 +375,22 @@ FillInWindow *FillInWindow::open(const QString &templateName, bool newInstance, 
             return nullptr;
         }
     }
-    host().showWindow(w);
+    showWorkWindow(session, w);
     return w;
 }
 
-void registerFillInWindow()
+void registerFillInWindows(core::Session &session)
 {
-    registerWindow(kFillInWindowName, [](const OpenRequest &request) {
-        auto flag = [&](const char *name) {
-            auto it = request.members.find(QString::fromLatin1(name));
+    session.windows().add(kFillInWindow, [&session](const core::OpenRequest &request) {
+        auto flag = [&](const QString &name) {
+            auto it = request.members.find(name);
             return it != request.members.end() && it->second.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
         };
-        FillInWindow *w = FillInWindow::open(templateOfCaption(request.caption), flag("NewInstance"), flag("CreatNew"));
-        OpenResult result;
+        FillInWindow *w =
+            FillInWindow::open(session, templateOfCaption(request.caption), flag(kNewInstance), flag(kCreatNew));
+        core::OpenResult result;
         result.accepted = w != nullptr;
-        result.members[QStringLiteral("Loaded")] = w ? QStringLiteral("True") : QStringLiteral("False");
+        result.members[kLoaded] = w ? QStringLiteral("True") : QStringLiteral("False");
         return result;
     });
 }

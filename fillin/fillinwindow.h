@@ -1,4 +1,5 @@
 #pragma once
+#include "core/session.h"
 #include "fillin/host.h"
 #include "fillin/page.h"
 #include "platform/db.h"
@@ -68,7 +69,7 @@ class FillInWindow : public QWidget {
     Q_PROPERTY(QString Caption READ windowTitle WRITE setWindowTitle)
 
 public:
-    explicit FillInWindow(QWidget *parent = nullptr);
+    explicit FillInWindow(core::Session &session, QWidget *parent = nullptr);
     ~FillInWindow() override;
 
     // Public members (also reachable from scripts through "My").
@@ -78,7 +79,9 @@ public:
     bool PrintBackPic = false;
     bool PrintMoveSet = false;
 
-    // Loads the window for the template of the frame's mode text: the
+    core::Session &session() const { return session_; }
+
+    // Loads the window for the template of the session's mode text: the
     // script object, the event router, the field records, the icon, the
     // command bars and the page. False (after a warning) when the template
     // has no record; the window is then not loaded.
@@ -143,7 +146,8 @@ public:
     // shown, not modal. newInstance gives a window of its own (a generated
     // linked bill, with creatNew). Returns the window, or null when the
     // template could not be loaded.
-    static FillInWindow *open(const QString &templateName, bool newInstance = false, bool creatNew = false);
+    static FillInWindow *open(core::Session &session, const QString &templateName, bool newInstance = false,
+                              bool creatNew = false);
 
     // Work of the bill rendering done around this window; empty until the
     // printing module sets it.
@@ -163,6 +167,7 @@ private:
     void setLimit(int index);
     void DeleteTemplatePaper();
 
+    core::Session &session_;
     bool loaded_ = false;
     db::Connection conn_;
     db::RecordSet fields_;
@@ -180,11 +185,15 @@ private:
     int commandIndex_ = -1;
 };
 
-// Registers the window in the registry of openable windows. A request
-// opens the shared window on the template named by its caption ("票据打印 -
-// " + name); the member "NewInstance" "True" opens a window of its own, and
+// The window in the registry of openable windows. A request opens the
+// shared window on the template named by its caption ("票据打印 - " +
+// name); the member "NewInstance" "True" opens a window of its own, and
 // "CreatNew" "True" marks it a generated linked bill. The result's member
 // "Loaded" tells whether the window is loaded afterwards.
-void registerFillInWindow();
+inline const QString kNewInstance = QStringLiteral("NewInstance");
+inline const QString kCreatNew = QStringLiteral("CreatNew");
+inline const QString kLoaded = QStringLiteral("Loaded");
+inline const core::WindowSpec kFillInWindow{kFillInWindowName, {kNewInstance, kCreatNew, kLoaded}};
+void registerFillInWindows(core::Session &session);
 
 } // namespace tw::fillin

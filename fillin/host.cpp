@@ -1,86 +1,55 @@
 #include "fillin/host.h"
-#include "app/helpers.h"
-#include "app/mdifrm.h"
-#include "app/rights.h"
+#include "platform/paths.h"
 
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace tw::fillin {
-namespace {
 
-class FrameHost : public Host {
-public:
-    QString conStr() const override
-    {
-        auto *f = app::MDIFrm::instance();
-        return f ? f->ConStr : QString();
-    }
-    QString loadCaption() const override
-    {
-        auto *f = app::MDIFrm::instance();
-        return f ? f->LoadCaption : QString();
-    }
-    void setLoadCaption(const QString &text) override
-    {
-        if (auto *f = app::MDIFrm::instance())
-            f->LoadCaption = text;
-    }
-    QString currentUser() const override
-    {
-        auto *f = app::MDIFrm::instance();
-        return f ? f->currentUser() : QString();
-    }
-    void setHint(const QString &text) override
-    {
-        if (auto *f = app::MDIFrm::instance())
-            f->setPaneText(0, text);
-    }
-    void showWindow(QWidget *window) override
-    {
-        auto *f = app::MDIFrm::instance();
-        if (!f || !f->mdiArea()) {
-            window->show();
-            return;
-        }
-        QMdiSubWindow *sub = nullptr;
-        for (QMdiSubWindow *s : f->mdiArea()->subWindowList())
-            if (s->widget() == window)
-                sub = s;
-        if (!sub) {
-            sub = f->mdiArea()->addSubWindow(window);
-            sub->setAttribute(Qt::WA_DeleteOnClose, false);
-            QObject::connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
-        }
-        sub->setWindowTitle(window->windowTitle());
-        sub->setWindowIcon(window->windowIcon());
-        sub->showMaximized();
+void showWorkWindow(core::Session &session, QWidget *window)
+{
+    QMdiArea *area = session.mainWindow() ? session.mainWindow()->findChild<QMdiArea *>() : nullptr;
+    if (!area) {
         window->show();
-        f->mdiArea()->setActiveSubWindow(sub);
+        return;
     }
-};
-
-FrameHost g_frameHost;
-Host *g_host = nullptr;
-
-} // namespace
-
-Host &host() { return g_host ? *g_host : g_frameHost; }
-void setHost(Host *h) { g_host = h; }
-
-bool checkRight(db::Connection &connection, const QString &right)
-{
-    return app::CheckLimit(connection, host().currentUser(), right, app::RightsCaller::FillIn);
+    QMdiSubWindow *sub = nullptr;
+    for (QMdiSubWindow *s : area->subWindowList())
+        if (s->widget() == window)
+            sub = s;
+    if (!sub) {
+        sub = area->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        QObject::connect(window, &QObject::destroyed, sub, &QObject::deleteLater);
+    }
+    sub->setWindowTitle(window->windowTitle());
+    sub->setWindowIcon(window->windowIcon());
+    sub->showMaximized();
+    window->show();
+    area->setActiveSubWindow(sub);
 }
 
-void setFormIcon(QWidget *window) { app::SetFormIcon(window); }
-void commitInput() { app::SendKeyStroke(9); }
-
-void registerWindow(const QString &name, WindowOpener opener)
+void setFormIcon(QWidget *window)
 {
-    app::WindowRegistry::instance().add(name, std::move(opener));
+    const QString file = paths::binFile(QStringLiteral("MyIcon.ico"));
+    if (!QFileInfo::exists(file))
+        return;
+    const QIcon icon(file);
+    if (!icon.isNull())
+        window->setWindowIcon(icon);
 }
 
-OpenResult openWindow(const OpenRequest &request) { return app::WindowRegistry::instance().open(request); }
+void commitInput()
+{
+    if (QWidget *focus = QApplication::focusWidget()) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        QApplication::sendEvent(focus, &press);
+    }
+    QApplication::processEvents();
+}
 
 } // namespace tw::fillin

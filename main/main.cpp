@@ -1,9 +1,8 @@
 // Tallworks: the main program.
+#include "app/maintenance_windows.h"
 #include "app/startup.h"
+#include "core/session.h"
 #include "fillin/fillinwindow.h"
-#ifdef TW_HAS_MAINTENANCE
-#include "maintenance/registration.h"
-#endif
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -29,9 +28,11 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
-    tw::fillin::registerFillInWindow();
-#ifdef TW_HAS_MAINTENANCE
-    tw::maintenance::registerMaintenanceWindows();
-#endif
-    return tw::app::runProgram(app);
+    // Every window folder registers its windows here, the only place that
+    // sees them all.
+    return tw::app::runProgram(app, [](tw::core::Session &session) {
+        tw::app::registerAppWindows(session);
+        tw::fillin::registerFillInWindows(session);
+        tw::app::registerMaintenanceWindows(session);
+    });
 }

@@ -1,12 +1,12 @@
 #pragma once
 #include "fillin/fieldbuilder.h"
-#include "fillin/host.h"
+#include "core/session.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "platform/recordset.h"
 #include "templates/fieldrecord.h"
 #include "templates/templaterecord.h"
-#include "tests/support/testsupport.h"
+#include "testsupport.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -29,26 +29,6 @@ inline QByteArray pngBytes(QSize size, const QColor &colour)
     return bytes;
 }
 
-// The frame as the fill-in window sees it, without a frame.
-struct FakeHost : tw::fillin::Host {
-    QString con;
-    QString mode;
-    QString user = QStringLiteral("系统管理员");
-    QString hint;
-    QList<QWidget *> shown;
-
-    QString conStr() const override { return con; }
-    QString loadCaption() const override { return mode; }
-    void setLoadCaption(const QString &text) override { mode = text; }
-    QString currentUser() const override { return user; }
-    void setHint(const QString &text) override { hint = text; }
-    void showWindow(QWidget *window) override
-    {
-        shown << window;
-        window->show();
-    }
-};
-
 // The toolbar's limit box as a list.
 struct FakeLimitBox : tw::fillin::LimitBox {
     bool shown = false;
@@ -61,18 +41,18 @@ struct FakeLimitBox : tw::fillin::LimitBox {
     }
 };
 
-// A scratch copy of the supplied account set, a fake host pointing at it
-// and a scripted responder.
+// A scratch copy of the supplied account set, a session on it with the
+// administrator logged in, and a scripted responder.
 class FillInFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         path_ = scratch_.copyAccountSet();
         conn = std::make_unique<db::Connection>(path_);
-        host.con = db::buildConStr(path_);
-        tw::fillin::setHost(&host);
+        session.setDataSource(path_);
+        session.setConStr(db::buildConStr(path_));
+        session.setUser(QStringLiteral("系统管理员"));
     }
-    void TearDown() override { tw::fillin::setHost(nullptr); }
 
     static templates::FieldRecord field(templates::FieldType type, const QString &name,
                                         std::initializer_list<std::pair<int, const char *>> params = {})
@@ -114,7 +94,7 @@ protected:
     Scratch scratch_;
     QString path_;
     std::unique_ptr<db::Connection> conn;
-    FakeHost host;
+    core::Session session;
     ui::ScopedResponder responder;
 };
 

@@ -1,5 +1,4 @@
 // The fill-in window on a scratch copy of the supplied account set.
-#include "app/window_registry.h"
 #include "fields/fieldcontrol.h"
 #include "fillin/commandbars.h"
 #include "fillin/fillinwindow.h"
@@ -69,18 +68,19 @@ protected:
 
 TEST_F(Window, SuppliedTemplateOpensThroughTheRegistryWithItsControls)
 {
-    registerFillInWindow();
-    app::OpenRequest request;
+    registerFillInWindows(session);
+    core::OpenRequest request;
     request.name = kFillInWindowName;
     request.caption = kBillModePrefix + QStringLiteral("现金支票");
-    const app::OpenResult result = app::WindowRegistry::instance().open(request);
+    const core::OpenResult result = session.open(request);
     EXPECT_TRUE(result.available);
     EXPECT_TRUE(result.accepted);
 
     FillInWindow *w = FillInWindow::shared();
     ASSERT_TRUE(w);
-    EXPECT_EQ(host.mode, QStringLiteral("票据打印 - 现金支票"));
-    EXPECT_EQ(w->windowTitle(), host.mode);
+    EXPECT_EQ(result.member(kLoaded), QStringLiteral("True"));
+    EXPECT_EQ(session.loadCaption(), QStringLiteral("票据打印 - 现金支票"));
+    EXPECT_EQ(w->windowTitle(), session.loadCaption());
     EXPECT_EQ(w->templateName(), QStringLiteral("现金支票"));
     EXPECT_TRUE(FillInWindow::anyLoaded());
     EXPECT_TRUE(w->viewportShown());
@@ -129,7 +129,7 @@ TEST_F(Window, ModeFromTheFirstOpenRegisterWindow)
         if (c.registerCaption)
             reg = std::make_unique<FakeRegister>(QString::fromUtf8(c.registerCaption));
         const std::string label = std::string(c.registerCaption ? c.registerCaption : "none") + (c.linked ? " linked" : "");
-        FillInWindow *w = FillInWindow::open(QStringLiteral("模式"), true, c.linked);
+        FillInWindow *w = FillInWindow::open(session, QStringLiteral("模式"), true, c.linked);
         ASSERT_TRUE(w) << label;
         EXPECT_EQ(w->BatchPrt, c.batchPrt) << label;
         EXPECT_EQ(w->SqlForm, c.sqlForm) << label;
@@ -149,7 +149,7 @@ TEST_F(Window, ModeFromTheFirstOpenRegisterWindow)
     // The first loaded register window decides.
     FakeRegister first(QStringLiteral("票据查询 - 模式"));
     FakeRegister second(QStringLiteral("票据管理 - 模式"));
-    FillInWindow *w = FillInWindow::open(QStringLiteral("模式"));
+    FillInWindow *w = FillInWindow::open(session, QStringLiteral("模式"));
     EXPECT_TRUE(w->BatchPrt);
     EXPECT_FALSE(w->SqlForm);
 }
@@ -159,7 +159,7 @@ TEST_F(Window, FormActivateScriptErrorIsReportedAndTheWindowStillOpens)
     makeTemplate(QStringLiteral("坏脚本"), {field(FieldType::TextBox, QStringLiteral("甲"))});
     const QString script = QStringLiteral("Sub Form_Activate\r\n  x = 1 /\r\nEnd Sub");
     conn->exec(QStringLiteral("UPDATE 票据模板表 SET 模板代码=? WHERE 票据模板名称=?"), {script, QStringLiteral("坏脚本")});
-    FillInWindow *w = FillInWindow::open(QStringLiteral("坏脚本"));
+    FillInWindow *w = FillInWindow::open(session, QStringLiteral("坏脚本"));
     ASSERT_TRUE(w);
     EXPECT_TRUE(w->viewportShown());
     ASSERT_EQ(responder.script.texts().size(), 1);
@@ -171,11 +171,11 @@ TEST_F(Window, SharedWindowReloadsForAnotherTemplateAndLinkedBillsGetTheirOwn)
 {
     makeTemplate(QStringLiteral("甲票"), {field(FieldType::TextBox, QStringLiteral("甲栏"))});
     makeTemplate(QStringLiteral("乙票"), {field(FieldType::TextBox, QStringLiteral("乙栏"))});
-    FillInWindow *a = FillInWindow::open(QStringLiteral("甲票"));
+    FillInWindow *a = FillInWindow::open(session, QStringLiteral("甲票"));
     ASSERT_TRUE(a);
-    EXPECT_EQ(FillInWindow::open(QStringLiteral("甲票")), a); // the same template: shown again
+    EXPECT_EQ(FillInWindow::open(session, QStringLiteral("甲票")), a); // the same template: shown again
 
-    FillInWindow *b = FillInWindow::open(QStringLiteral("乙票"));
+    FillInWindow *b = FillInWindow::open(session, QStringLiteral("乙票"));
     ASSERT_TRUE(b);
     EXPECT_EQ(FillInWindow::shared(), b);
     EXPECT_EQ(b->templateName(), QStringLiteral("乙票"));
@@ -183,7 +183,7 @@ TEST_F(Window, SharedWindowReloadsForAnotherTemplateAndLinkedBillsGetTheirOwn)
     EXPECT_FALSE(b->fieldControl(QStringLiteral("甲栏")));
     EXPECT_EQ(FillInWindow::loadedWindows().size(), 1);
 
-    FillInWindow *linked = FillInWindow::open(QStringLiteral("甲票"), true, true);
+    FillInWindow *linked = FillInWindow::open(session, QStringLiteral("甲票"), true, true);
     ASSERT_TRUE(linked);
     EXPECT_NE(linked, FillInWindow::shared());
     EXPECT_TRUE(linked->CreatNew);
@@ -196,7 +196,7 @@ TEST_F(Window, SharedWindowReloadsForAnotherTemplateAndLinkedBillsGetTheirOwn)
 
 TEST_F(Window, MissingTemplateIsReportedAndNothingLoads)
 {
-    EXPECT_EQ(FillInWindow::open(QStringLiteral("没有这张")), nullptr);
+    EXPECT_EQ(FillInWindow::open(session, QStringLiteral("没有这张")), nullptr);
     EXPECT_EQ(responder.script.lastText(), missingTemplateMessage(QStringLiteral("没有这张")));
     EXPECT_FALSE(FillInWindow::anyLoaded());
 }
@@ -205,7 +205,7 @@ TEST_F(Window, LimitBoxShowsAndItsChoiceSetsTheQuotaOfItsField)
 {
     makeTemplate(QStringLiteral("限额"), {field(FieldType::Money, QStringLiteral("金额"), {{3, "5"}, {4, "11"}, {6, "1"}}),
                                          field(FieldType::Label, QStringLiteral("大写"))});
-    FillInWindow *w = FillInWindow::open(QStringLiteral("限额"));
+    FillInWindow *w = FillInWindow::open(session, QStringLiteral("限额"));
     ASSERT_TRUE(w);
     CommandBars *bars = w->commandBars();
     EXPECT_TRUE(bars->toolAction(cmd::LimitLabel)->isVisible());
@@ -224,7 +224,7 @@ TEST_F(Window, LimitBoxShowsAndItsChoiceSetsTheQuotaOfItsField)
 TEST_F(Window, CommandBarsAsBuiltAndCommandsNotCarriedYetSaySo)
 {
     makeTemplate(QStringLiteral("命令"), {field(FieldType::TextBox, QStringLiteral("甲"))});
-    FillInWindow *w = FillInWindow::open(QStringLiteral("命令"));
+    FillInWindow *w = FillInWindow::open(session, QStringLiteral("命令"));
     ASSERT_TRUE(w);
     CommandBars *bars = w->commandBars();
     QStringList menus;
@@ -265,19 +265,23 @@ TEST_F(Window, RightsCheckWarnsForAUserWithoutTheRight)
     makeTemplate(QStringLiteral("权限"), {field(FieldType::TextBox, QStringLiteral("甲"))});
     conn->exec(QStringLiteral("INSERT INTO 系统登录表 (用户名称, 用户密码) VALUES ('出纳', '')"));
     conn->exec(QStringLiteral("UPDATE 系统登录表 SET 资料表=0 WHERE 用户名称='出纳'"));
-    FillInWindow *w = FillInWindow::open(QStringLiteral("权限"));
+    FillInWindow *w = FillInWindow::open(session, QStringLiteral("权限"));
     ASSERT_TRUE(w);
     EXPECT_FALSE(w->CheckLimit(QStringLiteral("资料表")));
-    host.user = QStringLiteral("出纳");
+    session.setUser(QStringLiteral("出纳"));
     EXPECT_TRUE(w->CheckLimit(QStringLiteral("资料表")));
     EXPECT_EQ(responder.script.lastText(), QStringLiteral("用户\"出纳\"没有\"资料表\"权限！"));
     EXPECT_EQ(responder.script.calls().back().icon, ui::Icon::Warning);
+    // The command tests its right first and stops there.
+    responder.script.clear();
+    w->execute(QStringLiteral("资料表"));
+    EXPECT_EQ(responder.script.texts(), QStringList{QStringLiteral("用户\"出纳\"没有\"资料表\"权限！")});
 }
 
 TEST_F(Window, PageSitsInTheViewportAsTheWindowIsResized)
 {
     makeTemplate(QStringLiteral("页面"), {}); // 100 × 50 mm: 400 × 200 pixels
-    FillInWindow *w = FillInWindow::open(QStringLiteral("页面"));
+    FillInWindow *w = FillInWindow::open(session, QStringLiteral("页面"));
     ASSERT_TRUE(w);
     w->resize(1000, 600);
     QApplication::processEvents();
@@ -309,7 +313,7 @@ TEST_F(Window, PicturePageIsTheStoredPictureStretchedToTheZoomedSize)
     t.filePath = scratch_.path(QStringLiteral("no-such.png"));
     templates::createTemplate(*conn, t);
 
-    FillInWindow *w = FillInWindow::open(QStringLiteral("图片页"));
+    FillInWindow *w = FillInWindow::open(session, QStringLiteral("图片页"));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->pageTwips(), QSizeF(6000, 4500));
     EXPECT_EQ(w->BackPic()->size(), QSize(400, 300));
@@ -317,7 +321,7 @@ TEST_F(Window, PicturePageIsTheStoredPictureStretchedToTheZoomedSize)
     EXPECT_EQ(w->BackPic()->picture().toImage().pixelColor(399, 299), QColor(200, 30, 30));
 
     // A background file that does not exist leaves the page without picture.
-    FillInWindow *missing = FillInWindow::open(QStringLiteral("缺文件"), true);
+    FillInWindow *missing = FillInWindow::open(session, QStringLiteral("缺文件"), true);
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->BackPic()->picture().isNull());
     EXPECT_EQ(missing->BackPic()->size(), QSize(400, 300));
