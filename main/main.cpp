@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "cashier/cashier_windows.h"
 #include "core/session.h"
+#include "fillin/fillinwindow.h"
 #include "platform/messages.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@ int main(int argc, char **argv)
     // sees them all.
     return tw::app::runProgram(app, [](tw::core::Session &session) {
         tw::app::registerAppWindows(session);
+        tw::fillin::registerFillInWindows(session);
         tw::app::registerMaintenanceWindows(session);
         tw::cashier::registerCashierWindows(session);
     });

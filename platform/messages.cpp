@@ -23,6 +23,8 @@ class QtResponder : public Responder {
 public:
     Answer message(const Call &call, QWidget *parent) override
     {
+        if (call.window)
+            return call.window(ownerOf(parent));
         QMessageBox box(ownerOf(parent));
         box.setWindowTitle(call.title);
         box.setText(call.text);

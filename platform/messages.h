@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,12 @@ struct Call {
     Icon icon = Icon::None;
     QString defaultValue; // input default or proposed file name
     FileRequest file;
+    // A question with buttons of its own: their captions in the order of
+    // the Buttons value (Yes, No, Cancel), and the window that asks it. The
+    // default responder shows that window instead of a message box; a
+    // scripted responder answers like any message and never shows it.
+    QStringList buttonCaptions;
+    std::function<Answer(QWidget *parent)> window;
 };
 
 class Responder {
