@@ -2,6 +2,7 @@
 #include "app/helpers.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "printing/printschemes.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -31,7 +32,10 @@ QStringList UpgradeSchema(db::Connection &c)
         c.exec(QStringLiteral("UPDATE 账套设置 SET 显示背景=0"));
         added << QStringLiteral("账套设置.显示背景");
     }
-    if (c.hasTable(QStringLiteral("打印方案表")) && !c.hasColumn(QStringLiteral("打印方案表"), QStringLiteral("连续纸误差"))) {
+    if (!c.hasTable(printing::kSchemeTable)) {
+        c.execScript(printing::kCreateSchemeTableSql);
+        added << printing::kSchemeTable;
+    } else if (!c.hasColumn(QStringLiteral("打印方案表"), QStringLiteral("连续纸误差"))) {
         db::ColumnDef paperError;
         paperError.name = QStringLiteral("连续纸误差");
         paperError.type = db::ColumnType::Double;

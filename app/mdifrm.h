@@ -13,8 +13,8 @@ class QSystemTrayIcon;
 namespace tw::app {
 
 // Adds the columns older account sets lack: 账套设置.显示背景 (yes/no,
-// false) and 打印方案表.连续纸误差 (double, 0). A missing table is left
-// alone. Returns the columns added, as "table.column".
+// false) and 打印方案表.连续纸误差 (double, 0); creates 打印方案表 when it is
+// missing. Returns what was added, as "table.column" or "table".
 QStringList UpgradeSchema(db::Connection &connection);
 
 // The tray tip: "CorvaneTallisk(版本 13.1.0)", at most 63 characters.

@@ -3,6 +3,7 @@
 #include "app/login_core.h"
 #include "app/mainfrm.h"
 #include "app/mdifrm.h"
+#include "app/printing_windows.h"
 #include "app/task_commands.h"
 #include "app/template_ops.h"
 #include "app/user_management.h"
@@ -59,6 +60,7 @@ int runProgram(QApplication &app)
     registerUserWindows();
     registerTemplateWindows();
     registerLoginWindow();
+    registerPrintingWindows();
     installTaskPanel();
     FrmLogin::onLoggedIn() = handOverLogin;
     {
