@@ -399,10 +399,14 @@ void MainFrm::openAccountSet()
 
 void MainFrm::newAccountSet()
 {
-    if (!OpenWindow(QStringLiteral("Frm系统管理_新建账套")).accepted)
+    const OpenResult created = OpenWindow(QStringLiteral("Frm系统管理_新建账套"));
+    if (!created.accepted)
         return;
-    OpenWindow(QStringLiteral("FrmLogin"), QString(), true, {{QStringLiteral("AccName.Enabled"), QStringLiteral("True")}},
-               frame_);
+    // The login offers the new file: the dialog hands its path over.
+    std::map<QString, QString> login{{QStringLiteral("AccName.Enabled"), QStringLiteral("True")}};
+    if (const auto path = created.members.find(QStringLiteral("AccName.Text")); path != created.members.end())
+        login.insert(*path);
+    OpenWindow(QStringLiteral("FrmLogin"), QString(), true, login, frame_);
     RefreshAccountSet(false);
 }
 

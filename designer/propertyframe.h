@@ -1,0 +1,152 @@
+#pragma once
+#include "designer/layoutmodel.h"
+#include "fields/sframe.h"
+#include "platform/propertygrid/propertysheet.h"
+#include "templates/fieldrecord.h"
+
+#include <QHash>
+#include <QSize>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+// The designer's property sheet for the current field: filling it from the
+// field's row and applying the values the user changes to the row and the
+// field's control. The window is reached through SheetContext only.
+namespace tw::designer {
+
+// What the sheet needs of the designer window.
+class SheetContext {
+public:
+    virtual ~SheetContext() = default;
+
+    // The field rows, in the name list's order.
+    virtual std::vector<templates::FieldRecord> &rows() = 0;
+    virtual LayoutModel &layout() = 0;
+    // The canvas in whole pixels.
+    virtual QSize canvasPixels() const = 0;
+    virtual void setModified() = 0;
+    virtual void hideFormatPanel() = 0;
+    // Clears the overlay and marks this one item.
+    virtual void markField(const fields::SelectionItem &mark) = 0;
+
+    // The name list: "<无>" and then the field names in row order.
+    virtual QStringList nameList() const = 0;
+    virtual int nameListIndex() const = 0;
+    virtual QString nameListText() const = 0;
+    virtual void setNameListItem(int index, const QString &text) = 0;
+    // Sets the list's text with NameListSilent set, so that the current
+    // control is bound again without refilling the sheet.
+    virtual void setNameListTextSilently(const QString &text) = 0;
+
+    // The current field's control.
+    virtual void setControlProperty(const QString &property, const QVariant &value) = 0;
+    virtual void refreshControl() = 0;
+    // Builds the control of rows()[row] (already carrying its new name) and
+    // then removes the control named oldControlName. Throws
+    // std::runtime_error, leaving the old control, when it cannot be built.
+    virtual void recreateControl(int row, const QString &oldControlName) = 0;
+};
+
+// The seven misc flags of a type, in their order.
+struct MiscFlags {
+    bool readOnly = false;     // 只读
+    bool enabled = false;      // 启用
+    bool required = false;     // 必填
+    bool enterMovesOn = false; // 回车转下一控件
+    bool resetOnNew = false;   // 新开票重置
+    bool tabOrder = false;     // TAB键顺序
+    bool script = false;       // 运行代码
+};
+
+// The captions in the sheet with their two leading blanks.
+QString padded(const QString &caption);
+// The dispatch key: the caption with every pair of blanks removed.
+QString sheetCaption(const QString &caption);
+
+class PropertyFrame;
+
+// A field type's section: appends its items to 显示, adds the shared
+// categories it shows and returns its misc flags.
+using TypeSection = std::function<MiscFlags(PropertyFrame &frame, const templates::FieldRecord &row)>;
+
+// A change handler for one sheet caption. Returns false when it ends
+// without the common exit. Throws std::exception on a run-time error.
+struct ChangeCall {
+    propgrid::PropertyItem *item;
+    templates::FieldRecord &row;
+    int rowIndex;
+};
+using ChangeHandler = std::function<bool(PropertyFrame &frame, ChangeCall &call)>;
+
+class PropertyFrame {
+public:
+    // Takes the sheet's notifications: a changed value is applied, a pressed
+    // button picked, a key handled. The frame must not outlive the sheet.
+    PropertyFrame(propgrid::PropertySheet &sheet, SheetContext &context);
+
+    // Type sections by type caption; every type has the shared categories
+    // of its kind until its own section is registered.
+    void registerSection(const QString &typeCaption, TypeSection section);
+    void registerHandler(const QString &caption, ChangeHandler handler);
+
+    // ShowFieldProperties.
+    void showFieldProperties();
+    // ApplyPropertyChange: the frame, with dispatch on the sheet caption.
+    void applyChange(propgrid::PropertyItem *item);
+    // A pressed in-place button: a check item's button flips its state and
+    // applies it.
+    void buttonPressed(propgrid::PropertyItem *item, int id);
+    // A key on the sheet: Delete on 按钮图像 removes the drop-down picture
+    // after asking.
+    void keyDown(int key);
+
+    // Builders for the type sections. Each item gets its description right
+    // after it is added, into the category being filled.
+    propgrid::PropertyCategory *addCategory(const QString &caption);
+    propgrid::PropertyCategory *currentCategory() const { return category_; }
+    propgrid::PropertyItem *addItem(propgrid::ItemKind kind, const QString &caption, const QVariant &value,
+                                    const QString &description);
+    propgrid::PropertyItem *addCheck(const QString &caption, bool on, const QString &description);
+    propgrid::PropertyItem *addCode(const QString &caption, const QString &code, const QString &description);
+    void addDataSourceCategory(const templates::FieldRecord &row);
+    void addPositionCategory(const templates::FieldRecord &row);
+    void addAppearanceCategory(const templates::FieldRecord &row);
+    void addPrintCategory(const templates::FieldRecord &row);
+    void addMiscCategory(const templates::FieldRecord &row, const MiscFlags &flags);
+
+    // SetItemDescription and FitPropertyGrid.
+    void setItemDescription(propgrid::PropertyItem *item, const QString &description);
+    void fitPropertyGrid();
+
+    // The item at (category, item), both from 1; nullptr outside.
+    propgrid::PropertyItem *itemAt(int category, int item) const;
+    // A refusal: the warning, the item selected and, when given, the stored
+    // value put back into it.
+    void refuse(const QString &message, int category, int item, const std::optional<QVariant> &restore = {});
+
+    propgrid::PropertySheet &sheet() { return sheet_; }
+    SheetContext &context() { return context_; }
+    // The spin items of 位置: 左边距, 顶边距, 宽度, 高度.
+    propgrid::PropertyItem *positionItem(int i) const { return positionItems_[size_t(i)]; }
+
+private:
+    bool renameField(ChangeCall &call);
+    bool presetValue(ChangeCall &call);
+
+    propgrid::PropertySheet &sheet_;
+    SheetContext &context_;
+    propgrid::PropertyCategory *category_ = nullptr;
+    std::array<propgrid::PropertyItem *, 4> positionItems_{};
+    QHash<QString, TypeSection> sections_;
+    QHash<QString, ChangeHandler> handlers_;
+};
+
+// The shared categories and misc flags of each field type, as its section
+// starts out (the type's own items of 显示 come with its own section).
+TypeSection sharedSection(const QString &typeCaption);
+
+} // namespace tw::designer

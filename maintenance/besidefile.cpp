@@ -1,0 +1,79 @@
+#include "maintenance/besidefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tw::maintenance {
+namespace {
+
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+bool syncPath(const QString &path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
+bool syncFile(const QString &path) { return syncPath(path, O_RDONLY); }
+
+BesideFile::BesideFile(const QString &target) : target_(QFileInfo(target).absoluteFilePath()) {}
+
+BesideFile::~BesideFile() { discard(); }
+
+bool BesideFile::create(QString *error)
+{
+    discard();
+    QTemporaryFile tmp(target_ + QStringLiteral(".XXXXXX.tmp"));
+    tmp.setAutoRemove(false);
+    if (!tmp.open()) {
+        *error = QStringLiteral("无法在“%1”中写入文件：%2").arg(QFileInfo(target_).absolutePath(), tmp.errorString());
+        return false;
+    }
+    path_ = tmp.fileName();
+    tmp.close();
+    // The new file gets the old one's permissions, or the usual ones.
+    const QFileInfo old(target_);
+    QFile::setPermissions(path_, old.exists() ? old.permissions()
+                                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    return true;
+}
+
+QString BesideFile::commit()
+{
+    if (path_.isEmpty())
+        return QStringLiteral("没有要写入的文件。");
+    if (!syncFile(path_)) {
+        const QString e = systemError();
+        discard();
+        return e;
+    }
+    if (::rename(QFile::encodeName(path_).constData(), QFile::encodeName(target_).constData()) != 0) {
+        const QString e = systemError();
+        discard();
+        return e;
+    }
+    path_.clear();
+    syncPath(QFileInfo(target_).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return {};
+}
+
+void BesideFile::discard()
+{
+    if (!path_.isEmpty())
+        QFile::remove(path_);
+    path_.clear();
+}
+
+} // namespace tw::maintenance

@@ -1,0 +1,114 @@
+#pragma once
+#include "platform/messages.h"
+#include "updater/install.h"
+
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+
+namespace tw::updater {
+
+class Transfer;
+
+// Where the updater meets the system: the program folder, the running main
+// program, starting a program, and its time limits. The defaults are the
+// real ones; tests replace them.
+struct UpdaterEnvironment {
+    QString programDir;                                   // empty: the folder of this executable
+    std::function<std::optional<qint64>(const QString &)> findProcess; // first running process of that name
+    std::function<bool(qint64)> terminate;                  // SIGTERM, then SIGKILL
+    std::function<bool(const QString &)> startProgram;      // detached, no arguments
+    int transferTimeoutMs = 30000;
+    int trialTimeoutMs = 5000;
+};
+
+// The settings key of the update server's address (scheme, host and port,
+// e.g. "https://updates.example.com:8443").
+inline const QString kServerSetting = QStringLiteral("Updater/Server");
+inline const QString kNoticePath = QStringLiteral("/updatesoft/Tallisk/LastUpdate2013.txt");
+inline const QString kProgramPath = QStringLiteral("/updatesoft/Tallisk/Tallworks.exe");
+inline const QString kUpdaterTitle = QStringLiteral("Kestrun");
+
+// The update server's base address from the settings; an empty URL (after
+// a message) when it is not set or not an http(s) address.
+QUrl serverAddress(QString *problem);
+
+// The updater's only window: reads the update notice, tells whether the
+// main program is up to date, and on 开始升级 closes the running main
+// program, downloads the new one with progress and puts it in place.
+// Closing by the title bar counts as 取消.
+class FrmUpdate : public QWidget {
+    Q_OBJECT
+public:
+    explicit FrmUpdate(UpdaterEnvironment env = {}, QWidget *parent = nullptr);
+    ~FrmUpdate() override;
+
+    // 1 while the notice is fetched, 2 while the main program is.
+    qint16 TransferMode = 1;
+    // Set by 取消 and by declining to close the main program.
+    bool Cancelled = false;
+
+    // Start-up: icon, then the request of the notice.
+    void LoadUpdateWindow();
+    // 开始升级.
+    void StartUpdate();
+    // 取消: ends the window; a running download is abandoned.
+    void CancelUpdate();
+    // Finds the running main program by name and closes it after asking;
+    // declining sets Cancelled and closes the window.
+    void CloseRunningProgram(const QString &exeName);
+
+    const ProgramFiles &files() const { return files_; }
+    // True once the window has come to its end (closed for good).
+    bool ended() const { return ended_; }
+
+    QLabel *Image1;
+    QLabel *Label1;
+    QLabel *LblV;
+    QLabel *LblDate;
+    QGroupBox *GroupBox1;
+    QListWidget *ListBox1;
+    QProgressBar *ProgressBar1;
+    QLabel *Lbl_Pro;
+    QLabel *Lbl_Detail;
+    QFrame *Line1;
+    QPushButton *BtnOK;
+    QPushButton *BtnCancel;
+
+signals:
+    void windowEnded();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildDesign();
+    void onReceivingStarted(qint64 total);
+    void onProgress(qint64 written, qint64 total);
+    void onFinished(bool ok, const QString &error);
+    void readNotice();
+    void installDownload();
+    // Stops whatever runs, as 取消 does.
+    void abandon();
+    // Closes the window for good.
+    void finish();
+    void message(const QString &text, ui::Icon icon);
+
+    UpdaterEnvironment env_;
+    ProgramFiles files_;
+    Transfer *transfer_;
+    QUrl server_;
+    bool downloading_ = false;
+    bool ended_ = false;
+    int barScale_ = 1; // bytes per progress-bar step (a bar counts in int)
+};
+
+} // namespace tw::updater
