@@ -6,6 +6,7 @@
 #include "printing/printinglink.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -148,6 +149,8 @@ FrmPreview::FrmPreview() : QDialog(nullptr)
     shown_ = std::make_unique<print::PrintSurface>();
     attachSurface();
     resize(900, 700);
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
 }
 
 FrmPreview::~FrmPreview()

@@ -123,6 +123,7 @@ bool saveFromCatalog(PrintSchemes &schemes, print::PrinterCatalog &printers, con
 void drawCalibrationPage(print::PrintSurface &s, print::PrinterCatalog &printers, const QString &printer)
 {
     s.setDevice(printer);
+    s.setOrientation(0); // measured as the sheet is fed: upright
     const QString def = printers.defaultPrinter();
     s.setPaperSize(def.isEmpty() ? 9 : printers.defaultPaperSize(def));
     s.startDoc();

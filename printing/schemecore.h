@@ -72,8 +72,8 @@ bool saveFromCatalog(PrintSchemes &schemes, print::PrinterCatalog &printers, con
                      const CatalogModel &model);
 
 // Draws the calibration document (lines 10 mm from the printable origin and
-// their two explanations) for the printer, on the default printer's
-// default paper.
+// their two explanations) for the printer, upright on the default
+// printer's default paper.
 void drawCalibrationPage(print::PrintSurface &surface, print::PrinterCatalog &printers, const QString &printer);
 // Draws it and prints it without a dialog; false (warning for a printer
 // not installed) when nothing was printed.

@@ -15,12 +15,14 @@ TEST_F(Calibration, PageIsTwoLinesTenMillimetresFromTheOriginWithTheirExplanatio
 {
     printers_->defaultPaper = 8; // the default printer's paper: A3
     print::PrintSurface s;
+    s.setOrientation(1); // left so by an earlier job
     drawCalibrationPage(s, *printers_, QStringLiteral("Dot Matrix"));
     EXPECT_EQ(s.device(), QStringLiteral("Dot Matrix"));
     EXPECT_FALSE(s.isDocOpen());
     ASSERT_EQ(s.pageCount(), 1);
     const print::PrintPage &page = s.pages().front();
     EXPECT_EQ(page.paperSize, 8);
+    EXPECT_EQ(page.orientation, 0);
     EXPECT_EQ(page.size, print::predefinedPaperForms()[7].twips());
     ASSERT_EQ(page.ops.size(), 4u);
     const auto &left = std::get<print::LineOp>(page.ops[0]);
