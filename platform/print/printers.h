@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QPrinter;
@@ -81,6 +82,10 @@ public:
     // Paper size code of the printer's default paper (9, A4, unless the
     // printer says otherwise).
     virtual int defaultPaperSize(const QString &printer) const;
+    // A job whose pages are printed as they are handed over (the job's page
+    // range is the caller's to apply); null when the printer cannot be used.
+    // By default the pages are gathered and printed at the end.
+    virtual std::unique_ptr<PageSink> openJob(const PrintJob &job);
     // The print dialog; false when cancelled.
     virtual bool printDialog(PrintDialogRequest &request, QWidget *parent) = 0;
     // The page-setup dialog; false when cancelled.
@@ -110,6 +115,7 @@ public:
     QMarginsF physicalMargins(const QString &printer, const QSizeF &paper, int orientation) const override;
     int defaultPaperSize(const QString &printer) const override;
     bool print(const PrintPages &pages, const PrintJob &job) override;
+    std::unique_ptr<PageSink> openJob(const PrintJob &job) override;
     bool printDialog(PrintDialogRequest &request, QWidget *parent) override;
     bool pageSetupDialog(PageSetup &setup, QWidget *parent) override;
 
@@ -144,6 +150,7 @@ public:
     QString defaultPrinter() const override;
     QMarginsF physicalMargins(const QString &printer, const QSizeF &paper, int orientation) const override;
     bool print(const PrintPages &pages, const PrintJob &job) override;
+    std::unique_ptr<PageSink> openJob(const PrintJob &job) override;
     bool printDialog(PrintDialogRequest &request, QWidget *parent) override;
     bool pageSetupDialog(PageSetup &setup, QWidget *parent) override;
 
