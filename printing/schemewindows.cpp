@@ -3,6 +3,7 @@
 #include "platform/messages.h"
 #include "platform/print/printers.h"
 #include "printing/frmpreview.h"
+#include "printing/updown.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -100,10 +101,12 @@ FrmSchemeWizard::FrmSchemeWizard(ConnectionSource source, const QString &caption
     auto *g4 = new QGridLayout(group);
     g4->addWidget(new QLabel(QStringLiteral("顶边距："), group), 0, 0);
     TopEdit = new QLineEdit(group);
-    g4->addWidget(TopEdit, 0, 1);
+    TopEdit->setObjectName(QStringLiteral("TopEdit"));
+    g4->addWidget(withUpDown(TopEdit, 0, 100, 1, group), 0, 1);
     g4->addWidget(new QLabel(QStringLiteral("左边距："), group), 1, 0);
     LeftEdit = new QLineEdit(group);
-    g4->addWidget(LeftEdit, 1, 1);
+    LeftEdit->setObjectName(QStringLiteral("LeftEdit"));
+    g4->addWidget(withUpDown(LeftEdit, 0, 100, 1, group), 1, 1);
     v4->addWidget(group);
     v4->addWidget(hint(QStringLiteral("    放入A4纸，点击【打印测试】，用直尺测量10mm校准线打印结果，填入以下的校准线的物理页边距。"), p4));
     v4->addStretch(1);

@@ -8,6 +8,7 @@
 #include "printing/printschemes.h"
 #include "printing/schemecore.h"
 #include "printing/schemewindows.h"
+#include "printing/updown.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -37,10 +38,12 @@ FrmCustomPaper::FrmCustomPaper(QWidget *parent) : QDialog(parent)
     g->addWidget(PName, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("纸张宽"), this), 1, 0);
     PWidth = new QLineEdit(QStringLiteral("210"), this);
-    g->addWidget(PWidth, 1, 1);
+    PWidth->setObjectName(QStringLiteral("PWidth"));
+    g->addWidget(withUpDown(PWidth, 1, 5000, 1, this), 1, 1);
     g->addWidget(new QLabel(QStringLiteral("纸张高"), this), 2, 0);
     PHeight = new QLineEdit(QStringLiteral("297"), this);
-    g->addWidget(PHeight, 2, 1);
+    PHeight->setObjectName(QStringLiteral("PHeight"));
+    g->addWidget(withUpDown(PHeight, 1, 5000, 1, this), 2, 1);
     auto *buttons = new QHBoxLayout;
     BtnOK = new QPushButton(QStringLiteral("确  定"), this);
     BtnCancel = new QPushButton(QStringLiteral("取  消"), this);
@@ -133,10 +136,12 @@ FrmPrintSettings::FrmPrintSettings(ConnectionSource source, std::unique_ptr<Nudg
     auto *gs = new QGridLayout(shift);
     gs->addWidget(new QLabel(QStringLiteral("右移："), shift), 0, 0);
     HFlatEdit = new QLineEdit(QStringLiteral("0"), shift);
-    gs->addWidget(HFlatEdit, 0, 1);
+    HFlatEdit->setObjectName(QStringLiteral("HFlatEdit"));
+    gs->addWidget(withUpDown(HFlatEdit, -100, 100, 1, shift), 0, 1);
     gs->addWidget(new QLabel(QStringLiteral("下移："), shift), 1, 0);
     VFlatEdit = new QLineEdit(QStringLiteral("0"), shift);
-    gs->addWidget(VFlatEdit, 1, 1);
+    VFlatEdit->setObjectName(QStringLiteral("VFlatEdit"));
+    gs->addWidget(withUpDown(VFlatEdit, -100, 100, 1, shift), 1, 1);
     const Qt::ArrowType arrows[4] = {Qt::UpArrow, Qt::RightArrow, Qt::DownArrow, Qt::LeftArrow};
     const QPoint places[4] = {{0, 3}, {1, 4}, {2, 3}, {1, 2}};
     for (int i = 0; i < 4; ++i) {
@@ -151,7 +156,8 @@ FrmPrintSettings::FrmPrintSettings(ConnectionSource source, std::unique_ptr<Nudg
 
     g->addWidget(new QLabel(QStringLiteral("份数："), this), row, 0);
     CopyEdit = new QLineEdit(QStringLiteral("1"), this);
-    g->addWidget(CopyEdit, row++, 1);
+    CopyEdit->setObjectName(QStringLiteral("CopyEdit"));
+    g->addWidget(withUpDown(CopyEdit, 1, 1000, 1, this), row++, 1);
 
     auto *buttons = new QHBoxLayout;
     BtnOK = new QPushButton(QStringLiteral("打  印"), this);

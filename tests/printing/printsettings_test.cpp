@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 
 using namespace tw;
 using namespace tw::printing;
@@ -182,6 +183,17 @@ TEST_F(Settings, DialogPrintStoresTheRowAndCancelLeavesIt)
     EXPECT_TRUE(dialog.RadioRight->isChecked());
     dialog.RadioLandscape->click();
     EXPECT_TRUE(dialog.FeedGroup->isEnabled());
+
+    // The up-down pairs step within their ranges.
+    auto click = [&](const char *name) { dialog.findChild<QToolButton *>(QString::fromLatin1(name))->click(); };
+    click("CopyEditDown");
+    EXPECT_EQ(dialog.CopyEdit->text(), QStringLiteral("1"));
+    click("CopyEditUp");
+    EXPECT_EQ(dialog.CopyEdit->text(), QStringLiteral("2"));
+    dialog.VFlatEdit->setText(QStringLiteral("99.5"));
+    click("VFlatEditUp");
+    click("VFlatEditUp");
+    EXPECT_EQ(dialog.VFlatEdit->text(), QStringLiteral("100"));
 
     dialog.nudger().press(1);
     t.tick(4);
