@@ -100,7 +100,7 @@ FrmPreview::FrmPreview() : QDialog(nullptr)
     for (const Button &b : kButtons) {
         const QString caption = QString::fromUtf8(b.caption);
         if (b.group)
-            bar_->addSeparator();
+            groups_.append(std::make_pair(bar_->addSeparator(), QList<QAction *>()));
         if (caption == QStringLiteral("显示比例")) {
             zoomButton_ = new QToolButton(bar_);
             zoomButton_->setText(caption);
@@ -119,11 +119,14 @@ FrmPreview::FrmPreview() : QDialog(nullptr)
             zoomButton_->setMenu(menu);
             QAction *a = bar_->addWidget(zoomButton_);
             a->setData(b.id);
+            groups_.back().second << a;
             commands_.insert(caption, a);
             continue;
         }
         QAction *a = bar_->addAction(caption);
         a->setData(b.id);
+        if (!groups_.isEmpty())
+            groups_.back().second << a;
         a->setCheckable(caption == QStringLiteral("放大") || caption == QStringLiteral("缩小") ||
                         caption == QStringLiteral("背景") || caption == QStringLiteral("拖动") ||
                         caption == QStringLiteral("微调"));
@@ -277,6 +280,10 @@ void FrmPreview::BuildPreviewBars()
     panes_[2]->setText(QStringLiteral("|"));
     panes_[2]->hide();
     panes_[3]->setText(QStringLiteral("显示比例: 100%"));
+
+    // A group's separator shows only with a command of its group.
+    for (auto &[separator, members] : groups_)
+        separator->setVisible(std::any_of(members.begin(), members.end(), [](QAction *a) { return a->isVisible(); }));
 
     const bool show = storedShowBackground().value_or(false);
     command(QStringLiteral("背景"))->setChecked(show);

@@ -80,6 +80,8 @@ private:
     QToolButton *zoomButton_ = nullptr;
     QMap<QString, QAction *> commands_;
     QList<QAction *> zoomActions_;
+    // Each group's separator and the commands after it.
+    QList<std::pair<QAction *, QList<QAction *>>> groups_;
     QList<QLabel *> panes_;
     bool loaded_ = false;
     bool barsBuilt_ = false;

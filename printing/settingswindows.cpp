@@ -102,6 +102,8 @@ FrmPrintSettings::FrmPrintSettings(ConnectionSource source, std::unique_ptr<Nudg
     g->addWidget(new QLabel(QStringLiteral("纸张大小："), this), row, 0);
     SComboBox2 = new QComboBox(this);
     SComboBox2->setToolTip(QStringLiteral("连续套打需设置"));
+    SComboBox2->setMinimumContentsLength(24);
+    SComboBox1->setMinimumContentsLength(24);
     g->addWidget(SComboBox2, row, 1);
     BtnAdd = iconButton(QStyle::SP_FileDialogNewFolder, QStringLiteral("新增自定义纸张"), this);
     BtnDel = iconButton(QStyle::SP_TrashIcon, QStringLiteral("删除自定义纸张,系统内纸张不允许删除。"), this);
