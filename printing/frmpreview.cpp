@@ -211,6 +211,8 @@ bool FrmPreview::showPreview(bool modal, QWidget *owner)
         setParent(owner, windowFlags() | Qt::Dialog);
     activate();
     if (modal) {
+        if (isVisible())
+            hide(); // shown modeless until now: modality applies from the next show
         setWindowModality(Qt::ApplicationModal);
         exec();
     } else {
