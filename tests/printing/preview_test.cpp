@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QTimer>
 
 using namespace tw;
 using namespace tw::printing;
@@ -228,6 +229,23 @@ TEST_F(Preview, PrintClosesABillPreviewAndPrintsAReportItself)
     preview().RunPreviewCommand(QStringLiteral("打印"));
     EXPECT_TRUE(preview().isVisible());
     EXPECT_EQ(printers_->jobs().size(), 1);
+}
+
+TEST_F(Preview, AModalBillPreviewReturnsTheChoiceOfPrint)
+{
+    drawPages(preview().VSPrinter1(), 1);
+    preview().setWindowTitle(QStringLiteral("打印预览 - 支票"));
+    preview().PrtStyle = 0;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(preview().isModal());
+        preview().RunPreviewCommand(QStringLiteral("打印"));
+    });
+    EXPECT_TRUE(preview().showPreview(true));
+
+    drawPages(preview().VSPrinter1(), 1);
+    preview().PrtStyle = 1;
+    QTimer::singleShot(0, [&] { preview().RunPreviewCommand(QStringLiteral("退出")); });
+    EXPECT_FALSE(preview().showPreview(true));
 }
 
 TEST_F(Preview, AModelessPreviewKeepsItsDocumentWhileOtherJobsDraw)
