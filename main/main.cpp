@@ -1,8 +1,10 @@
 // Tallworks: the main program.
+#include "app/helpers.h"
+#include "app/maintenance_windows.h"
 #include "app/startup.h"
-#ifdef TW_HAS_MAINTENANCE
-#include "maintenance/registration.h"
-#endif
+#include "core/session.h"
+#include "printing/printinglink.h"
+#include "printing/printingwindows.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -28,8 +30,12 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
-#ifdef TW_HAS_MAINTENANCE
-    tw::maintenance::registerMaintenanceWindows();
-#endif
-    return tw::app::runProgram(app);
+    // Every window folder registers its windows here, the only place that
+    // sees them all.
+    return tw::app::runProgram(app, [](tw::core::Session &session) {
+        tw::printing::formIconSetter() = [](QWidget *window) { tw::app::SetFormIcon(window); };
+        tw::printing::registerPrintingWindows(session);
+        tw::app::registerAppWindows(session);
+        tw::app::registerMaintenanceWindows(session);
+    });
 }

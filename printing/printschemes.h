@@ -14,22 +14,6 @@ namespace tw::printing {
 
 inline const QString kSchemeTable = QStringLiteral("打印方案表");
 
-// The table as the supplied account set holds it; the schema upgrade
-// creates it from this statement in account sets that lack it.
-inline const QString kCreateSchemeTableSql = QStringLiteral(
-    "CREATE TABLE \"打印方案表\" ("
-    "\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, "
-    "\"打印机名称\" TEXT(255) NOT NULL, "
-    "\"默认\" YESNO NOT NULL DEFAULT 0, "
-    "\"顶边距\" DOUBLE DEFAULT 10, "
-    "\"左边距\" DOUBLE DEFAULT 10, "
-    "\"侧向\" YESNO NOT NULL DEFAULT 0, "
-    "\"上\" DOUBLE DEFAULT 567, "
-    "\"下\" DOUBLE DEFAULT 567, "
-    "\"左\" DOUBLE DEFAULT 567, "
-    "\"右\" DOUBLE DEFAULT 567, "
-    "\"连续纸误差\" DOUBLE DEFAULT 0)");
-
 struct PrintScheme {
     qint64 id = 0;
     QString printer;      // 打印机名称

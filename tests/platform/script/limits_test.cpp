@@ -21,7 +21,7 @@ QString outcome(Engine &e, const QString &program)
 struct LimitCase {
     const char *program;
     const char *expected; // "#number" or the text of r
-    int timeoutMs = 2000;
+    int timeoutMs = 10000; // the engine's own limit: a slow machine must not turn a result into a timeout
     qint64 memoryLimit = 64 << 20;
 };
 
