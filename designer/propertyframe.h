@@ -42,9 +42,17 @@ public:
     // control is bound again without refilling the sheet.
     virtual void setNameListTextSilently(const QString &text) = 0;
 
-    // The current field's control.
+    // The current field's control. Besides the control's own properties the
+    // window takes the geometry names "Left", "Top", "Width", "Height" (a
+    // field) and "X1", "Y1", "X2", "Y2" (a line). A value the control cannot
+    // take throws std::runtime_error.
     virtual void setControlProperty(const QString &property, const QVariant &value) = 0;
+    // A property of the current field's control; an invalid variant when it
+    // has none.
+    virtual QVariant controlProperty(const QString &property) const = 0;
     virtual void refreshControl() = 0;
+    // DrawSelectionMarks: the overlay's marks again from every layout entry.
+    virtual void drawSelectionMarks() = 0;
     // Builds the control of rows()[row] (already carrying its new name) and
     // then removes the control named oldControlName. Throws
     // std::runtime_error, leaving the old control, when it cannot be built.
