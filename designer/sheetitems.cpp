@@ -10,14 +10,6 @@ using templates::FieldRecord;
 
 namespace {
 
-Options captionsOnly(const QStringList &captions)
-{
-    Options o;
-    for (const QString &c : captions)
-        o.push_back({c, QVariant()});
-    return o;
-}
-
 void setReadOnly(PropertyFrame &frame, int category, int item, bool readOnly)
 {
     if (PropertyItem *it = frame.itemAt(category, item))
@@ -25,6 +17,14 @@ void setReadOnly(PropertyFrame &frame, int category, int item, bool readOnly)
 }
 
 } // namespace
+
+Options captionsOnly(const QStringList &captions)
+{
+    Options o;
+    for (const QString &c : captions)
+        o.push_back({c, QVariant()});
+    return o;
+}
 
 Options formatOptions(bool withNumbering)
 {
@@ -161,8 +161,15 @@ void installPropertySheets(PropertyFrame &frame)
     registerShapeSections(frame);
     registerTextSections(frame);
     registerCheckBoxSection(frame);
+    registerDateSections(frame);
+    registerBoxSections(frame);
+    registerMediaSections(frame);
     registerLayoutHandlers(frame);
-    frame.registerHandler(QStringLiteral("类型"), byFieldType({{QStringLiteral("检查框"), applyCheckBoxType}}));
+    registerTypeItemHandlers(frame);
+    registerPickers(frame);
+    frame.registerHandler(QStringLiteral("类型"), byFieldType({{QStringLiteral("检查框"), applyCheckBoxType},
+                                                               {QStringLiteral("间隔框"), applySpacedBoxType},
+                                                               {QStringLiteral("条形码"), applyCodeType}}));
 }
 
 } // namespace tw::designer

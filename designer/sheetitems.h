@@ -12,6 +12,8 @@ namespace tw::designer {
 using Options = std::vector<propgrid::Option>;
 
 // ---- option lists ----
+// Options that are only captions: their text is the value.
+Options captionsOnly(const QStringList &captions);
 // Value formats (MT1 of labels and text boxes); only a text box numbers.
 Options formatOptions(bool withNumbering);
 // Text controls (MT7); the distributed text is a label's only.
@@ -54,6 +56,22 @@ void applyLabelTextRules(PropertyFrame &frame, const templates::FieldRecord &row
 void applyTextBoxFormatRules(PropertyFrame &frame, int format);
 // Label and text box: 打印字符间隔 (4, 4) by the text control.
 void applyPrintSpacingRule(PropertyFrame &frame, int textControl);
+// Date: 日期类型, 自定义日期, 标签格式, 日期间隔, 显示标签, 实时更新时间
+// and 打印字符间隔 by the date format (MT1).
+void applyDateStyleRules(PropertyFrame &frame, int style);
+// Drop-down: 列表项, 显示结构, 按钮图像, 根目录 and the data-source rows by
+// 分类 (MT1) and 显示结构 (MT9).
+void applyDropDownRules(PropertyFrame &frame, const templates::FieldRecord &row);
+// Spaced boxes: the type items, 显示边框 and the options of 背景样式 by the
+// box type (MT1).
+void applySpacedBoxRules(PropertyFrame &frame, int style);
+// Picture: 图片位置 and 缩放比例 by the fit (MT2), 查询实时显示 by MT6.
+void applyPictureRules(PropertyFrame &frame, const templates::FieldRecord &row);
+// Code: 编码类型 and 边距 of a QR code, 样式 and 显示数据 of a barcode.
+void applyCodeRules(PropertyFrame &frame, int codeType);
+// The date formats (MT1) and part templates (MT2, data 0 .. 7).
+Options dateStyleOptions();
+Options dateTypeOptions();
 
 // A handler that runs the branch of the current row's field type; a type
 // without a branch goes to the common exit.
@@ -63,8 +81,18 @@ ChangeHandler byFieldType(QHash<QString, ChangeHandler> branches);
 void registerShapeSections(PropertyFrame &frame);    // 直线, 矩形, 按钮
 void registerTextSections(PropertyFrame &frame);     // 标签, 编辑框
 void registerCheckBoxSection(PropertyFrame &frame);  // 检查框
-// The check box's branch of 类型.
+void registerDateSections(PropertyFrame &frame);     // 日期, 下拉框
+void registerBoxSections(PropertyFrame &frame);      // 金额明细, 间隔框
+void registerMediaSections(PropertyFrame &frame);    // 图片, 条形码
+// The branches of 类型: check boxes, spaced boxes, codes.
 bool applyCheckBoxType(PropertyFrame &frame, ChangeCall &call);
+bool applySpacedBoxType(PropertyFrame &frame, ChangeCall &call);
+bool applyCodeType(PropertyFrame &frame, ChangeCall &call);
+// The type items of codes, pictures, check boxes, boxes and amounts, the
+// items several types share, and the items of drop-downs and dates.
+void registerTypeItemHandlers(PropertyFrame &frame);
+// The in-place pickers and the data link's handlers.
+void registerPickers(PropertyFrame &frame);
 // Appearance, alignment and text layout, line, position, print, behaviour
 // and script items.
 void registerLayoutHandlers(PropertyFrame &frame);

@@ -469,6 +469,8 @@ QWidget *PropertySheet::openEditor(PropertyItem *item)
 {
     if (!item || item->readOnly || item->editFlags == kEditCheck || item->kind() == ItemKind::Picture)
         return nullptr;
+    if (item->button(kListButtonId))
+        emit buttonPressed(item, kListButtonId); // the owner fills the list now
     closeEditor();
     QTreeWidgetItem *row = rowOf(item);
     editing_ = item;

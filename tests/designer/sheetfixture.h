@@ -29,6 +29,11 @@ public:
     std::vector<std::pair<QString, QString>> recreated; // new name, old control
     bool failRecreate = false;
     std::unique_ptr<tw::fields::FieldControl> control;
+    tw::templates::DataCatalogue catalogue;
+    int catalogueReads = 0;
+    // The script editor: the calls (caption, script) and the answer.
+    std::vector<std::pair<QString, QString>> editorCalls;
+    std::optional<QString> editorAnswer;
 
     std::vector<tw::templates::FieldRecord> &rows() override { return fieldRows; }
     tw::designer::LayoutModel &layout() override { return model; }
@@ -75,7 +80,13 @@ public:
     }
     QVariant controlProperty(const QString &p) const override
     {
-        return control ? control->property(p.toUtf8().constData()) : QVariant();
+        if (!control)
+            return {};
+        const QRect r = control->geometry();
+        const int geometry = int(QStringList{"Left", "Top", "Width", "Height"}.indexOf(p));
+        if (geometry >= 0)
+            return std::vector<int>{r.left(), r.top(), r.width(), r.height()}[size_t(geometry)];
+        return control->property(p.toUtf8().constData());
     }
     void refreshControl() override { ++refreshed; }
     void recreateControl(int row, const QString &oldControl) override
@@ -83,6 +94,17 @@ public:
         if (failRecreate)
             throw std::runtime_error("控件无法创建");
         recreated.emplace_back(fieldRows[size_t(row)].name, oldControl);
+    }
+
+    tw::templates::DataCatalogue dataCatalogue() override
+    {
+        ++catalogueReads;
+        return catalogue;
+    }
+    std::optional<QString> editScript(const QString &caption, const QString &script) override
+    {
+        editorCalls.emplace_back(caption, script);
+        return editorAnswer;
     }
 
     void load(std::vector<tw::templates::FieldRecord> r, int current)
@@ -159,5 +181,73 @@ struct TypedSheet : Sheet {
         return qobject_cast<T *>(window.control.get());
     }
 };
+
+// A control property read back against the value set (a yes/no property
+// reads back as a bool).
+inline bool sameValue(const QVariant &got, const QVariant &set)
+{
+    if (got.typeId() == QMetaType::Bool)
+        return got.toBool() == set.toBool();
+    return got.toString() == set.toString();
+}
+
+inline QString kindName(tw::propgrid::ItemKind k)
+{
+    switch (k) {
+    case tw::propgrid::ItemKind::Text: return "Text";
+    case tw::propgrid::ItemKind::Number: return "Number";
+    case tw::propgrid::ItemKind::Colour: return "Colour";
+    case tw::propgrid::ItemKind::Font: return "Font";
+    case tw::propgrid::ItemKind::Decimal: return "Decimal";
+    case tw::propgrid::ItemKind::Picture: return "Picture";
+    case tw::propgrid::ItemKind::Option: return "Option";
+    case tw::propgrid::ItemKind::MultiLine: return "MultiLine";
+    }
+    return "?";
+}
+
+inline QString bound(const std::optional<double> &b)
+{
+    return b ? QString::number(*b) : QString();
+}
+
+// One line per item: caption (blanks kept, between bars), kind, value (a
+// check item: its icon), options with their data, spin bounds, edit flags
+// and read-only.
+inline QString describe(const tw::propgrid::PropertyItem &item)
+{
+    QString s = "|" + item.caption + "| " + kindName(item.kind());
+    if (item.editFlags == tw::propgrid::kEditCheck)
+        s += " check:" + QString::number(item.buttons.at(0).iconIndex);
+    else
+        s += " =" + item.value.toString();
+    if (!item.options.empty()) {
+        QStringList o;
+        for (const auto &opt : item.options)
+            o << (opt.data.isValid() ? opt.caption + ":" + opt.data.toString() : opt.caption);
+        s += " {" + o.join(",") + "}";
+    }
+    if (item.lower || item.upper)
+        s += " [" + bound(item.lower) + ".." + bound(item.upper) + "]";
+    if (item.editFlags == tw::propgrid::kEditList)
+        s += " list";
+    if (item.editFlags == tw::propgrid::kEditCode)
+        s += " code";
+    if (item.readOnly)
+        s += " ro";
+    return s;
+}
+
+// The whole sheet, categories in brackets.
+inline QStringList dump(const Sheet &s)
+{
+    QStringList lines;
+    for (const auto &cat : s.sheet.categories()) {
+        lines << "[" + cat->caption + "]";
+        for (const auto &item : cat->items())
+            lines << describe(*item);
+    }
+    return lines;
+}
 
 } // namespace designertest

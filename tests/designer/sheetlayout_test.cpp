@@ -114,7 +114,7 @@ TEST(SheetLayout, ItemsWriteTheirColumnAndControl)
         EXPECT_GE(s.window.refreshed, 1) << what;
         if (s.window.control)
             for (const auto &[name, value] : s.window.properties)
-                EXPECT_EQ(s.window.control->property(name.toUtf8().constData()).toString(), value.toString()) << what;
+                EXPECT_TRUE(sameValue(s.window.control->property(name.toUtf8().constData()), value)) << what;
     }
 }
 

@@ -10,65 +10,6 @@ using tw::templates::FieldRecord;
 
 namespace {
 
-QString kindName(ItemKind k)
-{
-    switch (k) {
-    case ItemKind::Text: return "Text";
-    case ItemKind::Number: return "Number";
-    case ItemKind::Colour: return "Colour";
-    case ItemKind::Font: return "Font";
-    case ItemKind::Decimal: return "Decimal";
-    case ItemKind::Picture: return "Picture";
-    case ItemKind::Option: return "Option";
-    case ItemKind::MultiLine: return "MultiLine";
-    }
-    return "?";
-}
-
-QString bound(const std::optional<double> &b)
-{
-    return b ? QString::number(*b) : QString();
-}
-
-// One line per item: caption (blanks kept, between bars), kind, value (a
-// check item: its icon), options with their data, spin bounds, edit flags
-// and read-only.
-QString describe(const PropertyItem &item)
-{
-    QString s = "|" + item.caption + "| " + kindName(item.kind());
-    if (item.editFlags == tw::propgrid::kEditCheck)
-        s += " check:" + QString::number(item.buttons.at(0).iconIndex);
-    else
-        s += " =" + item.value.toString();
-    if (!item.options.empty()) {
-        QStringList o;
-        for (const auto &opt : item.options)
-            o << (opt.data.isValid() ? opt.caption + ":" + opt.data.toString() : opt.caption);
-        s += " {" + o.join(",") + "}";
-    }
-    if (item.lower || item.upper)
-        s += " [" + bound(item.lower) + ".." + bound(item.upper) + "]";
-    if (item.editFlags == tw::propgrid::kEditList)
-        s += " list";
-    if (item.editFlags == tw::propgrid::kEditCode)
-        s += " code";
-    if (item.readOnly)
-        s += " ro";
-    return s;
-}
-
-// The whole sheet, categories in brackets.
-QStringList dump(const Sheet &s)
-{
-    QStringList lines;
-    for (const auto &cat : s.sheet.categories()) {
-        lines << "[" + cat->caption + "]";
-        for (const auto &item : cat->items())
-            lines << describe(*item);
-    }
-    return lines;
-}
-
 FieldRecord shape(const QString &type)
 {
     FieldRecord r = row("f", type, 10, 20, 300, 40);
