@@ -57,15 +57,11 @@ MiscFlags amountSection(PropertyFrame &f, const FieldRecord &row)
 
 void applySpacedBoxRules(PropertyFrame &frame, int style)
 {
-    const auto setReadOnly = [&](int category, int position, bool readOnly) {
-        if (PropertyItem *it = frame.itemAt(category, position))
-            it->readOnly = readOnly;
-    };
-    setReadOnly(1, 4, style == 0);
+    setItemReadOnly(frame, 1, 4, style == 0);
     for (int position : {5, 6, 7, 8, 10})
-        setReadOnly(1, position, style != 0);
-    setReadOnly(1, 9, style == 1);
-    setReadOnly(2, 1, style > 1);
+        setItemReadOnly(frame, 1, position, style != 0);
+    setItemReadOnly(frame, 1, 9, style == 1);
+    setItemReadOnly(frame, 2, 1, style > 1);
     // An identity number has no labels to see through.
     if (PropertyItem *back = frame.itemAt(2, 2)) {
         if (style == 1 && back->options.size() == 3)

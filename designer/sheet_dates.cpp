@@ -30,32 +30,24 @@ Options dateTypeOptions()
 
 void applyDateStyleRules(PropertyFrame &frame, int style)
 {
-    const auto setReadOnly = [&](int category, int position, bool readOnly) {
-        if (PropertyItem *it = frame.itemAt(category, position))
-            it->readOnly = readOnly;
-    };
-    setReadOnly(1, 4, style >= 4);
-    setReadOnly(1, 5, style != 5);
+    setItemReadOnly(frame, 1, 4, style >= 4);
+    setItemReadOnly(frame, 1, 5, style != 5);
     for (int position : {6, 7, 8})
-        setReadOnly(1, position, style >= 5);
-    setReadOnly(1, 11, style < 4);
-    setReadOnly(4, 4, style >= 5);
+        setItemReadOnly(frame, 1, position, style >= 5);
+    setItemReadOnly(frame, 1, 11, style < 4);
+    setItemReadOnly(frame, 4, 4, style >= 5);
 }
 
 void applyDropDownRules(PropertyFrame &frame, const FieldRecord &row)
 {
-    const auto setReadOnly = [&](int category, int position, bool readOnly) {
-        if (PropertyItem *it = frame.itemAt(category, position))
-            it->readOnly = readOnly;
-    };
     const int source = row.paramInt(1);
     const int tree = row.paramInt(9);
-    setReadOnly(1, 7, source != 1);
-    setReadOnly(1, 8, source != 0);
-    setReadOnly(1, 9, tree != 0);
-    setReadOnly(5, 5, tree == 0);
+    setItemReadOnly(frame, 1, 7, source != 1);
+    setItemReadOnly(frame, 1, 8, source != 0);
+    setItemReadOnly(frame, 1, 9, tree != 0);
+    setItemReadOnly(frame, 5, 5, tree == 0);
     for (int position : {1, 2, 3})
-        setReadOnly(5, position, source != 0);
+        setItemReadOnly(frame, 5, position, source != 0);
 }
 
 namespace {
@@ -124,8 +116,10 @@ MiscFlags dropDownSection(PropertyFrame &f, const FieldRecord &row)
     addOptions(f, QStringLiteral("显示结构"), row.paramInt(9), {{QStringLiteral("列表结构"), 0}, {QStringLiteral("树型结构"), 1}},
                QStringLiteral("下拉框的显示结构，直排为列表结构，根据根目录列示为树型结构，树型结构需设置根目录关联列名。"));
     // The stored button picture, decoded in memory; none shows the arrow.
-    f.addItem(ItemKind::Picture, QStringLiteral("按钮图像"), row.image.isNull() ? QVariant(QString()) : QVariant(row.image),
-              QStringLiteral("下拉框的下拉按钮图像，默认为下拉箭头，其他图片格式在关联资料表下直接打开资料表。"));
+    PropertyItem *picture =
+        f.addItem(ItemKind::Picture, QStringLiteral("按钮图像"), row.image.isNull() ? QVariant(QString()) : QVariant(row.image),
+                  QStringLiteral("下拉框的下拉按钮图像，默认为下拉箭头，其他图片格式在关联资料表下直接打开资料表。"));
+    picture->addButton(propgrid::kListButtonId); // a click picks a picture file
 
     f.addAppearanceCategory(row);
     f.currentCategory()->removeItem(2); // no back style

@@ -9,29 +9,24 @@ using templates::FieldRecord;
 
 namespace {
 
-void setReadOnly(PropertyFrame &frame, int category, int position, bool readOnly)
-{
-    if (PropertyItem *it = frame.itemAt(category, position))
-        it->readOnly = readOnly;
-}
 
 } // namespace
 
 void applyPictureRules(PropertyFrame &frame, const FieldRecord &row)
 {
     const int fit = row.paramInt(2);
-    setReadOnly(frame, 1, 4, fit == 1);
-    setReadOnly(frame, 1, 5, fit != 0);
-    setReadOnly(frame, 1, 8, row.paramInt(6) == 0);
+    setItemReadOnly(frame, 1, 4, fit == 1);
+    setItemReadOnly(frame, 1, 5, fit != 0);
+    setItemReadOnly(frame, 1, 8, row.paramInt(6) == 0);
 }
 
 void applyCodeRules(PropertyFrame &frame, int codeType)
 {
     const bool barcode = codeType != 0;
-    setReadOnly(frame, 1, 4, barcode);
-    setReadOnly(frame, 1, 8, barcode);
-    setReadOnly(frame, 1, 5, !barcode);
-    setReadOnly(frame, 1, 6, !barcode);
+    setItemReadOnly(frame, 1, 4, barcode);
+    setItemReadOnly(frame, 1, 8, barcode);
+    setItemReadOnly(frame, 1, 5, !barcode);
+    setItemReadOnly(frame, 1, 6, !barcode);
 }
 
 namespace {

@@ -79,6 +79,8 @@ bool pickRoot(PropertyFrame &f, PropertyItem *item)
     return true;
 }
 
+// 图片路径, and 按钮图像 of a drop-down: a picture file, starting in the
+// program's folder.
 bool pickPicture(PropertyFrame &f, PropertyItem *item)
 {
     ui::FileRequest request;
@@ -165,6 +167,7 @@ void registerPickers(PropertyFrame &frame)
     frame.registerPicker(QStringLiteral("关联列名"), pickColumn);
     frame.registerPicker(QStringLiteral("根目录"), pickRoot);
     frame.registerPicker(QStringLiteral("图片路径"), pickPicture);
+    frame.registerPicker(QStringLiteral("按钮图像"), pickPicture);
     frame.registerPicker(QStringLiteral("单击代码"), pickScript);
     frame.registerPicker(QStringLiteral("运行代码"), pickScript);
     frame.registerHandler(QStringLiteral("关联表名"), linkTable);

@@ -68,11 +68,6 @@ ChangeHandler typeItem(TypeItem t)
     };
 }
 
-void setReadOnly(PropertyFrame &f, int category, int position, bool readOnly)
-{
-    if (PropertyItem *it = f.itemAt(category, position))
-        it->readOnly = readOnly;
-}
 
 // ---- items several types share ----
 
@@ -339,7 +334,7 @@ bool dateStyle(PropertyFrame &f, ChangeCall &c)
     ctx.setControlProperty(QStringLiteral("LabelWidth"), labelWidth);
     c.row.setParam(7, labelWidth);
     applyDateStyleRules(f, v);
-    setReadOnly(f, 1, 9, false);
+    setItemReadOnly(f, 1, 9, false);
     f.sheet().refresh();
     return true;
 }
@@ -413,7 +408,7 @@ bool systemTime(PropertyFrame &f, ChangeCall &c)
 {
     const int s = checkState(c.item);
     c.row.setParam(8, s);
-    setReadOnly(f, 1, 2, s == 1);
+    setItemReadOnly(f, 1, 2, s == 1);
     f.sheet().refresh();
     return true;
 }
@@ -423,7 +418,7 @@ bool systemTime(PropertyFrame &f, ChangeCall &c)
 bool defaultGroup(PropertyFrame &f, ChangeCall &c)
 {
     const int s = checkState(c.item);
-    setReadOnly(f, 5, 4, s == 1);
+    setItemReadOnly(f, 5, 4, s == 1);
     c.row.defaultGroup = s != 0;
     if (s == 1) {
         if (PropertyItem *group = f.itemAt(5, 4))

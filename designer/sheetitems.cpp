@@ -8,15 +8,11 @@ using propgrid::ItemKind;
 using propgrid::PropertyItem;
 using templates::FieldRecord;
 
-namespace {
-
-void setReadOnly(PropertyFrame &frame, int category, int item, bool readOnly)
+void setItemReadOnly(PropertyFrame &frame, int category, int item, bool readOnly)
 {
     if (PropertyItem *it = frame.itemAt(category, item))
         it->readOnly = readOnly;
 }
-
-} // namespace
 
 Options captionsOnly(const QStringList &captions)
 {
@@ -119,33 +115,33 @@ int wholeValue(const PropertyItem *item)
 
 void applyLabelFormatRules(PropertyFrame &frame, int format)
 {
-    setReadOnly(frame, 1, 4, format != 12);
-    setReadOnly(frame, 1, 5, format == 0 || format == 12);
+    setItemReadOnly(frame, 1, 4, format != 12);
+    setItemReadOnly(frame, 1, 5, format == 0 || format == 12);
 }
 
 void applyLabelTextRules(PropertyFrame &frame, const FieldRecord &row)
 {
     const int textControl = row.paramInt(7);
     const bool distributed = textControl == 3;
-    setReadOnly(frame, 1, 6, row.paramInt(12) != 0);
-    setReadOnly(frame, 1, 9, !distributed);
-    setReadOnly(frame, 1, 10, !distributed);
+    setItemReadOnly(frame, 1, 6, row.paramInt(12) != 0);
+    setItemReadOnly(frame, 1, 9, !distributed);
+    setItemReadOnly(frame, 1, 10, !distributed);
     const bool locked = distributed && row.paramInt(11) > 0;
-    setReadOnly(frame, 2, 7, locked);
-    setReadOnly(frame, 2, 8, locked);
+    setItemReadOnly(frame, 2, 7, locked);
+    setItemReadOnly(frame, 2, 8, locked);
     applyPrintSpacingRule(frame, textControl);
 }
 
 void applyTextBoxFormatRules(PropertyFrame &frame, int format)
 {
-    setReadOnly(frame, 1, 4, format != 0 && format != 10 && format != 12);
-    setReadOnly(frame, 1, 5, format <= 0 || format >= 10);
-    setReadOnly(frame, 1, 7, format == 10);
+    setItemReadOnly(frame, 1, 4, format != 0 && format != 10 && format != 12);
+    setItemReadOnly(frame, 1, 5, format <= 0 || format >= 10);
+    setItemReadOnly(frame, 1, 7, format == 10);
 }
 
 void applyPrintSpacingRule(PropertyFrame &frame, int textControl)
 {
-    setReadOnly(frame, 4, 4, textControl != 0 && textControl != 4);
+    setItemReadOnly(frame, 4, 4, textControl != 0 && textControl != 4);
 }
 
 ChangeHandler byFieldType(QHash<QString, ChangeHandler> branches)

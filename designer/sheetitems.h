@@ -46,6 +46,8 @@ int checkState(const propgrid::PropertyItem *item);
 int wholeValue(const propgrid::PropertyItem *item);
 
 // ---- read-only rules of dependent rows ----
+// The item at (category, item), when there is one.
+void setItemReadOnly(PropertyFrame &frame, int category, int item, bool readOnly);
 // Label: 格式 (1, 4) and 前缀 (1, 5) by the value format.
 void applyLabelFormatRules(PropertyFrame &frame, int format);
 // Label: 字符间距 (1, 9), 字符行距 (1, 10), the alignments (2, 7), (2, 8)

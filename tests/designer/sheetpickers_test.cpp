@@ -2,6 +2,9 @@
 
 #include "platform/paths.h"
 
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tw::designer;
@@ -237,4 +240,27 @@ TEST(SheetPickers, ScriptsThroughTheFormulaEditor)
         EXPECT_EQ(s.window.fieldRows[0].script, c.stored);
         EXPECT_GE(s.window.modified, 1); // also when the editor was closed without OK
     }
+}
+
+TEST(SheetPickers, ButtonPictureChosenByClickingIt)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("箭头.png");
+    QImage arrow(6, 6, QImage::Format_ARGB32);
+    arrow.fill(Qt::green);
+    ASSERT_TRUE(arrow.save(path, "PNG"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+
+    TypedSheet s;
+    FieldRecord r = row("d", "下拉框", 0, 0, 80, 20);
+    r.setParam(9, 0);
+    s.show({r});
+    s.messages.script.answerText(path);
+    EXPECT_EQ(s.sheet.openEditor(s.item(1, 9)), nullptr); // no editor: the file dialog instead
+    EXPECT_EQ(s.messages.script.calls().at(0).kind, tw::ui::Call::Kind::OpenFile);
+    EXPECT_EQ(s.window.fieldRows[0].image, bytes);
+    EXPECT_EQ(s.window.properties.at(0).first, "DropDownPic");
+    EXPECT_GE(s.window.modified, 1);
 }
