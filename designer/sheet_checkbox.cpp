@@ -22,12 +22,7 @@ MiscFlags checkBoxSection(PropertyFrame &f, const FieldRecord &row)
               QStringLiteral("将不同控件进行分组，相同组中项目自动关联。"));
     f.addCheck(QStringLiteral("默认状态"), row.paramInt(3) != 0, QStringLiteral("选择控件开始的选择状态。"));
 
-    f.addAppearanceCategory(row);
-    f.itemAt(2, 2)->removeOption(3); // no 标签透明
-    f.addPositionCategory(row);
-    f.addPrintCategory(row);
-    f.currentCategory()->removeItem(4); // no print character spacing
-    f.addDataSourceCategory(row);
+    addOpaqueSharedCategories(f, row);
 
     MiscFlags flags;
     flags.readOnly = true;

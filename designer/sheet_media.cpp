@@ -52,12 +52,7 @@ MiscFlags pictureSection(PropertyFrame &f, const FieldRecord &row)
                QStringLiteral("指图片在票据查询及批量套打中是否实时显示图片，实时显示时加载速度较慢。"));
     applyPictureRules(f, row);
 
-    f.addAppearanceCategory(row);
-    f.itemAt(2, 2)->removeOption(3); // no 标签透明
-    f.addPositionCategory(row);
-    f.addPrintCategory(row);
-    f.currentCategory()->removeItem(4); // no print character spacing
-    f.addDataSourceCategory(row);
+    addOpaqueSharedCategories(f, row);
     MiscFlags flags;
     flags.resetOnNew = true;
     return flags;

@@ -100,6 +100,16 @@ void replacePrintSpacing(PropertyFrame &frame, const FieldRecord &row)
     applyPrintSpacingRule(frame, row.paramInt(7));
 }
 
+void addOpaqueSharedCategories(PropertyFrame &frame, const FieldRecord &row)
+{
+    frame.addAppearanceCategory(row);
+    frame.itemAt(2, 2)->removeOption(3); // no 标签透明
+    frame.addPositionCategory(row);
+    frame.addPrintCategory(row);
+    frame.currentCategory()->removeItem(4); // no print character spacing
+    frame.addDataSourceCategory(row);
+}
+
 int checkState(const PropertyItem *item)
 {
     for (const propgrid::InplaceButton &b : item->buttons)

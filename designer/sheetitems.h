@@ -38,6 +38,10 @@ propgrid::PropertyItem *addEditableList(PropertyFrame &frame, propgrid::ItemKind
 // read-only unless the text control (MT7) is 0 or 4.
 void replacePrintSpacing(PropertyFrame &frame, const templates::FieldRecord &row);
 
+// 外观 (its back style only transparent or opaque), 位置, 打印 (without
+// the print character spacing) and 关联数据源: check boxes and pictures.
+void addOpaqueSharedCategories(PropertyFrame &frame, const templates::FieldRecord &row);
+
 // ---- values of changed items ----
 // A check item's state: the icon of its button, 0 or 1.
 int checkState(const propgrid::PropertyItem *item);
