@@ -438,23 +438,33 @@ void Connection::execScript(const QString &sql)
     }
 }
 
-ResultSet Connection::query(const QString &sql, const QVariantList &params)
+QStringList Connection::forEachRow(const QString &sql, const QVariantList &params,
+                                   const std::function<void(sqlite3_stmt *)> &row)
 {
     StmtGuard g{prepare(sql, params)};
-    ResultSet rs;
+    QStringList columns;
     const int n = sqlite3_column_count(g.st);
     for (int i = 0; i < n; ++i)
-        rs.columns << QString::fromUtf8(sqlite3_column_name(g.st, i));
+        columns << QString::fromUtf8(sqlite3_column_name(g.st, i));
     int rc;
-    while ((rc = sqlite3_step(g.st)) == SQLITE_ROW) {
+    while ((rc = sqlite3_step(g.st)) == SQLITE_ROW)
+        row(g.st);
+    if (rc != SQLITE_DONE)
+        fail(sql, rc);
+    return columns;
+}
+
+ResultSet Connection::query(const QString &sql, const QVariantList &params)
+{
+    ResultSet rs;
+    rs.columns = forEachRow(sql, params, [&rs](sqlite3_stmt *st) {
+        const int n = sqlite3_column_count(st);
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
-            row << readColumn(g.st, i);
+            row << readColumn(st, i);
         rs.rows.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE)
-        fail(sql, rc);
+    });
     return rs;
 }
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -133,6 +134,10 @@ public:
     // Runs several statements without parameters (schema scripts).
     void execScript(const QString &sql);
     ResultSet query(const QString &sql, const QVariantList &params = {});
+    // Runs a query and hands every row's statement to `row`, which reads it
+    // with the sqlite3_column_* functions; returns the column names.
+    QStringList forEachRow(const QString &sql, const QVariantList &params,
+                           const std::function<void(sqlite3_stmt *)> &row);
     // First column of the first row; a null QVariant when there is none.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     qint64 lastInsertId() const;

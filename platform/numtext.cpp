@@ -7,13 +7,71 @@
 
 namespace tw::num {
 
+namespace {
+
+// The powers of ten that doubles hold exactly.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+double significant15Printed(double value)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    return std::strtod(buf, nullptr);
+}
+
+// 15 significant digits without a round trip through text: the value is
+// scaled by an exact power of ten to 15 integer digits; the rounding error
+// of that one operation (exact through fma) decides halves, which round to
+// even as printing does; scaling back is again one correctly rounded
+// operation, so the result is the double the printed digits read back as.
+// Outside the exact powers (values below 1e-8 or from 1e37) it prints.
+double significant15(double value)
+{
+    const double a = std::fabs(value);
+    int e2 = 0;
+    std::frexp(a, &e2);
+    int e10 = int(std::floor((e2 - 1) * 0.30102999566398120));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int k = 14 - e10;
+        if (k < -22 || k > 22)
+            break;
+        double x, err;
+        if (k >= 0) {
+            const double p = kPow10[k];
+            x = a * p;
+            err = std::fma(a, p, -x); // a * p - x, exactly
+        } else {
+            const double p = kPow10[-k];
+            x = a / p;
+            err = std::fma(-x, p, a); // the sign of a / p - x
+        }
+        if (x < 1e14) {
+            --e10;
+            continue;
+        }
+        if (x >= 1e15) {
+            ++e10;
+            continue;
+        }
+        const double f = std::floor(x);
+        const double d = x - f;
+        double r = f;
+        if (d > 0.5 || (d == 0.5 && (err > 0 || (err == 0 && std::fmod(f, 2.0) != 0.0))))
+            r = f + 1.0;
+        const double result = k >= 0 ? r / kPow10[k] : r * kPow10[-k];
+        return value < 0 ? -result : result;
+    }
+    return significant15Printed(value);
+}
+
+} // namespace
+
 double toSignificant15(double value)
 {
     if (!std::isfinite(value) || value == 0.0)
         return value;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    return std::strtod(buf, nullptr);
+    return significant15(value);
 }
 
 double roundHalfEven(double value, int decimals)
@@ -24,7 +82,7 @@ double roundHalfEven(double value, int decimals)
         decimals = 0;
     if (decimals > 15)
         return value;
-    const double scale = std::pow(10.0, decimals);
+    const double scale = kPow10[decimals];
     double scaled = toSignificant15(value * scale);
     double floorPart = std::floor(scaled);
     double diff = scaled - floorPart;

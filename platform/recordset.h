@@ -2,12 +2,19 @@
 #include "platform/db.h"
 
 #include <QVariantList>
+#include <memory>
 #include <vector>
 
 // The client-side batch record set used by every grid and batch editor:
 // a query's rows held in memory, edited, added and deleted there with each
 // row's original values kept, and written back by primary key in one
 // transaction (updateBatch) or dropped (cancelBatch).
+//
+// Loaded rows are kept compactly, column by column: a fixed-size cell per
+// value (integers and doubles in place, text and bytes as UTF-8 in blocks
+// of the column) that becomes
+// a QVariant only when asked for; a row gets QVariant lists of its own once
+// it is edited or added. Sorting works on an index of the rows.
 namespace tw::db {
 
 class RecordSet {
@@ -30,16 +37,16 @@ public:
     QString keyColumn() const { return key_; }
 
     int rowCount() const { return int(rows_.size()); }
-    int columnCount() const { return columns_.size(); }
+    int columnCount() const { return int(columns_.size()); }
     QStringList columnNames() const { return columns_; }
     QString columnName(int col) const { return columns_.at(col); }
     int columnIndex(const QString &name) const; // case-insensitive, -1 if none
     ColumnType columnType(int col) const { return types_.at(col); }
     int columnSize(int col) const { return sizes_.at(col); }
 
-    QVariant value(int row, int col) const { return rows_.at(row).values.at(col); }
+    QVariant value(int row, int col) const;
     QVariant value(int row, const QString &col) const;
-    QVariant originalValue(int row, int col) const { return rows_.at(row).original.at(col); }
+    QVariant originalValue(int row, int col) const;
     QString text(int row, const QString &col) const { return toText(value(row, col)); }
 
     // Sets a value; it is converted to the column's stored form (a date
@@ -72,12 +79,43 @@ public:
     static QVariant coerce(ColumnType type, const QVariant &value, const QString &columnName = {});
 
 private:
-    struct Row {
+    // A loaded value: kind Null, Integer, Real, Text or Blob; text and bytes
+    // point into the text store.
+    struct Cell {
+        union {
+            qint64 i;
+            double d;
+            const char *p;
+        };
+        quint32 size;
+        quint8 kind;
+    };
+    // The values of a row that was edited, added or saved, and the values
+    // it had before.
+    struct Edit {
         QVariantList values;
         QVariantList original;
+    };
+    // The loaded values of one column, in the order of loading, and the
+    // blocks their text lives in.
+    struct Column {
+        std::vector<Cell> cells;
+        std::vector<std::shared_ptr<char[]>> blocks;
+        std::size_t blockSize = 0; // of the last block; blocks grow up to a limit
+        std::size_t free = 0;      // unused bytes at the end of the last block
+        void store(Cell &cell, quint8 kind, const char *data, int size);
+    };
+    struct Row {
+        int loaded = -1; // position among the loaded rows; -1 for a row that was not loaded
+        int edit = -1;  // index into edits_, -1 while the loaded cells hold
         RowState state = RowState::Unchanged;
     };
     void load();
+    const Cell &cell(const Row &r, int col) const;
+    static QVariant cellValue(const Cell &c);
+    QVariantList originalValues(const Row &r) const;
+    Edit &editOf(Row &r);
+    int addEdit(QVariantList values, QVariantList original);
 
     Connection *conn_ = nullptr;
     QString sql_;
@@ -88,6 +126,8 @@ private:
     std::vector<ColumnType> types_;
     std::vector<int> sizes_;
     std::vector<Row> rows_;
+    std::vector<Column> data_; // the loaded values, column by column
+    std::vector<Edit> edits_;
     std::vector<QVariantList> deleted_; // original values of deleted rows
 };
 

@@ -8,5 +8,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   cmake ninja-build g++ pkg-config \
   qt6-base-dev libgl-dev libsqlite3-dev libzint-dev libfreexl-dev zlib1g-dev \
   fonts-noto-cjk fonts-liberation2 fonts-dejavu-core \
-  libgtest-dev libgmock-dev libbenchmark-dev \
+  libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev \
   poppler-utils zbar-tools xauth >/dev/null

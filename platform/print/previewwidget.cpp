@@ -60,7 +60,7 @@ QSizeF PreviewWidget::pageTwips() const
     if (!surface_)
         return {};
     const int index = surface_->previewPage() - 1;
-    if (index >= 0 && index < surface_->pageCount())
+    if (index >= 0 && index < int(surface_->pages().size()))
         return surface_->pages()[std::size_t(index)].size;
     return QSizeF(surface_->paperWidth(), surface_->paperHeight());
 }
@@ -125,7 +125,7 @@ void PreviewWidget::paintEvent(QPaintEvent *)
     p.fillRect(r.translated(3, 3), Qt::darkGray);
     p.fillRect(r, Qt::white);
     const int index = surface_->previewPage() - 1;
-    if (index < 0 || index >= surface_->pageCount())
+    if (index < 0 || index >= int(surface_->pages().size())) // a straight job keeps no pages
         return;
     p.save();
     p.setClipRect(r);

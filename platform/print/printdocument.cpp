@@ -79,13 +79,19 @@ void paintOp(QPainter &p, const Op &op, double scale)
     } else if (const auto *text = std::get_if<TextOp>(&op)) {
         if (text->glyphs.empty())
             return;
+        p.setPen(text->color);
+        const bool clip = !text->clip.isEmpty() && !text->fitsClip;
+        if (!clip && text->angle == 0) {
+            for (const QGlyphRun &run : text->glyphs)
+                p.drawGlyphRun(text->box.topLeft(), run);
+            return;
+        }
         p.save();
-        if (!text->clip.isEmpty())
+        if (clip)
             p.setClipRect(text->clip, Qt::IntersectClip);
         p.translate(text->box.topLeft());
         if (text->angle != 0)
             p.rotate(-double(text->angle) / 10.0);
-        p.setPen(text->color);
         for (const QGlyphRun &run : text->glyphs)
             p.drawGlyphRun(QPointF(0, 0), run);
         p.restore();
@@ -128,6 +134,61 @@ QPageLayout pdfLayout(const PrintPage &page)
 }
 } // namespace
 
+namespace {
+
+class PdfSink : public PageSink {
+public:
+    PdfSink(const QString &path, const QPointF &origin, const QString &title) : writer_(path), origin_(origin)
+    {
+        writer_.setResolution(1200);
+        writer_.setCreator(QStringLiteral("Tallworks"));
+        if (!title.isEmpty())
+            writer_.setTitle(title);
+    }
+
+    bool addPage(const PrintPage &page) override
+    {
+        if (failed_)
+            return false;
+        writer_.setPageLayout(pdfLayout(page));
+        if (!painter_.isActive()) {
+            if (!painter_.begin(&writer_)) {
+                failed_ = true;
+                return false;
+            }
+        } else if (!writer_.newPage()) {
+            failed_ = true;
+            return false;
+        }
+        const double scale = writer_.resolution() / 1440.0;
+        painter_.resetTransform();
+        painter_.scale(scale, scale);
+        painter_.translate(origin_);
+        paintPage(painter_, page);
+        return true;
+    }
+
+    bool finish() override
+    {
+        if (!painter_.isActive())
+            return false;
+        return painter_.end() && !failed_;
+    }
+
+private:
+    QPdfWriter writer_;
+    QPainter painter_;
+    QPointF origin_;
+    bool failed_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<PageSink> pdfSink(const QString &path, const QPointF &origin, const QString &title)
+{
+    return std::make_unique<PdfSink>(path, origin, title);
+}
+
 bool writePdf(const PrintPages &pages, const QString &path, int firstPage, int lastPage, const QPointF &origin,
               const QString &title)
 {
@@ -136,28 +197,11 @@ bool writePdf(const PrintPages &pages, const QString &path, int firstPage, int l
     const int last = lastPage <= 0 ? count : std::min(lastPage, count);
     if (count == 0 || first > last)
         return false;
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setCreator(QStringLiteral("Tallworks"));
-    if (!title.isEmpty())
-        writer.setTitle(title);
-    writer.setPageLayout(pdfLayout(pages[std::size_t(first - 1)]));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return false;
-    const double scale = writer.resolution() / 1440.0;
-    for (int i = first; i <= last; ++i) {
-        const PrintPage &page = pages[std::size_t(i - 1)];
-        if (i > first) {
-            writer.setPageLayout(pdfLayout(page));
-            writer.newPage();
-        }
-        painter.resetTransform();
-        painter.scale(scale, scale);
-        painter.translate(origin);
-        paintPage(painter, page);
-    }
-    return painter.end();
+    const std::unique_ptr<PageSink> sink = pdfSink(path, origin, title);
+    for (int i = first; i <= last; ++i)
+        if (!sink->addPage(pages[std::size_t(i - 1)]))
+            return false;
+    return sink->finish();
 }
 
 } // namespace tw::print

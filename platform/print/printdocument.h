@@ -10,6 +10,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <variant>
 #include <vector>
 
@@ -58,6 +59,7 @@ struct TextOp {
     int characterExtra = 0; // extra space after every character, in screen pixels of 15 twips
     double textHeight = 0;  // height of the laid-out lines
     QRectF clip;         // table cells clip to their cell; empty for text boxes
+    bool fitsClip = false; // the laid-out text lies inside the clip, so none is needed
     std::vector<QGlyphRun> glyphs; // positioned relative to the box's top-left corner, unrotated
 };
 
@@ -91,6 +93,22 @@ using PrintPages = std::vector<PrintPage>;
 // the page's drawing origin. Dash lengths are fixed in twips, so they look
 // alike on every device.
 void paintPage(QPainter &painter, const PrintPage &page);
+
+// Where the pages of a job go as they are finished (a PDF file, a printer):
+// each page is painted when it is handed over, so a job keeps no more than
+// the page being drawn.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    // Paints one page; false when the output failed.
+    virtual bool addPage(const PrintPage &page) = 0;
+    // Ends the output; false when it failed or no page came.
+    virtual bool finish() = 0;
+};
+
+// A PDF file written page by page, each page at its own paper size, the
+// drawing origin at `origin` twips from the sheet's top-left corner.
+std::unique_ptr<PageSink> pdfSink(const QString &path, const QPointF &origin = {}, const QString &title = {});
 
 // Writes pages first to last (1-based, inclusive; 0 for "from the first" and
 // "to the last") into a PDF file, each at its own paper size. The drawing

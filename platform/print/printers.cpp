@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <cmath>
+#include <functional>
 
 namespace tw::print {
 
@@ -205,42 +206,131 @@ QMarginsF SystemPrinters::physicalMargins(const QString &printer, const QSizeF &
     return QMarginsF(m.left() * 20, m.top() * 20, m.right() * 20, m.bottom() * 20);
 }
 
-bool printPages(QPrinter &printer, const PrintPages &pages, int firstPage, int lastPage)
+namespace {
+
+// Pages painted on a printer as they come, each at its own paper size and
+// orientation, from the printable origin.
+class PrinterSink : public PageSink {
+public:
+    explicit PrinterSink(QPrinter &printer) : printer_(printer) { printer_.setFullPage(false); }
+    explicit PrinterSink(std::unique_ptr<QPrinter> own) : PrinterSink(*own) { own_ = std::move(own); }
+
+    bool addPage(const PrintPage &page) override
+    {
+        if (failed_)
+            return false;
+        printer_.setPageLayout(layoutFor(page.size, page.orientation));
+        printer_.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point); // held at the printer's minimum
+        if (!painter_.isActive()) {
+            failed_ = !painter_.begin(&printer_);
+        } else if (!printer_.newPage()) {
+            painter_.end();
+            failed_ = true;
+        }
+        if (failed_)
+            return false;
+        painter_.resetTransform();
+        const double scale = printer_.resolution() / 1440.0;
+        painter_.scale(scale, scale);
+        paintPage(painter_, page);
+        return true;
+    }
+
+    bool finish() override { return !failed_ && painter_.isActive() && painter_.end(); }
+
+private:
+    std::unique_ptr<QPrinter> own_;
+    QPrinter &printer_;
+    QPainter painter_;
+    bool failed_ = false;
+};
+
+// Gathers the pages and prints them all at the end, for catalogues that
+// print whole documents only.
+class GatheringSink : public PageSink {
+public:
+    GatheringSink(PrinterCatalog &catalog, const PrintJob &job) : catalog_(catalog), job_(job) {}
+    bool addPage(const PrintPage &page) override
+    {
+        pages_.push_back(page);
+        return true;
+    }
+    bool finish() override
+    {
+        if (pages_.empty())
+            return false;
+        job_.fromPage = 1;
+        job_.toPage = int(pages_.size());
+        return catalog_.print(pages_, job_);
+    }
+
+private:
+    PrinterCatalog &catalog_;
+    PrintJob job_;
+    PrintPages pages_;
+};
+
+// Another sink's pages, with something to do once it finished well.
+class FinishingSink : public PageSink {
+public:
+    FinishingSink(std::unique_ptr<PageSink> inner, std::function<void()> done)
+        : inner_(std::move(inner)), done_(std::move(done)) {}
+    bool addPage(const PrintPage &page) override { return inner_->addPage(page); }
+    bool finish() override
+    {
+        if (!inner_->finish())
+            return false;
+        done_();
+        return true;
+    }
+
+private:
+    std::unique_ptr<PageSink> inner_;
+    std::function<void()> done_;
+};
+
+bool printRange(PageSink &sink, const PrintPages &pages, int firstPage, int lastPage)
 {
     const int first = std::max(firstPage, 1);
     const int last = std::min(lastPage, int(pages.size()));
     if (first > last)
         return false;
-    printer.setFullPage(false); // the painter's origin is the printable origin
-    QPainter painter;
-    for (int i = first; i <= last; ++i) {
-        const PrintPage &page = pages[std::size_t(i - 1)];
-        printer.setPageLayout(layoutFor(page.size, page.orientation));
-        printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point); // held at the printer's minimum
-        if (i == first) {
-            if (!painter.begin(&printer))
-                return false;
-        } else if (!printer.newPage()) {
-            painter.end();
+    for (int i = first; i <= last; ++i)
+        if (!sink.addPage(pages[std::size_t(i - 1)]))
             return false;
-        }
-        painter.resetTransform();
-        const double scale = printer.resolution() / 1440.0;
-        painter.scale(scale, scale);
-        paintPage(painter, page);
-    }
-    return painter.end();
+    return sink.finish();
+}
+
+} // namespace
+
+std::unique_ptr<PageSink> PrinterCatalog::openJob(const PrintJob &job)
+{
+    if (!hasPrinter(job.printer))
+        return nullptr;
+    return std::make_unique<GatheringSink>(*this, job);
+}
+
+bool printPages(QPrinter &printer, const PrintPages &pages, int firstPage, int lastPage)
+{
+    PrinterSink sink(printer);
+    return printRange(sink, pages, firstPage, lastPage);
+}
+
+std::unique_ptr<PageSink> SystemPrinters::openJob(const PrintJob &job)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(job.printer);
+    if (info.isNull())
+        return nullptr;
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    printer->setDocName(job.title);
+    printer->setCopyCount(std::max(job.copies, 1));
+    return std::make_unique<PrinterSink>(std::move(printer));
 }
 
 bool SystemPrinters::print(const PrintPages &pages, const PrintJob &job)
 {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(job.printer);
-    if (info.isNull())
-        return false;
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(job.title);
-    printer.setCopyCount(std::max(job.copies, 1));
-    return printPages(printer, pages, job.fromPage, job.toPage);
+    const std::unique_ptr<PageSink> sink = openJob(job);
+    return sink && printRange(*sink, pages, job.fromPage, job.toPage);
 }
 
 bool SystemPrinters::printDialog(PrintDialogRequest &request, QWidget *parent)
@@ -324,20 +414,25 @@ QMarginsF PdfPrinters::physicalMargins(const QString &printer, const QSizeF &, i
     return {};
 }
 
-bool PdfPrinters::print(const PrintPages &pages, const PrintJob &job)
+std::unique_ptr<PageSink> PdfPrinters::openJob(const PrintJob &job)
 {
     if (!hasPrinter(job.printer))
-        return false;
+        return nullptr;
     QString safe = job.printer;
     for (QChar &c : safe)
         if (!c.isLetterOrNumber())
             c = QLatin1Char('_');
     const QString path = QDir(dir_).filePath(QStringLiteral("%1-%2.pdf").arg(jobs_.size() + 1).arg(safe));
     const QMarginsF m = physicalMargins(job.printer, {}, 0);
-    if (!writePdf(pages, path, job.fromPage, job.toPage, QPointF(m.left(), m.top()), job.title))
-        return false;
-    jobs_.append(Job{job, path});
-    return true;
+    return std::make_unique<FinishingSink>(pdfSink(path, QPointF(m.left(), m.top()), job.title),
+                                           [this, job, path] { jobs_.append(Job{job, path}); });
+}
+
+bool PdfPrinters::print(const PrintPages &pages, const PrintJob &job)
+{
+    // as writePdf: a last page of 0 is the document's last
+    const std::unique_ptr<PageSink> sink = openJob(job);
+    return sink && printRange(*sink, pages, job.fromPage, job.toPage <= 0 ? int(pages.size()) : job.toPage);
 }
 
 bool PdfPrinters::printDialog(PrintDialogRequest &request, QWidget *)

@@ -7,6 +7,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class QPrinter;
@@ -78,6 +79,10 @@ public:
     virtual QMarginsF physicalMargins(const QString &printer, const QSizeF &paper, int orientation) const = 0;
     // Prints pages fromPage..toPage of the document; false when it could not.
     virtual bool print(const PrintPages &pages, const PrintJob &job) = 0;
+    // A job whose pages are printed as they are handed over (the job's page
+    // range is the caller's to apply); null when the printer cannot be used.
+    // By default the pages are gathered and printed at the end.
+    virtual std::unique_ptr<PageSink> openJob(const PrintJob &job);
     // The print dialog; false when cancelled.
     virtual bool printDialog(PrintDialogRequest &request, QWidget *parent) = 0;
     // The page-setup dialog; false when cancelled.
@@ -105,6 +110,7 @@ public:
     QString defaultPrinter() const override;
     QMarginsF physicalMargins(const QString &printer, const QSizeF &paper, int orientation) const override;
     bool print(const PrintPages &pages, const PrintJob &job) override;
+    std::unique_ptr<PageSink> openJob(const PrintJob &job) override;
     bool printDialog(PrintDialogRequest &request, QWidget *parent) override;
     bool pageSetupDialog(PageSetup &setup, QWidget *parent) override;
 
@@ -139,6 +145,7 @@ public:
     QString defaultPrinter() const override;
     QMarginsF physicalMargins(const QString &printer, const QSizeF &paper, int orientation) const override;
     bool print(const PrintPages &pages, const PrintJob &job) override;
+    std::unique_ptr<PageSink> openJob(const PrintJob &job) override;
     bool printDialog(PrintDialogRequest &request, QWidget *parent) override;
     bool pageSetupDialog(PageSetup &setup, QWidget *parent) override;
 

@@ -10,6 +10,7 @@ namespace tw::print {
 namespace {
 constexpr double kCellPadX = 30;      // twips between a rule and the cell text
 constexpr double kAutoRowPadY = 15;   // above and below the text of a row sized to its text
+constexpr double kFitSlack = 0.01;    // twips of rounding a text that fits its cell may show
 
 double parseWidth(QString item)
 {
@@ -217,8 +218,10 @@ double PrintTable::render(double left, double top, const FontText &font, const Q
                 op.font = fontFor(cell);
                 op.color = textColor;
                 op.clip = cellRect;
-                TextBlock block = layoutText(op.text, qfontFor(cell), op.box.size(), op.align, true, true);
+                TextBlock block = layoutTextOnce(op.text, qfontFor(cell), op.box.size(), op.align, true);
                 op.textHeight = block.height;
+                // lines lie within the box's width and start at its top, middle or bottom
+                op.fitsClip = block.width <= op.box.width() + kFitSlack && block.height <= op.box.height() + kFitSlack;
                 op.glyphs = std::move(block.glyphs);
                 out.emplace_back(std::move(op));
             }

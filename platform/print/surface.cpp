@@ -11,6 +11,11 @@
 
 namespace tw::print {
 
+namespace {
+// The last page a print dialog offers while the document is still to be drawn.
+constexpr int kUnknownLastPage = 9999;
+} // namespace
+
 PrintSurface::PrintSurface(QObject *parent) : QObject(parent)
 {
     const PaperForm &a4 = predefinedPaperForms().at(8);
@@ -19,8 +24,8 @@ PrintSurface::PrintSurface(QObject *parent) : QObject(parent)
     const double m = units::DefaultMarginTwips;
     margins_ = QMarginsF(m, m, m, m);
     currentY_ = m;
-    const QString def = printers().defaultPrinter();
-    device_ = def.isEmpty() ? QStringLiteral("DISPLAY") : def;
+    // The device is the default printer, asked for when first needed: a
+    // job straight into PDF never loads the printing system.
 }
 
 PrintSurface::~PrintSurface() = default;
@@ -40,8 +45,10 @@ void PrintSurface::beginPage()
 
 void PrintSurface::startDoc()
 {
+    finishJob(); // a straight job still open ends with what it has
     table_.reset();
     pages_.clear();
+    sentPages_ = 0;
     overlayPage_ = -1;
     characterExtra_ = 0; // the extra belongs to the document's device
     docOpen_ = true;
@@ -57,22 +64,105 @@ void PrintSurface::newPage()
         return;
     }
     flushTable();
+    if (sink_)
+        sendPage();
     beginPage();
 }
 
-void PrintSurface::endDoc()
+bool PrintSurface::endDoc()
 {
     if (!docOpen_)
-        return;
+        return true;
     flushTable();
     docOpen_ = false;
+    const bool ok = finishJob();
     previewPage_ = std::clamp(previewPage_, 1, std::max(pageCount(), 1));
     emit documentChanged();
+    return ok;
+}
+
+void PrintSurface::startJob(std::unique_ptr<PageSink> sink, int fromPage, int toPage)
+{
+    startDoc();
+    sink_ = std::move(sink);
+    jobFrom_ = std::max(fromPage, 1);
+    jobTo_ = toPage;
+    jobOk_ = true;
+}
+
+void PrintSurface::sendPage()
+{
+    if (pages_.empty())
+        return;
+    const int number = sentPages_ + 1;
+    if (number >= jobFrom_ && (jobTo_ <= 0 || number <= jobTo_))
+        jobOk_ = sink_->addPage(pages_.back()) && jobOk_;
+    pages_.clear();
+    overlayPage_ = -1;
+    ++sentPages_;
+}
+
+bool PrintSurface::finishJob()
+{
+    if (!sink_)
+        return true;
+    sendPage();
+    const bool ok = sink_->finish() && jobOk_;
+    sink_.reset();
+    return ok;
+}
+
+void PrintSurface::startPdfDoc(const QString &path)
+{
+    startJob(pdfSink(path, {}, ui::kAppTitle), 1, 0);
+}
+
+bool PrintSurface::startPrintDoc(bool showDialog, QWidget *parent)
+{
+    PrintDialogRequest request;
+    request.printer = printerForJob();
+    // The length of the document is not known yet.
+    request.fromPage = 1;
+    request.toPage = kUnknownLastPage;
+    request.maxPage = kUnknownLastPage;
+    std::optional<PrintJob> job = askForJob(request, showDialog, parent);
+    if (!job)
+        return false;
+    job->fromPage = std::max(job->fromPage, 1);
+    if (job->toPage >= kUnknownLastPage)
+        job->toPage = 0;
+    std::unique_ptr<PageSink> sink = printers().openJob(*job);
+    if (!sink)
+        return false;
+    startJob(std::move(sink), job->fromPage, job->toPage);
+    return true;
+}
+
+std::optional<PrintJob> PrintSurface::askForJob(PrintDialogRequest request, bool showDialog, QWidget *parent)
+{
+    PrinterCatalog &cat = printers();
+    if (showDialog) {
+        if (!cat.printDialog(request, parent))
+            return std::nullopt;
+        fromPage_ = request.fromPage;
+        toPage_ = request.toPage;
+        if (cat.hasPrinter(request.printer))
+            device_ = request.printer;
+    }
+    if (request.printer.isEmpty() || request.fromPage > request.toPage)
+        return std::nullopt;
+    PrintJob job;
+    job.printer = request.printer;
+    job.fromPage = request.fromPage;
+    job.toPage = request.toPage;
+    job.copies = std::max(request.copies, 1);
+    job.title = ui::kAppTitle;
+    return job;
 }
 
 std::vector<Op> &PrintSurface::target()
 {
-    if (overlayPage_ >= 0 && overlayPage_ < pageCount())
+    if (overlayPage_ >= 0 && overlayPage_ < int(pages_.size()))
         return pages_[std::size_t(overlayPage_)].overlay;
     if (!docOpen_)
         startDoc();
@@ -82,8 +172,9 @@ std::vector<Op> &PrintSurface::target()
 QString PrintSurface::printerForJob() const
 {
     const PrinterCatalog &cat = printers();
-    if (device_ != QLatin1String("DISPLAY") && cat.hasPrinter(device_))
-        return device_;
+    const QString device = this->device();
+    if (device != QLatin1String("DISPLAY") && cat.hasPrinter(device))
+        return device;
     return cat.defaultPrinter();
 }
 
@@ -98,23 +189,12 @@ bool PrintSurface::printDoc(bool showDialog, int fromPage, int toPage, QWidget *
     request.fromPage = std::clamp(fromPage > 0 ? fromPage : 1, 1, count);
     request.toPage = std::clamp(toPage > 0 ? toPage : count, 1, count);
     request.maxPage = count;
-    if (showDialog) {
-        if (!cat.printDialog(request, parent))
-            return false;
-        fromPage_ = request.fromPage;
-        toPage_ = request.toPage;
-        if (cat.hasPrinter(request.printer))
-            device_ = request.printer;
-    }
-    if (request.printer.isEmpty() || request.fromPage > request.toPage)
+    std::optional<PrintJob> job = askForJob(request, showDialog, parent);
+    if (!job)
         return false;
-    PrintJob job;
-    job.printer = request.printer;
-    job.fromPage = std::clamp(request.fromPage, 1, count);
-    job.toPage = std::clamp(request.toPage, 1, count);
-    job.copies = std::max(request.copies, 1);
-    job.title = ui::kAppTitle;
-    return cat.print(pages_, job);
+    job->fromPage = std::clamp(job->fromPage, 1, count);
+    job->toPage = std::clamp(job->toPage, 1, count);
+    return cat.print(pages_, *job);
 }
 
 bool PrintSurface::pageSetupDialog(QWidget *parent)
@@ -144,6 +224,15 @@ bool PrintSurface::writePdf(const QString &path, int fromPage, int toPage) const
 
 // ---- Device and paper -----------------------------------------------------------
 
+QString PrintSurface::device() const
+{
+    if (device_.isEmpty()) {
+        const QString def = printers().defaultPrinter();
+        device_ = def.isEmpty() ? QStringLiteral("DISPLAY") : def;
+    }
+    return device_;
+}
+
 int PrintSurface::printerCount() const
 {
     return int(printers().printerNames().size());
@@ -169,7 +258,7 @@ void PrintSurface::setPaperSize(int code)
         paperSize_ = code;
         return;
     }
-    const QList<PaperForm> forms = printers().paperForms(device_);
+    const QList<PaperForm> forms = printers().paperForms(device());
     if (code < 1 || code > forms.size())
         return;
     paperSize_ = code;
@@ -239,9 +328,10 @@ QPointF PrintSurface::pointerToPage(const QPointF &control) const
 
 void PrintSurface::startOverlay(int page, bool clear)
 {
-    if (page < 1 || page > pageCount())
+    const int kept = page - sentPages_; // pages of a straight job already sent are out of reach
+    if (kept < 1 || kept > int(pages_.size()))
         return;
-    overlayPage_ = page - 1;
+    overlayPage_ = kept - 1;
     if (clear)
         pages_[std::size_t(overlayPage_)].overlay.clear();
 }
@@ -373,7 +463,8 @@ void PrintSurface::textBox(const QString &text, double left, double top, double 
                            bool measureOnly)
 {
     const QFont &qf = currentFont();
-    TextBlock block = layoutText(text, qf, QSizeF(width, height), textAlign_, wordWrap, !measureOnly);
+    TextBlock block = measureOnly ? layoutText(text, qf, QSizeF(width, height), textAlign_, wordWrap, false)
+                                  : layoutTextOnce(text, qf, QSizeF(width, height), textAlign_, wordWrap);
     measuredTextHeight_ = block.height;
     if (measureOnly)
         return;

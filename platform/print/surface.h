@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/fonttext.h"
 #include "platform/print/printdocument.h"
+#include "platform/print/printers.h"
 #include "platform/print/printtable.h"
 
 #include <QCursor>
@@ -39,6 +40,9 @@ inline constexpr int Default = 0, Arrow = 1, SizeAll = 15, Custom = 99;
 // A state set on the surface (font, colours, pen, brush, alignment, angle,
 // character extra, paper, margins) stays until it is set again. A document is
 // the pages between startDoc and endDoc; it stays until the next startDoc.
+// A straight job (startPdfDoc, startPrintDoc) instead hands every page to its
+// output as soon as the next one begins and keeps none, so its memory does
+// not grow with its length; it has nothing to preview or print again.
 // The drawing origin is the page's top-left corner on the preview and in
 // PDF, and the printer's printable origin on paper.
 class PrintSurface : public QObject {
@@ -53,7 +57,16 @@ public:
     void startDoc();
     // Begins a new page at the current paper, orientation and margins.
     void newPage();
-    void endDoc();
+    // Ends the document; for a straight job, sends the last page and closes
+    // the output, false when any page did not reach it.
+    bool endDoc();
+    // A straight job into a PDF file (origin at the sheet's corner).
+    void startPdfDoc(const QString &path);
+    // A straight job to the printer: the print dialog first when showDialog
+    // (its printer, copies and page range apply as pages come), else the
+    // device with every page. False when cancelled or no printer is there.
+    bool startPrintDoc(bool showDialog = true, QWidget *parent = nullptr);
+    bool isStraightJob() const { return sink_ != nullptr; }
     bool isDocOpen() const { return docOpen_; }
     // Prints the finished document on the device (the default printer when
     // the device is "DISPLAY" or not installed), pages fromPage to toPage
@@ -71,12 +84,13 @@ public:
     // Writes the pages into a PDF file with the origin at the sheet's corner.
     bool writePdf(const QString &path, int fromPage = 0, int toPage = 0) const;
 
+    // The recorded pages; during a straight job only the page being drawn.
     const PrintPages &pages() const { return pages_; }
 
     // ---- Device and paper ---------------------------------------------------
     int printerCount() const;
     QString printerName(int index) const; // empty outside 0..count-1
-    QString device() const { return device_; }
+    QString device() const;
     // "DISPLAY" or an installed printer; any other name is refused (false)
     // and the device stays.
     bool setDevice(const QString &name);
@@ -109,12 +123,14 @@ public:
     void setZoomMode(int mode); // 0 fixed, 3 whole page, 4 page width
     int previewPage() const { return previewPage_; }
     void setPreviewPage(int page); // kept within 1..page count
-    int pageCount() const { return int(pages_.size()); }
+    // Pages of the document so far, a straight job's sent pages included.
+    int pageCount() const { return sentPages_ + int(pages_.size()); }
     // A pointer position on the preview (twips from its top-left corner, as
     // the mouse signals give it) in twips on the shown page.
     QPointF pointerToPage(const QPointF &control) const;
     // Drawing between these goes over page `page` (1-based) on top of its
-    // own operations; `clear` drops what an earlier overlay drew there.
+    // own operations; `clear` drops what an earlier overlay drew there. In a
+    // straight job only the page being drawn can be drawn over.
     void startOverlay(int page, bool clear = true);
     void endOverlay();
     int mousePointer() const { return mousePointer_; }
@@ -237,7 +253,12 @@ private:
     std::vector<Op> &target();
     void beginPage();
     void flushTable();
+    void startJob(std::unique_ptr<PageSink> sink, int fromPage, int toPage);
+    void sendPage();
+    bool finishJob();
     QString printerForJob() const;
+    // The print dialog when asked for (its choice is kept), then the job.
+    std::optional<PrintJob> askForJob(PrintDialogRequest request, bool showDialog, QWidget *parent);
     PenDef pen() const;
     const QFont &currentFont() const;
 
@@ -250,8 +271,15 @@ private:
     int fromPage_ = 0;
     int toPage_ = 0;
 
+    // straight job
+    std::unique_ptr<PageSink> sink_;
+    int sentPages_ = 0;   // pages handed over or passed by
+    int jobFrom_ = 1;     // the job's page range
+    int jobTo_ = 0;       // 0: to the last
+    bool jobOk_ = true;
+
     // device and paper (paper size in the portrait sense)
-    QString device_;
+    mutable QString device_; // empty until first asked for
     int paperSize_ = 9;
     QSizeF paper_;
     int orientation_ = 0;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QRawFont>
 #include <QtEndian>
+#include <algorithm>
 #include <optional>
 #include <QImage>
 #include <QTextLayout>
@@ -163,6 +164,66 @@ TextBlock layoutText(const QString &text, const QFont &font, const QSizeF &size,
         const QList<QGlyphRun> runs = layout.glyphRuns();
         block.glyphs.assign(runs.begin(), runs.end());
     }
+    return block;
+}
+
+namespace {
+
+struct LayoutKey {
+    QString text;
+    double width, height;
+    int align;
+    bool wrap;
+    bool operator==(const LayoutKey &o) const
+    {
+        return width == o.width && height == o.height && align == o.align && wrap == o.wrap && text == o.text;
+    }
+};
+
+size_t qHash(const LayoutKey &k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.text, k.width, k.height, k.align, k.wrap);
+}
+
+struct FontLayouts {
+    QFont font;
+    QHash<LayoutKey, TextBlock> blocks;
+};
+
+constexpr std::size_t kFontsKept = 8;
+constexpr qsizetype kBlocksKept = 2048; // in all fonts together
+
+} // namespace
+
+TextBlock layoutTextOnce(const QString &text, const QFont &font, const QSizeF &size, int align, bool wordWrap)
+{
+    // The most recently used font first.
+    thread_local std::vector<FontLayouts> fonts;
+    thread_local qsizetype kept = 0;
+    auto it = std::find_if(fonts.begin(), fonts.end(), [&](const FontLayouts &f) { return f.font == font; });
+    if (it == fonts.end()) {
+        if (fonts.size() == kFontsKept) {
+            kept -= fonts.back().blocks.size();
+            fonts.pop_back();
+        }
+        fonts.insert(fonts.begin(), FontLayouts{font, {}});
+        it = fonts.begin();
+    } else if (it != fonts.begin()) {
+        std::rotate(fonts.begin(), it, it + 1);
+        it = fonts.begin();
+    }
+    LayoutKey key{text, size.width(), size.height(), align, wordWrap};
+    const auto found = it->blocks.constFind(key);
+    if (found != it->blocks.constEnd())
+        return *found;
+    TextBlock block = layoutText(text, font, size, align, wordWrap, true);
+    if (kept >= kBlocksKept) {
+        for (FontLayouts &f : fonts)
+            f.blocks.clear();
+        kept = 0;
+    }
+    it->blocks.insert(std::move(key), block);
+    ++kept;
     return block;
 }
 

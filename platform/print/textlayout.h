@@ -43,6 +43,12 @@ struct TextBlock {
 TextBlock layoutText(const QString &text, const QFont &font, const QSizeF &size, int align, bool wordWrap,
                      bool withGlyphs);
 
+// layoutText with glyphs, remembered: a text laid out before in the same
+// font, box size, alignment and wrapping comes back from memory with its
+// glyph runs shared, so the texts a document repeats (headers, recurring
+// amounts, footers) are laid out once. A bounded number is kept.
+TextBlock layoutTextOnce(const QString &text, const QFont &font, const QSizeF &size, int align, bool wordWrap);
+
 // Width of the widest line and height of all lines of `text` unwrapped.
 double textWidth(const QString &text, const QFont &font);
 double textHeight(const QString &text, const QFont &font);

@@ -38,13 +38,139 @@ void checkSize(qint64 n)
 bool textCompare(const Args &a, size_t i) { return has(a, i) && lng(a[i]) == 1; }
 Qt::CaseSensitivity cs(bool text) { return text ? Qt::CaseInsensitive : Qt::CaseSensitive; }
 
-Value makeArray(std::vector<Value> items)
+Value makeArray(std::vector<Value> items) { return Value::array(ArrayData::list(std::move(items))); }
+
+// Room for one more item of a list a built-in is making: within the array
+// cap and the engine's memory, and the clock looked at now and then.
+void growList(Interp &in, const std::vector<Value> &items)
 {
-    auto arr = std::make_shared<ArrayData>();
-    arr->upper = {int(items.size()) - 1};
-    arr->items = std::move(items);
-    return Value::array(arr);
+    const size_t n = items.size() + 1;
+    if (n > ArrayData::kMaxItems)
+        raise(err::OutOfMemory);
+    if (n > items.capacity())
+        in.budget->ensure(qint64(std::max<size_t>(n, items.capacity() * 2)) * qint64(sizeof(Value)));
+    in.tick();
 }
+
+// ---------------------------------------------------------------- search
+
+// Finds a text in another in time linear in both lengths, so that no
+// pattern makes a search slow. Short searches go through QString, long ones
+// through Knuth-Morris-Pratt over the texts (case folded first for a text
+// compare, the way QString compares without case).
+class Finder {
+public:
+    Finder(const QString &needle, Qt::CaseSensitivity cs)
+        : needle_(needle), cs_(cs)
+    {
+    }
+
+    // The first match at or after from, or -1.
+    qsizetype indexIn(const QString &hay, qsizetype from)
+    {
+        if (small(hay))
+            return hay.indexOf(needle_, from, cs_);
+        prepare();
+        const QString &h = cs_ == Qt::CaseInsensitive ? fold(hay) : hay;
+        return scan(h, from, h.size(), false);
+    }
+
+    // The last match that starts at or before from, or -1.
+    qsizetype lastIn(const QString &hay, qsizetype from)
+    {
+        if (small(hay))
+            return hay.lastIndexOf(needle_, from, cs_);
+        prepare();
+        const QString &h = cs_ == Qt::CaseInsensitive ? fold(hay) : hay;
+        return scan(h, 0, std::min(h.size(), from + needle_.size()), true);
+    }
+
+private:
+    bool small(const QString &hay) const
+    {
+        return needle_.size() <= 1 || qint64(hay.size()) * needle_.size() <= 4096;
+    }
+
+    static QString foldText(const QString &s)
+    {
+        QString out = s;
+        char16_t *p = reinterpret_cast<char16_t *>(out.data());
+        const qsizetype n = out.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (QChar::isHighSurrogate(p[i]) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+                const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(p[i], p[i + 1]));
+                if (QChar::requiresSurrogates(folded)) {
+                    p[i] = QChar::highSurrogate(folded);
+                    p[i + 1] = QChar::lowSurrogate(folded);
+                }
+                ++i;
+                continue;
+            }
+            const char32_t folded = QChar::toCaseFolded(char32_t(p[i]));
+            if (!QChar::requiresSurrogates(folded))
+                p[i] = char16_t(folded);
+        }
+        return out;
+    }
+
+    const QString &fold(const QString &hay)
+    {
+        if (hay.constData() != foldedOf_ || hay.size() != foldedSize_) {
+            folded_ = foldText(hay);
+            foldedOf_ = hay.constData();
+            foldedSize_ = hay.size();
+        }
+        return folded_;
+    }
+
+    void prepare()
+    {
+        if (!table_.empty())
+            return;
+        pattern_ = cs_ == Qt::CaseInsensitive ? foldText(needle_) : needle_;
+        const qsizetype m = pattern_.size();
+        table_.assign(size_t(m), 0);
+        qsizetype k = 0;
+        for (qsizetype i = 1; i < m; ++i) {
+            while (k > 0 && pattern_[i] != pattern_[k])
+                k = table_[size_t(k - 1)];
+            if (pattern_[i] == pattern_[k])
+                ++k;
+            table_[size_t(i)] = k;
+        }
+    }
+
+    // Matches inside h[from, end): the first one, or with last the last one.
+    qsizetype scan(const QString &h, qsizetype from, qsizetype end, bool last) const
+    {
+        const qsizetype m = pattern_.size();
+        const QChar *p = pattern_.constData();
+        const QChar *t = h.constData();
+        qsizetype found = -1;
+        qsizetype k = 0;
+        for (qsizetype i = std::max<qsizetype>(from, 0); i < end; ++i) {
+            while (k > 0 && t[i] != p[k])
+                k = table_[size_t(k - 1)];
+            if (t[i] == p[k])
+                ++k;
+            if (k == m) {
+                found = i - m + 1;
+                if (!last)
+                    return found;
+                k = table_[size_t(k - 1)];
+            }
+        }
+        return found;
+    }
+
+    QString needle_;
+    Qt::CaseSensitivity cs_;
+    QString pattern_;
+    std::vector<qsizetype> table_;
+    QString folded_;
+    const QChar *foldedOf_ = nullptr;
+    qsizetype foldedSize_ = -1;
+};
 
 const ArrayData &arrayArg(const Value &v)
 {
@@ -61,12 +187,21 @@ const QLocale &zh()
     return l;
 }
 
-// Rounds half away from zero, as the number formats do.
+// Rounds half away from zero, as the number formats do: the rounded
+// magnitude as a count of units of the last decimal, and its scale.
+double unitsAway(double v, int decimals, double &scale)
+{
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    scale = decimals <= 22 ? kPow10[decimals] : std::pow(10.0, decimals);
+    const double scaled = num::toSignificant15(std::fabs(v) * scale);
+    return std::floor(scaled + 0.5);
+}
+
 double roundAway(double v, int decimals)
 {
-    const double scale = std::pow(10.0, decimals);
-    const double scaled = num::toSignificant15(std::fabs(v) * scale);
-    double r = std::floor(scaled + 0.5) / scale;
+    double scale = 1;
+    const double r = unitsAway(v, decimals, scale) / scale;
     return v < 0 ? -r : r;
 }
 
@@ -78,10 +213,24 @@ QString formatNumber(double v, int decimals, int leading, int parens, int group)
         decimals = 2;
     if (decimals > 99)
         raise(err::InvalidCall);
-    const double r = roundAway(v, decimals);
-    QString digits = QString::number(std::fabs(r), 'f', decimals);
-    QString intPart = digits.section(QLatin1Char('.'), 0, 0);
-    const QString frac = decimals > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
+    double scale = 1;
+    const double units = unitsAway(v, decimals, scale);
+    const double magnitude = units / scale;
+    const double r = v < 0 ? -magnitude : magnitude;
+    QString intPart, frac;
+    if (decimals <= 15 && units < 4503599627370496.0) {
+        // below 2^52 units the digits of the units are the digits the
+        // rounded value prints with at these decimals
+        QString digits = QString::number(qint64(units));
+        if (digits.size() <= decimals)
+            digits.prepend(QString(decimals + 1 - digits.size(), QLatin1Char('0')));
+        intPart = digits.left(digits.size() - decimals);
+        frac = digits.right(decimals);
+    } else {
+        const QString digits = QString::number(magnitude, 'f', decimals);
+        intPart = digits.section(QLatin1Char('.'), 0, 0);
+        frac = decimals > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
+    }
     if (group != 0) {
         for (int i = int(intPart.size()) - 3; i > 0; i -= 3)
             intPart.insert(i, QLatin1Char(','));
@@ -240,8 +389,29 @@ Value fMid(Interp &, Args &a)
         return Value::null();
     return Value::string(str(a[0]).mid(start - 1, len));
 }
-Value fLCase(Interp &, Args &a) { return a[0].isNull() ? Value::null() : Value::string(str(a[0]).toLower()); }
-Value fUCase(Interp &, Args &a) { return a[0].isNull() ? Value::null() : Value::string(str(a[0]).toUpper()); }
+// Case mapping in pieces, so that mappings that lengthen the text ("ß" to
+// "SS") stay linear, and the result stays within the string cap.
+QString mapCase(Interp &in, const QString &s, bool upper)
+{
+    constexpr qsizetype kPiece = 4096;
+    if (s.size() <= kPiece)
+        return upper ? s.toUpper() : s.toLower();
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype pos = 0; pos < s.size();) {
+        qsizetype end = std::min(pos + kPiece, s.size());
+        if (end < s.size() && s[end - 1].isHighSurrogate())
+            ++end;
+        const QString piece = s.mid(pos, end - pos);
+        out += upper ? piece.toUpper() : piece.toLower();
+        checkSize(out.size());
+        in.tick();
+        pos = end;
+    }
+    return out;
+}
+Value fLCase(Interp &in, Args &a) { return a[0].isNull() ? Value::null() : Value::string(mapCase(in, str(a[0]), false)); }
+Value fUCase(Interp &in, Args &a) { return a[0].isNull() ? Value::null() : Value::string(mapCase(in, str(a[0]), true)); }
 
 QString trimSpaces(const QString &s, bool left, bool right)
 {
@@ -279,7 +449,7 @@ Value fInStr(Interp &, Args &a)
         return Value::longValue(0);
     if (s2.isEmpty())
         return Value::longValue(start);
-    const qsizetype pos = s1.indexOf(s2, start - 1, cs(textCompare(a, i + 2)));
+    const qsizetype pos = Finder(s2, cs(textCompare(a, i + 2))).indexIn(s1, start - 1);
     return Value::longValue(qint32(pos + 1));
 }
 
@@ -300,11 +470,11 @@ Value fInStrRev(Interp &, Args &a)
     const qsizetype from = start - s2.size();
     if (from < 0)
         return Value::longValue(0);
-    const qsizetype pos = s1.lastIndexOf(s2, from, cs(textCompare(a, 3)));
+    const qsizetype pos = Finder(s2, cs(textCompare(a, 3))).lastIn(s1, from);
     return Value::longValue(qint32(pos + 1));
 }
 
-Value fReplace(Interp &, Args &a)
+Value fReplace(Interp &in, Args &a)
 {
     const QString expr = str(a[0]);
     const QString find = str(a[1]);
@@ -316,17 +486,18 @@ Value fReplace(Interp &, Args &a)
     QString s = expr.mid(start - 1);
     if (find.isEmpty() || count == 0)
         return Value::string(s);
-    const Qt::CaseSensitivity c = cs(textCompare(a, 5));
+    Finder finder(find, cs(textCompare(a, 5)));
     QString out;
     qsizetype pos = 0;
     qint32 done = 0;
     while (count < 0 || done < count) {
-        const qsizetype hit = s.indexOf(find, pos, c);
+        const qsizetype hit = finder.indexIn(s, pos);
         if (hit < 0)
             break;
         out += QStringView(s).mid(pos, hit - pos);
         out += with;
         checkSize(out.size());
+        in.tick();
         pos = hit + find.size();
         ++done;
     }
@@ -374,7 +545,7 @@ Value fStrReverse(Interp &, Args &a)
     return Value::string(s);
 }
 
-Value fSplit(Interp &, Args &a)
+Value fSplit(Interp &in, Args &a)
 {
     const QString s = str(a[0]);
     const QString delim = has(a, 1) ? str(a[1]) : QStringLiteral(" ");
@@ -388,20 +559,22 @@ Value fSplit(Interp &, Args &a)
         items.push_back(Value::string(s));
         return makeArray(items);
     }
-    const Qt::CaseSensitivity c = cs(textCompare(a, 3));
+    Finder finder(delim, cs(textCompare(a, 3)));
     qsizetype pos = 0;
     while (count < 0 || qint32(items.size()) < count - 1) {
-        const qsizetype hit = s.indexOf(delim, pos, c);
+        const qsizetype hit = finder.indexIn(s, pos);
         if (hit < 0)
             break;
+        growList(in, items);
         items.push_back(Value::string(s.mid(pos, hit - pos)));
         pos = hit + delim.size();
     }
+    growList(in, items);
     items.push_back(Value::string(s.mid(pos)));
     return makeArray(items);
 }
 
-Value fJoin(Interp &, Args &a)
+Value fJoin(Interp &in, Args &a)
 {
     const ArrayData &arr = arrayArg(a[0]);
     if (arr.dims() > 1)
@@ -413,21 +586,27 @@ Value fJoin(Interp &, Args &a)
             out += delim;
         out += conv::toStrOrEmpty(arr.items[i]);
         checkSize(out.size());
+        in.tick();
     }
     return Value::string(out);
 }
 
-Value fFilter(Interp &, Args &a)
+Value fFilter(Interp &in, Args &a)
 {
     const ArrayData &arr = arrayArg(a[0]);
     const QString value = str(a[1]);
     const bool include = has(a, 2) ? conv::toBool(a[2]) : true;
-    const Qt::CaseSensitivity c = cs(textCompare(a, 3));
+    Finder finder(value, cs(textCompare(a, 3)));
     std::vector<Value> items;
     for (const Value &v : arr.items) {
         const QString s = conv::toStrOrEmpty(v);
-        if (s.contains(value, c) == include)
+        const bool contains = value.isEmpty() || finder.indexIn(s, 0) >= 0;
+        if (contains == include) {
+            growList(in, items);
             items.push_back(Value::string(s));
+        } else {
+            in.tick();
+        }
     }
     return makeArray(items);
 }
@@ -551,6 +730,19 @@ std::mt19937 &rng()
 }
 float g_lastRnd = 0.0f;
 
+// A seed from a number of the Long range: the number scaled, taken modulo
+// 2^32 (a plain conversion would be undefined beyond the range of unsigned).
+unsigned seedOf(double n)
+{
+    constexpr double kWrap = 4294967296.0;
+    if (!(std::fabs(n) <= 2147483647.0))
+        raise(err::Overflow);
+    double scaled = std::fmod(n * 1000003.0, kWrap);
+    if (scaled < 0)
+        scaled += kWrap;
+    return scaled >= kWrap ? 0u : unsigned(scaled);
+}
+
 Value fRnd(Interp &, Args &a)
 {
     if (has(a, 0)) {
@@ -558,7 +750,7 @@ Value fRnd(Interp &, Args &a)
         if (n == 0)
             return Value::single(g_lastRnd);
         if (n < 0)
-            rng().seed(unsigned(std::fabs(n) * 1000003.0));
+            rng().seed(seedOf(std::fabs(n)));
     }
     g_lastRnd = std::uniform_real_distribution<float>(0.0f, 1.0f)(rng());
     if (g_lastRnd >= 1.0f)
@@ -567,7 +759,7 @@ Value fRnd(Interp &, Args &a)
 }
 Value fRandomize(Interp &, Args &a)
 {
-    const unsigned seed = has(a, 0) ? unsigned(conv::toDouble(a[0]) * 1000003.0)
+    const unsigned seed = has(a, 0) ? seedOf(conv::toDouble(a[0]))
                                     : unsigned(QDateTime::currentMSecsSinceEpoch());
     rng().seed(seed);
     return Value();
@@ -703,8 +895,14 @@ Unit unit(const Value &v)
 Value fDateAdd(Interp &, Args &a)
 {
     const Unit u = unit(a[0]);
-    const qint64 n = qint64(std::trunc(conv::toDouble(a[1])));
+    const double count = std::trunc(conv::toDouble(a[1]));
+    // more seconds than the years 100 to 9999 hold: no unit can stay in range
+    if (!(std::fabs(count) < 1e12))
+        raise(err::Overflow);
+    const qint64 n = qint64(count);
     const QDateTime d = dt(a[2]);
+    if ((u == Unit::Year || u == Unit::Quarter || u == Unit::Month) && std::abs(n) > 120000)
+        raise(err::InvalidCall);
     QDateTime r;
     switch (u) {
     case Unit::Year: r = QDateTime(d.date().addYears(int(n)), d.time()); break;
@@ -712,7 +910,12 @@ Value fDateAdd(Interp &, Args &a)
     case Unit::Month: r = QDateTime(d.date().addMonths(int(n)), d.time()); break;
     case Unit::Day: case Unit::DayOfYear: case Unit::Weekday: r = QDateTime(d.date().addDays(n), d.time()); break;
     case Unit::Week: r = QDateTime(d.date().addDays(n * 7), d.time()); break;
-    case Unit::Hour: return Value::date(conv::serialFromDateTime(d) + 0.0 + double(n) / 24.0);
+    case Unit::Hour: {
+        const double serial = conv::serialFromDateTime(d) + 0.0 + double(n) / 24.0;
+        if (!conv::dateInRange(serial))
+            raise(err::InvalidCall);
+        return Value::date(serial);
+    }
     case Unit::Minute: r = d.addSecs(n * 60); break;
     case Unit::Second: r = d.addSecs(n); break;
     }
@@ -904,6 +1107,7 @@ Value fRGB(Interp &, Args &a)
 
 Value fEval(Interp &in, Args &a)
 {
+    CallScope depth(in);
     const QString text = str(a[0]);
     std::unique_ptr<ExprChunk> chunk;
     try {
@@ -920,7 +1124,7 @@ Value fEval(Interp &in, Args &a)
     return in.eval(*chunk->expr, f);
 }
 
-Value fCreateObject(Interp &, Args &a) { raise(err::CannotCreateObject, conv::toStrOrEmpty(a[0])); }
+Value fCreateObject(Interp &, Args &a) { raise(err::CannotCreateObject, has(a, 0) ? conv::toStrOrEmpty(a[0]) : QString()); }
 
 } // namespace
 

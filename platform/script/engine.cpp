@@ -32,7 +32,9 @@ bool Engine::enter(F &&body)
         return false;
     }
     Interp *previous = Interp::current();
+    MemoryBudget *previousBudget = MemoryBudget::current();
     Interp::setCurrent(&in);
+    MemoryBudget::setCurrent(in.budget.get());
     in.watchEventLoop();
     // A nested call made while the clock stands (from a dialog's event
     // loop) counts its own time; one made from a running script goes on
@@ -50,6 +52,8 @@ bool Engine::enter(F &&body)
     ++in.nesting;
     bool ok = false;
     try {
+        if (in.nesting > 1)
+            in.checkStack();
         body();
         error_ = Error();
         ok = true;
@@ -74,7 +78,10 @@ bool Engine::enter(F &&body)
         in.usedMs += in.segment.elapsed();
         in.pauses = savedPauses;
     }
+    if (in.nesting == 0)
+        in.budget->sweep();
     Interp::setCurrent(previous);
+    MemoryBudget::setCurrent(previousBudget);
     return ok;
 }
 
@@ -106,8 +113,23 @@ bool Engine::run(const QString &procedure, const QList<Value> &args, Value *resu
     });
 }
 
+bool Engine::runFormula(const std::shared_ptr<Chunk> &chunk, const std::vector<Value> &values)
+{
+    return enter([&] { d_->runChunk(chunk, values); });
+}
+
 std::optional<Value> Engine::evaluate(const QString &expression)
 {
+    Interp &in = *d_;
+    // a variable read: no call to start, no clock to run
+    auto cached = in.evalCache.constFind(expression);
+    if (cached != in.evalCache.constEnd() && in.nesting < in.maxNesting) {
+        if (const Value *v = in.plainVariable(*(*cached)->expr)) {
+            if (error_.isError())
+                error_ = Error();
+            return *v;
+        }
+    }
     Value result;
     const bool ok = enter([&] {
         std::shared_ptr<ExprChunk> chunk = d_->evalCache.value(expression);
@@ -125,6 +147,8 @@ std::optional<Value> Engine::evaluate(const QString &expression)
 }
 
 void Engine::setTimeout(int ms) { d_->timeoutMs = ms; }
+void Engine::setMemoryLimit(qint64 bytes) { d_->budget->limit = bytes; }
+qint64 Engine::memoryLimit() const { return d_->budget->limit; }
 int Engine::timeout() const { return d_->timeoutMs; }
 void Engine::setMaxNesting(int depth) { d_->maxNesting = std::max(1, depth); }
 int Engine::maxNesting() const { return d_->maxNesting; }

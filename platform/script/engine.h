@@ -41,7 +41,12 @@ class QWidget;
 // not. Calls can nest (a script sets a field value, the field's Change
 // event runs another script in the same engine); beyond maxNesting() nested
 // calls the inner call fails with "堆栈溢出" ("out of stack space"), and so
-// does recursion deeper than 200 procedure calls.
+// does recursion deeper than 200 procedure calls (an Eval inside an Eval
+// counts as a call), and any run that nears the end of the thread's stack.
+// The arrays and strings of one engine share one memory budget
+// (memoryLimit(), default 256 MiB): what would pass it fails with "内存不够"
+// before it is allocated. No string grows past 16 M characters ("字符串空间
+// 不够"), and no built-in runs far past the time limit.
 //
 // An engine and the objects it reaches belong to one thread (the GUI
 // thread). The host must not destroy the engine while one of its calls runs.
@@ -58,6 +63,8 @@ struct Error {
 };
 
 class Interp;
+struct Chunk;
+class Formula;
 
 class Engine {
 public:
@@ -82,7 +89,9 @@ public:
     // a Function's value goes to *result.
     bool run(const QString &procedure, const QList<Value> &args = {}, Value *result = nullptr);
 
-    // Evaluates one expression ("=" compares).
+    // Evaluates one expression ("=" compares). Reading a variable that
+    // holds a value (a field read back after a formula) costs no more than
+    // a lookup.
     std::optional<Value> evaluate(const QString &expression);
 
     // The error of the last call that failed; cleared when a call succeeds.
@@ -90,6 +99,8 @@ public:
 
     void setTimeout(int ms); // 0: no limit
     int timeout() const;
+    void setMemoryLimit(qint64 bytes);
+    qint64 memoryLimit() const;
     void setMaxNesting(int depth);
     int maxNesting() const;
     int nesting() const; // engine calls running now
@@ -97,8 +108,11 @@ public:
     void setDialogParent(QWidget *parent);
 
 private:
+    friend class Formula;
+
     template <typename F>
     bool enter(F &&body);
+    bool runFormula(const std::shared_ptr<Chunk> &chunk, const std::vector<Value> &values);
 
     std::unique_ptr<Interp> d_;
     Error error_;

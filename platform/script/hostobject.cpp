@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 namespace tw::script {
@@ -141,7 +142,12 @@ QVariant toQVariant(const Value &value, QMetaType type)
         return r;
     }
     case QMetaType::Double: return QVariant(conv::toDouble(v));
-    case QMetaType::Float: return QVariant(float(conv::toDouble(v)));
+    case QMetaType::Float: {
+        const double d = conv::toDouble(v);
+        if (std::fabs(d) > double(std::numeric_limits<float>::max()))
+            raise(err::Overflow);
+        return QVariant(float(d));
+    }
     case QMetaType::QDate: return QVariant(conv::dateTimeFromSerial(conv::toDate(v)).date());
     case QMetaType::QDateTime: return QVariant(conv::dateTimeFromSerial(conv::toDate(v)));
     case QMetaType::QTime: return QVariant(conv::dateTimeFromSerial(conv::toDate(v)).time());

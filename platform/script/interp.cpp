@@ -4,7 +4,9 @@
 
 #include <QAbstractEventDispatcher>
 
+#include <algorithm>
 #include <cmath>
+#include <pthread.h>
 
 namespace tw::script {
 
@@ -79,12 +81,35 @@ private:
     Interp &in_;
 };
 
-// Keeps a counter raised for the lifetime of a scope.
-struct Counter {
-    explicit Counter(int &c) : c_(c) { ++c_; }
-    ~Counter() { --c_; }
-    int &c_;
-};
+constexpr qsizetype kMaxString = 16 * 1024 * 1024;
+
+// The lowest address of this thread's stack that a script may reach: a
+// quarter of the stack (at most 2 MiB) stays for what runs above it.
+const char *stackFloor()
+{
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0)
+        return nullptr;
+    void *low = nullptr;
+    size_t size = 0;
+    const bool ok = pthread_attr_getstack(&attr, &low, &size) == 0;
+    pthread_attr_destroy(&attr);
+    if (!ok || !low)
+        return nullptr;
+    const size_t reserve = std::min<size_t>(size / 4, size_t(2) << 20);
+    return static_cast<const char *>(low) + reserve;
+}
+
+// A result string of a built-in, an operator or a host member: within the
+// string cap, and counted in the engine's memory.
+void checkResult(Interp &in, const Value &v)
+{
+    if (!v.isString())
+        return;
+    if (v.stringValue().size() > kMaxString)
+        raise(err::OutOfStringSpace);
+    in.budget->track(v.stringValue());
+}
 
 QString nameOf(const Expr *e)
 {
@@ -135,8 +160,31 @@ HostCallScope::~HostCallScope()
 
 // ---------------------------------------------------------------- setup
 
+CallScope::CallScope(Interp &in)
+    : in_(in)
+{
+    if (++in.callDepth > in.maxCallDepth) {
+        --in.callDepth;
+        raise(err::OutOfStackSpace);
+    }
+    try {
+        in.checkStack();
+    } catch (...) {
+        --in.callDepth;
+        throw;
+    }
+}
+
+void Interp::checkStack() const
+{
+    if (stackFloor_ && static_cast<const char *>(__builtin_frame_address(0)) < stackFloor_)
+        raise(err::OutOfStackSpace);
+}
+
 Interp::Interp()
 {
+    thread_local const char *const floor = stackFloor(); // reading the stack's bounds is not cheap
+    stackFloor_ = floor;
     registerBuiltins(*this);
     errObject_ = std::make_shared<ErrObject>(*this);
     objects.insert(names.intern(QStringLiteral("Err")), Value::object(errObject_));
@@ -258,7 +306,7 @@ void Interp::declare(const std::vector<Decl> &decls, Frame &f, bool global)
     }
 }
 
-void Interp::runChunk(const std::shared_ptr<Chunk> &chunk)
+void Interp::runChunk(const std::shared_ptr<Chunk> &chunk, const std::vector<Value> &values)
 {
     for (const auto &p : chunk->procedures) {
         if (p->nameId >= int(procs.size()))
@@ -268,7 +316,25 @@ void Interp::runChunk(const std::shared_ptr<Chunk> &chunk)
     Frame f;
     f.chunk = chunk->info.get();
     declare(chunk->decls, f, true);
-    execBlock(chunk->body, f);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const auto &a = static_cast<const AssignStmt &>(*chunk->body[i]);
+        try {
+            assign(*a.target, values[i], f);
+        } catch (ScriptException &e) {
+            if (e.line == 0)
+                e.line = a.line;
+            throw;
+        }
+    }
+    execBlock(chunk->body, f, values.size());
+}
+
+const Value *Interp::plainVariable(const Expr &e) const
+{
+    if (e.kind != EK::Ident || e.local >= 0 || e.nameId < 0 || e.nameId >= int(globals.size()))
+        return nullptr;
+    const GlobalSlot &g = globals[size_t(e.nameId)];
+    return g.defined ? &g.value : nullptr;
 }
 
 Value Interp::evaluate(const ExprChunk &chunk)
@@ -299,9 +365,7 @@ Value Interp::callProcedure(const std::shared_ptr<Procedure> &proc, Args &values
 
 Value Interp::invokeFrame(const std::shared_ptr<Procedure> &proc, Frame &nf)
 {
-    Counter depth(callDepth);
-    if (callDepth > maxCallDepth)
-        raise(err::OutOfStackSpace);
+    CallScope depth(*this);
     checkTime();
     std::shared_ptr<Procedure> keep = proc; // a nested run may replace it meanwhile
     nf.proc = keep.get();
@@ -313,9 +377,10 @@ Value Interp::invokeFrame(const std::shared_ptr<Procedure> &proc, Frame &nf)
 
 // ---------------------------------------------------------------- statements
 
-Flow Interp::execBlock(const Block &b, Frame &f)
+Flow Interp::execBlock(const Block &b, Frame &f, size_t from)
 {
-    for (const StmtPtr &s : b) {
+    for (size_t i = from; i < b.size(); ++i) {
+        const StmtPtr &s = b[i];
         Flow flow;
         try {
             flow = exec(*s, f);
@@ -449,18 +514,22 @@ Flow Interp::execFor(const ForStmt &s, Frame &f)
 Flow Interp::execForEach(const ForEachStmt &s, Frame &f)
 {
     const Value coll = eval(*s.collection, f);
-    std::vector<Value> items;
+    // the loop walks the collection as it was when the loop began; holding
+    // the array keeps a change of the variable from reaching it
+    std::shared_ptr<ArrayData> array;
+    std::vector<Value> objectItems;
     if (coll.isArray()) {
-        items = coll.arrayValue()->items;
+        array = coll.arrayValue();
     } else if (coll.isObject()) {
         if (!coll.objectValue())
             raise(err::ObjectNotSet);
-        items = coll.objectValue()->items();
+        objectItems = coll.objectValue()->items();
     } else {
         raise(err::NotACollection);
     }
-    for (const Value &item : items) {
-        *resolveForWrite(*s.var, f) = item;
+    const std::vector<Value> &items = array ? array->items : objectItems;
+    for (size_t i = 0; i < items.size(); ++i) {
+        *resolveForWrite(*s.var, f) = items[i];
         const Flow flow = execBlock(s.body, f);
         if (flow == Flow::ExitFor)
             break;
@@ -670,10 +739,12 @@ Value Interp::callBuiltin(const Builtin &b, const std::vector<ExprPtr> *args, Fr
             if (v.isObject())
                 v = conv::deref(v);
     try {
-        return b.fn(*this, values);
+        Value r = b.fn(*this, values);
+        checkResult(*this, r);
+        return r;
     } catch (ScriptException &e) {
         // the language names the function in its run-time errors
-        if (!e.syntax && e.trappable && e.description == describe(e.number))
+        if (!e.syntax && e.trappable && e.number != err::OutOfStackSpace && e.description == describe(e.number))
             e.description += QStringLiteral(": '") + b.name + QLatin1Char('\'');
         throw;
     }
@@ -703,7 +774,9 @@ Value Interp::memberGet(const Expr &m, Frame &f, const std::vector<ExprPtr> *arg
     for (Value &v : values)
         if (v.isMissing())
             raise(err::WrongArguments, m.name);
-    return obj.objectValue()->get(m.name, values);
+    Value r = obj.objectValue()->get(m.name, values);
+    checkResult(*this, r);
+    return r;
 }
 
 void Interp::evalCall(const Expr &e, Frame &f)
@@ -805,7 +878,10 @@ Value Interp::eval(const Expr &e, Frame &f)
     case EK::Binary: {
         const Value a = eval(*e.a, f);
         const Value b = eval(*e.b, f);
-        return ops::binary(e.op, a, b, e.a->literal, e.b->literal);
+        Value r = ops::binary(e.op, a, b, e.a->literal, e.b->literal);
+        if (r.isString())
+            budget->track(r.stringValue());
+        return r;
     }
     case EK::Paren:
         return eval(*e.a, f);

@@ -76,7 +76,13 @@ public:
     int maxNesting = 16;
     int maxCallDepth = 200;
     int nesting = 0;   // engine calls running (a host call can start another)
-    int callDepth = 0; // procedure calls running
+    int callDepth = 0; // procedure calls and nested Evals running
+    // Fails with "堆栈溢出" when the thread's stack is nearly used up (deep
+    // expressions inside deep recursion).
+    void checkStack() const;
+
+    // ---- memory: every array and large string of this engine
+    std::shared_ptr<MemoryBudget> budget = std::make_shared<MemoryBudget>();
 
     // ---- the clock of the time limit
     // It runs while a call runs, except while a message box of the script is
@@ -88,6 +94,13 @@ public:
     void pauseClock();
     void resumeClock();
     void checkTime(); // at every loop turn and procedure call
+    // The time check for long loops inside built-ins: looks at the clock
+    // every few thousand turns.
+    void tick()
+    {
+        if ((++ticks_ & 1023) == 0)
+            checkTime();
+    }
     // Watches the event dispatcher of this thread for waits (once).
     void watchEventLoop();
     QObject eventLoopWatch;
@@ -97,13 +110,19 @@ public:
     static void setCurrent(Interp *in);
 
     // ---- running
-    void runChunk(const std::shared_ptr<Chunk> &chunk);
+    // Defines the chunk's procedures and runs its statements. With values
+    // (a compiled formula) its first values.size() statements assign the
+    // field variables; those get the given values instead.
+    void runChunk(const std::shared_ptr<Chunk> &chunk, const std::vector<Value> &values = {});
     Value evaluate(const ExprChunk &chunk);
     Value callProcedure(const std::shared_ptr<Procedure> &proc, Args &values);
     std::shared_ptr<Procedure> procedure(int nameId) const;
 
+    // The global variable an expression names, when it is just that.
+    const Value *plainVariable(const Expr &e) const;
+
     Value eval(const Expr &e, Frame &f);
-    Flow execBlock(const Block &b, Frame &f);
+    Flow execBlock(const Block &b, Frame &f, size_t from = 0);
 
     void setErr(const ScriptException &e);
     void clearErr() { errInfo = ErrState(); }
@@ -131,6 +150,21 @@ private:
     bool isReserved(int nameId) const;
 
     std::shared_ptr<Object> errObject_;
+    const char *stackFloor_ = nullptr;
+    unsigned ticks_ = 0;
+};
+
+// One level of procedure call or Eval: counts towards the depth limit and
+// checks the stack.
+class CallScope {
+public:
+    explicit CallScope(Interp &in);
+    ~CallScope() { --in_.callDepth; }
+    CallScope(const CallScope &) = delete;
+    CallScope &operator=(const CallScope &) = delete;
+
+private:
+    Interp &in_;
 };
 
 // Fills the builtin function and constant tables of an interpreter.

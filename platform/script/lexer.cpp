@@ -237,19 +237,10 @@ private:
         }
         const QString text = s_.mid(pos_, p - pos_);
         pos_ = p;
-        Value v;
-        if (!real) {
-            bool ok = false;
-            const qint64 i = text.toLongLong(&ok);
-            v = ok ? Value::whole(i) : Value::number(text.toDouble());
-        } else {
-            bool ok = false;
-            const double d = text.toDouble(&ok);
-            if (!ok || std::isinf(d))
-                fail(err::InvalidNumber);
-            v = Value::number(d);
-        }
-        push(Tk::Number).value = v;
+        std::optional<Value> v = numberLiteral(text, real);
+        if (!v)
+            fail(err::InvalidNumber);
+        push(Tk::Number).value = *v;
     }
 
     void radix(int base)
@@ -367,6 +358,19 @@ private:
 };
 
 } // namespace
+
+std::optional<Value> numberLiteral(const QString &text, bool real)
+{
+    bool ok = false;
+    if (!real) {
+        const qint64 i = text.toLongLong(&ok);
+        return ok ? Value::whole(i) : Value::number(text.toDouble());
+    }
+    const double d = text.toDouble(&ok);
+    if (!ok || std::isinf(d))
+        return std::nullopt;
+    return Value::number(d);
+}
 
 std::vector<Token> tokenize(const QString &text)
 {

@@ -2,6 +2,7 @@
 #include "platform/script/value.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 // Splits script text into tokens. Lines are counted from 1; CR LF, a lone
@@ -38,5 +39,9 @@ struct Token {
 
 // Throws a syntax ScriptException (with line and column) for a bad token.
 std::vector<Token> tokenize(const QString &text);
+
+// The value of a number literal's digits (with a point or an exponent when
+// real); nullopt when a real literal is no valid number.
+std::optional<Value> numberLiteral(const QString &text, bool real);
 
 } // namespace tw::script

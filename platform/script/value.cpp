@@ -15,7 +15,7 @@ namespace tw::script {
 
 namespace {
 constexpr qsizetype kMaxStringLength = 16 * 1024 * 1024;
-constexpr size_t kMaxArrayItems = 10 * 1000 * 1000;
+constexpr size_t kMaxArrayItems = ArrayData::kMaxItems;
 const QDate kEpoch(1899, 12, 30);
 
 using T = Value::Type;
@@ -49,7 +49,17 @@ Value Value::boolean(bool b) { Value v; v.t_ = T::Boolean; v.u_.b = b; return v;
 Value Value::byte(int i) { Value v; v.t_ = T::Byte; v.u_.i = i; return v; }
 Value Value::integer(int i) { Value v; v.t_ = T::Integer; v.u_.i = i; return v; }
 Value Value::longValue(qint32 i) { Value v; v.t_ = T::Long; v.u_.i = i; return v; }
-Value Value::single(double d) { Value v; v.t_ = T::Single; v.u_.d = double(float(d)); return v; }
+Value Value::single(double d)
+{
+    Value v;
+    v.t_ = T::Single;
+    // beyond the float range the conversion would be undefined
+    constexpr double kMax = std::numeric_limits<float>::max();
+    v.u_.d = d > kMax ? std::numeric_limits<double>::infinity()
+        : d < -kMax   ? -std::numeric_limits<double>::infinity()
+                      : double(float(d));
+    return v;
+}
 Value Value::number(double d) { Value v; v.t_ = T::Double; v.u_.d = d; return v; }
 Value Value::currency(double d) { Value v; v.t_ = T::Currency; v.u_.d = num::roundHalfEven(d, 4); return v; }
 Value Value::date(double serial) { Value v; v.t_ = T::Date; v.u_.d = serial; return v; }
@@ -103,7 +113,7 @@ QVariant Value::toVariant() const
     case T::Boolean: return QVariant(u_.b);
     case T::Byte: case T::Integer: case T::Long: return QVariant(int(u_.i));
     case T::Single: case T::Double: case T::Currency: return QVariant(u_.d);
-    case T::Date: return QVariant(conv::dateTimeFromSerial(u_.d));
+    case T::Date: return conv::dateInRange(u_.d) ? QVariant(conv::dateTimeFromSerial(u_.d)) : QVariant();
     case T::String: return QVariant(s_);
     case T::Object: return o_ && o_->qobject() ? QVariant::fromValue(o_->qobject()) : QVariant();
     case T::Array: {
@@ -147,20 +157,20 @@ Value Value::fromVariant(const QVariant &v)
     case QMetaType::QTime:
         return v.toTime().isValid() ? date(QTime(0, 0).secsTo(v.toTime()) / 86400.0) : Value();
     case QMetaType::QStringList: {
-        auto a = std::make_shared<ArrayData>();
         const QStringList list = v.toStringList();
+        std::vector<Value> items;
+        items.reserve(size_t(list.size()));
         for (const QString &s : list)
-            a->items.push_back(string(s));
-        a->upper = {int(list.size()) - 1};
-        return array(a);
+            items.push_back(string(s));
+        return array(ArrayData::list(std::move(items)));
     }
     case QMetaType::QVariantList: {
-        auto a = std::make_shared<ArrayData>();
         const QVariantList list = v.toList();
+        std::vector<Value> items;
+        items.reserve(size_t(list.size()));
         for (const QVariant &item : list)
-            a->items.push_back(fromVariant(item));
-        a->upper = {int(list.size()) - 1};
-        return array(a);
+            items.push_back(fromVariant(item));
+        return array(ArrayData::list(std::move(items)));
     }
     default:
         break;
@@ -218,7 +228,109 @@ int Value::varType() const
     return 0;
 }
 
+// ---------------------------------------------------------------- budget
+
+namespace {
+thread_local MemoryBudget *t_budget = nullptr;
+constexpr qint64 kStringOverhead = 32;
+constexpr qint64 kSweepEvery = qint64(16) << 20;
+
+qint64 stringBytes(const QString &s) { return qint64(s.capacity()) * qint64(sizeof(QChar)) + kStringOverhead; }
+} // namespace
+
+MemoryBudget *MemoryBudget::current() { return t_budget; }
+void MemoryBudget::setCurrent(MemoryBudget *budget) { t_budget = budget; }
+
+void MemoryBudget::ensure(qint64 extra)
+{
+    if (extra <= 0)
+        return;
+    if (used() + extra > limit && strings_ > 0)
+        sweep();
+    if (used() + extra > limit)
+        raise(err::OutOfMemory);
+}
+
+void MemoryBudget::charge(qint64 bytes)
+{
+    ensure(bytes);
+    arrays_ += bytes;
+}
+
+void MemoryBudget::release(qint64 bytes) { arrays_ -= bytes; }
+
+void MemoryBudget::trackLarge(const QString &s)
+{
+    // static text (a literal of the program) is no allocation of a script
+    QString copy = s;
+    if (!copy.data_ptr().d_ptr())
+        return;
+    const void *key = s.constData();
+    if (tracked_.contains(key))
+        return;
+    const qint64 bytes = stringBytes(s);
+    if (sinceSweep_ > kSweepEvery)
+        sweep();
+    ensure(bytes);
+    tracked_.insert(key, std::move(copy));
+    strings_ += bytes;
+    sinceSweep_ += bytes;
+}
+
+void MemoryBudget::sweep()
+{
+    sinceSweep_ = 0;
+    if (tracked_.isEmpty())
+        return;
+    for (auto it = tracked_.begin(); it != tracked_.end();) {
+        if (it.value().isDetached()) {
+            strings_ -= stringBytes(it.value());
+            it = tracked_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- arrays
+
+ArrayData::ArrayData(const ArrayData &other)
+    : upper(other.upper), fixed(other.fixed)
+{
+    reserveItems(other.items.size());
+    items = other.items;
+}
+
+ArrayData::~ArrayData()
+{
+    if (budget_)
+        budget_->release(charged_);
+}
+
+void ArrayData::reserveItems(size_t n)
+{
+    if (!budget_) {
+        MemoryBudget *b = MemoryBudget::current();
+        if (!b)
+            return;
+        budget_ = b->shared_from_this();
+    }
+    const qint64 bytes = qint64(n) * qint64(sizeof(Value));
+    if (bytes > charged_)
+        budget_->charge(bytes - charged_);
+    else
+        budget_->release(charged_ - bytes);
+    charged_ = bytes;
+}
+
+std::shared_ptr<ArrayData> ArrayData::list(std::vector<Value> values)
+{
+    auto a = std::make_shared<ArrayData>();
+    a->reserveItems(values.size());
+    a->upper = {int(values.size()) - 1};
+    a->items = std::move(values);
+    return a;
+}
 
 Value &ArrayData::at(const std::vector<qint32> &index)
 {
@@ -245,6 +357,7 @@ void ArrayData::dimension(const std::vector<int> &upperBounds, bool preserve)
         if (total > kMaxArrayItems)
             raise(err::OutOfMemory);
     }
+    reserveItems(std::max(total, items.size()));
     if (preserve && !upper.empty()) {
         if (upperBounds.size() != upper.size())
             raise(err::SubscriptOutOfRange);
@@ -256,6 +369,7 @@ void ArrayData::dimension(const std::vector<int> &upperBounds, bool preserve)
         items.assign(total, Value());
     }
     upper = upperBounds;
+    reserveItems(items.size());
 }
 
 // ---------------------------------------------------------------- conversions
@@ -269,8 +383,16 @@ double serialFromDateTime(const QDateTime &dt)
     return days >= 0 ? double(days) + frac : double(days) - frac;
 }
 
+bool dateInRange(double serial)
+{
+    // 100-1-1 to 9999-12-31 23:59:59
+    return serial >= -657434.0 && serial < 2958466.0;
+}
+
 QDateTime dateTimeFromSerial(double serial)
 {
+    if (!dateInRange(serial))
+        raise(err::Overflow);
     double days = std::trunc(serial);
     double frac = std::fabs(serial - days);
     qint64 secs = qint64(std::llround(frac * 86400.0));

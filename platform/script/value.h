@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <memory>
@@ -91,17 +92,71 @@ private:
     std::shared_ptr<ArrayData> a_;
 };
 
+// What one engine's arrays and large strings take, held against one limit:
+// an allocation that would pass it fails with "内存不够" before it is made.
+// Arrays are charged while they live; strings of kTrackedChars or more that
+// scripts make are counted until no value holds them any more.
+class MemoryBudget : public std::enable_shared_from_this<MemoryBudget> {
+public:
+    static constexpr qint64 kDefaultLimit = qint64(256) << 20;
+    static constexpr qsizetype kTrackedChars = 64;
+
+    qint64 limit = kDefaultLimit;
+
+    qint64 used() const { return arrays_ + strings_; }
+    // Throws "内存不够" when extra more bytes would pass the limit.
+    void ensure(qint64 extra);
+    void charge(qint64 bytes); // ensure, then count
+    void release(qint64 bytes);
+    // Counts a string a script made (short ones are ignored).
+    void track(const QString &s)
+    {
+        if (s.size() >= kTrackedChars)
+            trackLarge(s);
+    }
+    // Forgets the strings no value holds any more.
+    void sweep();
+
+    // The budget of the engine call running on this thread, or null.
+    static MemoryBudget *current();
+    static void setCurrent(MemoryBudget *budget);
+
+private:
+    void trackLarge(const QString &s);
+
+    qint64 arrays_ = 0;
+    qint64 strings_ = 0;
+    qint64 sinceSweep_ = 0;
+    QHash<const void *, QString> tracked_; // by the string's data
+};
+
 // A script array: values stored with the first index varying fastest; every
 // dimension starts at 0. An array declared with sizes ("Dim a(5)") is fixed.
+// Its items are charged to the budget of the engine that made or copied it.
 struct ArrayData {
+    static constexpr size_t kMaxItems = 10 * 1000 * 1000;
+
     std::vector<Value> items;
     std::vector<int> upper; // upper bound per dimension; empty: not yet dimensioned
     bool fixed = false;
+
+    ArrayData() = default;
+    ArrayData(const ArrayData &other); // throws "内存不够" past the budget
+    ArrayData &operator=(const ArrayData &) = delete;
+    ~ArrayData();
 
     int dims() const { return int(upper.size()); }
     // Throws "下标越界" for a bad index list.
     Value &at(const std::vector<qint32> &index);
     void dimension(const std::vector<int> &upperBounds, bool preserve);
+    // A one-dimensional array of these items.
+    static std::shared_ptr<ArrayData> list(std::vector<Value> items);
+    // Charges n items to the running engine's budget, before they are made.
+    void reserveItems(size_t n);
+
+private:
+    std::shared_ptr<MemoryBudget> budget_;
+    qint64 charged_ = 0;
 };
 
 // Conversions with the language's rules; they throw ScriptException.
@@ -124,7 +179,10 @@ QString numberText(const Value &v);
 QString dateText(double serial);
 
 double serialFromDateTime(const QDateTime &dt);
+// Throws "溢出" for a serial outside the years 100 to 9999.
 QDateTime dateTimeFromSerial(double serial);
+// Whether a serial lies in the years 100 to 9999.
+bool dateInRange(double serial);
 } // namespace conv
 
 // Operators; Null propagates as the language defines.

@@ -1,0 +1,213 @@
+#include "platform/script/formula.h"
+
+#include "platform/script/interp.h"
+#include "platform/script/lexer.h"
+#include "platform/script/parser.h"
+
+namespace tw::script {
+
+namespace {
+
+constexpr int kMaxCompiled = 64;
+
+const QString kLineBreak = QStringLiteral("\r\n");
+const QString kLineBreakText = QStringLiteral("&vbCrLf&");
+
+bool plainDecimal(const QString &s)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    if (i < n && s[i] == QLatin1Char('-'))
+        ++i;
+    const qsizetype digits = i;
+    while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
+        ++i;
+    if (i == digits)
+        return false;
+    if (i == n)
+        return true;
+    if (s[i] != QLatin1Char('.'))
+        return false;
+    const qsizetype fraction = ++i;
+    while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
+        ++i;
+    return i > fraction && i == n;
+}
+
+bool hasLineBreak(const QString &s)
+{
+    for (QChar c : s)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return true;
+    return false;
+}
+
+QString textValue(const QString &value)
+{
+    return hasLineBreak(value) ? QString(value).replace(kLineBreak, kLineBreakText) : value;
+}
+
+// The literal of a field's preamble line.
+QString literal(const FormulaField &field, const QString &value)
+{
+    switch (field.form) {
+    case FieldForm::Number:
+        if (value.isEmpty())
+            return QStringLiteral("0");
+        if (plainDecimal(value))
+            return value;
+        break;
+    case FieldForm::Code:
+        return stringLiteral(value);
+    case FieldForm::Text:
+        break;
+    }
+    return stringLiteral(textValue(value));
+}
+
+// The value the preamble line's literal gives, when the line reads as one
+// literal; nullopt when the text itself has to run (a line break inside a
+// string, a number the language cannot read).
+std::optional<Value> literalValue(const FormulaField &field, const QString &value)
+{
+    if (field.form == FieldForm::Number) {
+        if (value.isEmpty())
+            return Value::integer(0);
+        if (plainDecimal(value)) {
+            const bool negative = value.startsWith(QLatin1Char('-'));
+            const QString digits = negative ? value.mid(1) : value;
+            std::optional<Value> v = numberLiteral(digits, digits.contains(QLatin1Char('.')));
+            if (v && negative)
+                v = ops::negate(*v);
+            return v;
+        }
+    }
+    if (!hasLineBreak(value))
+        return Value::string(value);
+    const QString s = field.form == FieldForm::Code ? value : textValue(value);
+    if (hasLineBreak(s))
+        return std::nullopt;
+    return Value::string(s);
+}
+
+} // namespace
+
+struct Formula::Compiled {
+    std::shared_ptr<Chunk> chunk; // null: the text runs instead
+};
+
+QString formulaWithEmptyFields(const QString &formula, const std::vector<FormulaField> &fields, const QByteArray &empties)
+{
+    QString work = formula;
+    for (size_t i = 0; i < fields.size() && qsizetype(i) < empties.size(); ++i) {
+        if (!empties[qsizetype(i)])
+            continue;
+        const QString ref = QLatin1Char('[') + fields[i].name + QLatin1Char(']');
+        const QString marked = QLatin1Char('[') + fields[i].name + QStringLiteral("~]");
+        work.replace(ref, marked);
+        work.replace(QStringLiteral("~]="), QStringLiteral("]="));
+        work.replace(marked, QStringLiteral("0"));
+    }
+    return work;
+}
+
+Formula::Formula(Engine &engine, std::vector<FormulaField> fields, const QString &formula)
+    : engine_(engine), fields_(std::move(fields)), formula_(formula)
+{
+    reads_.reserve(fields_.size());
+    for (const FormulaField &f : fields_) {
+        if (f.name.contains(QLatin1Char(']')) || hasLineBreak(f.name))
+            plainNames_ = false;
+        reads_.push_back(QLatin1Char('[') + f.name + QLatin1Char(']'));
+        ids_.push_back(engine_.d_->names.intern(f.name));
+    }
+}
+
+Formula::~Formula() = default;
+
+QString Formula::script(const QStringList &values) const
+{
+    QString text;
+    QByteArray empties(qsizetype(fields_.size()), 0);
+    for (size_t i = 0; i < fields_.size(); ++i) {
+        const QString value = qsizetype(i) < values.size() ? values[qsizetype(i)] : QString();
+        text += reads_[i] + QLatin1Char('=') + literal(fields_[i], value) + QLatin1Char('\n');
+        empties[qsizetype(i)] = fields_[i].emptyReadsZero && value.isEmpty();
+    }
+    return text + formulaWithEmptyFields(formula_, fields_, empties);
+}
+
+Formula::Compiled &Formula::compiled(const QByteArray &empties)
+{
+    auto it = compiled_.constFind(empties);
+    if (it != compiled_.constEnd())
+        return **it;
+    if (compiled_.size() >= kMaxCompiled)
+        compiled_.clear();
+    auto c = std::make_shared<Compiled>();
+    // the preamble with a stand-in value on every line: the lines parse the
+    // same whatever literal they hold
+    QString text;
+    for (const QString &read : reads_)
+        text += read + QStringLiteral("=0\n");
+    text += formulaWithEmptyFields(formula_, fields_, empties);
+    Interp &in = *engine_.d_;
+    try {
+        std::shared_ptr<Chunk> chunk = parseChunk(text, in.names);
+        bool shaped = chunk->body.size() >= fields_.size();
+        for (size_t i = 0; shaped && i < fields_.size(); ++i) {
+            const Stmt &s = *chunk->body[i];
+            const auto *a = s.kind == SK::Assign ? static_cast<const AssignStmt *>(&s) : nullptr;
+            shaped = a && !a->isSet && a->line == int(i) + 1 && a->target->kind == EK::Ident && a->target->bracketed
+                && a->target->name == fields_[i].name;
+        }
+        if (shaped)
+            c->chunk = std::move(chunk);
+    } catch (const ScriptException &) {
+        // a syntax error: the text runs, and reports it as it would
+    }
+    compiled_.insert(empties, c);
+    return *c;
+}
+
+bool Formula::run(const QStringList &values)
+{
+    const size_t n = fields_.size();
+    bool literal = plainNames_;
+    QByteArray empties(qsizetype(n), 0);
+    values_.resize(n);
+    for (size_t i = 0; i < n && literal; ++i) {
+        const QString value = qsizetype(i) < values.size() ? values[qsizetype(i)] : QString();
+        std::optional<Value> v = literalValue(fields_[i], value);
+        if (!v)
+            literal = false;
+        else
+            values_[i] = std::move(*v);
+        empties[qsizetype(i)] = fields_[i].emptyReadsZero && value.isEmpty();
+    }
+    if (literal) {
+        Compiled &c = compiled(empties);
+        if (c.chunk) {
+            const std::shared_ptr<Chunk> chunk = c.chunk; // a nested run may clear the cache
+            return engine_.runFormula(chunk, values_);
+        }
+    }
+    return engine_.addCode(script(values));
+}
+
+std::optional<Value> Formula::value(int field)
+{
+    if (field < 0 || size_t(field) >= reads_.size())
+        return std::nullopt;
+    // the field's variable, as evaluating "[name]" finds it
+    const Interp &in = *engine_.d_;
+    const int id = ids_[size_t(field)];
+    if (in.nesting < in.maxNesting && id < int(in.globals.size()) && in.globals[size_t(id)].defined) {
+        if (engine_.error_.isError())
+            engine_.error_ = Error();
+        return in.globals[size_t(id)].value;
+    }
+    return engine_.evaluate(reads_[size_t(field)]);
+}
+
+} // namespace tw::script

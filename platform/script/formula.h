@@ -1,0 +1,84 @@
+#pragma once
+#include "platform/script/engine.h"
+
+#include <QHash>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// A template formula compiled once and run for every change of a bill and
+// every row of a batch, in the engine of the window.
+//
+// A run is the text "preamble + formula" added to the engine: the preamble
+// holds one LF-ended line "[name]=value" per field, in the order given,
+// then the formula's statements follow. Formula::run gives exactly the
+// results and errors (with their lines, the preamble's lines counted) of
+// adding that text, which script() returns; only the formula is not parsed
+// again for every run.
+namespace tw::script {
+
+// How a field's value is written in the preamble.
+enum class FieldForm : quint8 {
+    // A string literal; every CR LF is written as the text "&vbCrLf&".
+    Text,
+    // Empty: 0. A plain decimal number (optional minus sign, digits, an
+    // optional point with digits): as it is. Anything else as Text.
+    Number,
+    // A string literal with the line breaks left as they are (ID numbers,
+    // codes).
+    Code,
+};
+
+struct FormulaField {
+    QString name; // the field's variable is "[name]"
+    FieldForm form = FieldForm::Text;
+    // An empty text box: while it is empty the formula reads it as 0, except
+    // where its reference is directly followed by "=". The working copy of
+    // the formula gets, per such field in field order, "[name]" made
+    // "[name~]", then every "~]=" made "]=", then every "[name~]" made "0".
+    bool emptyReadsZero = false;
+};
+
+class Formula {
+public:
+    // The engine must outlive the formula.
+    Formula(Engine &engine, std::vector<FormulaField> fields, const QString &formula);
+    ~Formula();
+    Formula(const Formula &) = delete;
+    Formula &operator=(const Formula &) = delete;
+
+    // Sets every field's variable from values (one text per field, in the
+    // order of the fields) and runs the formula. False on an error, which
+    // the engine's error() holds (formulaErrorMessage makes its message).
+    bool run(const QStringList &values);
+
+    // The value of a field's variable, "[name]" evaluated in the engine.
+    std::optional<Value> value(int field);
+
+    // The text a run with these values adds to the engine.
+    QString script(const QStringList &values) const;
+
+    const std::vector<FormulaField> &fields() const { return fields_; }
+    const QString &text() const { return formula_; }
+
+private:
+    struct Compiled;
+
+    Compiled &compiled(const QByteArray &empties);
+
+    Engine &engine_;
+    std::vector<FormulaField> fields_;
+    QString formula_;
+    bool plainNames_ = true;        // every name can stand between brackets
+    std::vector<QString> reads_;    // "[name]" per field
+    std::vector<int> ids_;          // the engine's name id per field
+    QHash<QByteArray, std::shared_ptr<Compiled>> compiled_; // by the empty text boxes
+    std::vector<Value> values_;
+};
+
+// The formula's working copy for the empty text boxes marked in empties
+// (one byte per field, non-zero for an empty text box that reads as 0).
+QString formulaWithEmptyFields(const QString &formula, const std::vector<FormulaField> &fields,
+                               const QByteArray &empties);
+
+} // namespace tw::script
