@@ -115,6 +115,20 @@ bool dropDownSource(PropertyFrame &f, ChangeCall &c)
     return true;
 }
 
+// 显示结构 of a drop-down: a new structure starts without a root column.
+bool displayStructure(PropertyFrame &f, ChangeCall &c)
+{
+    c.row.setParam(9, wholeValue(c.item));
+    c.row.setParam(10, kNoField);
+    if (PropertyItem *root = f.itemAt(5, 5)) {
+        root->options = {{kNoField, 1}};
+        root->value = 1;
+    }
+    applyDropDownRules(f, c.row);
+    f.sheet().refresh();
+    return true;
+}
+
 bool prefix(PropertyFrame &f, ChangeCall &c)
 {
     const QString v = c.item->value.toString();
@@ -518,6 +532,7 @@ void registerTypeItemHandlers(PropertyFrame &frame)
                                                                {kTextBox, textBoxFormat},
                                                                {kComboBox, dropDownSource}}));
     frame.registerHandler(QStringLiteral("前缀"), prefix);
+    frame.registerHandler(QStringLiteral("显示结构"), displayStructure);
     frame.registerHandler(QStringLiteral("标签宽度"), labelWidth);
     frame.registerHandler(QStringLiteral("显示标签"), showLabel);
     frame.registerHandler(QStringLiteral("参与票据查询"), inRegister);

@@ -174,6 +174,23 @@ TEST(SheetPickers, DropDownSourceClearsTheBinding)
     EXPECT_FALSE(s.item(5, 1)->readOnly);
 }
 
+TEST(SheetPickers, DisplayStructureSwitchesRootAndPicture)
+{
+    TypedSheet s;
+    s.show({linked("下拉框", "客户", "名称", "账号")}); // a tree
+    EXPECT_FALSE(s.item(5, 5)->readOnly);
+    EXPECT_TRUE(s.item(1, 9)->readOnly);
+    ASSERT_TRUE(s.sheet.userEdit(s.item(1, 8), "列表结构"));
+    EXPECT_EQ(s.window.fieldRows[0].param(9), "0");
+    EXPECT_EQ(s.window.fieldRows[0].param(10), "<无>");
+    EXPECT_TRUE(s.item(5, 5)->readOnly);
+    EXPECT_FALSE(s.item(1, 9)->readOnly);
+    ASSERT_TRUE(s.sheet.userEdit(s.item(1, 8), "树型结构"));
+    EXPECT_FALSE(s.item(5, 5)->readOnly);
+    EXPECT_EQ(options(s.item(5, 5)), QStringList{"<无>:1"});
+    EXPECT_EQ(s.item(5, 5)->displayText(), "<无>");
+}
+
 TEST(SheetPickers, DefaultGroupTakesTheTableName)
 {
     TypedSheet s;
