@@ -1,4 +1,6 @@
 #pragma once
+#include "core/folder_records.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -18,11 +20,10 @@ class Connection;
 // does: a folder "ABC" counts as taken while "abc" exists.
 namespace tw::app {
 
-inline const QString kFolderTable = QStringLiteral("票据种类表");
-inline const QString kFolderNameColumn = QStringLiteral("票据种类");
-inline const QString kFolderOrderColumn = QStringLiteral("排序");
-// The stored width of a folder name.
-inline constexpr int kFolderNameMaxLength = 50;
+using core::folders::kFolderNameColumn;
+using core::folders::kFolderNameMaxLength;
+using core::folders::kFolderOrderColumn;
+using core::folders::kFolderTable;
 
 inline const QString kNewFolderTitle = QStringLiteral("新建票夹");
 inline const QString kNewFolderPrompt = QStringLiteral("新增票夹名称：");
@@ -37,23 +38,17 @@ QString deleteFolderQuestion(const QString &name);
 // it can. An empty name is no problem here: the commands end quietly.
 QString folderNameProblem(const QString &name);
 
-// ---- records ----------------------------------------------------------------
+// ---- records (core/folder_records.h) ------------------------------------------
 
-// The folder names in ascending 排序 (the order of the tabs).
-QStringList readFolders(db::Connection &c);
-// True when a folder other than the one named `except` has this name,
-// letter case not counted.
-bool folderNameTaken(db::Connection &c, const QString &name, const QString &except = {});
+using core::folders::folderNameTaken;
+using core::folders::insertFolder;
+using core::folders::readFolders;
+using core::folders::renameFolder;
+using core::folders::saveFolderOrder;
 
-// Inserts one folder with 排序 = the largest 排序 + 1, or 1 for the first.
-void insertFolder(db::Connection &c, const QString &name);
-// Renames a folder; its templates follow. One transaction.
-void renameFolder(db::Connection &c, const QString &from, const QString &to);
 // Deletes a folder with its templates (rows, field records, both register
 // tables each). One transaction. Returns the templates deleted.
 QStringList deleteFolder(db::Connection &c, const QString &name);
-// Sets 排序 to 0, 1, 2, … in the order given. One transaction.
-void saveFolderOrder(db::Connection &c, const QStringList &order);
 
 // ---- commands -----------------------------------------------------------------
 

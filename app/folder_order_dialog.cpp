@@ -3,6 +3,7 @@
 #include "app/helpers.h"
 #include "app/user_management.h"
 #include "platform/messages.h"
+#include "platform/units.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -12,7 +13,7 @@ namespace tw::app {
 namespace {
 
 // Twips of the window design to pixels.
-int px(int twips) { return (twips + 7) / 15; }
+int px(int twips) { return (twips + units::TwipsPerPixel / 2) / units::TwipsPerPixel; }
 
 } // namespace
 

@@ -64,18 +64,6 @@ instance::SingleInstance &programLock()
 
 } // namespace
 
-std::function<bool()> &FrmLogin::otherInstanceRunning()
-{
-    static std::function<bool()> test = [] { return !programLock().acquire(); };
-    return test;
-}
-
-std::function<void(const QString &, const QString &, const QString &)> &FrmLogin::onLoggedIn()
-{
-    static std::function<void(const QString &, const QString &, const QString &)> handover;
-    return handover;
-}
-
 FrmLogin::FrmLogin(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("FrmLogin"));
@@ -83,6 +71,7 @@ FrmLogin::FrmLogin(QWidget *owner) : QDialog(owner)
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(542, 346);
     setModal(true);
+    otherInstanceRunning = [] { return !programLock().acquire(); };
 
     const QFont boxFont = FontText::parse(QStringLiteral("Name=宋体,Size=9")).toQFont();
     AccName = new fields::SComboBox(this);
@@ -144,7 +133,7 @@ FrmLogin::~FrmLogin() = default;
 
 bool FrmLogin::Load()
 {
-    if (otherInstanceRunning()()) {
+    if (otherInstanceRunning && otherInstanceRunning()) {
         ui::inform(kMsgAlreadyRunning, this);
         return false;
     }
@@ -279,8 +268,8 @@ bool FrmLogin::Login()
     if (!writeLoginIni(AccName->text()))
         ui::warn(QStringLiteral("无法写入Login.ini！"), this);
     loggedIn_ = true;
-    if (onLoggedIn())
-        onLoggedIn()(path, AccName->text(), user);
+    if (onLoggedIn)
+        onLoggedIn(path, AccName->text(), user);
     accept();
     return true;
 }
@@ -327,9 +316,10 @@ void FrmLogin::paintEvent(QPaintEvent *)
         p.drawText(QRect(120, l.top, 84, 25), Qt::AlignRight | Qt::AlignVCenter, QString::fromUtf8(l.text));
 }
 
-void reloginFromUserPane(QWidget *frame)
+void reloginFromUserPane(QWidget *frame, const LoginHandOver &handOver)
 {
     FrmLogin login(frame);
+    login.onLoggedIn = handOver;
     login.AccName->setFieldEnabled(false);
     login.AccName->Refresh();
     login.exec();

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/window_registry.h"
+
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -13,6 +15,8 @@ class STextBox;
 } // namespace tw::fields
 
 namespace tw::app {
+
+using LoginHandOver = std::function<void(const QString &path, const QString &boxText, const QString &user)>;
 
 // The login window: the first window of the program, and shown again
 // modally over the frame to log in as another user, to open another
@@ -48,11 +52,12 @@ public:
     // Runs Load() and, unless it refused, the modal loop.
     int exec() override;
 
-    // Whether another instance of the program is running (replaced in tests).
-    static std::function<bool()> &otherInstanceRunning();
+    // Whether another instance of the program is running (default: the
+    // program's single-instance lock; replaced in tests).
+    std::function<bool()> otherInstanceRunning;
     // What a successful login hands over: the resolved path, the account-set
-    // box's text and the user (replaced in tests; start-up sets the frame's).
-    static std::function<void(const QString &path, const QString &boxText, const QString &user)> &onLoggedIn();
+    // box's text and the user (the start-up hands it to the frame).
+    LoginHandOver onLoggedIn;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -73,8 +78,14 @@ private:
     int textChanges_ = 0;
 };
 
+// The login window in the registry of openable windows: the members
+// "AccName.Text" and "AccName.Enabled" set the account-set box.
+inline const QString kLoginAccNameText = QStringLiteral("AccName.Text");
+inline const QString kLoginAccNameEnabled = QStringLiteral("AccName.Enabled");
+inline const core::WindowSpec kLoginWindow{QStringLiteral("FrmLogin"), {kLoginAccNameText, kLoginAccNameEnabled}};
+
 // Shows the login the way the frame's user pane does: the account-set box
 // disabled, so the account set cannot change.
-void reloginFromUserPane(QWidget *frame);
+void reloginFromUserPane(QWidget *frame, const LoginHandOver &handOver);
 
 } // namespace tw::app

@@ -1,4 +1,5 @@
 #include "app/login_core.h"
+#include "core/user_records.h"
 #include "app/passwords.h"
 #include "platform/dates.h"
 #include "platform/paths.h"
@@ -68,9 +69,7 @@ AccountCheck CheckAccountSet(const QString &boxText)
     }
     try {
         db::Connection c(r.path, db::Connection::Mode::ReadOnly);
-        const db::ResultSet rs = c.query(QStringLiteral("SELECT 用户名称 FROM 系统登录表"));
-        for (const auto &row : rs.rows)
-            r.users << db::toText(row.front());
+        r.users = core::users::names(c);
         r.ok = true;
     } catch (const db::DbError &) {
         r.users.clear();
@@ -81,19 +80,18 @@ AccountCheck CheckAccountSet(const QString &boxText)
 
 LoginResult Login(db::Connection &c, const QString &user, const QString &typed)
 {
-    const db::ResultSet rs = c.query(
-        QStringLiteral("SELECT 系统登录表.用户密码, VER.Ver FROM 系统登录表, VER WHERE 系统登录表.用户名称=?"), {user});
-    if (rs.empty())
+    const std::optional<core::users::LoginRow> row = core::users::loginRow(c, user);
+    if (!row)
         return {LoginOutcome::NoUserRow, kMsgNoUserRow};
-    const QVariant stored = rs.rows.front().at(0);
-    const QVariant ver = rs.rows.front().at(1);
+    const QVariant stored = row->password;
+    const QVariant ver = row->version;
     if (ver.isNull() || db::toDouble(ver) < 13)
         return {LoginOutcome::BadVersion, kMsgBadVersion};
     const PasswordCheck check = VerifyPassword(stored, typed);
     if (!check.matches)
         return {LoginOutcome::WrongPassword, kMsgWrongPassword};
     if (check.replace)
-        c.exec(QStringLiteral("UPDATE 系统登录表 SET 用户密码=? WHERE 用户名称=?"), {HashPassword(typed), user});
+        core::users::setPassword(c, user, HashPassword(typed));
     return {LoginOutcome::LoggedIn, {}};
 }
 

@@ -3,17 +3,21 @@
 #include "app/helpers.h"
 #include "app/mdifrm.h"
 #include "app/menu_about.h"
-#include "app/rights.h"
+#include "core/rights.h"
 #include "app/search_box.h"
 #include "app/section_bar.h"
 #include "app/section_pictures.h"
+#include "app/task_commands.h"
 #include "app/tile_view.h"
 #include "app/user_management.h"
+#include "core/account_settings.h"
+#include "core/bill_accounts.h"
 #include "platform/dates.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "templates/templaterecord.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -54,13 +58,7 @@ void setWhite(QWidget *w)
 
 } // namespace
 
-std::function<void(MainFrm &)> &MainFrm::taskPanelBuilder()
-{
-    static std::function<void(MainFrm &)> builder;
-    return builder;
-}
-
-MainFrm::MainFrm(MDIFrm *frame, QWidget *parent) : QWidget(parent), frame_(frame)
+MainFrm::MainFrm(MDIFrm *frame, QWidget *parent) : QWidget(parent), frame_(frame), session_(frame->session())
 {
     setObjectName(QStringLiteral("MainFrm"));
     setWindowTitle(QStringLiteral("主界面"));
@@ -96,15 +94,14 @@ MainFrm::MainFrm(MDIFrm *frame, QWidget *parent) : QWidget(parent), frame_(frame
     buildSections();
     registerCommands();
 
-    if (!WindowRegistry::instance().has(QStringLiteral("FrmAbout")))
-        WindowRegistry::instance().add(QStringLiteral("FrmAbout"), [](const OpenRequest &request) {
-            FrmAbout about(request.owner);
-            about.exec();
-            return OpenResult{true, true, {}};
-        });
-
     if (frame_)
         frame_->installEventFilter(this);
+    // The overview shows the bill accounts: it follows their changes,
+    // whichever window made them.
+    connect(&session_, &core::Session::changed, this, [this](const QString &table) {
+        if (table == core::bills::kTable)
+            AddManager();
+    });
 }
 
 MainFrm::~MainFrm()
@@ -237,8 +234,8 @@ void MainFrm::Form_Load()
     SetFormIcon(this);
     BuildMenuBar();
     LoadFolders();
-    if (taskPanelBuilder())
-        taskPanelBuilder()(*this);
+    if (taskPanelBuilder)
+        taskPanelBuilder(*this);
 }
 
 void MainFrm::BuildMenuBar()
@@ -287,26 +284,23 @@ void MainFrm::RefreshAccountSet(bool reloadFolders)
     ShowFolderTemplates(currentFolder(), QString());
 }
 
-QString MainFrm::currentUser() const { return frame_ ? frame_->currentUser() : QString(); }
+bool MainFrm::CheckLimit(const QString &right) { return session_.CheckLimit(cn_, right); }
 
-bool MainFrm::CheckLimit(const QString &right) { return app::CheckLimit(cn_, currentUser(), right); }
-
-OpenResult MainFrm::OpenWindow(const QString &name, const QString &caption, bool modal,
+core::OpenResult MainFrm::OpenWindow(const QString &name, const QString &caption, bool modal,
                                std::map<QString, QString> members, QWidget *owner)
 {
-    OpenRequest request;
+    core::OpenRequest request;
     request.name = name;
     request.caption = caption;
     request.owner = owner ? owner : this;
     request.modal = modal;
     request.members = std::move(members);
-    return WindowRegistry::instance().open(request);
+    return session_.open(request);
 }
 
-OpenResult MainFrm::OpenWorkWindow(const QString &name, const QString &modeText, bool modal)
+core::OpenResult MainFrm::OpenWorkWindow(const QString &name, const QString &modeText, bool modal)
 {
-    if (frame_)
-        frame_->LoadCaption = modeText;
+    session_.setLoadCaption(modeText);
     return OpenWindow(name, modeText, modal);
 }
 
@@ -316,64 +310,51 @@ bool MainFrm::RunCommand(const QString &caption) { return commands_.run(caption)
 
 void MainFrm::registerCommands()
 {
-    auto guarded = [this](const QString &right, std::function<void()> body) {
-        return [this, right, body] {
-            if (CheckLimit(right))
-                return;
-            body();
-        };
+    commands_.setRightsCheck([this](const QString &right) { return CheckLimit(right); });
+    auto open = [this](const char *window) {
+        const QString name = QString::fromUtf8(window);
+        return [this, name] { OpenWindow(name); };
     };
-
-    // Menu bar.
-    commands_.add(QStringLiteral("打开账套"), [this] { openAccountSet(); });
-    commands_.add(QStringLiteral("退出"), [this] {
-        if (frame_)
-            frame_->close();
-        else
-            close();
+    auto isAdministrator = [this] {
+        if (currentUser() == menu::kAdministrator)
+            return true;
+        ui::warn(menu::userManagementDenied(), this);
+        return false;
+    };
+    QWidget *frameOrThis = frame_ ? static_cast<QWidget *>(frame_) : this;
+    // {id, caption, right, precondition, handler}; the menu items carry
+    // their menu ids, the section links their link numbers.
+    commands_.add(std::vector<core::Command>{
+        // Menu bar.
+        {101, QStringLiteral("打开账套"), {}, {}, [this] { openAccountSet(); }},
+        {103, QStringLiteral("退出"), {}, {}, [this] { frame_ ? void(frame_->close()) : void(close()); }},
+        {201, QStringLiteral("帮助手册"), {}, {}, [this] { openHelp(); }},
+        {202, QStringLiteral("Corvane软件官网"), {}, {}, [this] { openWebSite(); }},
+        {204, QStringLiteral("关于CorvaneTallisk"), {}, {}, [this] { OpenWindow(kAboutWindowName); }},
+        // Cashier links (the book commands test their right themselves).
+        {9, QStringLiteral("现金日记账"), {}, {}, [this] { cashierBook(QStringLiteral("现金日记账")); }},
+        {10, QStringLiteral("银行日记账"), {}, {}, [this] { cashierBook(QStringLiteral("银行日记账")); }},
+        {11, QStringLiteral("银行对账单"), {}, {}, [this] { cashierBook(QStringLiteral("银行对账单")); }},
+        {12, QStringLiteral("现金盘点"), QStringLiteral("现金盘点"), {}, open("Frm出纳管理_现金盘点")},
+        {13, QStringLiteral("银行对账"), QStringLiteral("银行对账"), {},
+         [this] {
+             if (OpenWindow(QStringLiteral("Frm出纳管理_对账过滤")).accepted)
+                 OpenWindow(QStringLiteral("Frm出纳管理_银行对账"), QString(), false);
+         }},
+        {14, QStringLiteral("出纳结账"), QStringLiteral("出纳结账"), {}, open("Frm出纳管理_出纳结账")},
+        // System links.
+        {0, QStringLiteral("打印方案"), QStringLiteral("打印方案"), {}, open("Frm系统管理_打印方案")},
+        {1, QStringLiteral("用户管理"), {}, isAdministrator,
+         [this] { OpenWindow(QStringLiteral("Frm系统管理_用户管理"), QString(), true, {}, frame_); }},
+        {2, QStringLiteral("修改密码"), {}, {},
+         [this, frameOrThis] { session_.open(changePasswordRequest(currentUser(), frameOrThis)); }},
+        {3, QStringLiteral("新建账套"), QStringLiteral("新建账套"), {}, [this] { newAccountSet(); }},
+        {4, QStringLiteral("账套备份"), {}, {}, [this] { BackUpAcc(); }},
+        {5, QStringLiteral("账套恢复"), QStringLiteral("账套恢复"), {}, [this] { RestoreAcc(); }},
+        {6, QStringLiteral("账套整理"), QStringLiteral("账套整理"), {}, [this] { CompactAcc(); }},
+        {7, QStringLiteral("账套设置"), QStringLiteral("账套设置"), {}, open("Frm系统管理_账套设置")},
+        {8, QStringLiteral("Kestrun"), QStringLiteral("Kestrun"), {}, [this] { startUpdater(); }},
     });
-    commands_.add(QStringLiteral("帮助手册"), [this] { openHelp(); });
-    commands_.add(QStringLiteral("Corvane软件官网"), [this] { openWebSite(); });
-    commands_.add(QStringLiteral("关于CorvaneTallisk"), [this] { OpenWindow(QStringLiteral("FrmAbout")); });
-
-    // Cashier links.
-    for (const char *c : {"现金日记账", "银行日记账", "银行对账单"}) {
-        const QString caption = QString::fromUtf8(c);
-        commands_.add(caption, [this, caption] { cashierBook(caption); });
-    }
-    commands_.add(QStringLiteral("现金盘点"), guarded(QStringLiteral("现金盘点"), [this] {
-        OpenWindow(QStringLiteral("Frm出纳管理_现金盘点"));
-    }));
-    commands_.add(QStringLiteral("银行对账"), guarded(QStringLiteral("银行对账"), [this] {
-        if (OpenWindow(QStringLiteral("Frm出纳管理_对账过滤")).accepted)
-            OpenWindow(QStringLiteral("Frm出纳管理_银行对账"), QString(), false);
-    }));
-    commands_.add(QStringLiteral("出纳结账"), guarded(QStringLiteral("出纳结账"), [this] {
-        OpenWindow(QStringLiteral("Frm出纳管理_出纳结账"));
-    }));
-
-    // System links.
-    commands_.add(QStringLiteral("打印方案"), guarded(QStringLiteral("打印方案"), [this] {
-        OpenWindow(QStringLiteral("Frm系统管理_打印方案"));
-    }));
-    commands_.add(QStringLiteral("用户管理"), [this] {
-        if (currentUser() != menu::kAdministrator) {
-            ui::warn(menu::userManagementDenied(), this);
-            return;
-        }
-        OpenWindow(QStringLiteral("Frm系统管理_用户管理"), QString(), true, {}, frame_);
-    });
-    commands_.add(QStringLiteral("修改密码"), [this] {
-        WindowRegistry::instance().open(changePasswordRequest(currentUser(), frame_ ? static_cast<QWidget *>(frame_) : this));
-    });
-    commands_.add(QStringLiteral("新建账套"), guarded(QStringLiteral("新建账套"), [this] { newAccountSet(); }));
-    commands_.add(QStringLiteral("账套备份"), [this] { BackUpAcc(); });
-    commands_.add(QStringLiteral("账套恢复"), guarded(QStringLiteral("账套恢复"), [this] { RestoreAcc(); }));
-    commands_.add(QStringLiteral("账套整理"), guarded(QStringLiteral("账套整理"), [this] { CompactAcc(); }));
-    commands_.add(QStringLiteral("账套设置"), guarded(QStringLiteral("账套设置"), [this] {
-        OpenWindow(QStringLiteral("Frm系统管理_账套设置"));
-    }));
-    commands_.add(QStringLiteral("Kestrun"), guarded(QStringLiteral("Kestrun"), [this] { startUpdater(); }));
 }
 
 void MainFrm::cashierBook(const QString &caption)
@@ -399,7 +380,7 @@ void MainFrm::openAccountSet()
 
 void MainFrm::newAccountSet()
 {
-    const OpenResult created = OpenWindow(QStringLiteral("Frm系统管理_新建账套"));
+    const core::OpenResult created = OpenWindow(QStringLiteral("Frm系统管理_新建账套"));
     if (!created.accepted)
         return;
     // The login offers the new file: the dialog hands its path over.
@@ -667,11 +648,9 @@ void MainFrm::ShowFolderTemplates(const QString &folder, const QString &selectNa
     }
 
     // 4.
-    db::ResultSet rs;
+    std::vector<templates::TemplateTile> rs;
     try {
-        rs = cn_.query(QStringLiteral("SELECT 票据模板名称, 背景图片, 文件路径, 嵌入, 空白背景, 模板图标 FROM 票据模板表 "
-                                      "WHERE 票据种类=? ORDER BY 票据模板名称"),
-                       {folder});
+        rs = templates::templateTiles(cn_, folder);
     } catch (const db::DbError &e) {
         qWarning() << "ShowFolderTemplates:" << e.message();
         return;
@@ -680,7 +659,7 @@ void MainFrm::ShowFolderTemplates(const QString &folder, const QString &selectNa
     // 5.
     const tiles::Geometry g = TileGeometry();
     const int rowsFit = g.rowsThatFit(backPic_->height() * tiles::kTwipsPerPixel);
-    const tiles::Layout layout = tiles::layoutTiles(rs.size(), g, rowsFit);
+    const tiles::Layout layout = tiles::layoutTiles(int(rs.size()), g, rowsFit);
     if (layout.surfaceHeightTwips) {
         const int h = pxFromTwips(*layout.surfaceHeightTwips);
         drawPic_->resize(drawPic_->width(), h);
@@ -692,24 +671,25 @@ void MainFrm::ShowFolderTemplates(const QString &folder, const QString &selectNa
     QPainter painter(&drawPic_->drawing());
     painter.setFont(drawPic_->font());
     painter.setPen(drawPic_->textColor());
-    for (int i = 0; i < rs.size(); ++i) {
-        const QString name = db::toText(rs.value(i, 0));
+    for (int i = 0; i < int(rs.size()); ++i) {
+        const templates::TemplateTile &row = rs[size_t(i)];
+        const QString name = row.name;
         ++TileCount;
         TileNames << name;
         const tiles::Cell cell = layout.cells[size_t(i)];
 
         tiles::TileContent content;
         content.name = name;
-        const QVariant icon = rs.value(i, 5);
-        const QString file = paths::resolveBesideProgram(db::toText(rs.value(i, 2)));
-        const bool blank = db::toBool(rs.value(i, 4));
-        const bool embedded = db::toBool(rs.value(i, 3));
+        const QVariant icon = row.icon;
+        const QString file = paths::resolveBesideProgram(row.file);
+        const bool blank = row.blank;
+        const bool embedded = row.embedded;
         content.picture = tiles::choosePicture(blank, !icon.isNull(), embedded,
                                                !blank && !embedded && !file.isEmpty() && QFileInfo(file).isFile());
         if (content.picture == tiles::Picture::Icon)
             content.bytes = icon.toByteArray();
         else if (content.picture == tiles::Picture::Embedded)
-            content.bytes = rs.value(i, 1).toByteArray();
+            content.bytes = row.background.toByteArray();
         else if (content.picture == tiles::Picture::File)
             content.file = file;
         content.markFile = tiles::clipMarkFile(ClipMark, name);
@@ -805,14 +785,12 @@ void MainFrm::DrawPic_DblClick()
                    this);
     bool managed = false;
     try {
-        if (cn_.hasTable(QStringLiteral("票据账户")))
-            managed = db::toInt(cn_.scalar(QStringLiteral("SELECT COUNT(*) FROM 票据账户 WHERE 票据模板名称=?"),
-                                           {CurTemplate})) > 0;
+        managed = core::bills::isManaged(cn_, CurTemplate);
     } catch (const db::DbError &e) {
         qWarning() << "票据账户:" << e.message();
     }
     if (managed) {
-        ui::inform(QStringLiteral("模板\"") + CurTemplate + QStringLiteral("\"已设置了票据管理！"), this);
+        ui::inform(underManagementMessage(CurTemplate), this);
         return;
     }
     OpenWorkWindow(QStringLiteral("Frm票据打印_票据打印"), QStringLiteral("票据打印 - ") + CurTemplate, false);
@@ -909,12 +887,8 @@ bool MainFrm::QueryExit()
     std::optional<int> days;
     try {
         if (cn_.isOpen()) {
-            const db::ResultSet rs = cn_.query(QStringLiteral("SELECT 退出提醒备份, 最后备份日期, 备份周期 FROM 账套设置"));
-            for (const auto &row : rs.rows)
-                if (db::toBool(row.at(0))) {
-                    days = menu::overdueBackupDays(row.at(1), row.at(2), dates::now());
-                    break;
-                }
+            if (const auto reminder = core::settings::backupReminder(cn_))
+                days = menu::overdueBackupDays(reminder->lastBackup, reminder->interval, dates::now());
         }
     } catch (const db::DbError &e) {
         qWarning() << "退出提醒备份:" << e.message();
@@ -1019,6 +993,7 @@ bool MainFrm::eventFilter(QObject *watched, QEvent *event)
 QWidget *createMainWindow(MDIFrm *frame)
 {
     auto *window = new MainFrm(frame);
+    window->taskPanelBuilder = BuildTaskPanel;
     try {
         window->Form_Load();
     } catch (...) {

@@ -1,7 +1,7 @@
 #pragma once
 #include "app/menu_commands.h"
 #include "app/tile_geometry.h"
-#include "app/window_registry.h"
+#include "core/session.h"
 #include "platform/db.h"
 
 #include <QPoint>
@@ -42,6 +42,7 @@ public:
     ~MainFrm() override;
 
     MDIFrm *frame() const { return frame_; }
+    core::Session &session() const { return session_; }
 
     // The load: the window's connection, icon, menu bar, folder tabs and
     // task panels. Throws db::DbError when the account set cannot be opened.
@@ -80,17 +81,17 @@ public:
     void RefreshAccountSet(bool reloadFolders);
 
     // ---- rights and windows ---------------------------------------------
-    QString currentUser() const; // pane 7 of the frame
+    QString currentUser() const { return session_.user(); }
     // The rights check for the main window's commands: true when denied
     // (the warning has been shown).
     bool CheckLimit(const QString &right);
     // Opens a window through the registry of openable windows, owned by
     // this window unless an owner is given.
-    OpenResult OpenWindow(const QString &name, const QString &caption = QString(), bool modal = true,
-                          std::map<QString, QString> members = {}, QWidget *owner = nullptr);
-    // Writes the mode text into the frame and opens the window with it as
+    core::OpenResult OpenWindow(const QString &name, const QString &caption = QString(), bool modal = true,
+                                std::map<QString, QString> members = {}, QWidget *owner = nullptr);
+    // Writes the mode text into the session and opens the window with it as
     // its caption.
-    OpenResult OpenWorkWindow(const QString &name, const QString &modeText, bool modal);
+    core::OpenResult OpenWorkWindow(const QString &name, const QString &modeText, bool modal);
 
     // ---- commands -------------------------------------------------------
     menu::Dispatcher &commands() { return commands_; }
@@ -109,9 +110,9 @@ public:
 
     // ---- task panels (filled by the task panel) ---------------------------
     QWidget *TaskPanelHost(int panel) const;
-    // Builds the task panels into the hosts at the end of the load; set
-    // once by the task panel module (empty: the hosts keep the search only).
-    static std::function<void(MainFrm &)> &taskPanelBuilder();
+    // Builds the task panels into the hosts at the end of the load (set by
+    // the start-up; empty: the hosts keep the search only).
+    std::function<void(MainFrm &)> taskPanelBuilder;
     TemplateSearchBox *Picture1() const { return search_; }
     // The item captions the tile view changes (item 1306: 重命名票夹 /
     // 重命名票据); the task panel follows taskItemCaptionChanged.
@@ -122,6 +123,9 @@ public:
     QWidget *OverviewHost() const;
     std::function<void()> onAddManager;
     void AddManager();
+    // The template name of the selected row of the overview (empty when
+    // none); set by the overview.
+    std::function<QString()> billAccountSelection;
 
     // ---- sections -------------------------------------------------------
     int OpenSection() const { return openSection_; }
@@ -195,6 +199,7 @@ private:
     void cashierBook(const QString &caption);
 
     MDIFrm *frame_ = nullptr;
+    core::Session &session_;
     db::Connection cn_;
     menu::Dispatcher commands_;
     std::map<int, QString> taskItemCaptions_;

@@ -1,5 +1,7 @@
 #include "app/mdifrm.h"
 #include "app/helpers.h"
+#include "core/account_settings.h"
+#include "core/schema_upgrade.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 
@@ -15,40 +17,13 @@
 #include <QSystemTrayIcon>
 
 namespace tw::app {
-namespace {
-MDIFrm *g_frame = nullptr;
-}
-
-QStringList UpgradeSchema(db::Connection &c)
-{
-    QStringList added;
-    db::Transaction tx(c);
-    if (c.hasTable(QStringLiteral("账套设置")) && !c.hasColumn(QStringLiteral("账套设置"), QStringLiteral("显示背景"))) {
-        db::ColumnDef showBackground;
-        showBackground.name = QStringLiteral("显示背景");
-        showBackground.type = db::ColumnType::YesNo;
-        c.addColumn(QStringLiteral("账套设置"), showBackground);
-        c.exec(QStringLiteral("UPDATE 账套设置 SET 显示背景=0"));
-        added << QStringLiteral("账套设置.显示背景");
-    }
-    if (c.hasTable(QStringLiteral("打印方案表")) && !c.hasColumn(QStringLiteral("打印方案表"), QStringLiteral("连续纸误差"))) {
-        db::ColumnDef paperError;
-        paperError.name = QStringLiteral("连续纸误差");
-        paperError.type = db::ColumnType::Double;
-        c.addColumn(QStringLiteral("打印方案表"), paperError);
-        c.exec(QStringLiteral("UPDATE 打印方案表 SET 连续纸误差=0"));
-        added << QStringLiteral("打印方案表.连续纸误差");
-    }
-    tx.commit();
-    return added;
-}
 
 QString trayTip(const QString &version)
 {
     return (ui::kAppTitle + QStringLiteral("(版本 ") + version + QLatin1Char(')')).left(63);
 }
 
-MDIFrm::MDIFrm(QWidget *parent) : QMainWindow(parent)
+MDIFrm::MDIFrm(core::Session &session, QWidget *parent) : QMainWindow(parent), session_(session)
 {
     setObjectName(QStringLiteral("MDIFrm"));
     setWindowTitle(ui::kAppTitle);
@@ -57,16 +32,15 @@ MDIFrm::MDIFrm(QWidget *parent) : QMainWindow(parent)
     setCentralWidget(mdi_);
     menuBar()->hide();
     buildStatusBar();
-    g_frame = this;
+    session_.setPanes(this);
+    session_.setMainWindow(this);
 }
 
 MDIFrm::~MDIFrm()
 {
-    if (g_frame == this)
-        g_frame = nullptr;
+    if (session_.panes() == this)
+        session_.setPanes(nullptr);
 }
-
-MDIFrm *MDIFrm::instance() { return g_frame; }
 
 QStatusBar *MDIFrm::StatusBar() const { return statusBar(); }
 
@@ -148,26 +122,16 @@ void MDIFrm::Load()
         mainWindow_ = mainWindowFactory(this);
 }
 
-db::Connection MDIFrm::openConnection() const { return db::Connection::fromConStr(ConStr); }
-
 void MDIFrm::AddAccount()
 {
-    ConStr = db::buildConStr(CnDataSource);
+    session_.setConStr(db::buildConStr(session_.dataSource()));
     db::Connection c = openConnection();
-    bool wantTray = false;
-    if (c.hasTable(QStringLiteral("账套设置")) && c.hasColumn(QStringLiteral("账套设置"), QStringLiteral("允许最小化到任务栏")))
-        wantTray = db::toBool(c.scalar(QStringLiteral("SELECT 允许最小化到任务栏 FROM 账套设置")));
-    setTray(wantTray);
-    UpgradeSchema(c);
-    if (c.hasTable(QStringLiteral("账套设置"))) {
-        const db::ResultSet rs = c.query(QStringLiteral("SELECT * FROM 账套设置"));
-        const bool hasRow = !rs.empty();
-        setPaneText(3, hasRow && rs.columnIndex(QStringLiteral("单位名称")) >= 0
-                           ? db::toText(rs.value(0, QStringLiteral("单位名称")))
-                           : QString());
-        setPaneText(5, hasRow && rs.columnIndex(QStringLiteral("当前期间")) >= 0
-                           ? db::toText(rs.value(0, QStringLiteral("当前期间")))
-                           : QString());
+    setTray(core::settings::frameSettings(c).trayWanted);
+    core::UpgradeSchema(c);
+    const core::settings::FrameSettings shown = core::settings::frameSettings(c);
+    if (shown.hasTable) {
+        setPaneText(core::StatusPanes::Company, shown.company);
+        setPaneText(core::StatusPanes::Period, shown.period);
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/session.h"
 #include "platform/db.h"
 
 #include <QMainWindow>
@@ -12,36 +13,27 @@ class QSystemTrayIcon;
 
 namespace tw::app {
 
-// Adds the columns older account sets lack: 账套设置.显示背景 (yes/no,
-// false) and 打印方案表.连续纸误差 (double, 0). A missing table is left
-// alone. Returns the columns added, as "table.column".
-QStringList UpgradeSchema(db::Connection &connection);
-
 // The tray tip: "CorvaneTallisk(版本 13.1.0)", at most 63 characters.
 QString trayTip(const QString &version);
 
-// The outer window of the program; holds the state of the current login
-// for the whole run: CnDataSource, ConStr, LoadCaption and the status bar
-// panes (0 messages, 1 hidden progress, 3 company, 5 period, 7 user; 2, 4,
-// 6, 8 separators).
-class MDIFrm : public QMainWindow {
+// The outer window of the program. The state of the current login lives in
+// the session it is given (account set, connection string, mode text,
+// user); the frame shows the status bar panes (0 messages, 1 hidden
+// progress, 3 company, 5 period, 7 user; 2, 4, 6, 8 separators) for the
+// session and owns the windows opened without an owner.
+class MDIFrm : public QMainWindow, public core::StatusPanes {
     Q_OBJECT
 public:
-    explicit MDIFrm(QWidget *parent = nullptr);
+    explicit MDIFrm(core::Session &session, QWidget *parent = nullptr);
     ~MDIFrm() override;
 
-    // The frame of the running program; null before the first login.
-    static MDIFrm *instance();
-
-    QString CnDataSource;
-    QString ConStr;
-    QString LoadCaption;
+    core::Session &session() const { return session_; }
 
     QStatusBar *StatusBar() const;
     QProgressBar *ProgressPane() const { return progress_; }
-    QString paneText(int position) const;
-    void setPaneText(int position, const QString &text);
-    QString currentUser() const { return paneText(7); }
+    QString paneText(int position) const override;
+    void setPaneText(int position, const QString &text) override;
+    QString currentUser() const { return session_.user(); }
 
     QMdiArea *mdiArea() const { return mdi_; }
     bool trayFlag() const { return trayFlag_; }
@@ -49,11 +41,11 @@ public:
 
     // The frame's load: icon, status bar, AddAccount, then the main window.
     void Load();
-    // Rebuilds the account-set state from CnDataSource. Throws db::DbError
-    // when the account set cannot be opened.
+    // Rebuilds the account-set state from the session's account set.
+    // Throws db::DbError when the account set cannot be opened.
     void AddAccount();
-    // A new connection from ConStr for a window.
-    db::Connection openConnection() const;
+    // A new connection from the session's connection string for a window.
+    db::Connection openConnection() const { return session_.openConnection(); }
 
     // Opens the login from the user pane (set by the program's start-up).
     std::function<void()> onUserPaneClick;
@@ -73,6 +65,7 @@ private:
     void buildStatusBar();
     void setTray(bool wanted);
 
+    core::Session &session_;
     QMdiArea *mdi_ = nullptr;
     QProgressBar *progress_ = nullptr;
     QList<QLabel *> panes_; // by position; the progress pane's slot is null

@@ -51,33 +51,4 @@ std::optional<int> overdueBackupDays(const QVariant &lastBackup, const QVariant 
     return int(due.date().daysTo(now.date()));
 }
 
-void Dispatcher::add(const QString &caption, Handler handler) { handlers_[caption] = std::move(handler); }
-void Dispatcher::remove(const QString &caption) { handlers_.erase(caption); }
-bool Dispatcher::has(const QString &caption) const { return handlers_.count(caption) > 0; }
-
-QStringList Dispatcher::captions() const
-{
-    QStringList out;
-    for (const auto &[caption, handler] : handlers_)
-        out << caption;
-    return out;
-}
-
-bool Dispatcher::run(const QString &caption) const
-{
-    auto it = handlers_.find(caption);
-    if (it == handlers_.end() || !it->second)
-        return false;
-    // Copied: a command may change the dispatcher while it runs.
-    const Handler handler = it->second;
-    try {
-        handler();
-    } catch (const db::DbError &e) {
-        ui::error(e.message());
-    } catch (const std::exception &e) {
-        ui::error(QString::fromLocal8Bit(e.what()));
-    }
-    return true;
-}
-
 } // namespace tw::app::menu

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/commands.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -48,23 +50,8 @@ QString updaterProgram();
 // reminder is due (a missing date or interval, or not yet due).
 std::optional<int> overdueBackupDays(const QVariant &lastBackup, const QVariant &intervalDays, const QDateTime &now);
 
-// Commands by caption. The task panel adds its own captions to the same
-// dispatcher.
-class Dispatcher {
-public:
-    using Handler = std::function<void()>;
-    void add(const QString &caption, Handler handler);
-    void remove(const QString &caption);
-    bool has(const QString &caption) const;
-    QStringList captions() const;
-    // Runs the command of a caption; false when no command has it. A
-    // command that fails with an exception ends there; the failure is
-    // shown as an error message (commands that must stay silent catch
-    // their own failures).
-    bool run(const QString &caption) const;
-
-private:
-    std::map<QString, Handler> handlers_;
-};
+// Commands by caption: the main window's table and the task panel's rows
+// go into one dispatcher.
+using Dispatcher = core::Dispatcher;
 
 } // namespace tw::app::menu

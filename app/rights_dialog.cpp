@@ -1,6 +1,7 @@
 #include "app/rights_dialog.h"
+#include "core/user_records.h"
 #include "app/helpers.h"
-#include "app/rights.h"
+#include "core/rights.h"
 #include "platform/fonttext.h"
 #include "platform/messages.h"
 
@@ -11,24 +12,17 @@
 
 namespace tw::app {
 
-namespace {
-const QString kUserTable = QStringLiteral("系统登录表");
-const QString kNameColumn = QStringLiteral("用户名称");
-} // namespace
-
 TriStateModel rightsModel()
 {
     TriStateModel tree;
-    for (const RightNode &n : rightsTree())
+    for (const core::RightNode &n : core::rightsTree())
         tree.addNode(n.caption, n.key, n.parent, TriState::Ticked);
     return tree;
 }
 
 bool loadUserRights(db::Connection &connection, const QString &user, TriStateModel &tree)
 {
-    const db::ResultSet rs = connection.query(
-        QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(db::quoteIdent(kUserTable), db::quoteIdent(kNameColumn)),
-        {user});
+    const db::ResultSet rs = core::users::row(connection, user);
     const bool found = !rs.empty();
     for (int i = 0; i < tree.size(); ++i) {
         if (tree.hasChildren(i))
@@ -49,7 +43,7 @@ std::vector<std::pair<QString, bool>> rightValues(const TriStateModel &tree)
     std::vector<std::pair<QString, bool>> values;
     for (int i = 0; i < tree.size(); ++i) {
         const QString &key = tree.node(i).key;
-        if (isRightKey(key))
+        if (core::isRightKey(key))
             values.emplace_back(key, tree.state(i) != TriState::Unticked);
     }
     return values;
@@ -58,25 +52,7 @@ std::vector<std::pair<QString, bool>> rightValues(const TriStateModel &tree)
 int saveUserRights(db::Connection &connection, const QString &user, const TriStateModel &tree)
 {
     db::Transaction tx(connection);
-    QSet<QString> present;
-    for (const db::ColumnInfo &c : connection.columns(kUserTable))
-        present.insert(c.name.toLower());
-    QStringList sets;
-    QVariantList params;
-    for (const auto &[key, granted] : rightValues(tree)) {
-        if (!present.contains(key.toLower()))
-            continue; // an account set without this right keeps its own schema
-        sets << db::quoteIdent(key) + QStringLiteral("=?");
-        params << (granted ? 1 : 0);
-    }
-    int changed = 0;
-    if (!sets.isEmpty()) {
-        params << user;
-        changed = connection.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
-                                      .arg(db::quoteIdent(kUserTable), sets.join(QStringLiteral(", ")),
-                                           db::quoteIdent(kNameColumn)),
-                                  params);
-    }
+    const int changed = core::users::setRights(connection, user, rightValues(tree));
     tx.commit();
     return changed;
 }

@@ -1,5 +1,6 @@
 #pragma once
-#include "app/tristate_tree.h"
+#include "core/tristate_tree.h"
+#include "core/window_registry.h"
 #include "platform/db.h"
 
 #include <QDialog>
@@ -13,8 +14,15 @@ class QPushButton;
 // into the user's row of 系统登录表.
 namespace tw::app {
 
+using core::TriState;
+using core::TriStateModel;
+using core::TriStateTreeWidget;
+
 inline const QString kRightsWindowName = QStringLiteral("Frm系统管理_用户权限");
 inline const QString kRightsCaptionPrefix = QStringLiteral("权限设置 - ");
+// The user whose rights are set (else the caption after the prefix).
+inline const QString kRightsUserMember = QStringLiteral("用户名称");
+inline const core::WindowSpec kRightsWindow{kRightsWindowName, {kRightsUserMember}};
 
 // The 91 nodes of the rights tree in their order, every one ticked; node i
 // is rightsTree()[i].

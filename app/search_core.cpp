@@ -1,5 +1,6 @@
 #include "app/search_core.h"
 #include "platform/db.h"
+#include "templates/templaterecord.h"
 
 namespace tw::app::search {
 
@@ -10,15 +11,11 @@ QString notFoundMessage(const QString &text)
 
 QStringList candidates(db::Connection &c, Scope scope, const QString &folder)
 {
-    db::ResultSet rs;
     if (scope == Scope::Folder)
-        rs = c.query(QStringLiteral("SELECT 票据模板名称 FROM 票据模板表 WHERE 票据种类=?"), {folder});
-    else if (scope == Scope::Local)
-        rs = c.query(QStringLiteral("SELECT 票据模板名称 FROM 票据模板表"));
-    QStringList out;
-    for (const auto &row : rs.rows)
-        out << db::toText(row.at(0));
-    return out;
+        return folder.isNull() ? QStringList() : templates::templateNames(c, folder); // no folder: no candidates
+    if (scope == Scope::Local)
+        return templates::templateNames(c);
+    return {};
 }
 
 QString joinItemData(const QStringList &names) { return names.join(QStringLiteral("\r\n")); }
@@ -38,17 +35,14 @@ std::optional<Hit> find(db::Connection &c, Scope scope, const QString &folder, c
 {
     if (text.isEmpty())
         return std::nullopt;
-    db::ResultSet rs;
-    if (scope == Scope::Folder)
-        rs = c.query(QStringLiteral("SELECT 票据种类, 票据模板名称 FROM 票据模板表 WHERE 票据种类=? AND 票据模板名称=?"),
-                     {folder, text});
+    std::optional<templates::TemplatePlace> place;
+    if (scope == Scope::Folder && !folder.isNull())
+        place = templates::findTemplate(c, text, folder);
     else if (scope == Scope::Local)
-        rs = c.query(QStringLiteral("SELECT 票据种类, 票据模板名称 FROM 票据模板表 WHERE 票据模板名称=?"), {text});
-    else
+        place = templates::findTemplate(c, text);
+    if (!place)
         return std::nullopt;
-    if (rs.empty())
-        return std::nullopt;
-    return Hit{db::toText(rs.value(0, 0)), db::toText(rs.value(0, 1))};
+    return Hit{place->folder, place->name};
 }
 
 } // namespace tw::app::search

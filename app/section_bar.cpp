@@ -1,5 +1,6 @@
 #include "app/section_bar.h"
 #include "platform/numtext.h"
+#include "platform/units.h"
 
 #include <algorithm>
 
@@ -41,7 +42,7 @@ Hover hoverAt(int x, int y, int openSection)
     return h;
 }
 
-int twipsToPx(int twips) { return int(num::roundHalfEven(twips / 15.0)); }
+int twipsToPx(int twips) { return int(num::roundHalfEven(units::twipsToPixels(twips))); }
 
 namespace {
 QRect rectTwips(int left, int top, int width, int height)
@@ -60,27 +61,27 @@ Layout layoutFor(int W, int H)
         l.frame[k] = QRect(161, 168, W - 161, H - 168);
 
     // Section 0, in twips inside its frame.
-    const int f0w = l.frame[0].width() * 15;
-    const int f0h = l.frame[0].height() * 15;
+    const int f0w = l.frame[0].width() * units::TwipsPerPixel;
+    const int f0h = l.frame[0].height() * units::TwipsPerPixel;
     l.tabs = rectTwips(0, 0, f0w - kTaskPanelTwips, f0h);
     l.taskPanel[0] = rectTwips(f0w - kTaskPanelTwips, 0, kTaskPanelTwips, f0h);
-    const int tabsW = l.tabs.width() * 15;
-    const int tabsH = l.tabs.height() * 15;
+    const int tabsW = l.tabs.width() * units::TwipsPerPixel;
+    const int tabsH = l.tabs.height() * units::TwipsPerPixel;
     l.tileArea = rectTwips(30, 30, tabsW - 60, tabsH - 630);
-    const int areaW = l.tileArea.width() * 15;
-    const int areaH = l.tileArea.height() * 15;
+    const int areaW = l.tileArea.width() * units::TwipsPerPixel;
+    const int areaH = l.tileArea.height() * units::TwipsPerPixel;
     l.drawSurface = rectTwips(0, 0, areaW - 270, areaH);
     l.scrollBar = rectTwips(areaW - 270, 0, 270, areaH);
 
     // Section 1.
-    const int f1w = l.frame[1].width() * 15;
-    const int f1h = l.frame[1].height() * 15;
+    const int f1w = l.frame[1].width() * units::TwipsPerPixel;
+    const int f1h = l.frame[1].height() * units::TwipsPerPixel;
     l.taskPanel[1] = rectTwips(f1w - kTaskPanelTwips, 0, kTaskPanelTwips, f0h);
     l.grid = rectTwips(0, 0, f1w - kTaskPanelTwips, f1h);
 
     // Section 2 sits 6 pixels higher.
     l.frame[2] = QRect(161, 162, W - 161, H - 162);
-    const int f2w = l.frame[2].width() * 15;
+    const int f2w = l.frame[2].width() * units::TwipsPerPixel;
     l.taskPanel[2] = rectTwips(f2w - kTaskPanelTwips, 90, kTaskPanelTwips, f0h);
     return l;
 }

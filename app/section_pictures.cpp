@@ -1,5 +1,6 @@
 #include "app/section_pictures.h"
 #include "app/section_bar.h"
+#include "platform/units.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -146,7 +147,8 @@ QPixmap cashierPicture(QSize size)
     // picture's own offset of 30, 60), joined by arrows: books, then count
     // and reconciliation, then closing.
     auto box = [&](int leftTwips, int topTwips, int widthTwips) {
-        return QRectF(leftTwips / 15.0 - 30 - 44, topTwips / 15.0 - 60 - 12, widthTwips / 15.0 + 54, 38);
+        return QRectF(units::twipsToPixels(leftTwips) - 30 - 44, units::twipsToPixels(topTwips) - 60 - 12,
+                      units::twipsToPixels(widthTwips) + 54, 38);
     };
     const QRectF top[3] = {box(1095, 2040, 1065), box(4560, 2040, 1065), box(8040, 2040, 1065)};
     const QRectF mid[2] = {box(1425, 4800, 855), box(6465, 4800, 855)};

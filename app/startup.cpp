@@ -3,10 +3,10 @@
 #include "app/login_core.h"
 #include "app/mainfrm.h"
 #include "app/mdifrm.h"
-#include "app/task_commands.h"
+#include "app/menu_about.h"
 #include "app/template_ops.h"
 #include "app/user_management.h"
-#include "app/window_registry.h"
+#include "core/session.h"
 #include "fields/scombobox.h"
 #include "platform/messages.h"
 
@@ -14,60 +14,91 @@
 
 namespace tw::app {
 
-void handOverLogin(const QString &path, const QString &boxText, const QString &user)
+namespace {
+
+LoginHandOver handOverTo(core::Session &session)
 {
-    MDIFrm *frame = MDIFrm::instance();
+    return [&session](const QString &path, const QString &boxText, const QString &user) {
+        handOverLogin(session, path, boxText, user);
+    };
+}
+
+} // namespace
+
+MDIFrm *handOverLogin(core::Session &session, const QString &path, const QString &boxText, const QString &user)
+{
+    auto *frame = qobject_cast<MDIFrm *>(session.mainWindow());
+    session.setDataSource(path);
     if (!frame) {
-        frame = new MDIFrm;
+        frame = new MDIFrm(session);
         frame->setAttribute(Qt::WA_DeleteOnClose);
-        frame->CnDataSource = path;
         frame->mainWindowFactory = createMainWindow;
-        frame->onUserPaneClick = [frame] { reloginFromUserPane(frame); };
+        frame->onUserPaneClick = [frame, &session] { reloginFromUserPane(frame, handOverTo(session)); };
         try {
             frame->Load();
         } catch (const db::DbError &e) {
             ui::error(e.message(), frame);
         }
         frame->showMaximized();
-    } else {
-        frame->CnDataSource = path;
     }
     frame->setWindowTitle(kFrameCaptionPrefix + boxText);
-    frame->setPaneText(7, user);
+    session.setUser(user);
+    return frame;
 }
 
-void registerLoginWindow()
+void registerLoginWindow(core::Session &session)
 {
-    WindowRegistry::instance().add(QStringLiteral("FrmLogin"), [](const OpenRequest &request) {
-        FrmLogin login(request.owner ? request.owner : MDIFrm::instance());
-        auto text = request.members.find(QStringLiteral("AccName.Text"));
+    session.windows().add(kLoginWindow, [&session](const core::OpenRequest &request) {
+        FrmLogin login(session.ownerFor(request.owner));
+        login.onLoggedIn = handOverTo(session);
+        auto text = request.members.find(kLoginAccNameText);
         if (text != request.members.end())
             login.AccName->setText(text->second);
-        auto enabled = request.members.find(QStringLiteral("AccName.Enabled"));
+        auto enabled = request.members.find(kLoginAccNameEnabled);
         if (enabled != request.members.end())
             login.AccName->setFieldEnabled(enabled->second.compare(QStringLiteral("False"), Qt::CaseInsensitive) != 0);
         login.AccName->Refresh();
         login.exec();
-        OpenResult result;
+        core::OpenResult result;
         result.accepted = login.loggedIn();
         return result;
     });
 }
 
-int runProgram(QApplication &app)
+void declareAppWindows(core::WindowRegistry &registry)
 {
-    registerUserWindows();
-    registerTemplateWindows();
-    registerLoginWindow();
-    installTaskPanel();
-    FrmLogin::onLoggedIn() = handOverLogin;
+    registry.declare(kLoginWindow);
+    declareUserWindows(registry);
+    declareTemplateWindows(registry);
+}
+
+void registerAppWindows(core::Session &session)
+{
+    session.windows().add(kAboutWindowName, [](const core::OpenRequest &request) {
+        FrmAbout about(request.owner);
+        about.exec();
+        return core::OpenResult{true, true, {}};
+    });
+    registerUserWindows(session);
+    registerTemplateWindows(session);
+    registerLoginWindow(session);
+}
+
+int runProgram(QApplication &app, const std::function<void(core::Session &)> &registerWindows)
+{
+    core::Session session;
+    if (registerWindows)
+        registerWindows(session);
     {
         FrmLogin login;
+        login.onLoggedIn = handOverTo(session);
         login.exec();
     }
-    if (!MDIFrm::instance())
+    if (!session.mainWindow())
         return 0; // cancelled, or another instance runs
-    return app.exec();
+    const int code = app.exec();
+    delete session.mainWindow(); // the frame goes before the session it shows
+    return code;
 }
 
 } // namespace tw::app

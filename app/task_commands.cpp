@@ -2,11 +2,12 @@
 #include "app/folder_ops.h"
 #include "app/folder_order_dialog.h"
 #include "app/mainfrm.h"
-#include "app/mdifrm.h"
 #include "app/search_box.h"
 #include "app/task_panel.h"
 #include "app/template_export.h"
 #include "app/template_ops.h"
+#include "core/bill_accounts.h"
+#include "core/windows.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "templates/registertables.h"
@@ -23,22 +24,12 @@ namespace {
 
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
-QString templateNameCol() { return db::q(templates::templateColumn(templates::TemplateColumn::Name)); }
-
-bool hasBillAccount(db::Connection &c, const QString &name)
-{
-    return c.hasTable(kBillAccountTable) &&
-           db::toInt(c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=?")
-                                  .arg(db::q(kBillAccountTable), templateNameCol()),
-                              {name})) > 0;
-}
 
 // The mode text goes into the frame, then the window is opened with it.
-OpenResult openWork(MainFrm &w, const QString &name, const QString &mode, bool modal,
-                    std::map<QString, QString> members = {})
+core::OpenResult openWork(MainFrm &w, const QString &name, const QString &mode, bool modal,
+                          std::map<QString, QString> members = {})
 {
-    if (w.frame())
-        w.frame()->LoadCaption = mode;
+    w.session().setLoadCaption(mode);
     return w.OpenWindow(name, mode, modal, std::move(members));
 }
 
@@ -60,12 +51,11 @@ void openRegister(MainFrm &w, const QString &caption)
         ui::warn(noFieldsMessage(caption), &w);
         return;
     }
-    if (hasBillAccount(c, name)) {
+    if (core::bills::isManaged(c, name)) {
         ui::inform(underManagementMessage(name), &w);
         return;
     }
-    openWork(w, kRegisterWindowName, caption + QStringLiteral(" - ") + name, false,
-             {{QStringLiteral("FilterStr"), QString()}});
+    core::windows::openRegister(w.session(), caption, name, QString(), &w);
 }
 
 void linkedQuery(MainFrm &w)
@@ -97,7 +87,7 @@ void deleteFolder(MainFrm &w)
 
 void reorderFolders(MainFrm &w)
 {
-    const std::optional<QString> folder = ReorderFolders(w.frame() ? w.frame()->ConStr : QString(), &w);
+    const std::optional<QString> folder = ReorderFolders(w.session().conStr(), &w);
     if (!folder)
         return;
     w.ReopenConnection();
@@ -119,14 +109,13 @@ void importTemplates(MainFrm &w)
         ui::inform(kMsgCreateFolderFirst, &w);
         return;
     }
-    w.OpenWindow(kImportFileName, QStringLiteral("导入模板"), true,
-                 {{templates::templateColumn(templates::TemplateColumn::Folder), w.currentFolder()}});
+    w.OpenWindow(kImportFileName, QStringLiteral("导入模板"), true, {{core::windows::kImportFolder, w.currentFolder()}});
 }
 
 void newTemplate(MainFrm &w)
 {
     const QString folder = w.currentFolder();
-    const std::optional<QString> name = NewTemplate(w.Cn(), folder, &w);
+    const std::optional<QString> name = NewTemplate(w.session(), w.Cn(), folder, &w);
     if (!name)
         return;
     w.ReopenConnection();
@@ -185,15 +174,15 @@ void billAccount(MainFrm &w, const QString &caption)
 {
     if (caption == QStringLiteral("新建票据账户")) {
         if (w.OpenWindow(kBillAccountWindowName, caption, true).accepted)
-            w.AddManager();
+            w.session().notifyChanged(core::bills::kTable);
         return;
     }
-    const QString name = billAccountSelection() ? billAccountSelection()() : QString();
+    const QString name = w.billAccountSelection ? w.billAccountSelection() : QString();
     if (name.isEmpty())
         return;
     if (caption == QStringLiteral("修改票据账户")) {
-        if (w.OpenWindow(kBillAccountWindowName, caption, true, {{QStringLiteral("Cell1"), name}}).accepted)
-            w.AddManager();
+        if (w.OpenWindow(kBillAccountWindowName, caption, true, {{core::windows::kCell1, name}}).accepted)
+            w.session().notifyChanged(core::bills::kTable);
         return;
     }
     if (ui::msgBox(deleteBillAccountQuestion(name), ui::Buttons::OKCancel, ui::Icon::Question, ui::kAppTitle, &w) !=
@@ -205,7 +194,7 @@ void billAccount(MainFrm &w, const QString &caption)
         ui::error(e.message(), &w);
         return;
     }
-    w.AddManager();
+    w.session().notifyChanged(core::bills::kTable);
 }
 
 void cashierReport(MainFrm &w, const QString &caption)
@@ -228,51 +217,91 @@ void cashierReport(MainFrm &w, const QString &caption)
     openWork(w, kBookViewWindowName, caption, false);
 }
 
-void runCommand(MainFrm &w, const QString &caption)
+using TaskHandler = void (*)(MainFrm &w, const QString &caption);
+
+void openDataTables(MainFrm &w, const QString &)
 {
-    if (caption == QStringLiteral("票据设计"))
-        openDesigner(w, w.CurTemplate);
-    else if (caption == QStringLiteral("票据查询") || caption == QStringLiteral("批量套打"))
-        openRegister(w, caption);
-    else if (caption == QStringLiteral("多票联查"))
-        linkedQuery(w);
-    else if (caption == QStringLiteral("资料表"))
-        w.OpenWindow(kDataTablesWindowName, QString(), true,
-                     {{QStringLiteral("SelTab"), QString()}, {QStringLiteral("RowNoEdit"), QStringLiteral("False")}});
-    else if (caption == QStringLiteral("新建票夹"))
-        newFolder(w);
-    else if (caption == QStringLiteral("删除票夹"))
-        deleteFolder(w);
-    else if (caption == QStringLiteral("重排票夹"))
-        reorderFolders(w);
-    else if (caption == kRenameFolderCaption)
-        renameFolder(w);
-    else if (caption == QStringLiteral("导入模板"))
-        importTemplates(w);
-    else if (caption == QStringLiteral("导出模板"))
-        ExportTemplate(w.Cn(), w.CurTemplate, &w);
-    else if (caption == QStringLiteral("新建票据"))
-        newTemplate(w);
-    else if (caption == QStringLiteral("剪切票据"))
-        markTemplate(w, CutTemplate(w.CurTemplate));
-    else if (caption == QStringLiteral("复制票据"))
-        markTemplate(w, CopyTemplate(w.CurTemplate));
-    else if (caption == QStringLiteral("粘贴票据"))
-        pasteTemplate(w);
-    else if (caption == QStringLiteral("删除票据"))
-        deleteTemplate(w);
-    else if (caption == kRenameTemplateCaption)
-        renameTemplate(w);
-    else if (caption.endsWith(QStringLiteral("票据账户")))
-        billAccount(w, caption);
-    else if (caption == QStringLiteral("设置状态属性"))
-        w.OpenWindow(kStatusColoursWindowName, QString(), true);
-    else if (caption == QStringLiteral("账户管理"))
-        openWork(w, kBookViewWindowName, QStringLiteral("出纳初始数据"), false);
-    else if (caption == QStringLiteral("凭证字") || caption == QStringLiteral("结算方式"))
-        openWork(w, kPickListWindowName, caption, true);
-    else
-        cashierReport(w, caption);
+    w.OpenWindow(kDataTablesWindowName, QString(), true,
+                 {{core::windows::kSelTab, QString()}, {core::windows::kRowNoEdit, QStringLiteral("False")}});
+}
+
+// The handler of every task caption; the right and what the command needs
+// come from taskCommand().
+const std::map<QString, TaskHandler> &taskHandlers()
+{
+    static const std::map<QString, TaskHandler> handlers = [] {
+        std::map<QString, TaskHandler> h;
+        auto add = [&h](const char *caption, TaskHandler handler) { h[QString::fromUtf8(caption)] = handler; };
+        add("票据设计", [](MainFrm &w, const QString &) { openDesigner(w, w.CurTemplate); });
+        add("票据查询", openRegister);
+        add("批量套打", openRegister);
+        add("多票联查", [](MainFrm &w, const QString &) { linkedQuery(w); });
+        add("资料表", openDataTables);
+        add("新建票夹", [](MainFrm &w, const QString &) { newFolder(w); });
+        add("删除票夹", [](MainFrm &w, const QString &) { deleteFolder(w); });
+        add("重排票夹", [](MainFrm &w, const QString &) { reorderFolders(w); });
+        add("重命名票夹", [](MainFrm &w, const QString &) { renameFolder(w); });
+        add("导入模板", [](MainFrm &w, const QString &) { importTemplates(w); });
+        add("导出模板", [](MainFrm &w, const QString &) { ExportTemplate(w.Cn(), w.CurTemplate, &w); });
+        add("新建票据", [](MainFrm &w, const QString &) { newTemplate(w); });
+        add("剪切票据", [](MainFrm &w, const QString &) { markTemplate(w, CutTemplate(w.CurTemplate)); });
+        add("复制票据", [](MainFrm &w, const QString &) { markTemplate(w, CopyTemplate(w.CurTemplate)); });
+        add("粘贴票据", [](MainFrm &w, const QString &) { pasteTemplate(w); });
+        add("删除票据", [](MainFrm &w, const QString &) { deleteTemplate(w); });
+        add("重命名票据", [](MainFrm &w, const QString &) { renameTemplate(w); });
+        add("新建票据账户", billAccount);
+        add("修改票据账户", billAccount);
+        add("删除票据账户", billAccount);
+        add("设置状态属性", [](MainFrm &w, const QString &) { w.OpenWindow(kStatusColoursWindowName, QString(), true); });
+        add("账户管理", [](MainFrm &w, const QString &) { openWork(w, kBookViewWindowName, QStringLiteral("出纳初始数据"), false); });
+        add("凭证字", [](MainFrm &w, const QString &caption) { openWork(w, kPickListWindowName, caption, true); });
+        add("结算方式", [](MainFrm &w, const QString &caption) { openWork(w, kPickListWindowName, caption, true); });
+        for (const char *report : {"现金日报表", "银行存款日报表", "银行对账日报表", "资金月报表", "银行存款余额调节表", "长期未达账"})
+            add(report, cashierReport);
+        return h;
+    }();
+    return handlers;
+}
+
+// What a command needs, tested after its right.
+bool needMet(MainFrm &w, TaskNeed need)
+{
+    switch (need) {
+    case TaskNeed::Folder:
+        return w.folderCount() > 0;
+    case TaskNeed::Tile:
+        if (w.SelRow == -1 && w.SelCol == -1) {
+            ui::inform(kMsgSelectTemplate, &w);
+            return false;
+        }
+        return true;
+    case TaskNeed::Nothing:
+        break;
+    }
+    return true;
+}
+
+// The task panel's rows of the window's command table.
+std::vector<core::Command> taskCommandTable(MainFrm &w)
+{
+    std::map<QString, int> ids;
+    for (int p = 0; p < kTaskPanelCount; ++p)
+        for (const TaskGroupDef &g : taskPanelGroups(p))
+            for (const TaskItemDef &i : g.items)
+                ids.emplace(i.caption, i.id);
+    ids.emplace(kRenameTemplateCaption, kRenameItemId);
+    std::vector<core::Command> table;
+    for (const QString &caption : taskCommandCaptions()) {
+        const std::optional<TaskCommandDef> def = taskCommand(caption);
+        const auto handler = taskHandlers().find(caption);
+        if (!def || handler == taskHandlers().end())
+            continue;
+        const TaskNeed need = def->need;
+        const TaskHandler run = handler->second;
+        table.push_back({ids[caption], caption, def->right, [&w, need] { return needMet(w, need); },
+                         [&w, run, caption] { run(w, caption); }});
+    }
+    return table;
 }
 
 } // namespace
@@ -289,52 +318,12 @@ QString deleteBillAccountQuestion(const QString &name)
     return QStringLiteral("确定删除") + quoted(name) + QStringLiteral("账户吗？");
 }
 
-void deleteBillAccount(db::Connection &c, const QString &templateName)
-{
-    db::Transaction tx(c);
-    if (c.hasTable(kBillAccountTable))
-        c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(db::q(kBillAccountTable), templateNameCol()),
-               {templateName});
-    // A management column is one the batch table lacks: a field of the
-    // template may carry the same name (票据号码) and keeps its column.
-    const QString reg = templates::billRegisterTable(templateName);
-    const QString batch = templates::batchTable(templateName);
-    const bool haveBatch = c.hasTable(batch);
-    if (c.hasTable(reg))
-        for (const QString &col : templates::managementColumns())
-            if (c.hasColumn(reg, col) && !(haveBatch && c.hasColumn(batch, col)))
-                c.dropColumn(reg, col);
-    tx.commit();
-}
-
-std::function<QString()> &billAccountSelection()
-{
-    static std::function<QString()> selection;
-    return selection;
-}
+void deleteBillAccount(db::Connection &c, const QString &templateName) { core::bills::deleteAccount(c, templateName); }
 
 void RunTaskItem(MainFrm &w, const QString &caption)
 {
-    const std::optional<TaskCommandDef> command = taskCommand(caption);
-    if (!command)
-        return;
-    if (!command->right.isEmpty() && w.CheckLimit(command->right))
-        return;
-    switch (command->need) {
-    case TaskNeed::Folder:
-        if (w.folderCount() == 0)
-            return;
-        break;
-    case TaskNeed::Tile:
-        if (w.SelRow == -1 && w.SelCol == -1) {
-            ui::inform(kMsgSelectTemplate, &w);
-            return;
-        }
-        break;
-    case TaskNeed::Nothing:
-        break;
-    }
-    runCommand(w, caption);
+    if (taskCommand(caption))
+        w.commands().run(caption);
 }
 
 void BuildTaskPanel(MainFrm &w)
@@ -370,8 +359,7 @@ void BuildTaskPanel(MainFrm &w)
                              [panel](int id, const QString &caption) { panel->setItemCaption(id, caption); });
         }
     }
-    for (const QString &caption : taskCommandCaptions())
-        w.commands().add(caption, [&w, caption] { RunTaskItem(w, caption); });
+    w.commands().add(taskCommandTable(w));
 }
 
 TaskPanel *taskPanelOf(const MainFrm &w, int panel)
@@ -379,7 +367,5 @@ TaskPanel *taskPanelOf(const MainFrm &w, int panel)
     QWidget *host = w.TaskPanelHost(panel);
     return host ? host->findChild<TaskPanel *>() : nullptr;
 }
-
-void installTaskPanel() { MainFrm::taskPanelBuilder() = BuildTaskPanel; }
 
 } // namespace tw::app

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/windows.h"
+
 #include <QString>
 #include <functional>
 
@@ -16,16 +18,16 @@ namespace tw::app {
 class MainFrm;
 class TaskPanel;
 
-inline const QString kRegisterWindowName = QStringLiteral("Frm票据打印_票据查询");
+inline const QString kRegisterWindowName = core::windows::kRegisterName;
 inline const QString kLinkedQueryWindowName = QStringLiteral("Frm票据打印_多票联查");
-inline const QString kDataTablesWindowName = QStringLiteral("Frm票据打印_资料表");
-inline const QString kBillAccountWindowName = QStringLiteral("Frm票据管理_票据账户");
+inline const QString kDataTablesWindowName = core::windows::kDataTablesName;
+inline const QString kBillAccountWindowName = core::windows::kBillAccountName;
 inline const QString kStatusColoursWindowName = QStringLiteral("Frm票据管理_状态属性");
 inline const QString kBookViewWindowName = QStringLiteral("Frm出纳管理_账表");
 inline const QString kPickListWindowName = QStringLiteral("Frm公共_基础资料");
 // The template import (the main window's ImportFile with its file dialog
 // and result messages); members: "票据种类", the current folder.
-inline const QString kImportFileName = QStringLiteral("ImportFile");
+inline const QString kImportFileName = core::windows::kImportFileName;
 inline const QString kMsgCreateFolderFirst = QStringLiteral("请先建立票夹！");
 
 // "<caption>模板不存在控件，不能执行！"
@@ -40,18 +42,14 @@ QString deleteBillAccountQuestion(const QString &name);
 // transaction.
 void deleteBillAccount(db::Connection &c, const QString &templateName);
 
-// The template name of the selected row of the bill-account overview
-// (empty when none); set by the overview.
-std::function<QString()> &billAccountSelection();
-
 // Puts the three task panels into the window's panel hosts (the search box
 // into group 14 of panel 0), makes item 1306 follow the caption the tile
 // view gives it, and adds every task caption to the window's commands.
 void BuildTaskPanel(MainFrm &w);
 // The task panel built into a host (0, 1, 2); null before BuildTaskPanel.
 TaskPanel *taskPanelOf(const MainFrm &w, int panel);
+// Runs a task caption through the window's commands (the right, what the
+// command needs, then the command); a caption of no command does nothing.
 void RunTaskItem(MainFrm &w, const QString &caption);
-// Makes every main window build its task panels when it loads.
-void installTaskPanel();
 
 } // namespace tw::app

@@ -1,8 +1,8 @@
 #include "app/template_ops.h"
 #include "app/helpers.h"
-#include "app/mdifrm.h"
 #include "app/user_management.h"
-#include "app/window_registry.h"
+#include "core/bill_accounts.h"
+#include "core/session.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "templates/fieldrecord.h"
@@ -23,22 +23,7 @@ QString templateNameCol() { return db::q(templates::templateColumn(TemplateColum
 QString fieldTable() { return db::q(templates::kFieldTable); }
 QString fieldTemplateCol() { return db::q(templates::fieldColumn(templates::FieldColumn::Template)); }
 
-// The bill account of a template names it in 票据账户.票据模板名称; the table
-// belongs to bill management and may not exist in this account set.
-bool hasBillAccounts(db::Connection &c)
-{
-    return c.hasTable(kBillAccountTable) &&
-           c.hasColumn(kBillAccountTable, templates::templateColumn(TemplateColumn::Name));
-}
-
-// True when a template other than the one named exactly `except` has this
-// name (the key compares without letter case).
-bool templateNameTaken(db::Connection &c, const QString &name, const QString &except)
-{
-    return db::toInt(c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=? AND %2<>? COLLATE BINARY")
-                                  .arg(templateTable(), templateNameCol()),
-                              {name, except})) > 0;
-}
+using templates::templateNameTaken;
 
 // A template whose register tables went missing gets them back, in step
 // with its fields, so that a template row never lives without them.
@@ -100,8 +85,7 @@ void DeleteTemplateTables(db::Connection &c, const QString &name)
     for (const QString &t : {templates::billRegisterTable(name), templates::batchTable(name)})
         if (c.hasTable(t))
             c.dropTable(t);
-    if (hasBillAccounts(c))
-        c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(db::q(kBillAccountTable), templateNameCol()), {name});
+    core::bills::removeAccountRow(c, name);
     tx.commit();
 }
 
@@ -177,9 +161,7 @@ void renameTemplate(db::Connection &c, const QString &from, const QString &to)
     if (n == 0)
         throw db::DbError(QStringLiteral("模板%1不存在！").arg(quoted(from)));
     c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(fieldTable(), fieldTemplateCol()), {to, from});
-    if (hasBillAccounts(c))
-        c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(db::q(kBillAccountTable), templateNameCol()),
-               {to, from});
+    core::bills::renameTemplate(c, from, to);
     // The tables keep their rows, columns and key under the new names.
     const QString registers[2][2] = {{templates::billRegisterTable(from), templates::billRegisterTable(to)},
                                      {templates::batchTable(from), templates::batchTable(to)}};
@@ -218,18 +200,18 @@ std::optional<QString> AskNewTemplateName(db::Connection &c, QWidget *parent)
     return name;
 }
 
-std::optional<QString> NewTemplate(db::Connection &c, const QString &folder, QWidget *parent)
+std::optional<QString> NewTemplate(core::Session &session, db::Connection &c, const QString &folder, QWidget *parent)
 {
     const std::optional<QString> name = AskNewTemplateName(c, parent);
     if (!name)
         return std::nullopt;
-    OpenRequest request;
+    core::OpenRequest request;
     request.name = kTemplatePropertiesWindowName;
     request.caption = templates::kNewTemplateMode + QStringLiteral(" - ") + *name;
     request.owner = parent;
     request.modal = true;
-    request.members[templates::templateColumn(TemplateColumn::Folder)] = folder;
-    const OpenResult result = WindowRegistry::instance().open(request);
+    request.members[kTemplatePropertiesFolder] = folder;
+    const core::OpenResult result = session.open(request);
     if (!result.accepted)
         return std::nullopt;
     return name;
@@ -300,21 +282,18 @@ std::optional<QString> RenameTemplate(db::Connection &c, const QString &current,
 
 namespace {
 
-OpenResult openTemplateProperties(const OpenRequest &request)
+core::OpenResult openTemplateProperties(core::Session &session, const core::OpenRequest &request)
 {
-    OpenResult result;
-    MDIFrm *frame = MDIFrm::instance();
-    if (!frame)
-        return result;
-    const auto folder = request.members.find(templates::templateColumn(TemplateColumn::Folder));
+    core::OpenResult result;
+    const auto folder = request.members.find(kTemplatePropertiesFolder);
     try {
         templates::TemplatePropertiesDialog dialog(
-            frame->ConStr, request.caption, folder == request.members.end() ? QString() : folder->second,
-            request.owner ? request.owner : frame);
+            session.conStr(), request.caption, folder == request.members.end() ? QString() : folder->second,
+            session.ownerFor(request.owner));
         SetFormIcon(&dialog);
         runModal(dialog);
         result.accepted = dialog.ResultDlg;
-        result.members[QStringLiteral("ResultDlg")] = dialog.ResultDlg ? QStringLiteral("-1") : QStringLiteral("0");
+        result.members[kTemplatePropertiesResult] = dialog.ResultDlg ? QStringLiteral("-1") : QStringLiteral("0");
     } catch (const db::DbError &e) {
         ui::error(e.message(), request.owner);
     }
@@ -323,9 +302,12 @@ OpenResult openTemplateProperties(const OpenRequest &request)
 
 } // namespace
 
-void registerTemplateWindows()
+void declareTemplateWindows(core::WindowRegistry &registry) { registry.declare(kTemplatePropertiesWindow); }
+
+void registerTemplateWindows(core::Session &session)
 {
-    WindowRegistry::instance().add(kTemplatePropertiesWindowName, openTemplateProperties);
+    session.windows().add(kTemplatePropertiesWindow,
+                          [&session](const core::OpenRequest &request) { return openTemplateProperties(session, request); });
 }
 
 } // namespace tw::app

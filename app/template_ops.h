@@ -1,4 +1,7 @@
 #pragma once
+#include "core/bill_accounts.h"
+#include "core/window_registry.h"
+
 #include <QString>
 #include <optional>
 
@@ -6,6 +9,9 @@ class QWidget;
 
 namespace tw::db {
 class Connection;
+}
+namespace tw::core {
+class Session;
 }
 
 // Template operations of the task panel without the window: the template
@@ -23,8 +29,12 @@ inline const QString kMsgSelectTemplate = QStringLiteral("请选择一张票据�
 inline const QString kNewTemplateTitle = QStringLiteral("新建票据");
 inline const QString kRenameTemplateTitle = QStringLiteral("重命名票据");
 inline const QString kTemplateNamePrompt = QStringLiteral("票据名称：");
-inline const QString kBillAccountTable = QStringLiteral("票据账户");
+inline const QString kBillAccountTable = core::bills::kTable;
 inline const QString kTemplatePropertiesWindowName = QStringLiteral("Frm票据打印_模板属性");
+inline const QString kTemplatePropertiesFolder = QStringLiteral("票据种类"); // the folder of a new template
+inline const QString kTemplatePropertiesResult = QStringLiteral("ResultDlg");
+inline const core::WindowSpec kTemplatePropertiesWindow{kTemplatePropertiesWindowName,
+                                                        {kTemplatePropertiesFolder, kTemplatePropertiesResult}};
 inline const QString kDesignerWindowName = QStringLiteral("Frm票据打印_票据设计");
 
 // "票据名称\"<name>\"已存在！" (new template)
@@ -86,7 +96,8 @@ std::optional<QString> AskNewTemplateName(db::Connection &c, QWidget *parent = n
 // "新建票据 - " + name and the member "票据种类" = folder. Returns the new
 // template's name when the dialog created it (the caller reopens, shows
 // the folder with it selected and opens the designer on it).
-std::optional<QString> NewTemplate(db::Connection &c, const QString &folder, QWidget *parent = nullptr);
+std::optional<QString> NewTemplate(core::Session &session, db::Connection &c, const QString &folder,
+                                   QWidget *parent = nullptr);
 
 // 剪切票据 / 复制票据: the new clipboard mark for the selected template.
 inline QString CutTemplate(const QString &current) { return clipMarkFor(ClipKind::Cut, current); }
@@ -114,7 +125,8 @@ std::optional<QString> RenameTemplate(db::Connection &c, const QString &current,
 // window registry. The request's caption is the dialog's caption ("新建票据 - "
 // or "模板属性 - " and the name); the member "票据种类" names the folder of a
 // new template. Accepted, with the member "ResultDlg" "-1", when the
-// showing created the template; the connection string is the main frame's.
-void registerTemplateWindows();
+// showing created the template; the connection string is the session's.
+void declareTemplateWindows(core::WindowRegistry &registry);
+void registerTemplateWindows(core::Session &session);
 
 } // namespace tw::app

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/units.h"
 #include <QString>
 #include <optional>
 #include <vector>
@@ -9,7 +10,7 @@
 namespace tw::app::tiles {
 
 inline constexpr int kColumns = 4;
-inline constexpr int kTwipsPerPixel = 15;
+inline constexpr int kTwipsPerPixel = units::TwipsPerPixel;
 // The last pixels of the tile area belong to the scroll bar strip.
 inline constexpr int kScrollStripPixels = 18;
 

@@ -1,5 +1,6 @@
 #include "app/tile_view.h"
 #include "platform/picture_draw.h"
+#include "platform/units.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -107,9 +108,9 @@ void TileSurface::paintEvent(QPaintEvent *event)
     auto drawFrame = [&](const FrameTwips &f, const QColor &color, int penWidth) {
         if (f.size <= 0)
             return;
-        const double left = f.left / 15.0;
-        const double top = f.top / 15.0;
-        const double side = f.size / 15.0;
+        const double left = units::twipsToPixels(f.left);
+        const double top = units::twipsToPixels(f.top);
+        const double side = units::twipsToPixels(f.size);
         const double inset = penWidth / 2.0;
         QPen pen(color, penWidth);
         p.setPen(pen);

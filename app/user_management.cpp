@@ -1,6 +1,7 @@
 #include "app/user_management.h"
 #include "app/helpers.h"
-#include "app/mdifrm.h"
+#include "core/session.h"
+#include "core/user_records.h"
 #include "app/passwords.h"
 #include "app/rights_dialog.h"
 #include "platform/messages.h"
@@ -19,24 +20,10 @@
 namespace tw::app {
 
 namespace {
-const QString kUserTable = QStringLiteral("系统登录表");
-const QString kNameColumn = QStringLiteral("用户名称");
-const QString kPasswordColumn = QStringLiteral("用户密码");
-
-QString table() { return db::quoteIdent(kUserTable); }
-QString nameCol() { return db::quoteIdent(kNameColumn); }
-QString passwordCol() { return db::quoteIdent(kPasswordColumn); }
-
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 UserSaveResult failed(const QString &message) { return {false, message, true}; }
 UserSaveResult succeeded(const QString &message) { return {true, message, false}; }
-
-ModalRunner &modalRunner()
-{
-    static ModalRunner runner;
-    return runner;
-}
 
 // The user icon of the list, 24 by 24 pixels: a head over shoulders.
 QIcon userIcon()
@@ -65,27 +52,11 @@ QString deleteUserQuestion(const QString &name) { return QStringLiteral("确定�
 
 // ---- logic ------------------------------------------------------------------
 
-QStringList readUserNames(db::Connection &connection)
-{
-    QStringList names;
-    const db::ResultSet rs = connection.query(QStringLiteral("SELECT %1 FROM %2").arg(nameCol(), table()));
-    for (const QVariantList &row : rs.rows)
-        names << db::toText(row.front());
-    return names;
-}
+QStringList readUserNames(db::Connection &connection) { return core::users::names(connection); }
 
 bool userNameTaken(db::Connection &connection, const QString &name, const QString &except)
 {
-    // The comparison is the key's own (its collation); the row being
-    // renamed is the one whose name is exactly `except`.
-    QVariant n;
-    if (except.isNull())
-        n = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=?").arg(table(), nameCol()), {name});
-    else
-        n = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=? AND NOT (%2=? COLLATE BINARY)")
-                                  .arg(table(), nameCol()),
-                              {name, except});
-    return db::toInt(n) > 0;
+    return core::users::nameTaken(connection, name, except);
 }
 
 bool canModifyOrDelete(const QString &user) { return user != kAdminUser; }
@@ -106,12 +77,10 @@ UserSaveResult saveUser(db::Connection &connection, const UserEdit &edit)
 
     db::Transaction tx(connection);
     if (edit.mode == UserEditorMode::ChangePassword) {
-        const QVariant stored = connection.scalar(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(passwordCol(), table(), nameCol()), {edit.user});
+        const QVariant stored = core::users::storedPassword(connection, edit.user);
         if (!VerifyPassword(stored, edit.nameBox).matches)
             return failed(kMsgWrongOldPassword);
-        connection.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?").arg(table(), passwordCol(), nameCol()),
-                        {HashPassword(edit.newPassword), edit.user});
+        core::users::setPassword(connection, edit.user, HashPassword(edit.newPassword));
         tx.commit();
         return succeeded(kMsgPasswordChanged);
     }
@@ -125,8 +94,7 @@ UserSaveResult saveUser(db::Connection &connection, const UserEdit &edit)
             return failed(kMsgAdminIsFixed);
         if (name != edit.user && userNameTaken(connection, name, edit.user))
             return failed(userExistsMessage(name));
-        const int changed = connection.exec(
-            QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(table(), nameCol()), {name, edit.user});
+        const int changed = core::users::rename(connection, edit.user, name);
         if (changed == 0)
             return failed(userMissingMessage(edit.user));
         tx.commit();
@@ -135,8 +103,7 @@ UserSaveResult saveUser(db::Connection &connection, const UserEdit &edit)
 
     if (userNameTaken(connection, name))
         return failed(userExistsMessage(name));
-    connection.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)").arg(table(), nameCol(), passwordCol()),
-                    {name, HashPassword(edit.newPassword)});
+    core::users::add(connection, name, HashPassword(edit.newPassword));
     tx.commit();
     return succeeded(kMsgUserAdded);
 }
@@ -146,21 +113,9 @@ bool deleteUser(db::Connection &connection, const QString &user)
     if (!canModifyOrDelete(user))
         return false;
     db::Transaction tx(connection);
-    connection.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table(), nameCol()), {user});
+    core::users::remove(connection, user);
     tx.commit();
     return true;
-}
-
-// ---- modal runner -------------------------------------------------------------
-
-void setModalRunner(ModalRunner runner) { modalRunner() = std::move(runner); }
-
-void runModal(QDialog &dialog)
-{
-    if (modalRunner())
-        modalRunner()(dialog);
-    else
-        dialog.exec();
 }
 
 // ---- user editor ----------------------------------------------------------------
@@ -450,59 +405,50 @@ void UserListWindow::done(int result)
 
 // ---- registration -------------------------------------------------------------------
 
-OpenRequest changePasswordRequest(const QString &user, QWidget *owner)
+core::OpenRequest changePasswordRequest(const QString &user, QWidget *owner)
 {
-    OpenRequest r;
+    core::OpenRequest r;
     r.name = kUserEditorWindowName;
     r.caption = kChangePasswordCaptionPrefix + user;
     r.owner = owner;
     r.modal = true;
-    r.members[QStringLiteral("LblName")] = kOldPasswordLabel;
-    r.members[QStringLiteral("UseName.PasswordChar")] = QStringLiteral("*");
+    r.members[kEditorLblName] = kOldPasswordLabel;
+    r.members[kEditorUseNamePasswordChar] = QStringLiteral("*");
     return r;
 }
 
 namespace {
 
-QWidget *ownerOf(const OpenRequest &request, MDIFrm *frame)
+core::OpenResult openUserList(core::Session &session, const core::OpenRequest &request)
 {
-    return request.owner ? request.owner : frame;
-}
-
-OpenResult openUserList(const OpenRequest &request)
-{
-    OpenResult result;
-    MDIFrm *frame = MDIFrm::instance();
-    if (!frame)
-        return result;
-    if (frame->currentUser() != kAdminUser) {
-        ui::warn(kMsgUserListAdminOnly, ownerOf(request, frame));
+    core::OpenResult result;
+    QWidget *owner = session.ownerFor(request.owner);
+    if (session.user() != kAdminUser) {
+        ui::warn(kMsgUserListAdminOnly, owner);
         return result;
     }
     try {
-        UserListWindow list(frame->ConStr, ownerOf(request, frame));
+        UserListWindow list(session.conStr(), owner);
         runModal(list);
         result.accepted = true;
     } catch (const db::DbError &e) {
-        ui::error(e.message(), ownerOf(request, frame));
+        ui::error(e.message(), owner);
     }
     return result;
 }
 
-OpenResult openUserEditor(const OpenRequest &request)
+core::OpenResult openUserEditor(core::Session &session, const core::OpenRequest &request)
 {
-    OpenResult result;
-    MDIFrm *frame = MDIFrm::instance();
-    if (!frame)
-        return result;
-    auto member = [&](const char *name) {
-        auto it = request.members.find(QString::fromUtf8(name));
+    core::OpenResult result;
+    QWidget *owner = session.ownerFor(request.owner);
+    auto member = [&](const QString &name) {
+        auto it = request.members.find(name);
         return it == request.members.end() ? QString() : it->second;
     };
     try {
-        UserEditor editor(frame->ConStr, ownerOf(request, frame));
+        UserEditor editor(session.conStr(), owner);
         const QString caption = request.caption.isEmpty() ? kAddUserCaption : request.caption;
-        const QString label = member("LblName");
+        const QString label = member(kEditorLblName);
         if (!label.isEmpty() && label != kUserNameLabel) {
             editor.setChangePasswordMode(userOfCaption(caption));
             editor.LblName->setText(label);
@@ -512,26 +458,24 @@ OpenResult openUserEditor(const OpenRequest &request)
             editor.setAddMode();
         }
         editor.setWindowTitle(caption);
-        if (request.members.count(QStringLiteral("UseName")))
-            editor.UseName->setText(member("UseName"));
-        if (!member("UseName.PasswordChar").isEmpty())
+        if (request.members.count(kEditorUseName))
+            editor.UseName->setText(member(kEditorUseName));
+        if (!member(kEditorUseNamePasswordChar).isEmpty())
             editor.UseName->setEchoMode(QLineEdit::Password);
         runModal(editor);
         result.accepted = editor.result() == QDialog::Accepted;
-        result.members[QStringLiteral("ResultDlg")] = QString::number(editor.ResultDlg);
+        result.members[kEditorResultDlg] = QString::number(editor.ResultDlg);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), ownerOf(request, frame));
+        ui::error(e.message(), owner);
     }
     return result;
 }
 
-OpenResult openRights(const OpenRequest &request)
+core::OpenResult openRights(core::Session &session, const core::OpenRequest &request)
 {
-    OpenResult result;
-    MDIFrm *frame = MDIFrm::instance();
-    if (!frame)
-        return result;
-    auto it = request.members.find(QStringLiteral("用户名称"));
+    core::OpenResult result;
+    QWidget *owner = session.ownerFor(request.owner);
+    auto it = request.members.find(kRightsUserMember);
     QString user;
     if (it != request.members.end())
         user = it->second;
@@ -540,23 +484,31 @@ OpenResult openRights(const OpenRequest &request)
     if (user.isEmpty())
         return result;
     try {
-        RightsDialog dialog(frame->ConStr, user, ownerOf(request, frame));
+        RightsDialog dialog(session.conStr(), user, owner);
         runModal(dialog);
         result.accepted = dialog.result() == QDialog::Accepted;
     } catch (const db::DbError &e) {
-        ui::error(e.message(), ownerOf(request, frame));
+        ui::error(e.message(), owner);
     }
     return result;
 }
 
 } // namespace
 
-void registerUserWindows()
+void declareUserWindows(core::WindowRegistry &registry)
 {
-    WindowRegistry &registry = WindowRegistry::instance();
-    registry.add(kUserListWindowName, openUserList);
-    registry.add(kUserEditorWindowName, openUserEditor);
-    registry.add(kRightsWindowName, openRights);
+    registry.declare(kUserListWindow);
+    registry.declare(kUserEditorWindow);
+    registry.declare(kRightsWindow);
+}
+
+void registerUserWindows(core::Session &session)
+{
+    declareUserWindows(session.windows());
+    core::WindowRegistry &registry = session.windows();
+    registry.add(kUserListWindowName, [&session](const core::OpenRequest &r) { return openUserList(session, r); });
+    registry.add(kUserEditorWindowName, [&session](const core::OpenRequest &r) { return openUserEditor(session, r); });
+    registry.add(kRightsWindowName, [&session](const core::OpenRequest &r) { return openRights(session, r); });
 }
 
 } // namespace tw::app

@@ -1,5 +1,6 @@
 #pragma once
-#include "app/window_registry.h"
+#include "core/modal.h"
+#include "core/window_registry.h"
 #include "platform/db.h"
 
 #include <QDialog>
@@ -15,11 +16,23 @@ class QTreeWidget;
 
 // The users of the open account set: the user list, the user editor (add,
 // rename, change password) and their logic without a window.
+namespace tw::core {
+class Session;
+}
+
 namespace tw::app {
 
 inline const QString kAdminUser = QStringLiteral("系统管理员");
 inline const QString kUserListWindowName = QStringLiteral("Frm系统管理_用户管理");
 inline const QString kUserEditorWindowName = QStringLiteral("Frm系统管理_用户管理_子项");
+// The user editor's public members.
+inline const QString kEditorLblName = QStringLiteral("LblName");
+inline const QString kEditorUseName = QStringLiteral("UseName");
+inline const QString kEditorUseNamePasswordChar = QStringLiteral("UseName.PasswordChar");
+inline const QString kEditorResultDlg = QStringLiteral("ResultDlg");
+inline const core::WindowSpec kUserListWindow{kUserListWindowName, {}};
+inline const core::WindowSpec kUserEditorWindow{
+    kUserEditorWindowName, {kEditorLblName, kEditorUseName, kEditorUseNamePasswordChar, kEditorResultDlg}};
 
 inline const QString kUserNameLabel = QStringLiteral("用户名称：");
 inline const QString kOldPasswordLabel = QStringLiteral("旧 密 码：");
@@ -90,12 +103,10 @@ bool deleteUser(db::Connection &connection, const QString &user);
 
 // ---- windows --------------------------------------------------------------
 
-// How these windows show a modal dialog: exec() unless a runner is set.
-// Tests set one that drives the dialog without an event loop; an empty
-// runner restores exec().
-using ModalRunner = std::function<void(QDialog &)>;
-void setModalRunner(ModalRunner runner);
-void runModal(QDialog &dialog);
+// How these windows show a modal dialog (core/modal.h).
+using core::ModalRunner;
+using core::runModal;
+using core::setModalRunner;
 
 // The user editor. It opens its own connection from the connection string
 // (db::DbError when that fails); the opener sets the mode before showing it.
@@ -167,7 +178,7 @@ private:
 
 // The request that opens the editor in change-password mode for `user`
 // (the main window's 修改密码).
-OpenRequest changePasswordRequest(const QString &user, QWidget *owner = nullptr);
+core::OpenRequest changePasswordRequest(const QString &user, QWidget *owner = nullptr);
 
 // Registers the user list, the user editor and the rights dialog in the
 // window registry under their window names. The windows take ConStr and
@@ -182,6 +193,7 @@ OpenRequest changePasswordRequest(const QString &user, QWidget *owner = nullptr)
 //    successful save.
 //  - Frm系统管理_用户权限: the user is the member "用户名称", or else the
 //    caption after "权限设置 - "; accepted after the rights were saved.
-void registerUserWindows();
+void declareUserWindows(core::WindowRegistry &registry);
+void registerUserWindows(core::Session &session);
 
 } // namespace tw::app

@@ -1,14 +1,101 @@
+# The layers of the program, lowest first. A folder sees its own headers and
+# those of the layers below it, never a folder of its own layer or above:
+# each library gets an include root of its own (build/layers/<name>) that
+# holds links to exactly those folders, and no other path to the sources.
+# Folders of one layer are separated by "|": they do not see each other.
+# A wrong include therefore fails to compile, and a DEPS entry naming a
+# library of the same layer or above fails to configure.
+set(TW_LAYERS
+  "platform"
+  "fields"
+  "templates"
+  "core"
+  "printing|datatables"
+  "fillin|designer"
+  "registers"
+  "cashier|maintenance"
+  "app"
+  "main")
+# Folders outside the ladder, with the folders they may see.
+set(TW_LAYER_OUTSIDE_updater platform)
+
+# tw_layer_below(<name> <out-var>): the folders <name> may include.
+function(tw_layer_below name out)
+  if(DEFINED TW_LAYER_OUTSIDE_${name})
+    set(${out} ${TW_LAYER_OUTSIDE_${name}} PARENT_SCOPE)
+    return()
+  endif()
+  set(below)
+  foreach(level IN LISTS TW_LAYERS)
+    string(REPLACE "|" ";" members "${level}")
+    if(name IN_LIST members)
+      set(${out} ${below} PARENT_SCOPE)
+      return()
+    endif()
+    list(APPEND below ${members})
+  endforeach()
+  message(FATAL_ERROR "${name} is in no layer: add it to TW_LAYERS in cmake/TallworksModule.cmake")
+endfunction()
+
+# tw_layer_root(<name> <out-var>): the include root of <name>, made on first
+# use: links to <name>'s own folder and to every folder below it.
+function(tw_layer_root name out)
+  set(root ${CMAKE_BINARY_DIR}/layers/${name})
+  tw_layer_below(${name} below)
+  file(REMOVE_RECURSE ${root})
+  file(MAKE_DIRECTORY ${root})
+  foreach(folder ${name} ${below})
+    if(NOT folder STREQUAL "main")
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+    endif()
+  endforeach()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
+# tw_layer_check(<name> <targets>...): fails when a tw_<x> target among the
+# targets is not below <name>.
+function(tw_layer_check name)
+  tw_layer_below(${name} below)
+  foreach(dep ${ARGN})
+    if(dep MATCHES "^tw_(.+)$")
+      set(folder ${CMAKE_MATCH_1})
+      if(folder IN_LIST TW_LAYER_KNOWN AND NOT folder IN_LIST below)
+        message(FATAL_ERROR "${name} may not link ${dep}: ${folder} is not below ${name} "
+                            "(see docs/architecture.md)")
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+set(TW_LAYER_KNOWN)
+foreach(level IN LISTS TW_LAYERS)
+  string(REPLACE "|" ";" members "${level}")
+  list(APPEND TW_LAYER_KNOWN ${members})
+endforeach()
+list(APPEND TW_LAYER_KNOWN updater)
+
 # tw_module(<name> [DEPS <targets>...])
 # Builds every .cpp/.h below the calling folder into the static library
 # tw_<name>. Sources are globbed so that new files need no list edits.
+# The library links the libraries of the layers below it that exist (and
+# the DEPS given) and sees only their headers.
 function(tw_module name)
   cmake_parse_arguments(TW "" "" "DEPS" ${ARGN})
+  tw_layer_check(${name} ${TW_DEPS})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(tw_${name} STATIC ${srcs})
-  target_include_directories(tw_${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(tw_${name} PUBLIC ${TW_DEPS})
+  tw_layer_root(${name} root)
+  target_include_directories(tw_${name} PUBLIC ${root})
+  tw_layer_below(${name} below)
+  set(lower)
+  foreach(folder ${below})
+    if(TARGET tw_${folder})
+      list(APPEND lower tw_${folder})
+    endif()
+  endforeach()
+  target_link_libraries(tw_${name} PUBLIC ${TW_DEPS} ${lower})
   target_compile_options(tw_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
 endfunction()
 

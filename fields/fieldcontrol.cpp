@@ -13,6 +13,36 @@
 
 namespace tw::fields {
 
+QList<PersistedKey> designKeys(QList<PersistedKey> own, std::optional<QVariant> prtChrSpace,
+                               const QList<PersistedKey> &after)
+{
+    own << PersistedKey{QStringLiteral("PrtLeft"), 0.0} << PersistedKey{QStringLiteral("PrtTop"), 0.0}
+        << PersistedKey{QStringLiteral("PrtWidth"), 0.0} << PersistedKey{QStringLiteral("PrtHeight"), 0.0}
+        << PersistedKey{QStringLiteral("PrtFont"), kDefaultPrtFont}
+        << PersistedKey{QStringLiteral("PrtFontColor"), QVariant::fromValue<quint32>(0)};
+    if (prtChrSpace)
+        own << PersistedKey{QStringLiteral("PrtChrSpace"), *prtChrSpace};
+    own << PersistedKey{QStringLiteral("RunCode"), QString()};
+    return own + after;
+}
+
+QList<PersistedKey> boxFrameKeys()
+{
+    return {
+        {QStringLiteral("BackStyle"), 2},
+        {QStringLiteral("BackColor"), QVariant::fromValue<quint32>(kWhite)},
+        {QStringLiteral("BorderStyle"), 1},
+        {QStringLiteral("BorderColor"), QVariant::fromValue<quint32>(kDefaultBorderColor)},
+        {QStringLiteral("Font"), QVariant()},
+        {QStringLiteral("ForeColor"), QVariant::fromValue<quint32>(kSysButtonText)},
+        {QStringLiteral("Status"), 0},
+        {QStringLiteral("Locked"), false},
+        {QStringLiteral("Enabled"), true},
+        {QStringLiteral("ReadOnly"), false},
+        {QStringLiteral("Required"), false},
+    };
+}
+
 namespace {
 
 int g_loadingDepth = 0;
@@ -66,35 +96,15 @@ void FieldControl::notifyChanged(const char *name)
         emit PropertyChanged(QString::fromLatin1(name));
 }
 
-void FieldControl::setStatus(int status)
-{
-    status_ = status;
-    notifyChanged("Status");
-}
+void FieldControl::setStatus(int status) { store(status_, status, "Status"); }
 
-void FieldControl::setBorderStyle(int style)
-{
-    borderStyle_ = style;
-    notifyChanged("BorderStyle");
-}
+void FieldControl::setBorderStyle(int style) { store(borderStyle_, style, "BorderStyle"); }
 
-void FieldControl::setBorderColor(quint32 color)
-{
-    borderColor_ = color;
-    notifyChanged("BorderColor");
-}
+void FieldControl::setBorderColor(quint32 color) { store(borderColor_, color, "BorderColor"); }
 
-void FieldControl::setBackColor(quint32 color)
-{
-    backColor_ = color;
-    notifyChanged("BackColor");
-}
+void FieldControl::setBackColor(quint32 color) { store(backColor_, color, "BackColor"); }
 
-void FieldControl::setForeColor(quint32 color)
-{
-    foreColor_ = color;
-    notifyChanged("ForeColor");
-}
+void FieldControl::setForeColor(quint32 color) { store(foreColor_, color, "ForeColor"); }
 
 void FieldControl::setFieldFont(const QFont &font)
 {
@@ -102,101 +112,37 @@ void FieldControl::setFieldFont(const QFont &font)
     notifyChanged("Font");
 }
 
-void FieldControl::setFieldEnabled(bool enabled)
-{
-    enabled_ = enabled;
-    notifyChanged("Enabled");
-}
+void FieldControl::setFieldEnabled(bool enabled) { store(enabled_, enabled, "Enabled"); }
 
-void FieldControl::setLocked(bool locked)
-{
-    locked_ = locked;
-    notifyChanged("Locked");
-}
+void FieldControl::setLocked(bool locked) { store(locked_, locked, "Locked"); }
 
-void FieldControl::setReadOnly(bool readOnly)
-{
-    readOnly_ = readOnly;
-    notifyChanged("ReadOnly");
-}
+void FieldControl::setReadOnly(bool readOnly) { store(readOnly_, readOnly, "ReadOnly"); }
 
-void FieldControl::setRequired(bool required)
-{
-    required_ = required;
-    notifyChanged("Required");
-}
+void FieldControl::setRequired(bool required) { store(required_, required, "Required"); }
 
-void FieldControl::setValue(const QString &value)
-{
-    value_ = value;
-    notifyChanged("Value");
-}
+void FieldControl::setValue(const QString &value) { store(value_, value, "Value"); }
 
-void FieldControl::setText(const QString &text)
-{
-    text_ = text;
-    notifyChanged("Text");
-}
+void FieldControl::setText(const QString &text) { store(text_, text, "Text"); }
 
-void FieldControl::setBackStyle(int style)
-{
-    backStyle_ = style;
-    notifyChanged("BackStyle");
-}
+void FieldControl::setBackStyle(int style) { store(backStyle_, style, "BackStyle"); }
 
-void FieldControl::setFocusColor(quint32 color)
-{
-    focusColor_ = color;
-    notifyChanged("FocusColor");
-}
+void FieldControl::setFocusColor(quint32 color) { store(focusColor_, color, "FocusColor"); }
 
-void FieldControl::setPrtLeft(double mm)
-{
-    prtLeft_ = mm;
-    notifyChanged("PrtLeft");
-}
+void FieldControl::setPrtLeft(double mm) { store(prtLeft_, mm, "PrtLeft"); }
 
-void FieldControl::setPrtTop(double mm)
-{
-    prtTop_ = mm;
-    notifyChanged("PrtTop");
-}
+void FieldControl::setPrtTop(double mm) { store(prtTop_, mm, "PrtTop"); }
 
-void FieldControl::setPrtWidth(double mm)
-{
-    prtWidth_ = mm;
-    notifyChanged("PrtWidth");
-}
+void FieldControl::setPrtWidth(double mm) { store(prtWidth_, mm, "PrtWidth"); }
 
-void FieldControl::setPrtHeight(double mm)
-{
-    prtHeight_ = mm;
-    notifyChanged("PrtHeight");
-}
+void FieldControl::setPrtHeight(double mm) { store(prtHeight_, mm, "PrtHeight"); }
 
-void FieldControl::setPrtFont(const QString &fontText)
-{
-    prtFont_ = fontText;
-    notifyChanged("PrtFont");
-}
+void FieldControl::setPrtFont(const QString &fontText) { store(prtFont_, fontText, "PrtFont"); }
 
-void FieldControl::setPrtFontColor(quint32 color)
-{
-    prtFontColor_ = color;
-    notifyChanged("PrtFontColor");
-}
+void FieldControl::setPrtFontColor(quint32 color) { store(prtFontColor_, color, "PrtFontColor"); }
 
-void FieldControl::setPrtChrSpace(double mm)
-{
-    prtChrSpace_ = mm;
-    notifyChanged("PrtChrSpace");
-}
+void FieldControl::setPrtChrSpace(double mm) { store(prtChrSpace_, mm, "PrtChrSpace"); }
 
-void FieldControl::setRunCode(const QString &code)
-{
-    runCode_ = code;
-    notifyChanged("RunCode");
-}
+void FieldControl::setRunCode(const QString &code) { store(runCode_, code, "RunCode"); }
 
 void FieldControl::Refresh()
 {

@@ -24,6 +24,16 @@ struct PersistedKey {
     QByteArray property = {};
 };
 
+// The keys of a field's stored design in their order: its own keys, then
+// the print keys every printed field stores (PrtLeft, PrtTop, PrtWidth,
+// PrtHeight, PrtFont, PrtFontColor, PrtChrSpace when the field has it, with
+// the given default, and RunCode), then the keys stored after those.
+QList<PersistedKey> designKeys(QList<PersistedKey> own, std::optional<QVariant> prtChrSpace,
+                               const QList<PersistedKey> &after = {});
+// The frame keys the boxed fields (money and spaced boxes) begin with:
+// BackStyle … Required.
+QList<PersistedKey> boxFrameKeys();
+
 // While a scope lives, fields are being built or filled by their host:
 // setters still format and store, but no field shows a message box or takes
 // the focus back. Hosts wrap building a bill's fields in one.
@@ -225,6 +235,14 @@ signals:
 protected:
     // Raises PropertyChanged unless a stored design is being read.
     void notifyChanged(const char *name);
+    // The body of a plain setter: stores the value and raises
+    // PropertyChanged under the key it is persisted as.
+    template <class Member, class Value>
+    void store(Member &member, const Value &value, const char *key)
+    {
+        member = static_cast<Member>(value);
+        notifyChanged(key);
+    }
 
     // The painter / layout of the control: Refresh() and every resize.
     virtual void layoutPass();

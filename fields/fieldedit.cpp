@@ -1,6 +1,7 @@
 #include "fields/fieldedit.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -10,6 +11,20 @@
 #include <QTextDocument>
 
 namespace tw::fields {
+
+bool isWindowFocusChange(const QFocusEvent *event)
+{
+    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
+}
+
+Qt::Alignment horizontalAlignment(int align)
+{
+    switch (align) {
+    case 1: return Qt::AlignRight;
+    case 2: return Qt::AlignHCenter;
+    default: return Qt::AlignLeft;
+    }
+}
 
 namespace {
 

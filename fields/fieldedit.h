@@ -6,7 +6,16 @@
 // The inner editors of the editing field controls. Both report every key
 // before handling it (keyDown) and let their owner refuse typed, pasted,
 // dropped and composed text (accept).
+class QFocusEvent;
+
 namespace tw::fields {
+
+// Focus changes that only (de)activate the window or open a pop-up: as far
+// as a field is concerned the focus stays where it was.
+bool isWindowFocusChange(const QFocusEvent *event);
+// The editor alignment of an AlignHorizontal value (0 left, 1 right,
+// 2 centre).
+Qt::Alignment horizontalAlignment(int align);
 
 // accept(text, selectionStart, selectionEnd, inserted, typed): true lets the
 // insertion happen; the selection [selStart, selEnd) is what the insertion

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/units.h"
 #include <Qt>
 #include <QtGlobal>
 
@@ -10,7 +11,7 @@ class QKeyEvent;
 // positions in twips, 15 to the pixel.
 namespace tw::fields {
 
-inline constexpr int kTwipsPerPixel = 15;
+inline constexpr int kTwipsPerPixel = units::TwipsPerPixel;
 
 enum VbButton { VbLeft = 1, VbRight = 2, VbMiddle = 4 };
 enum VbShift { VbShiftKey = 1, VbCtrlKey = 2, VbAltKey = 4 };

@@ -54,21 +54,13 @@ void SCheckBox::setFieldFont(const QFont &font)
     FieldControl::setFieldFont(font);
 }
 
-void SCheckBox::setCtlStyle(const QString &glyphs)
-{
-    ctlStyle_ = glyphs;
-    notifyChanged("CtlStyle");
-}
+void SCheckBox::setCtlStyle(const QString &glyphs) { store(ctlStyle_, glyphs, "CtlStyle"); }
 
-void SCheckBox::setGroupString(const QString &group)
-{
-    groupString_ = group;
-    notifyChanged("GroupString");
-}
+void SCheckBox::setGroupString(const QString &group) { store(groupString_, group, "GroupString"); }
 
 QList<PersistedKey> SCheckBox::persistedKeys() const
 {
-    return {
+    const QList<PersistedKey> own = {
         {QStringLiteral("BackStyle"), 0},
         {QStringLiteral("BackColor"), kWhite},
         {QStringLiteral("BorderStyle"), 1},
@@ -83,14 +75,8 @@ QList<PersistedKey> SCheckBox::persistedKeys() const
         {QStringLiteral("Value"), QString()},
         {QStringLiteral("CtlStyle"), QStringLiteral("空√")},
         {QStringLiteral("GroupString"), QString()},
-        {QStringLiteral("PrtLeft"), 0.0},
-        {QStringLiteral("PrtTop"), 0.0},
-        {QStringLiteral("PrtWidth"), 0.0},
-        {QStringLiteral("PrtHeight"), 0.0},
-        {QStringLiteral("PrtFont"), kDefaultPrtFont},
-        {QStringLiteral("PrtFontColor"), 0u},
-        {QStringLiteral("RunCode"), QString()},
     };
+    return designKeys(own, std::nullopt);
 }
 
 // ---- layout and painting ------------------------------------------------------

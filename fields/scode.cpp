@@ -36,47 +36,19 @@ void SCode::setValue(const QString &value)
         layoutPass();
 }
 
-void SCode::setModelNo(int model)
-{
-    modelNo_ = model;
-    notifyChanged("ModelNo");
-}
+void SCode::setModelNo(int model) { store(modelNo_, model, "ModelNo"); }
 
-void SCode::setQuietZone(int modules)
-{
-    quietZone_ = modules;
-    notifyChanged("QuietZone");
-}
+void SCode::setQuietZone(int modules) { store(quietZone_, modules, "QuietZone"); }
 
-void SCode::setSymbolStyle(int style)
-{
-    style_ = style;
-    notifyChanged("Style");
-}
+void SCode::setSymbolStyle(int style) { store(style_, style, "Style"); }
 
-void SCode::setSubStyle(int subStyle)
-{
-    subStyle_ = subStyle;
-    notifyChanged("SubStyle");
-}
+void SCode::setSubStyle(int subStyle) { store(subStyle_, subStyle, "SubStyle"); }
 
-void SCode::setLineWeight(int weight)
-{
-    lineWeight_ = weight;
-    notifyChanged("LineWeight");
-}
+void SCode::setLineWeight(int weight) { store(lineWeight_, weight, "LineWeight"); }
 
-void SCode::setShowData(int show)
-{
-    showData_ = show;
-    notifyChanged("ShowData");
-}
+void SCode::setShowData(int show) { store(showData_, show, "ShowData"); }
 
-void SCode::setDirection(int direction)
-{
-    direction_ = direction;
-    notifyChanged("Direction");
-}
+void SCode::setDirection(int direction) { store(direction_, direction, "Direction"); }
 
 void SCode::setBorderColor(quint32 color)
 {
@@ -105,7 +77,7 @@ QByteArray SCode::EncodeToBytes(const QString &text) const
 
 QList<PersistedKey> SCode::persistedKeys() const
 {
-    return {
+    const QList<PersistedKey> own = {
         {QStringLiteral("BorderColor"), kStoredBorderColor},
         {QStringLiteral("BackColor"), kWhite},
         {QStringLiteral("ForeColor"), 0u},
@@ -123,14 +95,8 @@ QList<PersistedKey> SCode::persistedKeys() const
         {QStringLiteral("Locked"), false},
         {QStringLiteral("BorderStyle"), 1},
         {QStringLiteral("Direction"), 0},
-        {QStringLiteral("PrtLeft"), 0.0},
-        {QStringLiteral("PrtTop"), 0.0},
-        {QStringLiteral("PrtWidth"), 0.0},
-        {QStringLiteral("PrtHeight"), 0.0},
-        {QStringLiteral("PrtFont"), kDefaultPrtFont},
-        {QStringLiteral("PrtFontColor"), 0u},
-        {QStringLiteral("RunCode"), QString()},
     };
+    return designKeys(own, std::nullopt);
 }
 
 void SCode::designRead()

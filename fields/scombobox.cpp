@@ -24,22 +24,6 @@ namespace tw::fields {
 
 namespace {
 
-// Focus changes that only (de)activate the window or open a pop-up menu:
-// as far as the field is concerned the focus stays where it was.
-bool isWindowFocusChange(const QFocusEvent *event)
-{
-    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
-}
-
-Qt::Alignment horizontalAlignment(int align)
-{
-    switch (align) {
-    case 1: return Qt::AlignRight;
-    case 2: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
-    }
-}
-
 constexpr quint32 kButtonBackDefault = 0xFFFFFEu;
 
 } // namespace
@@ -186,11 +170,7 @@ void SComboBox::setSelText(const QString &text)
     notifyChanged("SelText");
 }
 
-void SComboBox::setMaxLength(int length)
-{
-    maxLength_ = length;
-    notifyChanged("MaxLength");
-}
+void SComboBox::setMaxLength(int length) { store(maxLength_, length, "MaxLength"); }
 
 // ---- item list ---------------------------------------------------------------
 
@@ -268,17 +248,9 @@ void SComboBox::loadItemData()
 
 // ---- list source -------------------------------------------------------------
 
-void SComboBox::setDataStyle(int style)
-{
-    dataStyle_ = style;
-    notifyChanged("DataStyle");
-}
+void SComboBox::setDataStyle(int style) { store(dataStyle_, style, "DataStyle"); }
 
-void SComboBox::setViewStyle(int style)
-{
-    viewStyle_ = style;
-    notifyChanged("ViewStyle");
-}
+void SComboBox::setViewStyle(int style) { store(viewStyle_, style, "ViewStyle"); }
 
 void SComboBox::setSortMode(int mode)
 {
@@ -296,55 +268,23 @@ void SComboBox::setItemData(const QString &data)
         loadItemData();
 }
 
-void SComboBox::setTableName(const QString &name)
-{
-    tableName_ = name;
-    notifyChanged("TableName");
-}
+void SComboBox::setTableName(const QString &name) { store(tableName_, name, "TableName"); }
 
-void SComboBox::setFieldName(const QString &name)
-{
-    fieldName_ = name;
-    notifyChanged("FieldName");
-}
+void SComboBox::setFieldName(const QString &name) { store(fieldName_, name, "FieldName"); }
 
-void SComboBox::setRootName(const QString &name)
-{
-    rootName_ = name;
-    notifyChanged("RootName");
-}
+void SComboBox::setRootName(const QString &name) { store(rootName_, name, "RootName"); }
 
-void SComboBox::setGroup(const QString &group)
-{
-    group_ = group;
-    notifyChanged("Group");
-}
+void SComboBox::setGroup(const QString &group) { store(group_, group, "Group"); }
 
-void SComboBox::setMatch(bool on)
-{
-    match_ = on;
-    notifyChanged("Match");
-}
+void SComboBox::setMatch(bool on) { store(match_, on, "Match"); }
 
-void SComboBox::setListField(int value)
-{
-    listField_ = qint16(value);
-    notifyChanged("ListField");
-}
+void SComboBox::setListField(int value) { store(listField_, value, "ListField"); }
 
-void SComboBox::setIdClick(const QString &id)
-{
-    idClick_ = id;
-    notifyChanged("ID_Click");
-}
+void SComboBox::setIdClick(const QString &id) { store(idClick_, id, "ID_Click"); }
 
 // ---- editing and display -----------------------------------------------------
 
-void SComboBox::setTextStyle(int style)
-{
-    textStyle_ = style;
-    notifyChanged("TextStyle");
-}
+void SComboBox::setTextStyle(int style) { store(textStyle_, style, "TextStyle"); }
 
 void SComboBox::setAlignHorizontal(int align)
 {
@@ -353,41 +293,17 @@ void SComboBox::setAlignHorizontal(int align)
     notifyChanged("AlignHorizontal");
 }
 
-void SComboBox::setAlignVertical(int align)
-{
-    alignVertical_ = align;
-    notifyChanged("AlignVertical");
-}
+void SComboBox::setAlignVertical(int align) { store(alignVertical_, align, "AlignVertical"); }
 
-void SComboBox::setDropDownStyle(int style)
-{
-    dropDownStyle_ = style;
-    notifyChanged("DropDownStyle");
-}
+void SComboBox::setDropDownStyle(int style) { store(dropDownStyle_, style, "DropDownStyle"); }
 
-void SComboBox::setDropDownType(int type)
-{
-    dropDownType_ = type;
-    notifyChanged("DropDownType");
-}
+void SComboBox::setDropDownType(int type) { store(dropDownType_, type, "DropDownType"); }
 
-void SComboBox::setAutoFilter(bool on)
-{
-    autoFilter_ = on;
-    notifyChanged("AutoFilter");
-}
+void SComboBox::setAutoFilter(bool on) { store(autoFilter_, on, "AutoFilter"); }
 
-void SComboBox::setItemHeight(int pixels)
-{
-    itemHeight_ = qint16(pixels);
-    notifyChanged("ItemHeight");
-}
+void SComboBox::setItemHeight(int pixels) { store(itemHeight_, pixels, "ItemHeight"); }
 
-void SComboBox::setMaxDropDownItems(int rows)
-{
-    maxDropDownItems_ = qint16(rows);
-    notifyChanged("MaxDropDownItems");
-}
+void SComboBox::setMaxDropDownItems(int rows) { store(maxDropDownItems_, rows, "MaxDropDownItems"); }
 
 void SComboBox::applyDropDownStyle()
 {
@@ -518,7 +434,7 @@ bool SComboBox::hoverRingAllowed() const
 QList<PersistedKey> SComboBox::persistedKeys() const
 {
     auto color = [](quint32 c) { return QVariant::fromValue<quint32>(c); };
-    return {
+    const QList<PersistedKey> own = {
         {QStringLiteral("BackColor"), color(kWhite)},
         {QStringLiteral("BorderColor"), color(kDefaultBorderColor)},
         {QStringLiteral("BorderStyle"), 1},
@@ -556,16 +472,8 @@ QList<PersistedKey> SComboBox::persistedKeys() const
         {QStringLiteral("RootName"), QString()},
         {QStringLiteral("ID_Click"), QStringLiteral("-1")},
         {QStringLiteral("FocusColor"), color(kWhite)},
-        {QStringLiteral("PrtLeft"), 0.0},
-        {QStringLiteral("PrtTop"), 0.0},
-        {QStringLiteral("PrtWidth"), 0.0},
-        {QStringLiteral("PrtHeight"), 0.0},
-        {QStringLiteral("PrtFont"), kDefaultPrtFont},
-        {QStringLiteral("PrtFontColor"), color(0)},
-        {QStringLiteral("PrtChrSpace"), 0.0},
-        {QStringLiteral("RunCode"), QString()},
-        {QStringLiteral("MaxLength"), 0},
     };
+    return designKeys(own, 0.0, {{QStringLiteral("MaxLength"), 0}});
 }
 
 // ---- layout ------------------------------------------------------------------

@@ -123,17 +123,9 @@ void SDateBox::setForeColor(quint32 color)
     surface_->update();
 }
 
-void SDateBox::setDateType(const QString &type)
-{
-    dateType_ = type;
-    notifyChanged("DateType");
-}
+void SDateBox::setDateType(const QString &type) { store(dateType_, type, "DateType"); }
 
-void SDateBox::setCtlSplit(const QString &widths)
-{
-    ctlSplit_ = widths;
-    notifyChanged("CtlSplit");
-}
+void SDateBox::setCtlSplit(const QString &widths) { store(ctlSplit_, widths, "CtlSplit"); }
 
 void SDateBox::setLabelWidth(int pixels)
 {
@@ -141,47 +133,19 @@ void SDateBox::setLabelWidth(int pixels)
     notifyChanged("LabelWidth");
 }
 
-void SDateBox::setShowLabel(bool on)
-{
-    showLabel_ = on;
-    notifyChanged("ShowLabel");
-}
+void SDateBox::setShowLabel(bool on) { store(showLabel_, on, "ShowLabel"); }
 
-void SDateBox::setLabelStyle(const QString &style)
-{
-    labelStyle_ = style;
-    notifyChanged("LabelStyle");
-}
+void SDateBox::setLabelStyle(const QString &style) { store(labelStyle_, style, "LabelStyle"); }
 
-void SDateBox::setDateStyle(int style)
-{
-    dateStyle_ = style;
-    notifyChanged("DateStyle");
-}
+void SDateBox::setDateStyle(int style) { store(dateStyle_, style, "DateStyle"); }
 
-void SDateBox::setFormatStr(const QString &pattern)
-{
-    formatStr_ = pattern;
-    notifyChanged("FormatStr");
-}
+void SDateBox::setFormatStr(const QString &pattern) { store(formatStr_, pattern, "FormatStr"); }
 
-void SDateBox::setSystemTime(bool on)
-{
-    systemTime_ = on;
-    notifyChanged("SystemTime");
-}
+void SDateBox::setSystemTime(bool on) { store(systemTime_, on, "SystemTime"); }
 
-void SDateBox::setUpdateTime(bool on)
-{
-    updateTime_ = on;
-    notifyChanged("UpdateTime");
-}
+void SDateBox::setUpdateTime(bool on) { store(updateTime_, on, "UpdateTime"); }
 
-void SDateBox::setPrtChrSpaceList(const QString &widths)
-{
-    prtChrSpaceList_ = widths;
-    notifyChanged("PrtChrSpace");
-}
+void SDateBox::setPrtChrSpaceList(const QString &widths) { store(prtChrSpaceList_, widths, "PrtChrSpace"); }
 
 QString SDateBox::NumToYear(const QString &year) const
 {
@@ -212,7 +176,7 @@ DateTextFormat SDateBox::textFormat() const
 QList<PersistedKey> SDateBox::persistedKeys() const
 {
     auto color = [](quint32 c) { return QVariant::fromValue<quint32>(c); };
-    return {
+    const QList<PersistedKey> own = {
         {QStringLiteral("Value"), QString()},
         {QStringLiteral("Text"), QString()},
         {QStringLiteral("DateType"), kDefaultDateType},
@@ -235,15 +199,8 @@ QList<PersistedKey> SDateBox::persistedKeys() const
         {QStringLiteral("Locked"), false},
         {QStringLiteral("Required"), false},
         {QStringLiteral("Status"), 0},
-        {QStringLiteral("PrtLeft"), 0.0},
-        {QStringLiteral("PrtTop"), 0.0},
-        {QStringLiteral("PrtWidth"), 0.0},
-        {QStringLiteral("PrtHeight"), 0.0},
-        {QStringLiteral("PrtFont"), kDefaultPrtFont},
-        {QStringLiteral("PrtFontColor"), color(0)},
-        {QStringLiteral("PrtChrSpace"), kDefaultCtlSplit},
-        {QStringLiteral("RunCode"), QString()},
     };
+    return designKeys(own, QVariant(kDefaultCtlSplit));
 }
 
 // ---- layout and drawing ----------------------------------------------------

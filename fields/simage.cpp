@@ -22,46 +22,22 @@ SImage::~SImage() = default;
 
 // ---- members ---------------------------------------------------------------
 
-void SImage::setFilePath(const QString &path)
-{
-    filePath_ = path;
-    notifyChanged("FilePath");
-}
+void SImage::setFilePath(const QString &path) { store(filePath_, path, "FilePath"); }
 
-void SImage::setImageStream(const QVariant &bytes)
-{
-    imageStream_ = bytes;
-    notifyChanged("ImageStream");
-}
+void SImage::setImageStream(const QVariant &bytes) { store(imageStream_, bytes, "ImageStream"); }
 
 bool SImage::hasImageStream() const
 {
     return imageStream_.isValid() && !imageStream_.isNull();
 }
 
-void SImage::setEmbed(int embed)
-{
-    embed_ = embed;
-    notifyChanged("Embed");
-}
+void SImage::setEmbed(int embed) { store(embed_, embed, "Embed"); }
 
-void SImage::setScaleMethod(int method)
-{
-    scaleMethod_ = method;
-    notifyChanged("ScaleMethod");
-}
+void SImage::setScaleMethod(int method) { store(scaleMethod_, method, "ScaleMethod"); }
 
-void SImage::setScaleLocal(int local)
-{
-    scaleLocal_ = local;
-    notifyChanged("ScaleLocal");
-}
+void SImage::setScaleLocal(int local) { store(scaleLocal_, local, "ScaleLocal"); }
 
-void SImage::setScaleRate(int percent)
-{
-    scaleRate_ = qint16(percent);
-    notifyChanged("ScaleRate");
-}
+void SImage::setScaleRate(int percent) { store(scaleRate_, percent, "ScaleRate"); }
 
 void SImage::setBackColor(quint32 color)
 {
@@ -75,7 +51,7 @@ void SImage::setBackColor(quint32 color)
 
 QList<PersistedKey> SImage::persistedKeys() const
 {
-    return {
+    const QList<PersistedKey> own = {
         {QStringLiteral("FilePath"), QString()},
         {QStringLiteral("ImageStream"), QVariant()},
         {QStringLiteral("Embed"), 0},
@@ -91,14 +67,8 @@ QList<PersistedKey> SImage::persistedKeys() const
         {QStringLiteral("BorderStyle"), 1},
         {QStringLiteral("BorderColor"), kDefaultBorderColor},
         {QStringLiteral("Locked"), false},
-        {QStringLiteral("PrtLeft"), 0.0},
-        {QStringLiteral("PrtTop"), 0.0},
-        {QStringLiteral("PrtWidth"), 0.0},
-        {QStringLiteral("PrtHeight"), 0.0},
-        {QStringLiteral("PrtFont"), kDefaultPrtFont},
-        {QStringLiteral("PrtFontColor"), 0u},
-        {QStringLiteral("RunCode"), QString()},
     };
+    return designKeys(own, std::nullopt);
 }
 
 // ---- layout and drawing ----------------------------------------------------------

@@ -46,65 +46,25 @@ void SLabel::setFieldFont(const QFont &font)
     notifyChanged("Font");
 }
 
-void SLabel::setProFix(const QString &prefix)
-{
-    proFix_ = prefix;
-    notifyChanged("ProFix");
-}
+void SLabel::setProFix(const QString &prefix) { store(proFix_, prefix, "ProFix"); }
 
-void SLabel::setFormatStr(const QString &pattern)
-{
-    formatStr_ = pattern;
-    notifyChanged("FormatStr");
-}
+void SLabel::setFormatStr(const QString &pattern) { store(formatStr_, pattern, "FormatStr"); }
 
-void SLabel::setFormatType(int type)
-{
-    formatType_ = type;
-    notifyChanged("FormatType");
-}
+void SLabel::setFormatType(int type) { store(formatType_, type, "FormatType"); }
 
-void SLabel::setZeroStyle(bool on)
-{
-    zeroStyle_ = on;
-    notifyChanged("ZeroStyle");
-}
+void SLabel::setZeroStyle(bool on) { store(zeroStyle_, on, "ZeroStyle"); }
 
-void SLabel::setAlignHorizontal(int align)
-{
-    alignHorizontal_ = align;
-    notifyChanged("AlignHorizontal");
-}
+void SLabel::setAlignHorizontal(int align) { store(alignHorizontal_, align, "AlignHorizontal"); }
 
-void SLabel::setAlignVertical(int align)
-{
-    alignVertical_ = align;
-    notifyChanged("AlignVertical");
-}
+void SLabel::setAlignVertical(int align) { store(alignVertical_, align, "AlignVertical"); }
 
-void SLabel::setTextStyle(int style)
-{
-    textStyle_ = style;
-    notifyChanged("TextStyle");
-}
+void SLabel::setTextStyle(int style) { store(textStyle_, style, "TextStyle"); }
 
-void SLabel::setChrSpace(int pixels)
-{
-    chrSpace_ = qint16(pixels);
-    notifyChanged("ChrSpace");
-}
+void SLabel::setChrSpace(int pixels) { store(chrSpace_, pixels, "ChrSpace"); }
 
-void SLabel::setTextAngle(int degrees)
-{
-    textAngle_ = qint16(degrees);
-    notifyChanged("TextAngle");
-}
+void SLabel::setTextAngle(int degrees) { store(textAngle_, degrees, "TextAngle"); }
 
-void SLabel::setLineSpace(int pixels)
-{
-    lineSpace_ = qint16(pixels);
-    notifyChanged("LineSpace");
-}
+void SLabel::setLineSpace(int pixels) { store(lineSpace_, pixels, "LineSpace"); }
 
 QString SLabel::NumToHundred(double n) const
 {
@@ -113,7 +73,7 @@ QString SLabel::NumToHundred(double n) const
 
 QList<PersistedKey> SLabel::persistedKeys() const
 {
-    return {
+    const QList<PersistedKey> own = {
         {QStringLiteral("BorderColor"), kDefaultBorderColor},
         {QStringLiteral("BorderStyle"), 1},
         {QStringLiteral("Font"), QVariant()},
@@ -133,15 +93,8 @@ QList<PersistedKey> SLabel::persistedKeys() const
         {QStringLiteral("ChrSpace"), 0},
         {QStringLiteral("TextAngle"), 0},
         {QStringLiteral("LineSpace"), 0},
-        {QStringLiteral("PrtLeft"), 0.0},
-        {QStringLiteral("PrtTop"), 0.0},
-        {QStringLiteral("PrtWidth"), 0.0},
-        {QStringLiteral("PrtHeight"), 0.0},
-        {QStringLiteral("PrtFont"), kDefaultPrtFont},
-        {QStringLiteral("PrtFontColor"), 0u},
-        {QStringLiteral("PrtChrSpace"), 0.0},
-        {QStringLiteral("RunCode"), QString()},
     };
+    return designKeys(own, 0.0);
 }
 
 void SLabel::designRead()

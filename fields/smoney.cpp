@@ -56,49 +56,19 @@ void SMoney::setValue(const QString &value)
     notifyChanged("Value");
 }
 
-void SMoney::setText(const QString &text)
-{
-    model_.text = text;
-    notifyChanged("Text");
-}
+void SMoney::setText(const QString &text) { store(model_.text, text, "Text"); }
 
-void SMoney::setMaxPlace(int place)
-{
-    model_.max = qint16(place);
-    rangeWarned_ = false;
-    notifyChanged("Max");
-}
+void SMoney::setMaxPlace(int place) { storePlace(model_.max, place, "Max"); }
 
-void SMoney::setMinPlace(int place)
-{
-    model_.min = qint16(place);
-    rangeWarned_ = false;
-    notifyChanged("Min");
-}
+void SMoney::setMinPlace(int place) { storePlace(model_.min, place, "Min"); }
 
-void SMoney::setFixRow(bool on)
-{
-    fixRow_ = on;
-    notifyChanged("FixRow");
-}
+void SMoney::setFixRow(bool on) { store(fixRow_, on, "FixRow"); }
 
-void SMoney::setFixHeight(int pixels)
-{
-    fixHeight_ = qint16(pixels);
-    notifyChanged("FixHeight");
-}
+void SMoney::setFixHeight(int pixels) { store(fixHeight_, pixels, "FixHeight"); }
 
-void SMoney::setMoneySign(const QString &sign)
-{
-    model_.moneySign = sign;
-    notifyChanged("MoneySign");
-}
+void SMoney::setMoneySign(const QString &sign) { store(model_.moneySign, sign, "MoneySign"); }
 
-void SMoney::setNegative(bool on)
-{
-    model_.negative = on;
-    notifyChanged("Negative");
-}
+void SMoney::setNegative(bool on) { store(model_.negative, on, "Negative"); }
 
 void SMoney::setQuota(int place)
 {
@@ -111,27 +81,12 @@ void SMoney::setQuota(int place)
     setValue(QString());
 }
 
-void SMoney::setZeroStyle(bool on)
-{
-    model_.zeroStyle = on;
-    notifyChanged("ZeroStyle");
-}
+void SMoney::setZeroStyle(bool on) { store(model_.zeroStyle, on, "ZeroStyle"); }
 
 QList<PersistedKey> SMoney::persistedKeys() const
 {
-    auto color = [](quint32 c) { return QVariant::fromValue<quint32>(c); };
-    return {
-        {QStringLiteral("BackStyle"), 2},
-        {QStringLiteral("BackColor"), color(kWhite)},
-        {QStringLiteral("BorderStyle"), 1},
-        {QStringLiteral("BorderColor"), color(kDefaultBorderColor)},
-        {QStringLiteral("Font"), QVariant()},
-        {QStringLiteral("ForeColor"), color(kSysButtonText)},
-        {QStringLiteral("Status"), 0},
-        {QStringLiteral("Locked"), false},
-        {QStringLiteral("Enabled"), true},
-        {QStringLiteral("ReadOnly"), false},
-        {QStringLiteral("Required"), false},
+    QList<PersistedKey> own = boxFrameKeys();
+    own += {
         {QStringLiteral("Text"), QString(12, QLatin1Char(' '))},
         {QStringLiteral("Value"), QString()},
         {QStringLiteral("FixHeight"), 15},
@@ -141,16 +96,8 @@ QList<PersistedKey> SMoney::persistedKeys() const
         {QStringLiteral("MoneySign"), QStringLiteral("￥")},
         {QStringLiteral("Quota"), 0},
         {QStringLiteral("FixRow"), true},
-        {QStringLiteral("PrtLeft"), 0.0},
-        {QStringLiteral("PrtTop"), 0.0},
-        {QStringLiteral("PrtWidth"), 0.0},
-        {QStringLiteral("PrtHeight"), 0.0},
-        {QStringLiteral("PrtFont"), kDefaultPrtFont},
-        {QStringLiteral("PrtFontColor"), color(0)},
-        {QStringLiteral("PrtChrSpace"), 0.0},
-        {QStringLiteral("RunCode"), QString()},
-        {QStringLiteral("ZeroStyle"), false},
     };
+    return designKeys(own, 0.0, {{QStringLiteral("ZeroStyle"), false}});
 }
 
 // ---- painting --------------------------------------------------------------

@@ -110,6 +110,12 @@ private:
     int boxWidth_ = 0;
     bool drawBoxes_ = false;
     bool rangeWarned_ = false;
+    // A new place range is checked (and warned about) afresh.
+    template <class Place> void storePlace(Place &place, int value, const char *key)
+    {
+        rangeWarned_ = false;
+        store(place, value, key);
+    }
     bool visiting_ = false; // between a focus entry and the focus leaving
     bool greyed_ = false; // entry mode, disabled: every line grey
     QColor digitColor_;

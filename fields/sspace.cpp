@@ -53,83 +53,30 @@ void SSpace::setValue(const QString &value)
     notifyChanged("Value");
 }
 
-void SSpace::setText(const QString &text)
-{
-    model_.text = text;
-    notifyChanged("Text");
-}
+void SSpace::setText(const QString &text) { store(model_.text, text, "Text"); }
 
-void SSpace::setMaxPlace(int place)
-{
-    model_.max = qint16(place);
-    rangeWarned_ = false;
-    notifyChanged("Max");
-}
+void SSpace::setMaxPlace(int place) { storePlace(model_.max, place, "Max"); }
 
-void SSpace::setMinPlace(int place)
-{
-    model_.min = qint16(place);
-    rangeWarned_ = false;
-    notifyChanged("Min");
-}
+void SSpace::setMinPlace(int place) { storePlace(model_.min, place, "Min"); }
 
-void SSpace::setNegative(bool on)
-{
-    model_.negative = on;
-    notifyChanged("Negative");
-}
+void SSpace::setNegative(bool on) { store(model_.negative, on, "Negative"); }
 
-void SSpace::setLabelWidth(int pixels)
-{
-    labelWidth_ = qint16(pixels);
-    notifyChanged("LabelWidth");
-}
+void SSpace::setLabelWidth(int pixels) { store(labelWidth_, pixels, "LabelWidth"); }
 
-void SSpace::setCtlStyle(int style)
-{
-    model_.style = style;
-    notifyChanged("CtlStyle");
-}
+void SSpace::setCtlStyle(int style) { store(model_.style, style, "CtlStyle"); }
 
-void SSpace::setNumberCount(int count)
-{
-    model_.numberCount = qint16(count);
-    notifyChanged("NumberCount");
-}
+void SSpace::setNumberCount(int count) { store(model_.numberCount, count, "NumberCount"); }
 
-void SSpace::setProFix(const QString &mark)
-{
-    model_.proFix = mark;
-    notifyChanged("ProFix");
-}
+void SSpace::setProFix(const QString &mark) { store(model_.proFix, mark, "ProFix"); }
 
-void SSpace::setSeal(bool on)
-{
-    model_.seal = on;
-    notifyChanged("Seal");
-}
+void SSpace::setSeal(bool on) { store(model_.seal, on, "Seal"); }
 
-void SSpace::setShowLabel(bool on)
-{
-    showLabel_ = on;
-    notifyChanged("ShowLabel");
-}
+void SSpace::setShowLabel(bool on) { store(showLabel_, on, "ShowLabel"); }
 
 QList<PersistedKey> SSpace::persistedKeys() const
 {
-    auto color = [](quint32 c) { return QVariant::fromValue<quint32>(c); };
-    return {
-        {QStringLiteral("BackStyle"), 2},
-        {QStringLiteral("BackColor"), color(kWhite)},
-        {QStringLiteral("BorderStyle"), 1},
-        {QStringLiteral("BorderColor"), color(kDefaultBorderColor)},
-        {QStringLiteral("Font"), QVariant()},
-        {QStringLiteral("ForeColor"), color(kSysButtonText)},
-        {QStringLiteral("Status"), 0},
-        {QStringLiteral("Locked"), false},
-        {QStringLiteral("Enabled"), true},
-        {QStringLiteral("ReadOnly"), false},
-        {QStringLiteral("Required"), false},
+    QList<PersistedKey> own = boxFrameKeys();
+    own += {
         {QStringLiteral("Text"), QString()},
         {QStringLiteral("Value"), QString()},
         {QStringLiteral("Max"), 5, "max"},
@@ -141,15 +88,8 @@ QList<PersistedKey> SSpace::persistedKeys() const
         {QStringLiteral("ProFix"), kSealCross},
         {QStringLiteral("Seal"), true},
         {QStringLiteral("ShowLabel"), true},
-        {QStringLiteral("PrtLeft"), 0.0},
-        {QStringLiteral("PrtTop"), 0.0},
-        {QStringLiteral("PrtWidth"), 0.0},
-        {QStringLiteral("PrtHeight"), 0.0},
-        {QStringLiteral("PrtFont"), kDefaultPrtFont},
-        {QStringLiteral("PrtFontColor"), color(0)},
-        {QStringLiteral("PrtChrSpace"), 0.0},
-        {QStringLiteral("RunCode"), QString()},
     };
+    return designKeys(own, 0.0);
 }
 
 // ---- painting --------------------------------------------------------------

@@ -16,26 +16,6 @@
 
 namespace tw::fields {
 
-namespace {
-
-// Focus changes that only (de)activate the window or open a pop-up: the
-// focus stays in the field as far as the field is concerned.
-bool isWindowFocusChange(const QFocusEvent *event)
-{
-    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
-}
-
-Qt::Alignment horizontalAlignment(int align)
-{
-    switch (align) {
-    case 1: return Qt::AlignRight;
-    case 2: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
-    }
-}
-
-} // namespace
-
 STextBox::STextBox(QWidget *parent) : FieldControl(parent), formatStr_(QStringLiteral("###,##0.00"))
 {
     text1_ = new FieldTextEdit(this);
@@ -165,11 +145,7 @@ void STextBox::setFieldFont(const QFont &font)
     notifyChanged("Font");
 }
 
-void STextBox::setFormatType(int type)
-{
-    formatType_ = type;
-    notifyChanged("FormatType");
-}
+void STextBox::setFormatType(int type) { store(formatType_, type, "FormatType"); }
 
 void STextBox::setFormatStr(const QString &pattern)
 {
@@ -184,29 +160,13 @@ void STextBox::setFormatStr(const QString &pattern)
     notifyChanged("FormatStr");
 }
 
-void STextBox::setProFix(const QString &prefix)
-{
-    proFix_ = prefix;
-    notifyChanged("ProFix");
-}
+void STextBox::setProFix(const QString &prefix) { store(proFix_, prefix, "ProFix"); }
 
-void STextBox::setZeroStyle(bool on)
-{
-    zeroStyle_ = on;
-    notifyChanged("ZeroStyle");
-}
+void STextBox::setZeroStyle(bool on) { store(zeroStyle_, on, "ZeroStyle"); }
 
-void STextBox::setEditStyle(int style)
-{
-    editStyle_ = qint16(style);
-    notifyChanged("EditStyle");
-}
+void STextBox::setEditStyle(int style) { store(editStyle_, style, "EditStyle"); }
 
-void STextBox::setTextStyle(int style)
-{
-    textStyle_ = style;
-    notifyChanged("TextStyle");
-}
+void STextBox::setTextStyle(int style) { store(textStyle_, style, "TextStyle"); }
 
 void STextBox::applyAlignment()
 {
@@ -222,11 +182,7 @@ void STextBox::setAlignHorizontal(int align)
     notifyChanged("AlignHorizontal");
 }
 
-void STextBox::setAlignVertical(int align)
-{
-    alignVertical_ = align;
-    notifyChanged("AlignVertical");
-}
+void STextBox::setAlignVertical(int align) { store(alignVertical_, align, "AlignVertical"); }
 
 void STextBox::setPasswordChar(const QString &ch)
 {
@@ -269,7 +225,7 @@ QString STextBox::NumToHundred(double n) const
 QList<PersistedKey> STextBox::persistedKeys() const
 {
     auto color = [](quint32 c) { return QVariant::fromValue<quint32>(c); };
-    return {
+    const QList<PersistedKey> own = {
         {QStringLiteral("BackColor"), color(kWhite)},
         {QStringLiteral("BorderColor"), color(kDefaultBorderColor)},
         {QStringLiteral("BorderStyle"), 1},
@@ -292,16 +248,8 @@ QList<PersistedKey> STextBox::persistedKeys() const
         {QStringLiteral("Enabled"), true},
         {QStringLiteral("PasswordChar"), QString()},
         {QStringLiteral("FocusColor"), color(kWhite)},
-        {QStringLiteral("PrtLeft"), 0.0},
-        {QStringLiteral("PrtTop"), 0.0},
-        {QStringLiteral("PrtWidth"), 0.0},
-        {QStringLiteral("PrtHeight"), 0.0},
-        {QStringLiteral("PrtFont"), kDefaultPrtFont},
-        {QStringLiteral("PrtFontColor"), color(0)},
-        {QStringLiteral("PrtChrSpace"), 0.0},
-        {QStringLiteral("RunCode"), QString()},
-        {QStringLiteral("MaxLength"), 0},
     };
+    return designKeys(own, 0.0, {{QStringLiteral("MaxLength"), 0}});
 }
 
 // ---- formatting ------------------------------------------------------------

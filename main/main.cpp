@@ -1,8 +1,7 @@
 // Tallworks: the main program.
+#include "app/maintenance_windows.h"
 #include "app/startup.h"
-#ifdef TW_HAS_MAINTENANCE
-#include "maintenance/registration.h"
-#endif
+#include "core/session.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -28,8 +27,10 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
-#ifdef TW_HAS_MAINTENANCE
-    tw::maintenance::registerMaintenanceWindows();
-#endif
-    return tw::app::runProgram(app);
+    // Every window folder registers its windows here, the only place that
+    // sees them all.
+    return tw::app::runProgram(app, [](tw::core::Session &session) {
+        tw::app::registerAppWindows(session);
+        tw::app::registerMaintenanceWindows(session);
+    });
 }

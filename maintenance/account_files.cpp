@@ -1,4 +1,5 @@
 #include "maintenance/account_files.h"
+#include "core/account_settings.h"
 
 #include "maintenance/besidefile.h"
 #include "maintenance/kvr.h"
@@ -179,7 +180,7 @@ QString backupAccountSet(const QString &accountSet, const QString &target)
 
 void stampLastBackup(db::Connection &c, const QDate &date)
 {
-    c.exec(QStringLiteral("UPDATE 账套设置 SET 最后备份日期=?"), {date});
+    core::settings::stampLastBackup(c, date);
 }
 
 QString integrityProblem(const QString &path)

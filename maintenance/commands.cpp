@@ -1,4 +1,5 @@
 #include "maintenance/commands.h"
+#include "core/account_settings.h"
 
 #include "maintenance/account_files.h"
 #include "platform/dates.h"
@@ -9,14 +10,7 @@ namespace tw::maintenance {
 
 QDate MaintenanceHost::today() const { return dates::today(); }
 
-QString backupFolder(db::Connection &c)
-{
-    try {
-        return db::toText(c.scalar(QStringLiteral("SELECT 备份路径 FROM 账套设置")));
-    } catch (const db::DbError &) {
-        return {};
-    }
-}
+QString backupFolder(db::Connection &c) { return core::settings::backupFolder(c); }
 
 void BackUpAcc(MaintenanceHost &host)
 {

@@ -1,4 +1,6 @@
 #include "maintenance/new_account_set.h"
+#include "core/account_settings.h"
+#include "core/folder_records.h"
 
 #include "maintenance/account_files.h"
 #include "maintenance/besidefile.h"
@@ -121,10 +123,8 @@ std::vector<CopyNode> copyTreeNodes(db::Connection &c)
     fixed("全部", nullptr);
     fixed("票据模板", "全部");
     QSet<QString> folders;
-    if (c.hasTable(QStringLiteral("票据种类表"))) {
-        const db::ResultSet rs = c.query(QStringLiteral("SELECT 票据种类 FROM 票据种类表 ORDER BY 排序"));
-        for (const QVariantList &row : rs.rows) {
-            const QString folder = db::toText(row.at(0));
+    if (c.hasTable(core::folders::kFolderTable)) {
+        for (const QString &folder : core::folders::readFolders(c)) {
             folders.insert(folder.toLower());
             add(QStringLiteral("S_") + folder, folder, QStringLiteral("票据模板"));
         }
@@ -178,7 +178,7 @@ QString createAccountSet(const QString &openAccountSet, const NewAccountSet &r)
             if (c.hasTable(s.table))
                 c.exec(s.sql, s.params);
         const QString period = r.startPeriod.toString(QStringLiteral("yyyy'年'MM'月'"));
-        c.exec(QStringLiteral("UPDATE 账套设置 SET 单位名称=?, 启用期间=?, 当前期间=?"), {r.companyName, period, period});
+        core::settings::startAccountSet(c, r.companyName, period);
         tx.commit();
         c.close();
     } catch (const db::DbError &e) {

@@ -35,7 +35,7 @@ FrmNewAccountSet::FrmNewAccountSet(const QString &openAccountSet, QWidget *paren
     form->addRow(QStringLiteral("启用期间："), DateTimePicker1);
 
     Frame1 = new QGroupBox(QStringLiteral("复制当前账套数据"), this);
-    TreeView1 = new app::TriStateTreeWidget(Frame1);
+    TreeView1 = new core::TriStateTreeWidget(Frame1);
     auto *frame = new QVBoxLayout(Frame1);
     frame->addWidget(TreeView1);
 
@@ -60,12 +60,12 @@ FrmNewAccountSet::FrmNewAccountSet(const QString &openAccountSet, QWidget *paren
 
     // The copy tree of the open set, every node unticked.
     db::Connection c(openSet_, db::Connection::Mode::ReadOnly);
-    app::TriStateModel tree;
+    core::TriStateModel tree;
     std::map<QString, int> indexOfKey;
     for (const CopyNode &n : copyTreeNodes(c)) {
         const auto parent = indexOfKey.find(n.parent);
         indexOfKey[n.key] = tree.addNode(n.text, n.key, parent == indexOfKey.end() ? -1 : parent->second,
-                                         app::TriState::Unticked);
+                                         core::TriState::Unticked);
     }
     TreeView1->setTree(tree);
     if (QTreeWidgetItem *root = TreeView1->item(0))
@@ -91,9 +91,9 @@ void FrmNewAccountSet::BtnOK_Click()
     r.companyName = name;
     r.startPeriod = DateTimePicker1->date();
     r.target = *target;
-    const app::TriStateModel &tree = TreeView1->tree();
+    const core::TriStateModel &tree = TreeView1->tree();
     for (int i = 0; i < tree.size(); ++i) {
-        const app::TriStateModel::Node &node = tree.node(i);
+        const core::TriStateModel::Node &node = tree.node(i);
         r.nodes.push_back({node.key, node.caption, node.parent < 0 ? QString() : tree.node(node.parent).key});
         r.states.insert(node.key, NodeState(int(node.state)));
     }

@@ -1,5 +1,5 @@
 #pragma once
-#include "maintenance/shell.h"
+#include "core/tristate_tree.h"
 #include "platform/db.h"
 
 #include <QDialog>
@@ -33,7 +33,7 @@ public:
     fields::STextBox *CompanyName;
     QDateEdit *DateTimePicker1;
     QGroupBox *Frame1;
-    app::TriStateTreeWidget *TreeView1;
+    core::TriStateTreeWidget *TreeView1;
     QPushButton *BtnOK;
     QPushButton *BtnCancel;
 

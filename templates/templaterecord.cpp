@@ -116,6 +116,13 @@ bool templateExists(db::Connection &c, const QString &name)
                               {name})) > 0;
 }
 
+bool templateNameTaken(db::Connection &c, const QString &name, const QString &except)
+{
+    return db::toInt(c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=? AND %2<>? COLLATE BINARY")
+                                  .arg(db::q(kTemplateTable), db::q(templateColumn(TemplateColumn::Name))),
+                              {name, except})) > 0;
+}
+
 std::optional<TemplateRecord> loadTemplate(db::Connection &c, const QString &name)
 {
     db::ResultSet rs = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
@@ -139,6 +146,35 @@ QStringList templateNames(db::Connection &c, const QString &folder)
     for (const QVariantList &r : rs.rows)
         out << db::toText(r.front());
     return out;
+}
+
+std::vector<TemplateTile> templateTiles(db::Connection &c, const QString &folder)
+{
+    auto col = [](TemplateColumn k) { return db::q(templateColumn(k)); };
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8=? ORDER BY %1")
+                                         .arg(col(TemplateColumn::Name), col(TemplateColumn::BackgroundPicture),
+                                              col(TemplateColumn::FilePath), col(TemplateColumn::Embedded),
+                                              col(TemplateColumn::BlankPage), col(TemplateColumn::Icon),
+                                              db::q(kTemplateTable), col(TemplateColumn::Folder)),
+                                     {folder});
+    std::vector<TemplateTile> out;
+    for (const QVariantList &r : rs.rows)
+        out.push_back({db::toText(r.at(0)), r.at(1), db::toText(r.at(2)), db::toBool(r.at(3)), db::toBool(r.at(4)), r.at(5)});
+    return out;
+}
+
+std::optional<TemplatePlace> findTemplate(db::Connection &c, const QString &name, const QString &folder)
+{
+    const QString folderCol = db::q(templateColumn(TemplateColumn::Folder));
+    const QString nameCol = db::q(templateColumn(TemplateColumn::Name));
+    const db::ResultSet rs =
+        folder.isNull()
+            ? c.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2=?").arg(folderCol, nameCol, db::q(kTemplateTable)), {name})
+            : c.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1=? AND %2=?").arg(folderCol, nameCol, db::q(kTemplateTable)),
+                      {folder, name});
+    if (rs.empty())
+        return std::nullopt;
+    return TemplatePlace{db::toText(rs.value(0, 0)), db::toText(rs.value(0, 1))};
 }
 
 void insertTemplate(db::Connection &c, const TemplateRecord &t)

@@ -2,7 +2,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <optional>
+#include <vector>
 
 namespace tw::db {
 class Connection;
@@ -93,7 +95,29 @@ TemplateRecord newTemplate(const QString &folder, const QString &name);
 QString templateNameProblem(const QString &name);
 
 bool templateExists(db::Connection &c, const QString &name);
+// True when a template other than the one named exactly `except` has this
+// name (the key compares without letter case).
+bool templateNameTaken(db::Connection &c, const QString &name, const QString &except);
 std::optional<TemplateRecord> loadTemplate(db::Connection &c, const QString &name);
+// What a template tile shows: the rows of a folder in name order with the
+// picture columns (背景图片, 文件路径, 嵌入, 空白背景, 模板图标).
+struct TemplateTile {
+    QString name;
+    QVariant background;
+    QString file;
+    bool embedded = false;
+    bool blank = false;
+    QVariant icon;
+};
+std::vector<TemplateTile> templateTiles(db::Connection &c, const QString &folder);
+// The template of that name (as the key compares), limited to a folder
+// when one is given: its folder and stored name.
+struct TemplatePlace {
+    QString folder;
+    QString name;
+};
+std::optional<TemplatePlace> findTemplate(db::Connection &c, const QString &name, const QString &folder = QString());
+
 // Names of the templates of a folder, or of all templates when folder is
 // null, in ascending order.
 QStringList templateNames(db::Connection &c, const QString &folder = QString());

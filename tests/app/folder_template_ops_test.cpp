@@ -1,8 +1,9 @@
 #include "app/folder_ops.h"
 #include "app/mdifrm.h"
+#include "core/session.h"
 #include "app/template_ops.h"
 #include "app/user_management.h"
-#include "app/window_registry.h"
+#include "core/window_registry.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "templates/fieldrecord.h"
@@ -16,6 +17,7 @@
 
 using namespace tw;
 using namespace tw::app;
+using namespace tw::core;
 
 namespace {
 
@@ -439,9 +441,10 @@ TEST_F(OpsFixture, NewTemplateNameIsAskedAndCheckedBeforeTheDialog)
 // row and both tables only when it is saved.
 TEST_F(OpsFixture, NewTemplateThroughThePropertiesDialog)
 {
-    MDIFrm frame;
-    frame.ConStr = db::buildConStr(path);
-    registerTemplateWindows();
+    core::Session session;
+    MDIFrm frame(session);
+    session.setConStr(db::buildConStr(path));
+    registerTemplateWindows(session);
     int shown = 0;
     bool save = false;
     setModalRunner([&](QDialog &d) {
@@ -455,7 +458,7 @@ TEST_F(OpsFixture, NewTemplateThroughThePropertiesDialog)
             p.BtnCancel->click(); // asks; No drops the new template
     });
     r.script.answerText(QStringLiteral("差旅报销单")).answer(ui::Answer::No);
-    EXPECT_EQ(NewTemplate(c, kOther), std::nullopt);
+    EXPECT_EQ(NewTemplate(session, c, kOther), std::nullopt);
     EXPECT_EQ(messages(r.script), QStringList{QStringLiteral("是否保存对模板属性的更改？")});
     EXPECT_FALSE(templates::templateExists(c, QStringLiteral("差旅报销单")));
     EXPECT_FALSE(c.hasTable(QStringLiteral("票据查询_差旅报销单")));
@@ -463,14 +466,13 @@ TEST_F(OpsFixture, NewTemplateThroughThePropertiesDialog)
     save = true;
     r.script.clear();
     r.script.answerText(QStringLiteral("差旅报销单"));
-    EXPECT_EQ(NewTemplate(c, kOther), QStringLiteral("差旅报销单"));
+    EXPECT_EQ(NewTemplate(session, c, kOther), QStringLiteral("差旅报销单"));
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(messages(r.script).isEmpty());
     EXPECT_EQ(folderOf(QStringLiteral("差旅报销单")), kOther);
     EXPECT_TRUE(c.hasTable(QStringLiteral("票据查询_差旅报销单")));
     EXPECT_TRUE(c.hasTable(QStringLiteral("批量套打_差旅报销单")));
     setModalRunner({});
-    WindowRegistry::instance().remove(kTemplatePropertiesWindowName);
 }
 
 } // namespace

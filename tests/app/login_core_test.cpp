@@ -1,5 +1,7 @@
 #include "app/login_core.h"
 #include "app/mdifrm.h"
+#include "core/schema_upgrade.h"
+#include "core/session.h"
 #include "app/passwords.h"
 #include "platform/dates.h"
 #include "platform/paths.h"
@@ -13,6 +15,7 @@
 
 using namespace tw;
 using namespace tw::app;
+using namespace tw::core;
 
 namespace {
 // A program folder of its own with a copy of the supplied account set.
@@ -134,10 +137,11 @@ TEST_F(LoginFixture, AddAccountUpgradesOlderSetsAndFillsPanes)
         c.exec(QStringLiteral("INSERT INTO 打印方案表 (打印机名称) VALUES ('P1')"));
         c.exec(QStringLiteral("UPDATE 账套设置 SET 单位名称='测试公司', 当前期间='2013年05月'"));
     }
-    MDIFrm frame;
-    frame.CnDataSource = accountSet;
+    core::Session session;
+    MDIFrm frame(session);
+    session.setDataSource(accountSet);
     frame.AddAccount();
-    EXPECT_TRUE(frame.ConStr.contains(QStringLiteral("Data Source=") + accountSet + QStringLiteral(";")));
+    EXPECT_TRUE(session.conStr().contains(QStringLiteral("Data Source=") + accountSet + QStringLiteral(";")));
     EXPECT_EQ(frame.paneText(3), QStringLiteral("测试公司"));
     EXPECT_EQ(frame.paneText(5), QStringLiteral("2013年05月"));
     EXPECT_EQ(frame.paneText(0), QStringLiteral("就绪"));

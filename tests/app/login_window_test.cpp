@@ -4,6 +4,7 @@
 #include "app/mdifrm.h"
 #include "app/passwords.h"
 #include "app/startup.h"
+#include "core/session.h"
 #include "fields/scombobox.h"
 #include "fields/stextbox.h"
 #include "platform/dates.h"
@@ -20,6 +21,7 @@
 
 using namespace tw;
 using namespace tw::app;
+using namespace tw::core;
 
 namespace {
 
@@ -30,6 +32,20 @@ struct LoginWindowFixture : ::testing::Test {
     ui::ScopedResponder responder;
     QString handedPath, handedBox, handedUser;
     int handovers = 0;
+    bool otherRunning = false;
+    core::Session session;
+
+    // The window's hooks: the single-instance test and the hand-over.
+    void hook(FrmLogin &login)
+    {
+        login.otherInstanceRunning = [this] { return otherRunning; };
+        login.onLoggedIn = [this](const QString &path, const QString &box, const QString &user) {
+            handedPath = path;
+            handedBox = box;
+            handedUser = user;
+            ++handovers;
+        };
+    }
 
     void SetUp() override
     {
@@ -39,17 +55,9 @@ struct LoginWindowFixture : ::testing::Test {
         QFile::copy(scratch.copyAccountSet(), programDir + QStringLiteral("/演示.KVB"));
         writeLoginIni(QStringLiteral("演示.KVB"));
         settings::setValue(QStringLiteral("Security/PasswordIterations"), 1000);
-        FrmLogin::otherInstanceRunning() = [] { return false; };
-        FrmLogin::onLoggedIn() = [this](const QString &path, const QString &box, const QString &user) {
-            handedPath = path;
-            handedBox = box;
-            handedUser = user;
-            ++handovers;
-        };
     }
     void TearDown() override
     {
-        FrmLogin::onLoggedIn() = nullptr;
         paths::setProgramDir(QString());
         settings::remove(QStringLiteral("Security/PasswordIterations"));
     }
@@ -65,6 +73,7 @@ struct LoginWindowFixture : ::testing::Test {
 TEST_F(LoginWindowFixture, LoginIniBareNameFillsUsersAndOkLogsInWithTheEmptyPassword)
 {
     FrmLogin login;
+    hook(login);
     ASSERT_TRUE(login.Load());
     EXPECT_EQ(login.AccName->text(), QStringLiteral("演示.KVB"));
     EXPECT_EQ(login.UserName->text(), QStringLiteral("系统管理员"));
@@ -87,6 +96,7 @@ TEST_F(LoginWindowFixture, LoginIniBareNameFillsUsersAndOkLogsInWithTheEmptyPass
 TEST_F(LoginWindowFixture, WrongPasswordOldVersionAndMissingFile)
 {
     FrmLogin login;
+    hook(login);
     ASSERT_TRUE(login.Load());
     // the password box takes the focus: placeholder gone, typed text is the password
     Q_EMIT login.UserPsw->CtlGotFocus();
@@ -122,6 +132,7 @@ TEST_F(LoginWindowFixture, BrowsingStoresBareNamesBesideTheProgramAndFullPathsEl
     const QString inSub = programDir + QStringLiteral("/sub/另一个.KVB");
     QFile::copy(programDir + QStringLiteral("/演示.KVB"), inSub);
     FrmLogin login;
+    hook(login);
     ASSERT_TRUE(login.Load());
     responder.script.answerText(inSub);
     login.BrowseAccountSet();
@@ -144,14 +155,15 @@ TEST_F(LoginWindowFixture, BrowsingStoresBareNamesBesideTheProgramAndFullPathsEl
 
 TEST_F(LoginWindowFixture, SecondInstanceAndWeekdayQuestion)
 {
-    FrmLogin::otherInstanceRunning() = [] { return true; };
+    otherRunning = true;
     {
         FrmLogin login;
+        hook(login);
         EXPECT_FALSE(login.Load());
         EXPECT_EQ(responder.script.lastText(), QStringLiteral("CorvaneTallisk2013已经运行了！"));
         EXPECT_EQ(responder.script.calls().back().icon, ui::Icon::Information);
     }
-    FrmLogin::otherInstanceRunning() = [] { return false; };
+    otherRunning = false;
     const dates::LocaleFormats saved = dates::localeFormats();
     dates::LocaleFormats weekday = saved;
     weekday.shortDate = QStringLiteral("yyyy-M-d dddd");
@@ -159,6 +171,7 @@ TEST_F(LoginWindowFixture, SecondInstanceAndWeekdayQuestion)
     responder.script.answer(ui::Answer::No);
     {
         FrmLogin login;
+        hook(login);
         login.Load();
     }
     EXPECT_EQ(responder.script.lastText(), kMsgWeekday);
@@ -166,6 +179,7 @@ TEST_F(LoginWindowFixture, SecondInstanceAndWeekdayQuestion)
     responder.script.answer(ui::Answer::Yes);
     {
         FrmLogin login;
+        hook(login);
         login.Load();
     }
     EXPECT_FALSE(dateFormatsShowWeekday());
@@ -174,9 +188,9 @@ TEST_F(LoginWindowFixture, SecondInstanceAndWeekdayQuestion)
 
 TEST_F(LoginWindowFixture, FirstLoginCreatesTheFrameWithCaptionPanesAndMainWindow)
 {
-    ASSERT_EQ(MDIFrm::instance(), nullptr);
-    handOverLogin(programDir + QStringLiteral("/演示.KVB"), QStringLiteral("演示.KVB"), QStringLiteral("系统管理员"));
-    MDIFrm *frame = MDIFrm::instance();
+    ASSERT_EQ(session.mainWindow(), nullptr);
+    handOverLogin(session, programDir + QStringLiteral("/演示.KVB"), QStringLiteral("演示.KVB"), QStringLiteral("系统管理员"));
+    auto *frame = qobject_cast<MDIFrm *>(session.mainWindow());
     ASSERT_NE(frame, nullptr);
     QApplication::processEvents();
     EXPECT_TRUE(frame->windowTitle().startsWith(QStringLiteral("CorvaneTallisk2013 - 演示.KVB")))
@@ -185,12 +199,12 @@ TEST_F(LoginWindowFixture, FirstLoginCreatesTheFrameWithCaptionPanesAndMainWindo
     EXPECT_EQ(frame->paneText(3), QStringLiteral("演示公司"));
     EXPECT_NE(frame->mainWindow(), nullptr);
     // a later login (user pane) changes the user only
-    handOverLogin(programDir + QStringLiteral("/演示.KVB"), QStringLiteral("演示.KVB"), QStringLiteral("张三"));
-    EXPECT_EQ(MDIFrm::instance(), frame);
+    handOverLogin(session, programDir + QStringLiteral("/演示.KVB"), QStringLiteral("演示.KVB"), QStringLiteral("张三"));
+    EXPECT_EQ(session.mainWindow(), frame);
     EXPECT_EQ(frame->paneText(7), QStringLiteral("张三"));
     if (auto *main = qobject_cast<MainFrm *>(frame->mainWindow()))
         main->endProgram = [] {};
     frame->hide();
     delete frame;
-    EXPECT_EQ(MDIFrm::instance(), nullptr);
+    EXPECT_EQ(session.mainWindow(), nullptr);
 }

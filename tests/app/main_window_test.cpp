@@ -1,4 +1,5 @@
 #include "app/mainfrm.h"
+#include "app/startup.h"
 #include "app/mdifrm.h"
 #include "app/menu_about.h"
 #include "app/search_box.h"
@@ -31,6 +32,7 @@
 
 using namespace tw;
 using namespace tw::app;
+using namespace tw::core;
 namespace mw = tw::test::mainwin;
 
 namespace {
@@ -66,6 +68,7 @@ struct MainWindowTest : ::testing::Test {
     QString accountSet;
     QString backgroundFile;
     QString oldCwd;
+    core::Session session;
     std::unique_ptr<MDIFrm> frame;
     std::unique_ptr<MainFrm> w;
     int ended = 0;
@@ -94,10 +97,11 @@ struct MainWindowTest : ::testing::Test {
             mw::fillStandard(c, backgroundFile);
             tx.commit();
         }
-        frame = std::make_unique<MDIFrm>();
-        frame->CnDataSource = accountSet;
+        frame = std::make_unique<MDIFrm>(session);
+        declareAppWindows(session.windows());
+        session.setDataSource(accountSet);
         frame->AddAccount();
-        frame->setPaneText(7, kAdmin);
+        session.setUser(kAdmin);
     }
 
     void TearDown() override
@@ -343,9 +347,9 @@ TEST_F(MainWindowTest, DoubleClickOpensTheFillInWindowOrRefuses)
     m.ShowFolderTemplates(QStringLiteral("支票"), QStringLiteral("A现金支票"));
     m.DrawPic_DblClick();
     EXPECT_EQ(r.script.lastText(), QStringLiteral("该功能窗口尚未提供：Frm票据打印_票据打印"));
-    EXPECT_EQ(frame->LoadCaption, QStringLiteral("票据打印 - A现金支票"));
+    EXPECT_EQ(session.loadCaption(), QStringLiteral("票据打印 - A现金支票"));
 
-    mw::RegistryStub stub({QStringLiteral("Frm票据打印_票据打印")});
+    mw::RegistryStub stub(session.windows(), {QStringLiteral("Frm票据打印_票据打印")});
     r.script.clear();
     const QPoint t = tileCentreTwips(g, 1, 0);
     m.DrawPic_MouseDown(t.x(), t.y());
@@ -353,7 +357,7 @@ TEST_F(MainWindowTest, DoubleClickOpensTheFillInWindowOrRefuses)
     ASSERT_EQ(stub.opened.size(), 1u);
     EXPECT_EQ(stub.opened[0].caption, QStringLiteral("票据打印 - B转账支票"));
     EXPECT_FALSE(stub.opened[0].modal);
-    EXPECT_EQ(frame->LoadCaption, QStringLiteral("票据打印 - B转账支票"));
+    EXPECT_EQ(session.loadCaption(), QStringLiteral("票据打印 - B转账支票"));
     EXPECT_TRUE(r.script.calls().empty());
 
     // a template under bill management never opens from its tile
@@ -528,7 +532,7 @@ TEST_F(MainWindowTest, TemplateSearchScopes)
     EXPECT_TRUE(r.script.calls().empty());
 
     // online: no suggestions, the library window with the text (even empty)
-    mw::RegistryStub online({QStringLiteral("Frm票据打印_在线模板")});
+    mw::RegistryStub online(session.windows(), {QStringLiteral("Frm票据打印_在线模板")});
     box->setScope(search::Scope::Online);
     EXPECT_FALSE(box->AutoFilter);
     m.FindEdit_GotFocus();
@@ -558,7 +562,7 @@ TEST_F(MainWindowTest, TemplateSearchScopes)
 TEST_F(MainWindowTest, ExitReminderAndExitQuestion)
 {
     MainFrm &m = open();
-    mw::RegistryStub backup({QStringLiteral("BackUpAcc")});
+    mw::RegistryStub backup(session.windows(), {QStringLiteral("BackUpAcc")});
     dates::setClockForTests(QDateTime(QDate(2026, 5, 20), QTime(10, 0)));
 
     {   // no reminder switched on: only the question
@@ -637,7 +641,7 @@ TEST_F(MainWindowTest, MenuCommands)
     EXPECT_EQ(m.currentFolder(), QStringLiteral("新票夹"));
     EXPECT_TRUE(m.ClipMark.isEmpty());
     {
-        mw::RegistryStub login({QStringLiteral("FrmLogin")}, false);
+        mw::RegistryStub login(session.windows(), {QStringLiteral("FrmLogin")}, false);
         m.RunCommand(QStringLiteral("打开账套"));
         ASSERT_EQ(login.opened.size(), 1u);
         EXPECT_TRUE(login.opened[0].modal);
@@ -670,7 +674,7 @@ TEST_F(MainWindowTest, MenuCommands)
     settings::remove(QStringLiteral("Web/HomePage"));
 
     // the menu items dispatch by caption
-    mw::RegistryStub about({QStringLiteral("FrmAbout")});
+    mw::RegistryStub about(session.windows(), {QStringLiteral("FrmAbout")});
     for (QAction *menuAction : m.menuBar()->actions())
         for (QAction *item : menuAction->menu()->actions())
             if (item->text() == QStringLiteral("关于CorvaneTallisk"))
@@ -711,7 +715,7 @@ TEST_F(MainWindowTest, SectionLinksAndTheirWindows)
 
     // book links: the filter first, the book view only after OK
     {
-        mw::RegistryStub books({QStringLiteral("Frm出纳管理_账簿过滤"), QStringLiteral("Frm出纳管理_账表")}, false);
+        mw::RegistryStub books(session.windows(), {QStringLiteral("Frm出纳管理_账簿过滤"), QStringLiteral("Frm出纳管理_账表")}, false);
         m.RunCommand(QStringLiteral("银行日记账"));
         EXPECT_EQ(books.openedNames(), QStringList{QStringLiteral("Frm出纳管理_账簿过滤")});
         EXPECT_EQ(books.opened[0].caption, QStringLiteral("银行日记账"));
@@ -721,10 +725,10 @@ TEST_F(MainWindowTest, SectionLinksAndTheirWindows)
         EXPECT_EQ(books.opened[2].name, QStringLiteral("Frm出纳管理_账表"));
         EXPECT_EQ(books.opened[2].caption, QStringLiteral("银行对账单"));
         EXPECT_FALSE(books.opened[2].modal);
-        EXPECT_EQ(frame->LoadCaption, QStringLiteral("银行对账单"));
+        EXPECT_EQ(session.loadCaption(), QStringLiteral("银行对账单"));
     }
     {
-        mw::RegistryStub rec({QStringLiteral("Frm出纳管理_对账过滤"), QStringLiteral("Frm出纳管理_银行对账")});
+        mw::RegistryStub rec(session.windows(), {QStringLiteral("Frm出纳管理_对账过滤"), QStringLiteral("Frm出纳管理_银行对账")});
         m.RunCommand(QStringLiteral("银行对账"));
         EXPECT_EQ(rec.openedNames(), (QStringList{QStringLiteral("Frm出纳管理_对账过滤"), QStringLiteral("Frm出纳管理_银行对账")}));
         EXPECT_FALSE(rec.opened[1].modal);
@@ -732,7 +736,7 @@ TEST_F(MainWindowTest, SectionLinksAndTheirWindows)
 
     // the icon beside a link runs the link
     {
-        mw::RegistryStub schemes({QStringLiteral("Frm系统管理_打印方案")});
+        mw::RegistryStub schemes(session.windows(), {QStringLiteral("Frm系统管理_打印方案")});
         sendMouse(m.SubIcon(0), QEvent::MouseButtonRelease, QPoint(5, 5));
         sendMouse(m.SubLabel(0), QEvent::MouseButtonRelease, QPoint(5, 5));
         EXPECT_EQ(schemes.opened.size(), 2u);
@@ -762,18 +766,18 @@ TEST_F(MainWindowTest, SectionLinksAndTheirWindows)
 
     // user management only for 系统管理员; the password change for anyone
     {
-        mw::RegistryStub users({QStringLiteral("Frm系统管理_用户管理")});
+        mw::RegistryStub users(session.windows(), {QStringLiteral("Frm系统管理_用户管理")});
         m.SubLabel_Click(1);
         ASSERT_EQ(users.opened.size(), 1u);
         EXPECT_EQ(users.opened[0].owner, frame.get());
         EXPECT_TRUE(users.opened[0].modal);
     }
-    frame->setPaneText(7, QStringLiteral("出纳"));
+    session.setUser(QStringLiteral("出纳"));
     m.RunCommand(QStringLiteral("用户管理"));
     EXPECT_EQ(r.script.lastText(), QStringLiteral("【用户管理】权限只限于\"系统管理员\"拥有！"));
     EXPECT_EQ(r.script.calls().back().icon, ui::Icon::Warning);
     {
-        mw::RegistryStub editor({QStringLiteral("Frm系统管理_用户管理_子项")});
+        mw::RegistryStub editor(session.windows(), {QStringLiteral("Frm系统管理_用户管理_子项")});
         m.SubLabel_Click(2);
         ASSERT_EQ(editor.opened.size(), 1u);
         EXPECT_EQ(editor.opened[0].caption, QStringLiteral("修改密码 - 出纳"));
@@ -784,9 +788,9 @@ TEST_F(MainWindowTest, SectionLinksAndTheirWindows)
     }
 
     // a new account set: the login only after OK; the tabs are not rebuilt
-    frame->setPaneText(7, kAdmin);
+    session.setUser(kAdmin);
     {
-        mw::RegistryStub created({QStringLiteral("Frm系统管理_新建账套"), QStringLiteral("FrmLogin")}, false);
+        mw::RegistryStub created(session.windows(), {QStringLiteral("Frm系统管理_新建账套"), QStringLiteral("FrmLogin")}, false);
         m.RunCommand(QStringLiteral("新建账套"));
         EXPECT_EQ(created.openedNames(), QStringList{QStringLiteral("Frm系统管理_新建账套")});
         created.accepted = true;

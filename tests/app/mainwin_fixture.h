@@ -1,8 +1,8 @@
 #pragma once
 // A small account set for the main window's tests: folders, templates with
 // pictures of known colours, users with rights, the settings row.
-#include "app/rights.h"
-#include "app/window_registry.h"
+#include "core/rights.h"
+#include "core/window_registry.h"
 #include "platform/db.h"
 
 #include <QBuffer>
@@ -58,7 +58,7 @@ CREATE TABLE "票据账户" ("票据模板名称" TEXT(255) NOT NULL PRIMARY KEY
   "关联控件ID" INTEGER);
 )"));
     QStringList rights;
-    for (const QString &key : app::rightKeys())
+    for (const QString &key : core::rightKeys())
         rights << db::quoteIdent(key) + QStringLiteral(" YESNO NOT NULL DEFAULT 1");
     c.execScript(QStringLiteral("CREATE TABLE \"系统登录表\" (\"用户名称\" TEXT(50) PRIMARY KEY, \"用户密码\" TEXT(255), ")
                  + rights.join(QStringLiteral(", ")) + QStringLiteral(")"));
@@ -110,18 +110,19 @@ inline void fillStandard(db::Connection &c, const QString &backgroundFile)
 // and answers with `accepted`; unregisters them again on destruction.
 class RegistryStub {
 public:
-    explicit RegistryStub(const QStringList &names, bool accepted = true) : names_(names), accepted(accepted)
+    RegistryStub(core::WindowRegistry &registry, const QStringList &names, bool accepted = true)
+        : registry_(registry), names_(names), accepted(accepted)
     {
         for (const QString &n : names_)
-            app::WindowRegistry::instance().add(n, [this](const app::OpenRequest &r) {
+            registry_.add(n, [this](const core::OpenRequest &r) {
                 opened.push_back(r);
-                return app::OpenResult{true, this->accepted, {}};
+                return core::OpenResult{true, this->accepted, {}};
             });
     }
     ~RegistryStub()
     {
         for (const QString &n : names_)
-            app::WindowRegistry::instance().remove(n);
+            registry_.remove(n);
     }
     QStringList openedNames() const
     {
@@ -131,9 +132,10 @@ public:
         return out;
     }
 
-    std::vector<app::OpenRequest> opened;
+    std::vector<core::OpenRequest> opened;
 
 private:
+    core::WindowRegistry &registry_;
     QStringList names_;
 
 public:

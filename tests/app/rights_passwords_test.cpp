@@ -1,5 +1,5 @@
 #include "app/passwords.h"
-#include "app/rights.h"
+#include "core/rights.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -10,6 +10,7 @@
 
 using namespace tw;
 using namespace tw::app;
+using namespace tw::core;
 
 TEST(RightsTree, NodesKeysAndOrder)
 {

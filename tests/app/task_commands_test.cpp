@@ -27,6 +27,7 @@
 
 using namespace tw;
 using namespace tw::app;
+using namespace tw::core;
 namespace mw = tw::test::mainwin;
 
 namespace {
@@ -54,6 +55,7 @@ QStringList messages(const ui::ScriptedResponder &script)
 struct TaskCommands : ::testing::Test {
     test::Scratch scratch;
     QString path;
+    core::Session session;
     std::unique_ptr<MDIFrm> frame;
     std::unique_ptr<MainFrm> w;
     db::Connection c;
@@ -65,12 +67,12 @@ struct TaskCommands : ::testing::Test {
         QDir().mkpath(scratch.path(QStringLiteral("prog/Bin")));
         path = scratch.copyAccountSet();
         c = db::Connection(path);
-        frame = std::make_unique<MDIFrm>();
-        frame->CnDataSource = path;
+        frame = std::make_unique<MDIFrm>(session);
+        session.setDataSource(path);
         frame->AddAccount();
-        frame->setPaneText(7, kAdmin);
-        installTaskPanel();
+        session.setUser(kAdmin);
         w = std::make_unique<MainFrm>(frame.get());
+        w->taskPanelBuilder = BuildTaskPanel;
         w->endProgram = [] {};
         w->Form_Load();
         w->resize(1024, 700);
@@ -81,10 +83,8 @@ struct TaskCommands : ::testing::Test {
     void TearDown() override
     {
         setModalRunner({});
-        billAccountSelection() = {};
         w.reset();
         frame.reset();
-        MainFrm::taskPanelBuilder() = {};
         paths::setProgramDir(QString());
     }
 
@@ -157,13 +157,13 @@ TEST_F(TaskCommands, RightFirstThenTheTileOrFolderTheCommandNeeds)
     // 批量套打 asks for 票据查询 only
     deny(QStringLiteral("批量套打"));
     r.script.clear();
-    mw::RegistryStub stub({kRegisterWindowName});
+    mw::RegistryStub stub(session.windows(), {kRegisterWindowName});
     clickTile(0, 0);
     click(0, QStringLiteral("批量套打"));
     EXPECT_TRUE(messages(r.script).isEmpty());
     ASSERT_EQ(stub.opened.size(), 1u);
     EXPECT_EQ(stub.opened[0].caption, QStringLiteral("批量套打 - 现金支票"));
-    EXPECT_EQ(frame->LoadCaption, QStringLiteral("批量套打 - 现金支票"));
+    EXPECT_EQ(session.loadCaption(), QStringLiteral("批量套打 - 现金支票"));
     EXPECT_EQ(stub.opened[0].members.at(QStringLiteral("FilterStr")), QString());
     EXPECT_FALSE(stub.opened[0].modal);
 
@@ -190,7 +190,7 @@ TEST_F(TaskCommands, WithoutFoldersNewTemplateDoesNothingAndImportAsksForAFolder
 
     // with a folder the import runs through the registry in the current folder
     r.script.clear();
-    mw::RegistryStub stub({kImportFileName});
+    mw::RegistryStub stub(session.windows(), {kImportFileName});
     r.script.answerText(QStringLiteral("新票夹"));
     click(0, QStringLiteral("新建票夹"));
     EXPECT_EQ(tabs(), QStringList{QStringLiteral("新票夹")});
@@ -308,8 +308,8 @@ TEST_F(TaskCommands, CopyPasteRenameAndDeleteOnTheTiles)
 
 TEST_F(TaskCommands, NewTemplateCreatesItThroughThePropertiesDialogAndOpensTheDesigner)
 {
-    registerTemplateWindows();
-    mw::RegistryStub designer({kDesignerWindowName});
+    registerTemplateWindows(session);
+    mw::RegistryStub designer(session.windows(), {kDesignerWindowName});
     setModalRunner([](QDialog &dlg) {
         auto &d = dynamic_cast<templates::TemplatePropertiesDialog &>(dlg);
         d.RadioButton1[1]->click();
@@ -323,7 +323,7 @@ TEST_F(TaskCommands, NewTemplateCreatesItThroughThePropertiesDialogAndOpensTheDe
     EXPECT_EQ(w->CurTemplate, QStringLiteral("差旅报销单"));
     ASSERT_EQ(designer.opened.size(), 1u);
     EXPECT_EQ(designer.opened[0].caption, QStringLiteral("票据设计 - 差旅报销单"));
-    EXPECT_EQ(frame->LoadCaption, QStringLiteral("票据设计 - 差旅报销单"));
+    EXPECT_EQ(session.loadCaption(), QStringLiteral("票据设计 - 差旅报销单"));
 
     // a name that exists in another folder is refused before the dialog
     r.script.clear();
@@ -331,12 +331,12 @@ TEST_F(TaskCommands, NewTemplateCreatesItThroughThePropertiesDialogAndOpensTheDe
     click(0, QStringLiteral("新建票据"));
     EXPECT_EQ(messages(r.script), QStringList{QStringLiteral("票据名称\"现金支票\"已存在！")});
     EXPECT_EQ(designer.opened.size(), 1u);
-    WindowRegistry::instance().remove(kTemplatePropertiesWindowName);
+    session.windows().remove(kTemplatePropertiesWindowName);
 }
 
 TEST_F(TaskCommands, RegisterWindowNeedsFieldsAndNoBillAccount)
 {
-    mw::RegistryStub stub({kRegisterWindowName, kDesignerWindowName, kLinkedQueryWindowName, kDataTablesWindowName});
+    mw::RegistryStub stub(session.windows(), {kRegisterWindowName, kDesignerWindowName, kLinkedQueryWindowName, kDataTablesWindowName});
     templates::createTemplate(c, templates::newTemplate(kCheques, QStringLiteral("空模板")));
     w->ShowFolderTemplates(kCheques, QStringLiteral("空模板"));
     click(0, QStringLiteral("票据查询"));
@@ -366,7 +366,7 @@ TEST_F(TaskCommands, RegisterWindowNeedsFieldsAndNoBillAccount)
 
 TEST_F(TaskCommands, BillAccountCommands)
 {
-    mw::RegistryStub stub({kBillAccountWindowName, kStatusColoursWindowName});
+    mw::RegistryStub stub(session.windows(), {kBillAccountWindowName, kStatusColoursWindowName});
     int refills = 0;
     w->onAddManager = [&] { ++refills; };
     // without a selected account row, modify and delete do nothing
@@ -377,7 +377,7 @@ TEST_F(TaskCommands, BillAccountCommands)
 
     click(1, QStringLiteral("新建票据账户"));
     EXPECT_EQ(refills, 1);
-    billAccountSelection() = [] { return kCash; };
+    w->billAccountSelection = [] { return kCash; };
     click(1, QStringLiteral("修改票据账户"));
     EXPECT_EQ(refills, 2);
     EXPECT_EQ(stub.opened[1].caption, QStringLiteral("修改票据账户"));
@@ -409,7 +409,7 @@ TEST_F(TaskCommands, CashierCommandsOpenTheirFilterThenTheBookView)
 {
     const QStringList filters{QStringLiteral("Frm出纳管理_账表过滤"), QStringLiteral("Frm出纳管理_月报表过滤"),
                               QStringLiteral("Frm出纳管理_余额调节表过滤"), QStringLiteral("Frm出纳管理_长期未达账过滤")};
-    mw::RegistryStub stub(filters + QStringList{kBookViewWindowName, kPickListWindowName});
+    mw::RegistryStub stub(session.windows(), filters + QStringList{kBookViewWindowName, kPickListWindowName});
     struct Case {
         const char *caption;
         int filter;
@@ -423,7 +423,7 @@ TEST_F(TaskCommands, CashierCommandsOpenTheirFilterThenTheBookView)
         ASSERT_EQ(stub.openedNames(), (QStringList{filters[k.filter], kBookViewWindowName})) << k.caption;
         EXPECT_EQ(stub.opened[0].caption, k.filterCaption ? caption : QString()) << k.caption;
         EXPECT_EQ(stub.opened[1].caption, caption);
-        EXPECT_EQ(frame->LoadCaption, caption);
+        EXPECT_EQ(session.loadCaption(), caption);
     }
     stub.accepted = false; // the filter closed without OK: no book view
     stub.opened.clear();

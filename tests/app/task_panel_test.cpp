@@ -1,4 +1,4 @@
-#include "app/rights.h"
+#include "core/rights.h"
 #include "app/task_panel.h"
 
 #include <QLabel>
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace tw::app;
+using namespace tw::core;
 
 namespace {
 

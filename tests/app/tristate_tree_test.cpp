@@ -1,6 +1,6 @@
-#include "app/rights.h"
+#include "core/rights.h"
 #include "app/rights_dialog.h"
-#include "app/tristate_tree.h"
+#include "core/tristate_tree.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -9,6 +9,7 @@
 #include <map>
 
 using namespace tw::app;
+using namespace tw::core;
 
 namespace {
 

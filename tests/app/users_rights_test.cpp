@@ -1,10 +1,11 @@
 #include "app/login_core.h"
 #include "app/mdifrm.h"
+#include "core/session.h"
 #include "app/passwords.h"
-#include "app/rights.h"
+#include "core/rights.h"
 #include "app/rights_dialog.h"
 #include "app/user_management.h"
-#include "app/window_registry.h"
+#include "core/window_registry.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -20,6 +21,7 @@
 
 using namespace tw;
 using namespace tw::app;
+using namespace tw::core;
 
 namespace {
 
@@ -459,18 +461,19 @@ TEST_F(UsersFixture, UserListAddRenameDeleteAndRights)
 
 TEST_F(UsersFixture, RegisteredWindowsFromTheMainFrame)
 {
-    registerUserWindows();
-    WindowRegistry &reg = WindowRegistry::instance();
+    core::Session session;
+    registerUserWindows(session);
+    WindowRegistry &reg = session.windows();
     for (const QString &name : {kUserListWindowName, kUserEditorWindowName, kRightsWindowName})
         EXPECT_TRUE(reg.has(name)) << name.toStdString();
 
-    MDIFrm frame;
-    frame.CnDataSource = path;
-    frame.ConStr = conStr;
+    MDIFrm frame(session);
+    session.setDataSource(path);
+    session.setConStr(conStr);
     ui::ScopedResponder r;
 
     // only the administrator opens the user list
-    frame.setPaneText(7, kZhang);
+    session.setUser(kZhang);
     int shown = 0;
     setModalRunner([&](QDialog &) { ++shown; });
     OpenResult res = reg.open({kUserListWindowName, {}, &frame, true, {}});
@@ -478,7 +481,7 @@ TEST_F(UsersFixture, RegisteredWindowsFromTheMainFrame)
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(r.script.texts(), QStringList{"【用户管理】权限只限于\"系统管理员\"拥有！"});
     EXPECT_EQ(r.script.calls()[0].icon, ui::Icon::Warning);
-    frame.setPaneText(7, kAdminUser);
+    session.setUser(kAdminUser);
     setModalRunner([&](QDialog &d) {
         ++shown;
         EXPECT_NE(dynamic_cast<UserListWindow *>(&d), nullptr);
@@ -519,7 +522,7 @@ TEST_F(UsersFixture, RegisteredWindowsFromTheMainFrame)
 
     // an account set that cannot be opened is reported, not thrown
     r.script.clear();
-    frame.ConStr = db::buildConStr(scratch.path(QStringLiteral("gone.KVB")));
+    session.setConStr(db::buildConStr(scratch.path(QStringLiteral("gone.KVB"))));
     shown = 0;
     setModalRunner([&](QDialog &) { ++shown; });
     res = reg.open(changePasswordRequest(kZhang, &frame));

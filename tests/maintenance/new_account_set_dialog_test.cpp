@@ -20,13 +20,13 @@ TEST(NewAccountSetDialog, TickEverythingAndCreate)
     FrmNewAccountSet dlg(set);
     EXPECT_EQ(dlg.windowTitle(), QStringLiteral("新建账套"));
     EXPECT_EQ(dlg.DateTimePicker1->date(), QDate(2013, 1, 1));
-    const app::TriStateModel &tree = dlg.TreeView1->tree();
+    const core::TriStateModel &tree = dlg.TreeView1->tree();
     {
         db::Connection c(set, db::Connection::Mode::ReadOnly);
         EXPECT_EQ(tree.size(), int(copyTreeNodes(c).size()));
     }
     for (int i = 0; i < tree.size(); ++i)
-        EXPECT_EQ(tree.state(i), app::TriState::Unticked) << i;
+        EXPECT_EQ(tree.state(i), core::TriState::Unticked) << i;
     EXPECT_TRUE(dlg.TreeView1->item(0)->isExpanded());
 
     // no name: a warning, no file dialog

@@ -3,7 +3,7 @@
 #include "templates/fieldrecord.h"
 #include "templates/registertables.h"
 #include "templates/templaterecord.h"
-#include "tests/support/testsupport.h"
+#include "testsupport.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
-#include "app/tristate_tree.h"
+#include "core/tristate_tree.h"
 
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <stdexcept>
 
-namespace tw::app {
+namespace tw::core {
 
 namespace {
 // Rows 20 pixels high.
@@ -200,4 +200,4 @@ void TriStateTreeWidget::clickNode(int index)
     emit nodeToggled(index);
 }
 
-} // namespace tw::app
+} // namespace tw::core

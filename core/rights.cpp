@@ -1,10 +1,11 @@
-#include "app/rights.h"
+#include "core/rights.h"
+#include "core/user_records.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 
 #include <QSet>
 
-namespace tw::app {
+namespace tw::core {
 namespace {
 
 struct RightSpec {
@@ -146,9 +147,7 @@ bool CheckLimit(db::Connection &connection, const QString &user, const QString &
     // Only known right keys become a column name; anything else is denied.
     if (isRightKey(lookup.column)) {
         try {
-            const db::ResultSet rs = connection.query(
-                QStringLiteral("SELECT %1 FROM 系统登录表 WHERE 用户名称=?").arg(db::quoteIdent(lookup.column)), {user});
-            granted = !rs.empty() && db::toBool(rs.rows.front().front());
+            granted = users::right(connection, user, lookup.column).value_or(false);
         } catch (const db::DbError &) {
             granted = false; // an account set without this column grants nothing
         }
@@ -159,4 +158,4 @@ bool CheckLimit(db::Connection &connection, const QString &user, const QString &
     return true;
 }
 
-} // namespace tw::app
+} // namespace tw::core

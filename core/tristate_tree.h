@@ -9,7 +9,7 @@
 // the states and the three procedures of a click; the widget only shows
 // the model and passes clicks on. The rights dialog and the new-account-set
 // dialog both use it, each on a tree of its own.
-namespace tw::app {
+namespace tw::core {
 
 // The state of a node is the index of its picture.
 enum class TriState { Ticked = 1, Unticked = 2, Mixed = 3 };
@@ -97,4 +97,4 @@ private:
     QIcon pictures_[3]; // by state index - 1
 };
 
-} // namespace tw::app
+} // namespace tw::core

@@ -9,7 +9,7 @@ class Connection;
 
 // The rights tree, the right keys (one yes/no column of 系统登录表 each)
 // and the rights check.
-namespace tw::app {
+namespace tw::core {
 
 struct RightNode {
     QString caption;
@@ -43,4 +43,4 @@ QString deniedMessage(const QString &user, const QString &right);
 bool CheckLimit(db::Connection &connection, const QString &user, const QString &right,
                 RightsCaller caller = RightsCaller::MainWindow);
 
-} // namespace tw::app
+} // namespace tw::core

@@ -1,0 +1,103 @@
+#pragma once
+#include "core/rights.h"
+#include "core/window_registry.h"
+#include "platform/db.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace tw::ui {
+class Responder;
+}
+
+// The state of one login that every window and core of the program needs,
+// in one object below every window folder: the account set and how to
+// open a connection to it, the logged-in user and the rights check, the
+// status bar panes, the registry of openable windows and the message
+// service. Windows receive the session (constructor or opener) and listen
+// to changed(table) instead of calling each other's refresh methods.
+namespace tw::core {
+
+// The status bar panes of the frame, by position: 0 messages, 1 the hidden
+// progress pane, 3 company, 5 period, 7 user (2, 4, 6, 8 separators).
+class StatusPanes {
+public:
+    enum Pane { Message = 0, Progress = 1, Company = 3, Period = 5, User = 7 };
+    virtual ~StatusPanes() = default;
+    virtual QString paneText(int position) const = 0;
+    virtual void setPaneText(int position, const QString &text) = 0;
+};
+
+class Session : public QObject {
+    Q_OBJECT
+public:
+    explicit Session(QObject *parent = nullptr);
+    ~Session() override;
+
+    // ---- the account set ------------------------------------------------
+    // The account set's path as the login resolved it (CnDataSource).
+    QString dataSource() const { return dataSource_; }
+    void setDataSource(const QString &path) { dataSource_ = path; }
+    // The connection string built from the path (ConStr).
+    QString conStr() const { return conStr_; }
+    void setConStr(const QString &conStr) { conStr_ = conStr; }
+    // A new connection from conStr() for a window or a command. Throws
+    // db::DbError when the account set cannot be opened.
+    db::Connection openConnection() const;
+
+    // The mode text the next work window opens with (LoadCaption).
+    QString loadCaption() const { return loadCaption_; }
+    void setLoadCaption(const QString &text) { loadCaption_ = text; }
+
+    // ---- the user and the rights check ------------------------------------
+    QString user() const { return user_; }
+    // Sets the user and writes it into the user pane.
+    void setUser(const QString &user);
+    // The rights check of the current user: true when the right is denied
+    // (the warning has been shown). The first form opens a connection of
+    // its own; one that cannot be opened denies.
+    bool CheckLimit(const QString &right, RightsCaller caller = RightsCaller::MainWindow) const;
+    bool CheckLimit(db::Connection &connection, const QString &right,
+                    RightsCaller caller = RightsCaller::MainWindow) const;
+
+    // ---- the frame ----------------------------------------------------------
+    // The status panes (the frame); null before the frame exists.
+    StatusPanes *panes() const { return panes_; }
+    void setPanes(StatusPanes *panes) { panes_ = panes; }
+    QString paneText(int position) const { return panes_ ? panes_->paneText(position) : QString(); }
+    void setPaneText(int position, const QString &text);
+    // The window that owns windows opened without an owner (the frame);
+    // null before the frame exists.
+    QWidget *mainWindow() const { return mainWindow_; }
+    void setMainWindow(QWidget *window) { mainWindow_ = window; }
+    // An opener's owner: the request's, else the frame.
+    QWidget *ownerFor(QWidget *requested) const { return requested ? requested : mainWindow_.data(); }
+
+    // ---- services -------------------------------------------------------------
+    WindowRegistry &windows() { return windows_; }
+    const WindowRegistry &windows() const { return windows_; }
+    // Opens a window through the registry, owned by the given window or
+    // the frame.
+    OpenResult open(OpenRequest request) const;
+    // The message service every message box goes through.
+    ui::Responder &messages() const;
+
+    // Tells every listener that rows of a table changed.
+    void notifyChanged(const QString &table) { emit changed(table); }
+
+signals:
+    void changed(const QString &table);
+
+private:
+    QString dataSource_;
+    QString conStr_;
+    QString loadCaption_;
+    QString user_;
+    StatusPanes *panes_ = nullptr;
+    QPointer<QWidget> mainWindow_;
+    WindowRegistry windows_;
+};
+
+} // namespace tw::core

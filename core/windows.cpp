@@ -1,0 +1,46 @@
+#include "core/windows.h"
+#include "core/session.h"
+
+namespace tw::core::windows {
+
+const std::vector<WindowSpec> &declaredWindows()
+{
+    static const std::vector<WindowSpec> specs = {kDataTables, kFormulaEditor, kRegister,
+                                                  kOnlineTemplates, kImportFile, kBillAccount};
+    return specs;
+}
+
+std::optional<qint64> pickDataTableRow(Session &session, const QString &table, QWidget *owner)
+{
+    const OpenResult result = session.open({.name = kDataTablesName,
+                                            .caption = {},
+                                            .owner = owner,
+                                            .modal = true,
+                                            .members = {{kSelTab, table}, {kRowNoEdit, QStringLiteral("-1")}}});
+    bool ok = false;
+    const qint64 id = result.member(kResultDlg).toLongLong(&ok);
+    if (!result.available || !ok || id == 0)
+        return std::nullopt;
+    return id;
+}
+
+std::optional<QString> editFormula(Session &session, const QString &templateName, const QString &caption,
+                                   QWidget *owner)
+{
+    const OpenResult result = session.open(
+        {.name = kFormulaEditorName, .caption = caption, .owner = owner, .modal = true, .members = {{kTname, templateName}}});
+    if (!result.available || result.member(kDialogResult) != QStringLiteral("-1"))
+        return std::nullopt;
+    return result.member(kResultDlg);
+}
+
+OpenResult openRegister(Session &session, const QString &mode, const QString &templateName, const QString &filter,
+                        QWidget *owner)
+{
+    const QString caption = mode + QStringLiteral(" - ") + templateName;
+    session.setLoadCaption(caption);
+    return session.open(
+        {.name = kRegisterName, .caption = caption, .owner = owner, .modal = false, .members = {{kFilterStr, filter}}});
+}
+
+} // namespace tw::core::windows

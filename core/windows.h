@@ -1,0 +1,69 @@
+#pragma once
+#include "core/window_registry.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// The faces of the windows that code of several folders opens: each
+// window's name and public members as constants, and small typed requests
+// for the windows opened most often from code. A window folder that builds
+// one of these windows registers its opener under the same spec.
+namespace tw::core {
+class Session;
+}
+
+namespace tw::core::windows {
+
+// ---- data tables ------------------------------------------------------------
+inline const QString kDataTablesName = QStringLiteral("Frm票据打印_资料表");
+inline const QString kSelTab = QStringLiteral("SelTab");       // the table whose tab shows first
+inline const QString kRowNoEdit = QStringLiteral("RowNoEdit"); // "-1" pick mode, else editing
+inline const QString kResultDlg = QStringLiteral("ResultDlg"); // the picked row's ID, "0" for none
+inline const WindowSpec kDataTables{kDataTablesName, {kSelTab, kRowNoEdit, kResultDlg}};
+
+// ---- the formula and script editor --------------------------------------------
+inline const QString kFormulaEditorName = QStringLiteral("Frm票据打印_模板公式");
+inline const QString kTname = QStringLiteral("Tname");               // the template's name
+inline const QString kDialogResult = QStringLiteral("DialogResult"); // "-1" after OK
+inline const WindowSpec kFormulaEditor{kFormulaEditorName, {kTname, kDialogResult, kResultDlg}};
+
+// ---- the bill register ----------------------------------------------------------
+inline const QString kRegisterName = QStringLiteral("Frm票据打印_票据查询");
+inline const QString kFilterStr = QStringLiteral("FilterStr"); // the condition the register opens with
+inline const WindowSpec kRegister{kRegisterName, {kFilterStr}};
+
+// ---- other windows opened with members ------------------------------------------
+inline const QString kOnlineTemplatesName = QStringLiteral("Frm票据打印_在线模板");
+inline const QString kFindText = QStringLiteral("FindText");
+inline const WindowSpec kOnlineTemplates{kOnlineTemplatesName, {kFindText}};
+
+inline const QString kImportFileName = QStringLiteral("ImportFile");
+inline const QString kImportFolder = QStringLiteral("票据种类"); // the folder the templates go into
+inline const WindowSpec kImportFile{kImportFileName, {kImportFolder}};
+
+inline const QString kBillAccountName = QStringLiteral("Frm票据管理_票据账户");
+inline const QString kCell1 = QStringLiteral("Cell1"); // the template of the account edited
+inline const WindowSpec kBillAccount{kBillAccountName, {kCell1}};
+
+// Every spec above; the registry knows them from the start.
+const std::vector<WindowSpec> &declaredWindows();
+
+// ---- typed requests -------------------------------------------------------------
+
+// The data-table window in pick mode on a table: the picked row's ID, or
+// nullopt when the window closed without a pick (or is not in this build).
+std::optional<qint64> pickDataTableRow(Session &session, const QString &table, QWidget *owner = nullptr);
+
+// The formula editor on a template's script text (the caption names the
+// column: "模板公式", "模板代码", …): the edited text after OK, else nullopt.
+std::optional<QString> editFormula(Session &session, const QString &templateName, const QString &caption,
+                                   QWidget *owner = nullptr);
+
+// Opens the register window of a template in a mode ("票据查询",
+// "批量套打", …), its caption and the session's mode text being
+// mode + " - " + template, with a filter condition (empty for none).
+OpenResult openRegister(Session &session, const QString &mode, const QString &templateName,
+                        const QString &filter = QString(), QWidget *owner = nullptr);
+
+} // namespace tw::core::windows
