@@ -61,10 +61,10 @@ public:
 
     // The account set's data-table catalogue, read afresh.
     virtual templates::DataCatalogue dataCatalogue() = 0;
-    // The formula editor (Frm票据打印_模板公式, through the window registry)
-    // on a field's script: Tname the template, RichTextBox1 the script, the
-    // caption given. The edited text after OK; nullopt otherwise, also when
-    // the editor is not in this build (the registry has said so).
+    // The formula editor on a field's script, with the caption given
+    // (core::windows::editFieldScript with the window's template). The
+    // edited text after OK; nullopt otherwise, also when the editor is not
+    // in this build (the registry has said so).
     virtual std::optional<QString> editScript(const QString &caption, const QString &script) = 0;
 };
 
