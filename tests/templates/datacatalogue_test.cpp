@@ -1,6 +1,6 @@
 #include "platform/db.h"
 #include "templates/datacatalogue.h"
-#include "tests/support/testsupport.h"
+#include "testsupport.h"
 
 #include <gtest/gtest.h>
 
