@@ -1,4 +1,6 @@
 #include "designer/designerwindow.h"
+#include "templates/datacatalogue.h"
+#include "designer/sheetitems.h"
 
 #include "designer/commandbars.h"
 #include "designer/fieldedits.h"
@@ -413,6 +415,7 @@ void DesignerWindow::buildPanes()
     sheet_ = new propgrid::PropertySheet(mainPic_);
     sheet_->setObjectName(QStringLiteral("PropertyGrid1"));
     frameSheet_ = std::make_unique<PropertyFrame>(*sheet_, static_cast<SheetContext &>(*this));
+    installPropertySheets(*frameSheet_);
     panel_ = new FormatPanel(mainPic_);
     panel_->hide();
     connect(panel_, &FormatPanel::itemClicked, this,
@@ -1108,10 +1111,75 @@ void DesignerWindow::setNameListTextSilently(const QString &text)
     nameListSilent_ = false;
 }
 
+namespace {
+
+// The geometry names the property sheet uses for a field's place and size.
+int geometryIndex(const QString &property)
+{
+    static const QStringList names = {QStringLiteral("Left"), QStringLiteral("Top"), QStringLiteral("Width"),
+                                      QStringLiteral("Height")};
+    return int(names.indexOf(property));
+}
+
+} // namespace
+
 void DesignerWindow::setControlProperty(const QString &property, const QVariant &value)
 {
-    if (currentControl_)
-        currentControl_->setProperty(property.toUtf8().constData(), value);
+    if (!currentControl_)
+        return;
+    const QByteArray name = property.toUtf8();
+    if (currentControl_->metaObject()->indexOfProperty(name.constData()) >= 0) {
+        if (!currentControl_->setProperty(name.constData(), value))
+            throw std::runtime_error(QStringLiteral("属性\"%1\"不能取这个值").arg(property).toStdString());
+        return;
+    }
+    const int g = geometryIndex(property);
+    if (g < 0)
+        throw std::runtime_error(QStringLiteral("控件没有属性\"%1\"").arg(property).toStdString());
+    QRect r = currentControl_->geometry();
+    const int v = value.toInt();
+    switch (g) {
+    case 0: r.moveLeft(v); break;
+    case 1: r.moveTop(v); break;
+    case 2: r.setWidth(std::max(1, v)); break;
+    default: r.setHeight(std::max(1, v)); break;
+    }
+    currentControl_->setGeometry(r);
+}
+
+QVariant DesignerWindow::controlProperty(const QString &property) const
+{
+    if (!currentControl_)
+        return {};
+    const QByteArray name = property.toUtf8();
+    if (currentControl_->metaObject()->indexOfProperty(name.constData()) >= 0)
+        return currentControl_->property(name.constData());
+    switch (geometryIndex(property)) {
+    case 0: return currentControl_->x();
+    case 1: return currentControl_->y();
+    case 2: return currentControl_->width();
+    case 3: return currentControl_->height();
+    default: return {};
+    }
+}
+
+void DesignerWindow::drawSelectionMarks()
+{
+    frame_->Clear();
+    for (const fields::SelectionItem &m : model_.marks())
+        frame_->AddItem(m.frameStyle, m.locked, m.left, m.top, m.width, m.height, m.lineStyle);
+    frame_->Draw();
+    frame_->raise();
+}
+
+templates::DataCatalogue DesignerWindow::dataCatalogue()
+{
+    return templates::DataCatalogue::read(connection_);
+}
+
+std::optional<QString> DesignerWindow::editScript(const QString &caption, const QString &script)
+{
+    return host_.editFieldScript(templateName_, caption, script, this);
 }
 
 void DesignerWindow::refreshControl()

@@ -249,8 +249,12 @@ private:
     void setNameListItem(int index, const QString &text) override;
     void setNameListTextSilently(const QString &text) override;
     void setControlProperty(const QString &property, const QVariant &value) override;
+    QVariant controlProperty(const QString &property) const override;
     void refreshControl() override;
+    void drawSelectionMarks() override;
     void recreateControl(int row, const QString &oldControlName) override;
+    templates::DataCatalogue dataCatalogue() override;
+    std::optional<QString> editScript(const QString &caption, const QString &script) override;
 
     void buildPanes();
     void buildBars();

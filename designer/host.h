@@ -2,6 +2,7 @@
 #include "platform/db.h"
 
 #include <QString>
+#include <optional>
 #include <map>
 
 class QWidget;
@@ -26,6 +27,13 @@ public:
     // public members; false when the program has no such window.
     virtual bool openWindow(const QString &name, const QString &caption, const std::map<QString, QString> &members,
                             QWidget *owner) = 0;
+    // The formula editor on a field's script; the edited text after OK,
+    // nullopt otherwise (also when the program has no editor).
+    virtual std::optional<QString> editFieldScript(const QString &templateName, const QString &caption,
+                                                   const QString &script, QWidget *owner)
+    {
+        return std::nullopt;
+    }
 };
 
 } // namespace tw::designer

@@ -3,6 +3,7 @@
 #include "designer/registration.h"
 
 #include "core/session.h"
+#include "core/windows.h"
 #include "designer/designerwindow.h"
 #include "platform/messages.h"
 
@@ -33,6 +34,12 @@ public:
         request.modal = true;
         request.members = members;
         return session_.open(request).available;
+    }
+
+    std::optional<QString> editFieldScript(const QString &templateName, const QString &caption,
+                                           const QString &script, QWidget *owner) override
+    {
+        return core::windows::editFieldScript(session_, templateName, caption, script, owner);
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "fillin/host.h"
+#include "core/form_icon.h"
 #include "platform/paths.h"
 
 #include <QApplication>
@@ -35,12 +36,7 @@ void showWorkWindow(core::Session &session, QWidget *window)
 
 void setFormIcon(QWidget *window)
 {
-    const QString file = paths::binFile(QStringLiteral("MyIcon.ico"));
-    if (!QFileInfo::exists(file))
-        return;
-    const QIcon icon(file);
-    if (!icon.isNull())
-        window->setWindowIcon(icon);
+    core::SetFormIcon(window);
 }
 
 void commitInput()
