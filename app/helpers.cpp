@@ -1,4 +1,5 @@
 #include "app/helpers.h"
+#include "core/form_icon.h"
 #include "platform/paths.h"
 
 #include <QApplication>
@@ -11,15 +12,7 @@ namespace tw::app {
 
 void SetFormIcon(QWidget *window)
 {
-    if (!window)
-        return;
-    const QString file = paths::binFile(QStringLiteral("MyIcon.ico"));
-    if (!QFileInfo(file).isFile())
-        return;
-    QIcon icon(file);
-    if (icon.isNull() || icon.availableSizes().isEmpty())
-        return;
-    window->setWindowIcon(icon);
+    core::SetFormIcon(window);
 }
 
 void SendKeyStroke(int characterCode, bool release)

@@ -1,5 +1,6 @@
 #include "app/mdifrm.h"
 #include "app/helpers.h"
+#include "datatables/catalogue.h"
 #include "core/account_settings.h"
 #include "core/schema_upgrade.h"
 #include "platform/messages.h"
@@ -128,6 +129,7 @@ void MDIFrm::AddAccount()
     db::Connection c = openConnection();
     setTray(core::settings::frameSettings(c).trayWanted);
     core::UpgradeSchema(c);
+    datatables::ensureCatalogue(c); // the data-table catalogue, for account sets made before it came
     const core::settings::FrameSettings shown = core::settings::frameSettings(c);
     if (shown.hasTable) {
         setPaneText(core::StatusPanes::Company, shown.company);

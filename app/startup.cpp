@@ -6,7 +6,9 @@
 #include "app/menu_about.h"
 #include "app/template_ops.h"
 #include "app/user_management.h"
+#include "designer/registration.h"
 #include "core/session.h"
+#include "datatables/host.h"
 #include "fields/scombobox.h"
 #include "platform/messages.h"
 
@@ -82,6 +84,8 @@ void registerAppWindows(core::Session &session)
     registerUserWindows(session);
     registerTemplateWindows(session);
     registerLoginWindow(session);
+    datatables::registerDataTablesWindow(session);
+    designer::registerDesignerWindow(session);
 }
 
 int runProgram(QApplication &app, const std::function<void(core::Session &)> &registerWindows)

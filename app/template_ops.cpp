@@ -1,5 +1,6 @@
 #include "app/template_ops.h"
 #include "app/helpers.h"
+#include "app/template_import.h"
 #include "app/user_management.h"
 #include "core/bill_accounts.h"
 #include "core/session.h"
@@ -314,6 +315,7 @@ void registerTemplateWindows(core::Session &session)
 {
     session.windows().add(kTemplatePropertiesWindow,
                           [&session](const core::OpenRequest &request) { return openTemplateProperties(session, request); });
+    registerImportWindow(session);
 }
 
 } // namespace tw::app

@@ -11,10 +11,29 @@ const std::vector<SchemaUpgrade> &schemaUpgrades()
     return upgrades;
 }
 
+const std::vector<SchemaTable> &schemaTables()
+{
+    static const std::vector<SchemaTable> tables = {
+        {QStringLiteral("打印方案表"),
+         QStringLiteral("CREATE TABLE \"打印方案表\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+                        "\"打印机名称\" TEXT(255) NOT NULL, \"默认\" YESNO NOT NULL DEFAULT 0, "
+                        "\"顶边距\" DOUBLE DEFAULT 10, \"左边距\" DOUBLE DEFAULT 10, "
+                        "\"侧向\" YESNO NOT NULL DEFAULT 0, \"上\" DOUBLE DEFAULT 567, \"下\" DOUBLE DEFAULT 567, "
+                        "\"左\" DOUBLE DEFAULT 567, \"右\" DOUBLE DEFAULT 567, \"连续纸误差\" DOUBLE DEFAULT 0)")},
+    };
+    return tables;
+}
+
 QStringList UpgradeSchema(db::Connection &c)
 {
     QStringList added;
     db::Transaction tx(c);
+    for (const SchemaTable &t : schemaTables()) {
+        if (c.hasTable(t.table))
+            continue;
+        c.execScript(t.createSql);
+        added << t.table;
+    }
     for (const SchemaUpgrade &u : schemaUpgrades()) {
         if (!c.hasTable(u.table) || c.hasColumn(u.table, u.column))
             continue;

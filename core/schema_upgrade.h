@@ -19,9 +19,20 @@ struct SchemaUpgrade {
 // 账套设置.显示背景 (yes/no, false) and 打印方案表.连续纸误差 (double, 0).
 const std::vector<SchemaUpgrade> &schemaUpgrades();
 
-// Adds the columns of schemaUpgrades() that the account set lacks, in one
-// transaction. A missing table is left alone. Returns the columns added,
-// as "table.column".
+// A table older account sets lack, created whole as the supplied account
+// set holds it.
+struct SchemaTable {
+    QString table;
+    QString createSql;
+};
+
+// 打印方案表, the print schemes.
+const std::vector<SchemaTable> &schemaTables();
+
+// Creates the tables of schemaTables() and adds the columns of
+// schemaUpgrades() that the account set lacks, in one transaction; a
+// column's table that is missing otherwise is left alone. Returns what was
+// added, as "table" or "table.column".
 QStringList UpgradeSchema(db::Connection &connection);
 
 } // namespace tw::core

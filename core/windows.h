@@ -26,7 +26,8 @@ inline const WindowSpec kDataTables{kDataTablesName, {kSelTab, kRowNoEdit, kResu
 inline const QString kFormulaEditorName = QStringLiteral("Frm票据打印_模板公式");
 inline const QString kTname = QStringLiteral("Tname");               // the template's name
 inline const QString kDialogResult = QStringLiteral("DialogResult"); // "-1" after OK
-inline const WindowSpec kFormulaEditor{kFormulaEditorName, {kTname, kDialogResult, kResultDlg}};
+inline const QString kRichTextBox1 = QStringLiteral("RichTextBox1"); // a field's script, shown as it stands
+inline const WindowSpec kFormulaEditor{kFormulaEditorName, {kTname, kDialogResult, kResultDlg, kRichTextBox1}};
 
 // ---- the bill register ----------------------------------------------------------
 inline const QString kRegisterName = QStringLiteral("Frm票据打印_票据查询");
@@ -59,6 +60,13 @@ std::optional<qint64> pickDataTableRow(Session &session, const QString &table, Q
 // column: "模板公式", "模板代码", …): the edited text after OK, else nullopt.
 std::optional<QString> editFormula(Session &session, const QString &templateName, const QString &caption,
                                    QWidget *owner = nullptr);
+
+// The formula editor on a field's script: the caption is the item's
+// caption, " - " and the field's name ("运行代码 - 金额"), the editor box
+// shows the script. The edited text after OK, else nullopt (also when the
+// editor is not in this build: the registry has said so).
+std::optional<QString> editFieldScript(Session &session, const QString &templateName, const QString &caption,
+                                       const QString &script, QWidget *owner = nullptr);
 
 // Opens the register window of a template in a mode ("票据查询",
 // "批量套打", …), its caption and the session's mode text being

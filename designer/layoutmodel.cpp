@@ -171,6 +171,52 @@ std::vector<fields::SelectionItem> LayoutModel::marks() const
     return items;
 }
 
+int LayoutModel::clickSelect(int c, int shift)
+{
+    const bool modifier = shift == 1 || shift == 2;
+    const bool wasSelected = entry(c).selected();
+    const bool toggleOff = modifier && wasSelected;
+    const bool add = !wasSelected;
+    int counted = 0;
+    bool anchorGiven = false;
+    for (int i = 0; i < entryCount(); ++i) {
+        LayoutEntry &e = entries_[size_t(i)];
+        qint16 next = kNotSelected;
+        if (i == c) {
+            next = toggleOff ? kNotSelected : kAnchor;
+        } else if (e.selected() && modifier && toggleOff) {
+            next = anchorGiven ? kSelected : kAnchor;
+            anchorGiven = true;
+        } else if (e.selected() && ((modifier && add) || (!modifier && !add))) {
+            next = kSelected;
+        }
+        e.state = next;
+        counted += next != kNotSelected;
+    }
+    return counted;
+}
+
+void LayoutModel::bandSelect(int fromX, int fromY, int toX, int toY)
+{
+    bool anchorGiven = false;
+    for (LayoutEntry &e : entries_) {
+        const int l = e.left, t = e.top;
+        const int r = e.isLine() ? e.width : e.left + e.width;
+        const int b = e.isLine() ? e.height : e.top + e.height;
+        auto inBand = [&](int x, int y) { return fromX < x && x < toX && fromY < y && y < toY; };
+        auto inBox = [&](int x, int y) { return l < x && x < r && t < y && y < b; };
+        bool hit = false;
+        const bool strictlyInside = fromX > l && fromY > t && toX < r && toY < b;
+        if (!(e.kind == kRectangleKind && strictlyInside)) {
+            hit = inBand(l, t) || inBand(l, b) || inBand(r, t) || inBand(r, b) ||
+                  (l < fromX && toX < r && fromY < t && b < toY) || (fromX < l && r < toX && t < fromY && toY < b) ||
+                  inBox(fromX, fromY) || inBox(toX, toY);
+        }
+        e.state = !hit ? kNotSelected : anchorGiven ? kSelected : kAnchor;
+        anchorGiven = anchorGiven || hit;
+    }
+}
+
 SelectionSync LayoutModel::refreshSelection() const
 {
     SelectionSync s;

@@ -118,6 +118,20 @@ public:
     // Makes a selected (or not yet selected) entry the anchor; the previous
     // anchor stays selected.
     void setAnchor(int i);
+    // Selection by a click on entry c with the shift state (1 Shift, 2 Ctrl,
+    // 4 Alt, summed): exactly Shift or exactly Ctrl toggles c off or adds
+    // it; otherwise a click on a selected entry keeps the selection with c
+    // as the anchor and a click on another selects it alone. The clicked
+    // entry becomes the anchor unless it was toggled off, when the first
+    // remaining selected entry takes the anchor. Returns the number of
+    // entries selected afterwards.
+    int clickSelect(int c, int shift);
+    // Selection by a band (FromX, FromY)–(ToX, ToY), its points already in
+    // order: every entry whose box overlaps the band in an area (touching
+    // edges do not count) is selected, the first the anchor; a rectangle
+    // field is not picked by a band lying strictly inside it. A line's box
+    // is its ends as stored. The band replaces the selection.
+    void bandSelect(int fromX, int fromY, int toX, int toY);
     // The first entry whose state is 0; -1 when none.
     int anchorIndex() const;
     int selectedCount() const;

@@ -68,6 +68,11 @@ void PropertyFrame::registerHandler(const QString &caption, ChangeHandler handle
     handlers_.insert(caption, std::move(handler));
 }
 
+void PropertyFrame::registerPicker(const QString &caption, Picker picker)
+{
+    pickers_.insert(caption, std::move(picker));
+}
+
 // ---- filling ----
 
 propgrid::PropertyCategory *PropertyFrame::addCategory(const QString &caption)
@@ -141,6 +146,8 @@ void PropertyFrame::addDataSourceCategory(const FieldRecord &row)
     table->options.push_back({row.linkTable, 1});
     PropertyItem *column = addItem(ItemKind::Option, QStringLiteral("关联列名"), 1, QStringLiteral("相关联的资料表的单表列名。"));
     column->options.push_back({row.linkColumn, 1});
+    table->addButton(propgrid::kListButtonId); // the lists are read when opened
+    column->addButton(propgrid::kListButtonId);
     addCheck(QStringLiteral("默认分组"), row.defaultGroup, QStringLiteral("自动将相同关联表名的控件分为一组。"));
     PropertyItem *group = addItem(ItemKind::Text, QStringLiteral("分组"), row.group,
                                   QStringLiteral("将不同控件进行分组，相同组中项目自动关联。"));
@@ -431,8 +438,22 @@ bool PropertyFrame::presetValue(ChangeCall &call)
 
 void PropertyFrame::buttonPressed(PropertyItem *item, int id)
 {
-    if (!item || item->editFlags != propgrid::kEditCheck)
+    if (!item)
         return;
+    if (item->editFlags != propgrid::kEditCheck) {
+        const Picker picker = pickers_.value(sheetCaption(item->caption));
+        if (!picker)
+            return;
+        try {
+            if (!picker(*this, item))
+                return;
+        } catch (const std::exception &e) {
+            ui::msgBox(QString::fromUtf8(e.what()), ui::Buttons::OK, ui::Icon::None, ui::kAppTitle, sheet_.window());
+            return;
+        }
+        context_.setModified();
+        return;
+    }
     propgrid::InplaceButton *b = item->button(1);
     if (!b)
         return;

@@ -2,6 +2,7 @@
 #include "designer/layoutmodel.h"
 #include "fields/sframe.h"
 #include "platform/propertygrid/propertysheet.h"
+#include "templates/datacatalogue.h"
 #include "templates/fieldrecord.h"
 
 #include <QHash>
@@ -42,13 +43,29 @@ public:
     // control is bound again without refilling the sheet.
     virtual void setNameListTextSilently(const QString &text) = 0;
 
-    // The current field's control.
+    // The current field's control. Besides the control's own properties the
+    // window takes the geometry names "Left", "Top", "Width", "Height" (a
+    // field) and "X1", "Y1", "X2", "Y2" (a line). A value the control cannot
+    // take throws std::runtime_error.
     virtual void setControlProperty(const QString &property, const QVariant &value) = 0;
+    // A property of the current field's control; an invalid variant when it
+    // has none.
+    virtual QVariant controlProperty(const QString &property) const = 0;
     virtual void refreshControl() = 0;
+    // DrawSelectionMarks: the overlay's marks again from every layout entry.
+    virtual void drawSelectionMarks() = 0;
     // Builds the control of rows()[row] (already carrying its new name) and
     // then removes the control named oldControlName. Throws
     // std::runtime_error, leaving the old control, when it cannot be built.
     virtual void recreateControl(int row, const QString &oldControlName) = 0;
+
+    // The account set's data-table catalogue, read afresh.
+    virtual templates::DataCatalogue dataCatalogue() = 0;
+    // The formula editor on a field's script, with the caption given
+    // (core::windows::editFieldScript with the window's template). The
+    // edited text after OK; nullopt otherwise, also when the editor is not
+    // in this build (the registry has said so).
+    virtual std::optional<QString> editScript(const QString &caption, const QString &script) = 0;
 };
 
 // The seven misc flags of a type, in their order.
@@ -81,6 +98,10 @@ struct ChangeCall {
     int rowIndex;
 };
 using ChangeHandler = std::function<bool(PropertyFrame &frame, ChangeCall &call)>;
+// The in-place button of an item that is no check item, for one sheet
+// caption. Returns false when it ends quietly, without the modified flag.
+// Throws std::exception on a run-time error.
+using Picker = std::function<bool(PropertyFrame &frame, propgrid::PropertyItem *item)>;
 
 class PropertyFrame {
 public:
@@ -92,13 +113,14 @@ public:
     // of its kind until its own section is registered.
     void registerSection(const QString &typeCaption, TypeSection section);
     void registerHandler(const QString &caption, ChangeHandler handler);
+    void registerPicker(const QString &caption, Picker picker);
 
     // ShowFieldProperties.
     void showFieldProperties();
     // ApplyPropertyChange: the frame, with dispatch on the sheet caption.
     void applyChange(propgrid::PropertyItem *item);
     // A pressed in-place button: a check item's button flips its state and
-    // applies it.
+    // applies it; any other runs the picker of its caption.
     void buttonPressed(propgrid::PropertyItem *item, int id);
     // A key on the sheet: Delete on 按钮图像 removes the drop-down picture
     // after asking.
@@ -143,6 +165,7 @@ private:
     std::array<propgrid::PropertyItem *, 4> positionItems_{};
     QHash<QString, TypeSection> sections_;
     QHash<QString, ChangeHandler> handlers_;
+    QHash<QString, Picker> pickers_;
 };
 
 // The shared categories and misc flags of each field type, as its section

@@ -1,8 +1,13 @@
 // Tallworks: the main program.
+#include "app/helpers.h"
 #include "app/maintenance_windows.h"
 #include "app/startup.h"
+#include "cashier/cashier_windows.h"
 #include "core/session.h"
+#include "fillin/fillinwindow.h"
 #include "platform/messages.h"
+#include "printing/printinglink.h"
+#include "printing/printingwindows.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -32,7 +37,11 @@ int main(int argc, char **argv)
     // Every window folder registers its windows here, the only place that
     // sees them all.
     return tw::app::runProgram(app, [](tw::core::Session &session) {
+        tw::printing::formIconSetter() = [](QWidget *window) { tw::app::SetFormIcon(window); };
+        tw::printing::registerPrintingWindows(session);
         tw::app::registerAppWindows(session);
+        tw::fillin::registerFillInWindows(session);
         tw::app::registerMaintenanceWindows(session);
+        tw::cashier::registerCashierWindows(session);
     });
 }

@@ -23,6 +23,8 @@ class QtResponder : public Responder {
 public:
     Answer message(const Call &call, QWidget *parent) override
     {
+        if (call.window)
+            return call.window(ownerOf(parent));
         QMessageBox box(ownerOf(parent));
         box.setWindowTitle(call.title);
         box.setText(call.text);
@@ -78,6 +80,10 @@ public:
         switch (call.kind) {
         case Call::Kind::OpenFile:
             result = QFileDialog::getOpenFileName(ownerOf(parent), r.title, start, toQtFilter(r.filter));
+            break;
+        case Call::Kind::OpenFiles:
+            result = QFileDialog::getOpenFileNames(ownerOf(parent), r.title, start, toQtFilter(r.filter))
+                         .join(kFileListSeparator);
             break;
         case Call::Kind::SaveFile: {
             QFileDialog dlg(ownerOf(parent), r.title, start, toQtFilter(r.filter));
@@ -161,6 +167,14 @@ static std::optional<QString> fileCall(Call::Kind kind, const FileRequest &reque
 std::optional<QString> openFileName(const FileRequest &request, QWidget *parent)
 {
     return fileCall(Call::Kind::OpenFile, request, parent);
+}
+
+std::optional<QStringList> openFileNames(const FileRequest &request, QWidget *parent)
+{
+    const std::optional<QString> names = fileCall(Call::Kind::OpenFiles, request, parent);
+    if (!names)
+        return std::nullopt;
+    return names->split(kFileListSeparator, Qt::SkipEmptyParts);
 }
 
 std::optional<QString> saveFileName(const FileRequest &request, QWidget *parent)

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -28,13 +29,19 @@ struct FileRequest {
 };
 
 struct Call {
-    enum class Kind { Message, Input, OpenFile, SaveFile, Folder } kind = Kind::Message;
+    enum class Kind { Message, Input, OpenFile, SaveFile, Folder, OpenFiles } kind = Kind::Message;
     QString text;   // message or prompt; the title of a file dialog
     QString title;
     Buttons buttons = Buttons::OK;
     Icon icon = Icon::None;
     QString defaultValue; // input default or proposed file name
     FileRequest file;
+    // A question with buttons of its own: their captions in the order of
+    // the Buttons value (Yes, No, Cancel), and the window that asks it. The
+    // default responder shows that window instead of a message box; a
+    // scripted responder answers like any message and never shows it.
+    QStringList buttonCaptions;
+    std::function<Answer(QWidget *parent)> window;
 };
 
 class Responder {
@@ -62,6 +69,11 @@ std::optional<QString> inputBox(const QString &prompt, const QString &title = kA
 
 // File and folder dialogs; nullopt when cancelled (the caller ends quietly).
 std::optional<QString> openFileName(const FileRequest &request, QWidget *parent = nullptr);
+// An open dialog in which several files may be chosen, in the order the
+// dialog hands them out (a responder answers with the names joined by
+// kFileListSeparator).
+inline constexpr QChar kFileListSeparator = u'\n';
+std::optional<QStringList> openFileNames(const FileRequest &request, QWidget *parent = nullptr);
 std::optional<QString> saveFileName(const FileRequest &request, QWidget *parent = nullptr);
 std::optional<QString> folderName(const QString &title, const QString &directory = {}, QWidget *parent = nullptr);
 

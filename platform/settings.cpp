@@ -45,10 +45,11 @@ QVariant value(const QString &key, const QVariant &fallback)
     return store().value(key, fallback);
 }
 
-void setValue(const QString &key, const QVariant &v)
+bool setValue(const QString &key, const QVariant &v)
 {
     store().setValue(key, v);
     store().sync();
+    return store().status() == QSettings::NoError;
 }
 
 void remove(const QString &key)

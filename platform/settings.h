@@ -9,7 +9,8 @@
 namespace tw::settings {
 
 QVariant value(const QString &key, const QVariant &fallback = {});
-void setValue(const QString &key, const QVariant &value);
+// False when the settings file could not be written.
+bool setValue(const QString &key, const QVariant &value);
 void remove(const QString &key);
 QString filePath();
 

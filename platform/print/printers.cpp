@@ -119,8 +119,7 @@ FormChange PrinterCatalog::addPaperForm(const QString &name, const QSize &size)
         if (f.name.compare(name, Qt::CaseInsensitive) == 0)
             return FormChange::NameExists;
     forms.append(PaperForm{name, size, false});
-    saveUserForms(forms);
-    return FormChange::Done;
+    return saveUserForms(forms) ? FormChange::Done : FormChange::NotWritable;
 }
 
 FormChange PrinterCatalog::deletePaperForm(const QString &name)
@@ -132,15 +131,19 @@ FormChange PrinterCatalog::deletePaperForm(const QString &name)
     for (int i = 0; i < forms.size(); ++i) {
         if (forms[i].name.compare(name, Qt::CaseInsensitive) == 0) {
             forms.removeAt(i);
-            saveUserForms(forms);
-            return FormChange::Done;
+            return saveUserForms(forms) ? FormChange::Done : FormChange::NotWritable;
         }
     }
     return FormChange::NotFound;
 }
 
 QList<PaperForm> PrinterCatalog::loadUserForms() const { return userForms_; }
-void PrinterCatalog::saveUserForms(const QList<PaperForm> &forms) { userForms_ = forms; }
+bool PrinterCatalog::saveUserForms(const QList<PaperForm> &forms)
+{
+    userForms_ = forms;
+    return true;
+}
+int PrinterCatalog::defaultPaperSize(const QString &) const { return 9; }
 
 // ---- SystemPrinters -------------------------------------------------------
 
@@ -164,23 +167,38 @@ QList<PaperForm> SystemPrinters::loadUserForms() const
     QList<PaperForm> out;
     const QStringList items = settings::value(kFormsKey).toStringList();
     for (const QString &item : items) {
-        const QStringList parts = item.split(QLatin1Char('|'));
-        if (parts.size() != 3)
+        // name|width|height; the name itself may hold "|", the sizes never.
+        const int hBar = item.lastIndexOf(QLatin1Char('|'));
+        const int wBar = hBar > 0 ? item.lastIndexOf(QLatin1Char('|'), hBar - 1) : -1;
+        if (wBar <= 0)
             continue;
         bool okW = false, okH = false;
-        const int w = parts[1].toInt(&okW), h = parts[2].toInt(&okH);
-        if (okW && okH && w > 0 && h > 0 && !parts[0].isEmpty())
-            out.append(PaperForm{parts[0], QSize(w, h), false});
+        const int w = item.mid(wBar + 1, hBar - wBar - 1).toInt(&okW), h = item.mid(hBar + 1).toInt(&okH);
+        if (okW && okH && w > 0 && h > 0)
+            out.append(PaperForm{item.left(wBar), QSize(w, h), false});
     }
     return out;
 }
 
-void SystemPrinters::saveUserForms(const QList<PaperForm> &forms)
+bool SystemPrinters::saveUserForms(const QList<PaperForm> &forms)
 {
     QStringList items;
     for (const PaperForm &f : forms)
-        items << QStringLiteral("%1|%2|%3").arg(f.name).arg(f.size.width()).arg(f.size.height());
-    settings::setValue(kFormsKey, items);
+        items << f.name + QStringLiteral("|%1|%2").arg(f.size.width()).arg(f.size.height());
+    return settings::setValue(kFormsKey, items);
+}
+
+int SystemPrinters::defaultPaperSize(const QString &printer) const
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+    if (info.isNull())
+        return 9;
+    const QPageSize size = info.defaultPageSize();
+    if (!size.isValid())
+        return 9;
+    const QSizeF pt = size.size(QPageSize::Point);
+    const int code = paperSizeCodeFor(QSizeF(pt.width() * 20, pt.height() * 20));
+    return code == UserPaperSize ? 9 : code;
 }
 
 QStringList SystemPrinters::printerNames() const
@@ -449,6 +467,13 @@ bool PdfPrinters::printDialog(PrintDialogRequest &request, QWidget *)
     if (dialogCopies > 0)
         request.copies = dialogCopies;
     return true;
+}
+
+int PdfPrinters::defaultPaperSize(const QString &) const { return defaultPaper; }
+
+bool PdfPrinters::saveUserForms(const QList<PaperForm> &forms)
+{
+    return formsWritable && PrinterCatalog::saveUserForms(forms);
 }
 
 bool PdfPrinters::pageSetupDialog(PageSetup &setup, QWidget *)

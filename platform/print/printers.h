@@ -65,7 +65,7 @@ struct PageSetup {
     QMarginsF margins;
 };
 
-enum class FormChange { Done, NameExists, Predefined, NotFound };
+enum class FormChange { Done, NameExists, Predefined, NotFound, NotWritable };
 
 class PrinterCatalog {
 public:
@@ -79,6 +79,9 @@ public:
     virtual QMarginsF physicalMargins(const QString &printer, const QSizeF &paper, int orientation) const = 0;
     // Prints pages fromPage..toPage of the document; false when it could not.
     virtual bool print(const PrintPages &pages, const PrintJob &job) = 0;
+    // Paper size code of the printer's default paper (9, A4, unless the
+    // printer says otherwise).
+    virtual int defaultPaperSize(const QString &printer) const;
     // A job whose pages are printed as they are handed over (the job's page
     // range is the caller's to apply); null when the printer cannot be used.
     // By default the pages are gathered and printed at the end.
@@ -97,7 +100,8 @@ public:
 
 protected:
     virtual QList<PaperForm> loadUserForms() const;
-    virtual void saveUserForms(const QList<PaperForm> &forms);
+    // False when the forms could not be stored.
+    virtual bool saveUserForms(const QList<PaperForm> &forms);
 
 private:
     QList<PaperForm> userForms_;
@@ -109,6 +113,7 @@ public:
     QStringList printerNames() const override;
     QString defaultPrinter() const override;
     QMarginsF physicalMargins(const QString &printer, const QSizeF &paper, int orientation) const override;
+    int defaultPaperSize(const QString &printer) const override;
     bool print(const PrintPages &pages, const PrintJob &job) override;
     std::unique_ptr<PageSink> openJob(const PrintJob &job) override;
     bool printDialog(PrintDialogRequest &request, QWidget *parent) override;
@@ -117,7 +122,7 @@ public:
 protected:
     // User paper forms live in the program settings.
     QList<PaperForm> loadUserForms() const override;
-    void saveUserForms(const QList<PaperForm> &forms) override;
+    bool saveUserForms(const QList<PaperForm> &forms) override;
 };
 
 // Paints pages firstPage..lastPage on a printer set up by the caller, each
@@ -162,6 +167,15 @@ public:
     int dialogCopies = 0;
     bool acceptPageSetup = true;
     std::optional<PageSetup> pageSetupAnswer;
+    // The default paper of every printer, and whether storing the user's
+    // forms succeeds.
+    int defaultPaper = 9;
+    bool formsWritable = true;
+
+    int defaultPaperSize(const QString &printer) const override;
+
+protected:
+    bool saveUserForms(const QList<PaperForm> &forms) override;
 
 private:
     QString dir_;

@@ -467,7 +467,11 @@ void PropertySheet::pressKey(int key, Qt::KeyboardModifiers modifiers)
 
 QWidget *PropertySheet::openEditor(PropertyItem *item)
 {
-    if (!item || item->readOnly || item->editFlags == kEditCheck || item->kind() == ItemKind::Picture)
+    if (!item || item->readOnly || item->editFlags == kEditCheck)
+        return nullptr;
+    if (item->button(kListButtonId))
+        emit buttonPressed(item, kListButtonId); // the owner fills the list (or picks a picture) now
+    if (item->kind() == ItemKind::Picture)
         return nullptr;
     closeEditor();
     QTreeWidgetItem *row = rowOf(item);

@@ -39,6 +39,10 @@ inline constexpr int kEditList = 5;     // typed text or a picked option caption
 
 // The id a code item's own button reports.
 inline constexpr int kCodeButtonId = 0;
+// An option item's list button: reported as pressed each time the item's
+// list is opened, before it shows, so the owner can fill the options; on a
+// picture item, when its value is clicked, so the owner can pick a picture.
+inline constexpr int kListButtonId = 2;
 
 struct Option {
     QString caption;

@@ -126,6 +126,18 @@ TEST(LoginWeekday, RepairOnlyOnLocale2052)
     dates::setLocaleFormats(saved);
 }
 
+TEST_F(LoginFixture, UpgradeCreatesTheSchemeTableOfOlderSets)
+{
+    db::Connection c(accountSet);
+    ASSERT_TRUE(c.hasTable(QStringLiteral("打印方案表"))); // supplied with the account set
+    c.dropTable(QStringLiteral("打印方案表"));
+    EXPECT_EQ(UpgradeSchema(c), QStringList{QStringLiteral("打印方案表")});
+    c.exec(QStringLiteral("INSERT INTO 打印方案表 (打印机名称) VALUES ('P1')"));
+    const db::ResultSet row = c.query(QStringLiteral("SELECT 默认, 上, 左, 连续纸误差 FROM 打印方案表"));
+    EXPECT_EQ(row.rows.front(), (QVariantList{0, 567.0, 567.0, 0.0}));
+    EXPECT_TRUE(UpgradeSchema(c).isEmpty());
+}
+
 TEST_F(LoginFixture, AddAccountUpgradesOlderSetsAndFillsPanes)
 {
     {

@@ -4,7 +4,10 @@
 #include "designer/layoutmodel.h"
 #include "templates/fieldrecord.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QHash>
+#include <QImage>
 #include <vector>
 
 namespace designertest {
@@ -19,6 +22,18 @@ inline tw::templates::FieldRecord row(const QString &name, const QString &type, 
     r.width = w;
     r.height = h;
     return r;
+}
+
+// A PNG file's bytes: a solid colour of the given size.
+inline QByteArray pictureBytes(QSize size, const QColor &colour = QColor(200, 30, 30))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 inline const QString kText = QStringLiteral("编辑框");

@@ -1,5 +1,5 @@
 #include "designer/propertyframe.h"
-#include "designerfixture.h"
+#include "sheetfixture.h"
 #include "fields/fieldcolor.h"
 #include "platform/fonttext.h"
 #include "platform/messages.h"
@@ -14,92 +14,6 @@ using tw::propgrid::PropertyItem;
 using tw::templates::FieldRecord;
 
 namespace {
-
-// The designer window as the sheet sees it.
-class FakeWindow : public SheetContext {
-public:
-    std::vector<FieldRecord> fieldRows;
-    LayoutModel model;
-    QSize canvas{600, 400};
-    int modified = 0, refreshed = 0, panelHidden = 0;
-    std::vector<tw::fields::SelectionItem> marks;
-    QStringList list{kNoField};
-    int index = 0;
-    QStringList silentTexts;
-    std::vector<std::pair<QString, QVariant>> properties;
-    std::vector<std::pair<QString, QString>> recreated; // new name, old control
-    bool failRecreate = false;
-
-    std::vector<FieldRecord> &rows() override { return fieldRows; }
-    LayoutModel &layout() override { return model; }
-    QSize canvasPixels() const override { return canvas; }
-    void setModified() override { ++modified; }
-    void hideFormatPanel() override { ++panelHidden; }
-    void markField(const tw::fields::SelectionItem &mark) override { marks = {mark}; }
-    QStringList nameList() const override { return list; }
-    int nameListIndex() const override { return index; }
-    QString nameListText() const override { return list.value(index); }
-    void setNameListItem(int i, const QString &text) override { list[i] = text; }
-    void setNameListTextSilently(const QString &text) override
-    {
-        silentTexts << text;
-        index = int(list.indexOf(text));
-    }
-    void setControlProperty(const QString &p, const QVariant &v) override { properties.emplace_back(p, v); }
-    void refreshControl() override { ++refreshed; }
-    void recreateControl(int row, const QString &oldControl) override
-    {
-        if (failRecreate)
-            throw std::runtime_error("控件无法创建");
-        recreated.emplace_back(fieldRows[size_t(row)].name, oldControl);
-    }
-
-    void load(std::vector<FieldRecord> r, int current)
-    {
-        fieldRows = std::move(r);
-        model.rebuild(fieldRows);
-        list = QStringList{kNoField};
-        for (const FieldRecord &f : fieldRows)
-            list << f.name;
-        index = current;
-    }
-};
-
-struct Sheet {
-    FakeWindow window;
-    tw::propgrid::PropertySheet sheet;
-    PropertyFrame frame{sheet, window};
-    tw::ui::ScopedResponder messages;
-
-    Sheet() { sheet.resize(250, 300); }
-    void show(std::vector<FieldRecord> rows, int current = 1)
-    {
-        window.load(std::move(rows), current);
-        frame.showFieldProperties();
-    }
-    QStringList categories() const
-    {
-        QStringList c;
-        for (const auto &cat : sheet.categories())
-            c << cat->caption;
-        return c;
-    }
-    QStringList captions(int category) const
-    {
-        QStringList c;
-        for (const auto &item : sheet.category(category)->items())
-            c << item->caption;
-        return c;
-    }
-    // Edits an item as the user would and applies it.
-    void edit(int category, int item, const QVariant &value)
-    {
-        PropertyItem *it = frame.itemAt(category, item);
-        ASSERT_NE(it, nullptr);
-        it->value = value;
-        frame.applyChange(it);
-    }
-};
 
 FieldRecord textBox()
 {

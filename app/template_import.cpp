@@ -1,0 +1,55 @@
+#include "app/template_import.h"
+#include "app/mainfrm.h"
+#include "app/template_ops.h"
+#include "core/session.h"
+#include "core/windows.h"
+#include "platform/db.h"
+#include "platform/messages.h"
+#include "templates/template_import.h"
+#include "templates/template_package.h"
+
+namespace tw::app {
+
+ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget *parent)
+{
+    ImportOutcome out;
+    ui::FileRequest request;
+    request.title = kImportTitle;
+    request.filter = kImportFilter;
+    request.defaultExt = templates::kPackageExtension;
+    const std::optional<QStringList> files = ui::openFileNames(request, parent);
+    if (!files || files->isEmpty())
+        return out;
+    out.chosen = true;
+    templates::ImportOptions options;
+    options.folder = folder;
+    options.deleteTemplate = [](db::Connection &cn, const QString &name) { DeleteTemplateTables(cn, name); };
+    const templates::ImportResult r = templates::importTemplateFiles(c, *files, options, parent);
+    out.ok = r.ok;
+    out.lastTemplate = r.lastTemplate;
+    if (r.ok)
+        ui::inform(kMsgImportDone, parent);
+    else
+        ui::warn(kMsgImportFailed, parent);
+    return out;
+}
+
+void registerImportWindow(core::Session &session)
+{
+    session.windows().add(core::windows::kImportFile, [](const core::OpenRequest &request) {
+        core::OpenResult result;
+        result.available = true;
+        auto *main = dynamic_cast<MainFrm *>(request.owner);
+        if (!main)
+            return result;
+        const auto folder = request.members.find(core::windows::kImportFolder);
+        const QString target = folder == request.members.end() ? main->currentFolder() : folder->second;
+        const ImportOutcome out = ImportTemplates(main->Cn(), target, main);
+        result.accepted = out.ok;
+        if (out.ok)
+            main->ShowFolderTemplates(target, out.lastTemplate);
+        return result;
+    });
+}
+
+} // namespace tw::app

@@ -1,0 +1,38 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+namespace tw::db {
+class Connection;
+}
+namespace tw::core {
+class Session;
+}
+
+// 导入模板: the open dialog for template packages, the import run over the
+// chosen files (templates/template_import.h) and its message.
+namespace tw::app {
+
+inline const QString kImportTitle = QStringLiteral("选择模板文件");
+inline const QString kImportFilter = QStringLiteral(
+    "Tallisk2011-2013模板文件(*.T13;*.T11)|*.T13;*.T11|Tallisk2013模板文件(*.T13)|*.T13|Tallisk2011模板文件(*.T11)|*.T11");
+inline const QString kMsgImportDone = QStringLiteral("导入模板成功！");
+inline const QString kMsgImportFailed = QStringLiteral("导入模板失败！");
+
+struct ImportOutcome {
+    bool chosen = false;  // false: the dialog was cancelled, nothing said
+    bool ok = false;
+    QString lastTemplate; // the template to mark in the folder
+};
+
+// Asks for the files, imports them into `folder` (an overwritten template
+// goes through DeleteTemplateTables) and says "导入模板成功！" (information)
+// or "导入模板失败！" (warning).
+ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget *parent = nullptr);
+
+// Registers the window "ImportFile" (the main window refreshes its folder
+// after a run that ended normally).
+void registerImportWindow(core::Session &session);
+
+} // namespace tw::app

@@ -1,0 +1,140 @@
+#include "cashier/journal_filter_dialog.h"
+#include "cashier/book_view_window.h"
+#include "cashier/cashier_windows.h"
+#include "core/form_icon.h"
+#include "core/session.h"
+#include "platform/db.h"
+#include "platform/messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace tw::cashier {
+
+namespace {
+// Twips of the layout to pixels.
+QRect tw(int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); }
+} // namespace
+
+FrmJournalFilter::FrmJournalFilter(core::Session &session, const QString &caption, QWidget *parent)
+    : QDialog(parent), session_(session)
+{
+    setObjectName(kJournalFilterName);
+    setWindowTitle(caption);
+    setModal(true);
+    setFixedSize(5475 / 15, 3030 / 15);
+    core::SetFormIcon(this);
+    if (FrmBookView *book = sharedBookView(session, false))
+        current_ = book->members;
+
+    auto label = [this](const QString &text, QRect r) {
+        auto *l = new QLabel(text, this);
+        l->setGeometry(r);
+    };
+    label(QStringLiteral("账户："), tw(360, 300, 540, 180));
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setEditable(false);
+    Combo1->setGeometry(tw(930, 240, 3735, 300));
+    label(QStringLiteral("日期："), tw(360, 817, 540, 180));
+    auto picker = [this](const char *name, QRect r) {
+        auto *d = new QDateEdit(this);
+        d->setObjectName(QString::fromUtf8(name));
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setCalendarPopup(true);
+        d->setGeometry(r);
+        return d;
+    };
+    DateTimePicker1 = picker("DateTimePicker1", tw(930, 720, 1575, 375));
+    label(QStringLiteral("至"), tw(2710, 817, 180, 180));
+    DateTimePicker2 = picker("DateTimePicker2", tw(3095, 720, 1575, 375));
+    const char *texts[4] = {"显示明细记录", "显示本日合计", "显示本期合计", "显示本年累计"};
+    const QRect places[4] = {tw(930, 1440, 1815, 255), tw(3090, 1440, 1815, 255), tw(930, 1920, 1815, 255),
+                             tw(3090, 1920, 1815, 255)};
+    for (int i = 0; i < 4; ++i) {
+        CheckBox[i] = new QCheckBox(QString::fromUtf8(texts[i]), this);
+        CheckBox[i]->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+        CheckBox[i]->setChecked(true);
+        CheckBox[i]->setGeometry(places[i]);
+    }
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(135 / 15, 2400 / 15 - 1, (5325 - 135) / 15, 2);
+    auto *ok = new QPushButton(QStringLiteral("确  定"), this);
+    ok->setObjectName(QStringLiteral("BtnOK"));
+    ok->setGeometry(tw(2670, 2550, 1185, 360));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("取  消"), this);
+    cancel->setObjectName(QStringLiteral("BtnCancel"));
+    cancel->setGeometry(tw(4020, 2550, 1185, 360));
+    connect(ok, &QPushButton::clicked, this, &FrmJournalFilter::accept);
+    connect(cancel, &QPushButton::clicked, this, &FrmJournalFilter::reject);
+
+    const auto [from, to] = defaultJournalRange(session.paneText(core::StatusPanes::Period));
+    DateTimePicker1->setDate(from);
+    DateTimePicker2->setDate(to);
+}
+
+bool FrmJournalFilter::Activate()
+{
+    activated_ = true;
+    QStringList accounts;
+    try {
+        db::Connection c = session_.openConnection();
+        accounts = inUseAccountTexts(c, windowTitle());
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+    }
+    Combo1->clear();
+    Combo1->addItems(accounts);
+    if (accounts.isEmpty()) {
+        ui::inform(NoAccountMessage, this);
+        ResultDlg = 0;
+        QDialog::reject();
+        return false;
+    }
+    Combo1->setCurrentIndex(0);
+    return true;
+}
+
+void FrmJournalFilter::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    ResultDlg = 0;
+    if (!activated_)
+        QTimer::singleShot(0, this, [this] { Activate(); });
+}
+
+void FrmJournalFilter::accept()
+{
+    JournalFilterChoice ch;
+    ch.accountText = Combo1->currentText();
+    ch.from = DateTimePicker1->date();
+    ch.to = DateTimePicker2->date();
+    ch.details = CheckBox[0]->isChecked();
+    ch.dayTotals = CheckBox[1]->isChecked();
+    ch.periodTotals = CheckBox[2]->isChecked();
+    ch.yearTotals = CheckBox[3]->isChecked();
+    const auto out = acceptJournalFilter(ch, current_);
+    if (!out.members) {
+        ui::warn(out.message, this);
+        return;
+    }
+    chosen = *out.members;
+    ResultDlg = -1;
+    QDialog::accept();
+}
+
+void FrmJournalFilter::reject()
+{
+    ResultDlg = 0;
+    QDialog::reject();
+}
+
+} // namespace tw::cashier

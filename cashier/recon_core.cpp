@@ -1,0 +1,370 @@
+#include "cashier/recon_core.h"
+#include "cashier/cashier_records.h"
+#include "cashier/journal_rows.h"
+#include "platform/db.h"
+#include "platform/numtext.h"
+
+#include <unordered_map>
+
+namespace tw::cashier {
+
+ReconSettings readReconSettings(db::Connection &c)
+{
+    ReconSettings s;
+    const auto rs = c.query(QStringLiteral("SELECT \"日期相同\", \"摘要相同\", \"结算方式相同\", \"结算号相同\", "
+                                           "\"左右排列\" FROM \"对账设置\" LIMIT 1"));
+    if (rs.empty())
+        return s;
+    s.sameDate = db::toBool(rs.value(0, 0));
+    s.sameSummary = db::toBool(rs.value(0, 1));
+    s.sameMethod = db::toBool(rs.value(0, 2));
+    s.sameMethodNo = db::toBool(rs.value(0, 3));
+    s.sideBySide = db::toBool(rs.value(0, 4));
+    return s;
+}
+
+void saveReconSettings(db::Connection &c, const ReconSettings &s)
+{
+    c.exec(QStringLiteral("UPDATE \"对账设置\" SET \"日期相同\" = ?, \"摘要相同\" = ?, \"结算方式相同\" = ?, "
+                          "\"结算号相同\" = ?, \"左右排列\" = ?, \"上下排列\" = ?"),
+           {s.sameDate, s.sameSummary, s.sameMethod, s.sameMethodNo, s.sideBySide, !s.sideBySide});
+}
+
+namespace {
+
+// The account's bank rows with the columns the matcher and the grids need.
+struct BankRow {
+    qint64 id = 0;
+    bool statement = false;
+    QDate date;
+    QVariant summary, method, methodNo, word, number, maker, tick;
+    Money debit, credit;
+    bool selected = false;
+};
+
+std::vector<BankRow> loadBankRows(db::Connection &c, const ReconSelection &s)
+{
+    std::vector<BankRow> rows;
+    const auto rs = c.query(QStringLiteral(
+        "SELECT \"ID\", \"所属窗体\", \"日期\", \"摘要\", \"结算方式\", \"结算号\", \"凭证字\", \"凭证号\", "
+        "\"借方金额\", \"贷方金额\", \"制单人\", \"勾对\" FROM \"出纳凭证\" "
+        "WHERE \"账户代码\" = ? AND \"所属窗体\" IN (?, ?) ORDER BY \"ID\""),
+        {s.account, kind::BankJournal, kind::Statement});
+    rows.reserve(rs.rows.size());
+    for (const auto &r : rs.rows) {
+        BankRow b;
+        b.id = db::toInt(r.at(0));
+        b.statement = db::toText(r.at(1)) == kind::Statement;
+        const auto d = storedDate(r.at(2));
+        b.date = d.value_or(QDate());
+        b.summary = r.at(3);
+        b.method = r.at(4);
+        b.methodNo = r.at(5);
+        b.word = r.at(6);
+        b.number = r.at(7);
+        b.debit = Money::fromStored(r.at(8));
+        b.credit = Money::fromStored(r.at(9));
+        b.maker = r.at(10);
+        b.tick = r.at(11);
+        b.selected = d && !(b.date < s.begin) && !(s.end < b.date) && (s.includeTicked || b.tick.isNull());
+        rows.push_back(std::move(b));
+    }
+    return rows;
+}
+
+bool textsEqual(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive) == 0;
+}
+
+bool conditionsHold(const BankRow &a, const BankRow &b, const ReconSettings &s)
+{
+    if (s.sameDate && (!a.date.isValid() || a.date != b.date))
+        return false;
+    if (s.sameSummary && !textsEqual(a.summary, b.summary))
+        return false;
+    if (s.sameMethod && !textsEqual(a.method, b.method))
+        return false;
+    if (s.sameMethodNo && !textsEqual(a.methodNo, b.methodNo))
+        return false;
+    return true;
+}
+
+// Index key: kind, side (true = credit) and the amount in cents.
+std::uint64_t key(bool statement, bool credit, std::int64_t cents)
+{
+    return (std::uint64_t(cents) << 2) ^ (statement ? 2u : 0u) ^ (credit ? 1u : 0u);
+}
+
+} // namespace
+
+std::vector<qint64> autoMatch(db::Connection &c, const ReconSelection &s, const ReconSettings &settings)
+{
+    const std::vector<BankRow> rows = loadBankRows(c, s);
+    std::unordered_multimap<std::uint64_t, size_t> index;
+    index.reserve(rows.size() * 2);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].debit.isZero())
+            index.emplace(key(rows[i].statement, false, rows[i].debit.cents()), i);
+        if (!rows[i].credit.isZero())
+            index.emplace(key(rows[i].statement, true, rows[i].credit.cents()), i);
+    }
+    // The one candidate of a row, or -1 (none or several).
+    auto onlyCandidate = [&](size_t i) -> long {
+        const BankRow &r = rows[i];
+        long found = -1;
+        int count = 0;
+        auto look = [&](bool credit, Money m) {
+            if (m.isZero())
+                return;
+            auto [b, e] = index.equal_range(key(!r.statement, credit, m.cents()));
+            for (auto it = b; it != e; ++it) {
+                const BankRow &cand = rows[it->second];
+                const Money other = credit ? cand.credit : cand.debit;
+                if (other != m)
+                    continue; // a hash collision of another amount
+                ++count;
+                found = long(it->second);
+            }
+        };
+        look(true, r.debit);   // a debit meets the other kind's credit
+        look(false, r.credit); // a credit meets its debit
+        return count == 1 ? found : -1;
+    };
+    std::vector<qint64> ticks;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (!rows[i].selected)
+            continue;
+        const long partner = onlyCandidate(i);
+        if (partner < 0 || !rows[size_t(partner)].selected)
+            continue;
+        if (onlyCandidate(size_t(partner)) != long(i))
+            continue;
+        if (!conditionsHold(rows[i], rows[size_t(partner)], settings))
+            continue;
+        ticks.push_back(rows[i].id); // the partner adds itself in its turn
+    }
+    return ticks;
+}
+
+void writeTicks(db::Connection &c, const std::vector<qint64> &ids, bool ticked)
+{
+    db::Transaction t(c);
+    for (qint64 id : ids)
+        c.exec(QStringLiteral("UPDATE \"出纳凭证\" SET \"勾对\" = ? WHERE \"ID\" = ?"),
+               {ticked ? QVariant(Mark) : QVariant(), id});
+    t.commit();
+}
+
+int clearAllTicks(db::Connection &c, const ReconSelection &s)
+{
+    if (!s.includeTicked)
+        return 0; // a view of unticked rows has no tick to cancel
+    db::Transaction t(c);
+    const int n = c.exec(QStringLiteral(
+        "UPDATE \"出纳凭证\" SET \"勾对\" = NULL WHERE \"账户代码\" = ? AND \"所属窗体\" IN (?, ?) "
+        "AND cdate(\"日期\") >= cdate(?) AND cdate(\"日期\") <= cdate(?)"),
+        {s.account, kind::BankJournal, kind::Statement, s.begin, s.end});
+    t.commit();
+    return n;
+}
+
+std::optional<QString> manualMismatch(const ManualSums &m)
+{
+    if (m.statementDebit != m.journalCredit)
+        return QStringLiteral("银行对账单的借方金额为：") + m.statementDebit.formatted()
+            + QStringLiteral("，银行日记账的贷方金额为：") + m.journalCredit.formatted() + QStringLiteral("，两者不相等！");
+    if (m.statementCredit != m.journalDebit)
+        return QStringLiteral("银行对账单的贷方金额为：") + m.statementCredit.formatted()
+            + QStringLiteral("，银行日记账的借方金额为：") + m.journalDebit.formatted() + QStringLiteral("，两者不相等！");
+    return std::nullopt;
+}
+
+std::optional<ReconArrangement> arrangeReconGrids(int W, int H, bool sideBySide)
+{
+    ReconArrangement a;
+    if (!sideBySide) {
+        const int half = (H - 1170) / 2;
+        if (half <= 0 || half + 1140 <= 0 || W - 120 <= 0 || half - 270 <= 0)
+            return std::nullopt;
+        a.statementFrame = QRect(0, 1110, W, half);
+        a.journalFrame = QRect(0, half + 1140, W, half);
+        a.grid = QRect(60, 210, W - 120, half - 270);
+    } else {
+        const int half = (W - 300) / 2;
+        if (half <= 0 || H - 1170 <= 0 || half - 120 <= 0 || H - 1440 <= 0)
+            return std::nullopt;
+        a.statementFrame = QRect(90, 1110, half, H - 1170);
+        a.journalFrame = QRect(half + 240, 1110, half, H - 1170);
+        a.grid = QRect(60, 210, half - 120, H - 1440);
+    }
+    return a;
+}
+
+BookView loadReconGrid(db::Connection &c, const ReconSelection &s, bool statement)
+{
+    BookView v;
+    v.caption = statement ? kStatementGridKey : kJournalGridKey;
+    v.known = true;
+    v.columns = {QStringLiteral("ID"), QStringLiteral("勾对"), QStringLiteral("日期")};
+    if (!statement)
+        v.columns << QStringLiteral("凭证字号");
+    v.columns << QStringLiteral("摘要") << QStringLiteral("结算方式") << QStringLiteral("结算号")
+              << QStringLiteral("借方金额") << QStringLiteral("贷方金额") << QStringLiteral("制单人");
+    v.redColumn = 1;
+    auto rows = loadBankRows(c, s);
+    std::stable_sort(rows.begin(), rows.end(), [](const BankRow &a, const BankRow &b) {
+        return a.date != b.date ? a.date < b.date : a.id < b.id;
+    });
+    auto amount = [](Money m) { return m.isZero() ? QVariant() : QVariant(m.toDouble()); };
+    auto text = [](const QVariant &x) { return x.isNull() ? QString() : x.toString(); };
+    for (const BankRow &r : rows) {
+        if (!r.selected || r.statement != statement)
+            continue;
+        QVariantList row = {r.id, text(r.tick), r.date};
+        if (!statement)
+            row << voucherText(r.word, r.number);
+        row << text(r.summary) << text(r.method) << text(r.methodNo) << amount(r.debit) << amount(r.credit)
+            << text(r.maker);
+        v.rows.push_back(row);
+        v.kinds.push_back(RowKind::Plain);
+    }
+    return v;
+}
+
+BookView buildAdjustmentStatement(db::Connection &c, const BookMembers &m)
+{
+    BookView v;
+    v.caption = QStringLiteral("银行存款余额调节表");
+    v.known = true;
+    v.columns = {QStringLiteral("ID"), QStringLiteral("企业项目"), QStringLiteral("企业日期"),
+                 QStringLiteral("企业结算方式"), QStringLiteral("企业结算号"), QStringLiteral("企业金额"),
+                 QStringLiteral("银行项目"), QStringLiteral("银行日期"), QStringLiteral("银行凭证字号"),
+                 QStringLiteral("银行结算方式"), QStringLiteral("银行结算号"), QStringLiteral("银行金额")};
+    v.headerRows = 2;
+    for (const QString &name : std::as_const(v.columns)) {
+        QString t = name;
+        v.secondRowTexts << t.remove(QStringLiteral("企业")).remove(QStringLiteral("银行"));
+    }
+    v.secondRowTexts[0] = QString();
+    v.spans = {{1, 5, QStringLiteral("企业未达账"), 0}, {6, 6, QStringLiteral("银行未达账"), 0}};
+    v.summaryColumn = 1;
+
+    const Account a = readAccount(c, m.myAcc);
+    const auto d = memberDate(m.beginDate);
+    if (!a.found || !d)
+        return v;
+    const auto start = firstPeriodDay(c);
+    Money J = a.journalOpening, S = a.statementOpening, A1, A2, B1, B2;
+    struct Item { const JournalRow *row; Money amount; };
+    std::vector<Item> L1, R1, L2, R2;
+    const std::vector<JournalRow> rows = readAccountRows(c, m.myAcc);
+    for (const JournalRow &j : rows) {
+        if (*d < j.date)
+            continue;
+        const bool fromStart = !start || !(j.date < *start);
+        const bool open = j.ticked.isNull(); // "" counts as reconciled
+        if (j.kind == kind::BankJournal) {
+            if (fromStart)
+                J += j.debit - j.credit;
+            if (open) {
+                B1 += j.debit;
+                B2 += j.credit;
+                if (!j.debit.isZero())
+                    R1.push_back({&j, j.debit});
+                if (!j.credit.isZero())
+                    R2.push_back({&j, j.credit});
+            }
+        } else if (j.kind == kind::Statement) {
+            // The statement balance from the bank's side, signed.
+            if (fromStart)
+                S += j.credit - j.debit;
+            if (open) {
+                A1 += j.credit;
+                A2 += j.debit;
+                if (!j.credit.isZero())
+                    L1.push_back({&j, j.credit});
+                if (!j.debit.isZero())
+                    L2.push_back({&j, j.debit});
+            }
+        }
+    }
+    auto byDate = [](std::vector<Item> &l) {
+        std::stable_sort(l.begin(), l.end(), [](const Item &x, const Item &y) {
+            return x.row->date != y.row->date ? x.row->date < y.row->date : x.row->id < y.row->id;
+        });
+    };
+    byDate(L1), byDate(R1), byDate(L2), byDate(R2);
+
+    auto summary = [&](const QString &left, Money l, const QString &right, Money r) {
+        v.rows.push_back({qint64(0), left, QString(), QString(), QString(), l.toDouble(), right, QString(), QString(),
+                          QString(), QString(), r.toDouble()});
+        v.kinds.push_back(RowKind::Plain);
+    };
+    const bool details = m.c1 == QStringLiteral("TRUE");
+    auto section = [&](const std::vector<Item> &left, const std::vector<Item> &right) {
+        if (!details)
+            return;
+        const size_t n = std::max(left.size(), right.size());
+        for (size_t k = 0; k < n; ++k) {
+            QVariantList row(v.columns.size(), QString());
+            row[0] = QVariant();
+            if (k < left.size()) {
+                const JournalRow *j = left[k].row;
+                row[1] = j->summary;
+                row[2] = j->date;
+                row[3] = j->method;
+                row[4] = j->methodNo;
+                row[5] = left[k].amount.formatted();
+            }
+            if (k < right.size()) {
+                const JournalRow *j = right[k].row;
+                row[6] = j->summary;
+                row[7] = j->date;
+                row[8] = voucherText(j->word, j->number);
+                row[9] = j->method;
+                row[10] = j->methodNo;
+                row[11] = right[k].amount.formatted();
+            }
+            v.rows.push_back(row);
+            v.kinds.push_back(RowKind::Detail);
+        }
+    };
+    summary(QStringLiteral("银行日记账余额"), J, QStringLiteral("银行对账单余额"), S);
+    section(L1, R1);
+    summary(QStringLiteral("加：银行已收企业未收"), A1, QStringLiteral("加：企业已收银行未收"), B1);
+    section(L2, R2);
+    summary(QStringLiteral("减：银行已付企业未付"), A2, QStringLiteral("减：企业已付银行未付"), B2);
+    summary(QStringLiteral("日记账调整后余额"), J + A1 - A2, QStringLiteral("对账单调整后余额"), S + B1 - B2);
+    return v;
+}
+
+BookView buildLongOutstanding(db::Connection &c, const BookMembers &m)
+{
+    BookView v;
+    v.caption = QStringLiteral("长期未达账");
+    v.known = true;
+    v.columns = {QStringLiteral("ID"), QStringLiteral("日期"), QStringLiteral("摘要"), QStringLiteral("结算方式"),
+                 QStringLiteral("结算号"), QStringLiteral("借方"), QStringLiteral("贷方"), QStringLiteral("制单人")};
+    const auto d = memberDate(m.beginDate);
+    const auto days = num::toNumber(m.endDate);
+    if (!d || !days)
+        return v;
+    const QDate cutOff = d->addDays(-qint64(num::roundHalfEven(*days, 0)));
+    const QString wanted = m.c1 == QStringLiteral("True") ? kind::BankJournal : kind::Statement;
+    std::vector<JournalRow> rows = readAccountRows(c, m.myAcc);
+    std::stable_sort(rows.begin(), rows.end(), [](const JournalRow &a, const JournalRow &b) { return a.date < b.date; });
+    auto amount = [](Money x) { return x.isZero() ? QString() : x.formatted(); };
+    for (const JournalRow &j : rows) {
+        if (j.kind != wanted || !j.ticked.isNull() || !(j.date < cutOff))
+            continue;
+        v.rows.push_back({qint64(0), j.date, j.summary, j.method, j.methodNo, amount(j.debit), amount(j.credit),
+                          j.maker});
+        v.kinds.push_back(RowKind::Plain);
+    }
+    return v;
+}
+
+} // namespace tw::cashier

@@ -1,0 +1,239 @@
+#include "datatables/commands.h"
+
+#include "datatables/catalogue.h"
+#include "platform/grid/grid_proxy.h"
+#include "platform/messages.h"
+
+namespace tw::datatables {
+
+namespace {
+
+Command cmd(const QString &caption, int id, Menu menu, int slot, const QString &right, bool table, bool pick,
+            bool group = false, bool barGroup = false)
+{
+    return Command{caption, id, menu, slot, right, table, pick, group, barGroup};
+}
+
+} // namespace
+
+const std::vector<Command> &dataTableCommands()
+{
+    using M = Menu;
+    static const std::vector<Command> commands{
+        cmd(QStringLiteral("打印"), 128, M::File, 0, {}, true, true),
+        cmd(QStringLiteral("预览"), 127, M::File, 0, {}, true, true),
+        cmd(QStringLiteral("页面设置"), 129, M::File, 0, {}, false, true, true),
+        cmd(QStringLiteral("导入"), 112, M::File, 14, QStringLiteral("导入"), true, false, true, true),
+        cmd(QStringLiteral("导出"), 113, M::File, 15, QStringLiteral("导出"), true, false),
+        cmd(QStringLiteral("退出"), 121, M::File, 0, {}, false, true, true),
+        cmd(QStringLiteral("保存"), 101, M::Edit, 1, {}, true, false),
+        cmd(QStringLiteral("取消"), 102, M::Edit, 2, {}, true, false),
+        cmd(QStringLiteral("查找"), 103, M::Edit, 0, {}, true, false, true),
+        cmd(QStringLiteral("替换"), 124, M::Edit, 3, QStringLiteral("修改行"), true, false, false, true),
+        cmd(QStringLiteral("排序"), 114, M::Edit, 16, {}, true, true, true, true),
+        cmd(QStringLiteral("过滤"), 115, M::Edit, 17, {}, true, true),
+        cmd(QStringLiteral("列属性"), 126, M::Edit, 18, {}, true, true, true),
+        cmd(QStringLiteral("行高"), 125, M::Edit, 0, {}, false, true),
+        cmd(QStringLiteral("数据优化"), 123, M::Edit, 0, QStringLiteral("数据优化"), true, false, true),
+        cmd(QStringLiteral("保护"), 119, M::Edit, 0, QStringLiteral("保护"), true, false),
+        cmd(QStringLiteral("新增表"), 104, M::Operate, 4, {}, false, false, false, true),
+        cmd(QStringLiteral("修改表"), 105, M::Operate, 5, {}, false, false),
+        cmd(QStringLiteral("复制表"), 116, M::Operate, 0, {}, false, false),
+        cmd(QStringLiteral("删除表"), 106, M::Operate, 6, {}, false, false),
+        cmd(QStringLiteral("新增列"), 107, M::Operate, 7, {}, false, false, true, true),
+        cmd(QStringLiteral("修改列"), 108, M::Operate, 8, {}, false, false),
+        cmd(QStringLiteral("删除列"), 109, M::Operate, 9, {}, false, false),
+        cmd(QStringLiteral("新增行"), 110, M::Operate, 10, {}, false, false, true, true),
+        cmd(QStringLiteral("删除行"), 111, M::Operate, 11, {}, false, false),
+        cmd(QStringLiteral("复制行"), 117, M::Operate, 12, {}, true, false, false, true),
+        cmd(QStringLiteral("粘贴行"), 118, M::Operate, 13, QStringLiteral("新增行"), true, false),
+    };
+    return commands;
+}
+
+const Command *commandById(int id)
+{
+    for (const Command &c : dataTableCommands())
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+const Command *commandByCaption(const QString &caption)
+{
+    for (const Command &c : dataTableCommands())
+        if (c.caption == caption)
+            return &c;
+    return nullptr;
+}
+
+// ---- find and replace -----------------------------------------------------------
+
+namespace {
+
+bool matches(const QString &text, const FindRequest &r)
+{
+    return r.exact ? text == r.find : (!r.find.isEmpty() && text.contains(r.find, Qt::CaseSensitive));
+}
+
+} // namespace
+
+int findCells(grid::GridProxy &proxy, const std::vector<int> &columns, const FindRequest &request)
+{
+    grid::RecordSetModel *m = proxy.recordModel();
+    if (!m)
+        return 0;
+    m->clearRed();
+    int found = 0;
+    for (int v = 0; v < proxy.rowCount(); ++v) {
+        const int rec = proxy.recordAt(v);
+        for (int c : columns) {
+            if (matches(m->text(rec, c), request)) {
+                m->setRed(rec, c);
+                ++found;
+            }
+        }
+    }
+    return found;
+}
+
+int replaceCells(grid::GridProxy &proxy, const std::vector<int> &columns, const FindRequest &request)
+{
+    grid::RecordSetModel *m = proxy.recordModel();
+    if (!m || !m->recordSet())
+        return 0;
+    db::RecordSet &rs = *m->recordSet();
+    m->clearRed();
+    const bool wholeColumn = request.wholeColumn && !request.column.isEmpty();
+    int written = 0;
+    try {
+        for (int v = 0; v < proxy.rowCount(); ++v) {
+            const int rec = proxy.recordAt(v);
+            for (int c : columns) {
+                const QString t = m->text(rec, c);
+                if (wholeColumn) {
+                    if (rs.columnName(c) != request.column)
+                        continue;
+                    rs.setValue(rec, c, request.replace);
+                } else if (request.exact) {
+                    if (t != request.find)
+                        continue;
+                    rs.setValue(rec, c, request.replace);
+                } else {
+                    if (request.find.isEmpty() || !t.contains(request.find, Qt::CaseSensitive))
+                        continue;
+                    rs.setValue(rec, c, QString(t).replace(request.find, request.replace, Qt::CaseSensitive));
+                }
+                m->setRed(rec, c);
+                ++written;
+            }
+        }
+    } catch (const db::DbError &e) {
+        ui::error(e.message());
+    }
+    if (proxy.rowCount() && proxy.columnCount())
+        emit proxy.dataChanged(proxy.index(0, 0), proxy.index(proxy.rowCount() - 1, proxy.columnCount() - 1));
+    return written;
+}
+
+// ---- rows -----------------------------------------------------------------------
+
+int pasteRows(grid::GridProxy &proxy, int from, int to, int dest)
+{
+    grid::RecordSetModel *m = proxy.recordModel();
+    if (!m || !m->recordSet() || from < 0 || to < from || dest < 0 || to >= proxy.rowCount())
+        return 0;
+    db::RecordSet &rs = *m->recordSet();
+    const int idCol = rs.columnIndex(kIdColumn);
+    std::vector<std::vector<QVariant>> source;
+    for (int v = from; v <= to; ++v) {
+        const int rec = proxy.recordAt(v);
+        std::vector<QVariant> row;
+        for (int c = 0; c < rs.columnCount(); ++c)
+            row.push_back(c == idCol ? QVariant() : rs.value(rec, c));
+        source.push_back(std::move(row));
+    }
+    int written = 0;
+    try {
+        for (int i = 0; i < int(source.size()); ++i) {
+            const int t = dest + i;
+            const int rec = t < proxy.rowCount() ? proxy.recordAt(t) : m->appendRecord();
+            for (int c = 0; c < rs.columnCount(); ++c)
+                if (c != idCol)
+                    rs.setValue(rec, c, source[i][c]);
+            ++written;
+        }
+    } catch (const db::DbError &e) {
+        ui::error(e.message());
+    }
+    if (proxy.rowCount() && proxy.columnCount())
+        emit proxy.dataChanged(proxy.index(0, 0), proxy.index(proxy.rowCount() - 1, proxy.columnCount() - 1));
+    return written;
+}
+
+int duplicateRow(grid::GridProxy &proxy, int column, int viewRow, const QString &value)
+{
+    grid::RecordSetModel *m = proxy.recordModel();
+    if (!m || value.isEmpty())
+        return -1;
+    for (int v = 0; v < proxy.rowCount(); ++v)
+        if (v != viewRow && m->text(proxy.recordAt(v), column) == value)
+            return v;
+    return -1;
+}
+
+QString duplicateMessage(const QString &column, const QString &value, int row)
+{
+    return QStringLiteral("列【") + column + QStringLiteral("】已设置了无重复,【") + value + QStringLiteral("】内容已在第") +
+           QString::number(row) + QStringLiteral("行存在！");
+}
+
+// ---- written at once ------------------------------------------------------------
+
+void setTableProtection(db::Connection &c, const QString &table, bool on)
+{
+    c.exec(QStringLiteral("UPDATE 资料总表 SET 保护=? WHERE 表名=?"), {on ? 1 : 0, table});
+}
+
+void saveColumnWidth(db::Connection &c, const QString &table, const QString &column, double pixels)
+{
+    c.exec(QStringLiteral("UPDATE 资料总表 SET 列宽=? WHERE 表名=? AND 列名=?"), {pixels, table, column});
+}
+
+std::optional<double> parseRowHeight(const QString &answer)
+{
+    bool ok = false;
+    const double h = answer.trimmed().toDouble(&ok);
+    if (!ok || h <= 0)
+        return std::nullopt;
+    return h;
+}
+
+void saveRowHeight(db::Connection &c, double pixels)
+{
+    c.exec(QStringLiteral("UPDATE 账套设置 SET 资料表行高=?"), {pixels});
+}
+
+int optimizeTable(db::Connection &c, const QString &table)
+{
+    QStringList fields;
+    for (const db::ColumnInfo &col : c.columns(physicalName(table)))
+        if (col.name.compare(kIdColumn, Qt::CaseInsensitive) != 0)
+            fields << db::q(col.name);
+    if (fields.isEmpty())
+        return 0;
+    // A group is the rows equal in every field (IS: Null equals only Null,
+    // '' only ''); a group whose fields are all Null or '' keeps nothing.
+    QStringList notEmpty;
+    for (const QString &f : fields)
+        notEmpty << QStringLiteral("COALESCE(%1, '') <> ''").arg(f);
+    const QString list = fields.join(QStringLiteral(", "));
+    const QString sql = QStringLiteral("DELETE FROM %1 WHERE ID NOT IN (SELECT MIN(ID) FROM %1 WHERE %2 GROUP BY %3)")
+                            .arg(db::quoteIdent(physicalName(table)), notEmpty.join(QStringLiteral(" OR ")), list);
+    db::Transaction tx(c);
+    const int n = c.exec(sql);
+    tx.commit();
+    return n;
+}
+
+} // namespace tw::datatables

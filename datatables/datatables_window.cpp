@@ -1,0 +1,666 @@
+#include "datatables/datatables_window.h"
+
+#include "platform/messages.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTabBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cmath>
+#include <set>
+
+namespace tw::datatables {
+
+namespace {
+
+const QString kTableKey = QStringLiteral("资料表 - ");
+
+// The protection mark of a tab.
+QIcon protectionMark()
+{
+    QPixmap pm(12, 12);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(120, 90, 0), 1.5));
+    p.drawArc(QRectF(3, 0.5, 6, 7), 0, 180 * 16);
+    p.fillRect(QRectF(1.5, 5, 9, 6.5), QColor(214, 168, 40));
+    return QIcon(pm);
+}
+
+} // namespace
+
+DataTablesWindow::DataTablesWindow(Host host, QWidget *parent) : QDialog(parent), host_(std::move(host))
+{
+    setObjectName(kDataTablesWindowName);
+    setWindowTitle(QStringLiteral("资料表"));
+    resize(900, 600);
+    model_ = new grid::RecordSetModel(this);
+    proxy_ = new grid::GridProxy(this);
+    proxy_->setSourceModel(model_);
+    view_ = new grid::GridView(this);
+    view_->setProxy(proxy_);
+    tabs_ = new QTabBar(this);
+    tabs_->setExpanding(false);
+    menus_ = new QMenuBar(this);
+    toolbar_ = new QToolBar(QStringLiteral("Standard"), this);
+    toolbar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(menus_);
+    layout->addWidget(toolbar_);
+    layout->addWidget(tabs_);
+    layout->addWidget(view_, 1);
+
+    connect(tabs_, &QTabBar::tabBarClicked, this, [this](int tab) {
+        if (tab >= 0 && tab != tabs_->currentIndex())
+            selectTabByUser(tab);
+    });
+    connect(model_, &grid::RecordSetModel::cellEdited, this, &DataTablesWindow::onCellEdited);
+    connect(view_, &grid::GridView::rowActivated, this, &DataTablesWindow::activateRow);
+    connect(view_, &grid::GridView::columnWidthChanged, this, [this](int column, double twips) {
+        if (currentTable().isEmpty() || column < 0 || column >= rs_.columnCount())
+            return;
+        try {
+            saveColumnWidth(conn_, currentTable(), rs_.columnName(column), twips / grid::kTwipsPerPixel);
+        } catch (const db::DbError &e) {
+            ui::error(e.message(), this);
+        }
+    });
+}
+
+DataTablesWindow::~DataTablesWindow() { model_->setRecordSet(nullptr); }
+
+void DataTablesWindow::load()
+{
+    ResultDlg = 0;
+    tableChanged_ = false;
+    closing_ = false;
+    copyFrom_ = copyTo_ = -1;
+    conn_ = host_.openConnection();
+    ensureCatalogue(conn_); // account sets made before the catalogue came with them
+    buildCommandBars();
+    LoadTableTabs();
+}
+
+int DataTablesWindow::run()
+{
+    try {
+        load();
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), parentWidget());
+        return QDialog::Rejected;
+    }
+    return exec();
+}
+
+QString DataTablesWindow::currentTable() const
+{
+    return tabs_->currentIndex() >= 0 ? tabs_->tabText(tabs_->currentIndex()) : QString();
+}
+
+QStringList DataTablesWindow::tabCaptions() const
+{
+    QStringList out;
+    for (int i = 0; i < tabs_->count(); ++i)
+        out << tabs_->tabText(i);
+    return out;
+}
+
+bool DataTablesWindow::tabProtected(int tab) const { return tabs_->tabData(tab).toBool(); }
+
+void DataTablesWindow::setTabProtected(int tab, bool on)
+{
+    tabs_->setTabData(tab, on);
+    tabs_->setTabIcon(tab, on ? protectionMark() : QIcon());
+}
+
+// ---- commands -------------------------------------------------------------------
+
+void DataTablesWindow::buildCommandBars()
+{
+    menus_->clear();
+    toolbar_->clear();
+    actions_.clear();
+    toolActions_.clear();
+    const QString titles[] = {QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("操作(&O)")};
+    QMenu *menus[3];
+    for (int i = 0; i < 3; ++i)
+        menus[i] = menus_->addMenu(titles[i]);
+    std::vector<const Command *> bar;
+    for (const Command &c : dataTableCommands()) {
+        QMenu *m = menus[int(c.menu)];
+        if (c.groupStart && !m->isEmpty())
+            m->addSeparator();
+        QAction *a = m->addAction(c.caption);
+        a->setEnabled(commandEnabled(c, pickMode()));
+        const int id = c.id;
+        connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
+        actions_.insert(id, a);
+        if (c.toolbarSlot > 0)
+            bar.push_back(&c);
+    }
+    std::sort(bar.begin(), bar.end(), [](const Command *a, const Command *b) { return a->toolbarSlot < b->toolbarSlot; });
+    for (const Command *c : bar) {
+        if (c->toolbarGroupStart || c->toolbarSlot == 3 || c->toolbarSlot == 16)
+            toolbar_->addSeparator();
+        QAction *a = toolbar_->addAction(c->caption);
+        a->setEnabled(commandEnabled(*c, pickMode()) && c->id != kPasteRowsId);
+        const int id = c->id;
+        connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
+        toolActions_.insert(id, a);
+    }
+}
+
+bool DataTablesWindow::denied(const QString &right) { return host_.denied && host_.denied(conn_, right); }
+
+OpContext DataTablesWindow::context()
+{
+    OpContext ctx{conn_, [this](const QString &right) { return denied(right); }, currentTable(),
+                  tabs_->currentIndex() >= 0 && tabProtected(tabs_->currentIndex())};
+    return ctx;
+}
+
+void DataTablesWindow::runCommand(int id)
+{
+    const Command *cmd = commandById(id);
+    if (!cmd || !commandEnabled(*cmd, pickMode()))
+        return;
+    if (!cmd->right.isEmpty() && denied(cmd->right))
+        return;
+    if (cmd->needsTable && tabs_->count() == 0)
+        return;
+    const QStringList cols = headers();
+    switch (id) {
+    case 101: save(true); break;
+    case 102:
+        rs_.cancelBatch();
+        ShowSelectedTable();
+        if (auto *a = toolActions_.value(kPasteRowsId))
+            a->setEnabled(false);
+        tableChanged_ = false;
+        break;
+    case 103: findOrReplace(false); break;
+    case 124: findOrReplace(true); break;
+    case 114: openSort(); break;
+    case 115: openFilter(); break;
+    case 126: openColumnProperties(); break;
+    case 125: setRowHeight(); break;
+    case 123: optimize(); break;
+    case 119: protect(); break;
+    case 117: copyRows(); break;
+    case 118: pasteRows(); break;
+    case 121: tryClose(); break;
+    case 104: if (askPendingChanges()) applyOutcome(AddDataTable(context())); break;
+    case 105: if (askPendingChanges()) applyOutcome(RenameDataTable(context())); break;
+    case 116: if (askPendingChanges()) applyOutcome(CopyDataTable(context())); break;
+    case 106: if (askPendingChanges()) applyOutcome(DeleteDataTable(context())); break;
+    case 107: if (askPendingChanges()) applyOutcome(AddDataColumn(context())); break;
+    case 108: if (askPendingChanges()) applyOutcome(RenameDataColumn(context(), cols, model_->markedColumns())); break;
+    case 109: if (askPendingChanges()) applyOutcome(DeleteDataColumn(context(), cols, model_->markedColumns())); break;
+    case 110: applyOutcome(AddDataRow(context(), *model_)); break;
+    case 111: applyOutcome(DeleteDataRow(context(), *model_, view_->selectedRecords())); break;
+    case 112: openOther(QStringLiteral("Frm公共_导入")); break;
+    case 113: openOther(QStringLiteral("资料表导出")); break;
+    case 127: openOther(QStringLiteral("资料表预览")); break;
+    case 128: openOther(QStringLiteral("资料表打印")); break;
+    case 129: openOther(QStringLiteral("Frm公共_页面设置")); break;
+    default: break;
+    }
+}
+
+void DataTablesWindow::applyOutcome(const Outcome &out)
+{
+    for (int c : out.unmark)
+        model_->setColumnMarked(c, false);
+    switch (out.result) {
+    case Result::Nothing:
+        if (!out.unmark.isEmpty())
+            return;
+        return;
+    case Result::TableAdded: {
+        const int tab = tabs_->addTab(out.table);
+        setTabProtected(tab, false);
+        view_->setVisible(true);
+        loadingTabs_ = true;
+        tabs_->setCurrentIndex(tab);
+        loadingTabs_ = false;
+        ShowSelectedTable();
+        return;
+    }
+    case Result::TableRenamed:
+        tabs_->setTabText(tabs_->currentIndex(), out.table);
+        ShowSelectedTable();
+        return;
+    case Result::TableRemoved:
+        loadingTabs_ = true;
+        tabs_->removeTab(tabs_->currentIndex());
+        loadingTabs_ = false;
+        view_->setVisible(tabs_->count() > 0);
+        ShowSelectedTable();
+        return;
+    case Result::Reload:
+        ShowSelectedTable();
+        return;
+    case Result::RowsChanged:
+        ApplyDataTableColumns(currentTable());
+        tableChanged_ = true;
+        return;
+    }
+}
+
+// ---- loading --------------------------------------------------------------------
+
+void DataTablesWindow::LoadTableTabs()
+{
+    loadingTabs_ = true;
+    while (tabs_->count())
+        tabs_->removeTab(0);
+    int select = 0;
+    bool matched = false;
+    for (const TableEntry &t : listTables(conn_)) {
+        const int tab = tabs_->addTab(t.name);
+        setTabProtected(tab, t.isProtected);
+        if (!matched && !SelTab.isEmpty() && t.name == SelTab) {
+            select = tab;
+            matched = true;
+        }
+    }
+    if (tabs_->count())
+        tabs_->setCurrentIndex(select);
+    loadingTabs_ = false;
+    view_->setVisible(tabs_->count() > 0);
+    ShowSelectedTable();
+}
+
+void DataTablesWindow::ShowSelectedTable()
+{
+    filterWhere_.clear();
+    LoadDataTable();
+}
+
+void DataTablesWindow::LoadDataTable()
+{
+    view_->endRowEdit();
+    const QString table = currentTable();
+    model_->setRecordSet(nullptr);
+    rs_.close();
+    if (table.isEmpty())
+        return;
+    try {
+        const QString phys = physicalName(table);
+        rs_.open(conn_, QStringLiteral("SELECT * FROM ") + db::quoteIdent(phys) + QStringLiteral(" ORDER BY ID ASC"), {},
+                 phys, kIdColumn);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+        return;
+    }
+    model_->setRecordSet(&rs_);
+    ApplyDataTableColumns(table);
+}
+
+// The stored order and the filter laid over the rows held, and the columns.
+void DataTablesWindow::ApplyDataTableColumns(const QString &table)
+{
+    if (table.isEmpty() || !rs_.isOpen())
+        return;
+    std::vector<grid::SortKey> keys;
+    for (const StoredSortKey &k : storedSortKeys(conn_, table)) {
+        const int col = rs_.columnIndex(k.column);
+        if (col >= 0)
+            keys.push_back({col, k.ascending});
+    }
+    proxy_->setSortKeys(keys);
+    grid::GridProxy::RowPredicate filter;
+    if (!filterWhere_.isEmpty()) {
+        try {
+            auto ids = std::make_shared<std::set<qint64>>();
+            const db::ResultSet r =
+                conn_.query(QStringLiteral("SELECT ID FROM ") + db::quoteIdent(physicalName(table)) + filterWhere_);
+            for (const auto &row : r.rows)
+                ids->insert(db::toInt(row.at(0)));
+            const int idCol = rs_.columnIndex(kIdColumn);
+            filter = [this, ids, idCol](int record) {
+                const QVariant id = rs_.value(record, idCol);
+                return id.isNull() || ids->count(db::toInt(id)) != 0; // new rows stay in view
+            };
+        } catch (const db::DbError &e) {
+            ui::error(e.message(), this);
+            filterWhere_.clear();
+        }
+    }
+    proxy_->setRowFilter(filter);
+    proxy_->apply();
+
+    QHeaderView *header = view_->horizontalHeader();
+    const std::vector<ColumnEntry> columns = listColumns(conn_, table);
+    std::set<int> placed;
+    int visual = 0;
+    for (const ColumnEntry &e : columns) {
+        const int col = rs_.columnIndex(e.name);
+        if (col < 0 || placed.count(col))
+            continue;
+        placed.insert(col);
+        header->moveSection(header->visualIndex(col), visual++);
+        view_->setColumnHidden(col, !e.shown);
+        if (e.shown)
+            view_->setColumnWidthTwips(col, e.width * grid::kTwipsPerPixel);
+    }
+    // Fields without a catalogue row are not the table's columns.
+    for (int col = 0; col < rs_.columnCount(); ++col)
+        if (!placed.count(col))
+            view_->setColumnHidden(col, true);
+    view_->setRowHeightTwips(dataRowHeight(conn_) * grid::kTwipsPerPixel);
+}
+
+std::vector<int> DataTablesWindow::visibleColumns() const
+{
+    std::vector<int> out;
+    QHeaderView *header = view_->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int col = header->logicalIndex(v);
+        if (!view_->isColumnHidden(col))
+            out.push_back(col);
+    }
+    return out;
+}
+
+QStringList DataTablesWindow::headers() const { return rs_.isOpen() ? rs_.columnNames() : QStringList(); }
+
+// ---- the grid -------------------------------------------------------------------
+
+void DataTablesWindow::onCellEdited(int record, int column)
+{
+    tableChanged_ = true;
+    const QString h = rs_.columnName(column);
+    const QString v = model_->text(record, column);
+    const bool unique = db::toBool(conn_.scalar(
+        QStringLiteral("SELECT 无重复 FROM 资料总表 WHERE 表名=? AND 列名=? COLLATE NOCASE"), {currentTable(), h}));
+    if (!unique)
+        return;
+    const int viewRow = proxy_->viewRowOf(record);
+    const int f = duplicateRow(*proxy_, column, viewRow, v);
+    if (f >= 0) {
+        ui::warn(duplicateMessage(h, v, f + 1), this);
+        view_->setCurrentIndex(proxy_->index(viewRow, column));
+    }
+}
+
+void DataTablesWindow::activateRow(int viewRow)
+{
+    if (pickMode()) {
+        const int rec = proxy_->recordAt(viewRow);
+        const int idCol = rs_.isOpen() ? rs_.columnIndex(kIdColumn) : -1;
+        if (rec < 0 || idCol < 0)
+            return;
+        ResultDlg = db::toInt(rs_.value(rec, idCol));
+        tryClose();
+        return;
+    }
+    if (viewRow >= 0 && viewRow < proxy_->rowCount())
+        view_->beginRowEdit(viewRow);
+}
+
+void DataTablesWindow::selectTabByUser(int tab)
+{
+    if (tab < 0 || tab >= tabs_->count() || tab == tabs_->currentIndex())
+        return;
+    if (pickMode()) {
+        ui::warn(kMsgPickOtherTable, this);
+        return;
+    }
+    if (!askPendingChanges())
+        return;
+    loadingTabs_ = true;
+    tabs_->setCurrentIndex(tab);
+    loadingTabs_ = false;
+    ShowSelectedTable();
+}
+
+bool DataTablesWindow::askPendingChanges()
+{
+    if (!tableChanged_)
+        return true;
+    switch (ui::msgBox(kAskSaveChanges, ui::Buttons::YesNoCancel, ui::Icon::Question, ui::kAppTitle, this)) {
+    case ui::Answer::Yes:
+        return save(false);
+    case ui::Answer::No:
+        rs_.cancelBatch();
+        tableChanged_ = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DataTablesWindow::save(bool inform)
+{
+    // An open cell editor gives its text to the record set first.
+    if (QWidget *w = QApplication::focusWidget(); w && w != view_ && view_->isAncestorOf(w))
+        view_->setFocus();
+    try {
+        if (rs_.isOpen())
+            rs_.updateBatch();
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+        return false;
+    }
+    tableChanged_ = false;
+    if (proxy_->rowCount() && proxy_->columnCount())
+        emit proxy_->dataChanged(proxy_->index(0, 0), proxy_->index(proxy_->rowCount() - 1, proxy_->columnCount() - 1));
+    if (inform)
+        ui::inform(kMsgSaved, this);
+    return true;
+}
+
+bool DataTablesWindow::tryClose()
+{
+    if (tableChanged_) {
+        switch (ui::msgBox(kAskSaveChanges, ui::Buttons::YesNoCancel, ui::Icon::Question, ui::kAppTitle, this)) {
+        case ui::Answer::Yes:
+            if (!save(false))
+                return false;
+            break;
+        case ui::Answer::No:
+            rs_.cancelBatch();
+            tableChanged_ = false;
+            break;
+        default:
+            return false;
+        }
+    }
+    closing_ = true;
+    model_->setRecordSet(nullptr);
+    rs_.close();
+    conn_.close();
+    done(ResultDlg > 0 ? QDialog::Accepted : QDialog::Rejected);
+    return true;
+}
+
+void DataTablesWindow::closeEvent(QCloseEvent *event)
+{
+    if (closing_ || tryClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void DataTablesWindow::reject()
+{
+    if (!closing_)
+        tryClose();
+}
+
+void DataTablesWindow::reopenConnection()
+{
+    // Dialogs write on connections of their own; read their rows afresh.
+    conn_.close();
+    conn_ = host_.openConnection();
+}
+
+// ---- commands of the window -----------------------------------------------------
+
+void DataTablesWindow::findOrReplace(bool replace)
+{
+    model_->clearRed();
+    DialogCall call;
+    call.name = QStringLiteral("Frm公共_替换");
+    call.caption = replace ? QStringLiteral("替换") : QStringLiteral("查找");
+    if (replace) {
+        QStringList shown;
+        for (int c : visibleColumns())
+            shown << rs_.columnName(c);
+        call.members[QStringLiteral("Columns")] = shown.join(QLatin1Char('\n'));
+    }
+    host_.openDialog(call, this);
+    if (!call.accepted)
+        return;
+    FindRequest r;
+    r.find = call.members[QStringLiteral("FindTxt")];
+    r.exact = call.members[QStringLiteral("MatchStr")].toInt() != 0;
+    r.replace = call.members[QStringLiteral("ReplaceTxt")];
+    r.wholeColumn = call.members[QStringLiteral("ColReplace")].toInt() != 0;
+    r.column = call.members[QStringLiteral("ColStr")];
+    if (replace)
+        replaceCells(*proxy_, visibleColumns(), r);
+    else
+        findCells(*proxy_, visibleColumns(), r);
+}
+
+void DataTablesWindow::copyRows()
+{
+    const auto blocks = view_->selectedBlocks();
+    QAction *paste = toolActions_.value(kPasteRowsId);
+    if (blocks.empty()) {
+        if (paste)
+            paste->setEnabled(false);
+        return;
+    }
+    copyFrom_ = blocks.front().first;
+    copyTo_ = blocks.front().second;
+    if (paste)
+        paste->setEnabled(true);
+}
+
+void DataTablesWindow::pasteRows()
+{
+    const auto blocks = view_->selectedBlocks();
+    if (copyFrom_ < 0 || blocks.empty())
+        return;
+    if (copyTo_ >= proxy_->rowCount())
+        return; // the remembered rows are gone
+    datatables::pasteRows(*proxy_, copyFrom_, copyTo_, blocks.front().first);
+    ApplyDataTableColumns(currentTable());
+    tableChanged_ = true;
+}
+
+void DataTablesWindow::optimize()
+{
+    if (rs_.columnCount() <= 1)
+        return;
+    if (tableChanged_) {
+        ui::inform(kMsgSaveFirst, this);
+        return;
+    }
+    if (ui::msgBox(kAskOptimize, ui::Buttons::YesNo, ui::Icon::Question, ui::kAppTitle, this) != ui::Answer::Yes)
+        return;
+    try {
+        optimizeTable(conn_, currentTable());
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+        return;
+    }
+    ui::inform(kMsgOptimized, this);
+    reopenConnection();
+    LoadDataTable();
+}
+
+void DataTablesWindow::protect()
+{
+    const int tab = tabs_->currentIndex();
+    const bool on = !tabProtected(tab);
+    try {
+        setTableProtection(conn_, currentTable(), on);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+        return;
+    }
+    setTabProtected(tab, on);
+}
+
+void DataTablesWindow::setRowHeight()
+{
+    const QString current = QString::number(int(view_->rowHeightTwips() / grid::kTwipsPerPixel));
+    const auto answer = ui::inputBox(QStringLiteral("行高："), ui::kAppTitle, current, this);
+    const auto height = parseRowHeight(answer.value_or(QString()));
+    if (!height)
+        return;
+    view_->setRowHeightTwips(*height * grid::kTwipsPerPixel);
+    try {
+        saveRowHeight(conn_, *height);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+    }
+}
+
+void DataTablesWindow::openSort()
+{
+    DialogCall call;
+    call.name = QStringLiteral("Frm公共_排序");
+    call.caption = kTableKey + currentTable();
+    QStringList shown;
+    for (int c : visibleColumns())
+        shown << rs_.columnName(c);
+    call.members[QStringLiteral("Columns")] = shown.join(QLatin1Char('\n'));
+    host_.openDialog(call, this);
+    if (!call.accepted)
+        return;
+    reopenConnection();
+    ApplyDataTableColumns(currentTable());
+}
+
+void DataTablesWindow::openFilter()
+{
+    DialogCall call;
+    call.name = QStringLiteral("Frm公共_过滤");
+    call.caption = kTableKey + currentTable();
+    QStringList shown;
+    for (int c : visibleColumns())
+        shown << rs_.columnName(c);
+    call.members[QStringLiteral("Columns")] = shown.join(QLatin1Char('\n'));
+    host_.openDialog(call, this);
+    if (!call.accepted)
+        return;
+    const QString sql = call.members[QStringLiteral("SqlResult")];
+    filterWhere_ = sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + sql;
+    ApplyDataTableColumns(currentTable());
+}
+
+void DataTablesWindow::openColumnProperties()
+{
+    DialogCall call;
+    call.name = QStringLiteral("Frm公共_列属性");
+    call.caption = kTableKey + currentTable();
+    host_.openDialog(call, this);
+    if (!call.accepted)
+        return;
+    reopenConnection();
+    ApplyDataTableColumns(currentTable());
+}
+
+void DataTablesWindow::openOther(const QString &window)
+{
+    DialogCall call;
+    call.name = window;
+    call.caption = kTableKey + currentTable();
+    call.members[QStringLiteral("ActForm")] = QStringLiteral("资料表");
+    host_.openDialog(call, this);
+}
+
+} // namespace tw::datatables

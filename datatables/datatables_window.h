@@ -1,0 +1,113 @@
+#pragma once
+#include "datatables/catalogue.h"
+#include "datatables/commands.h"
+#include "datatables/host.h"
+#include "platform/grid/grid_view.h"
+#include "platform/recordset.h"
+
+#include <QDialog>
+#include <QHash>
+
+class QAction;
+class QTabBar;
+class QToolBar;
+class QMenuBar;
+
+// The data-table window: one tab per data table over one grid that edits
+// the selected table's rows in a batch written by 保存. Opened modally in
+// normal mode or in pick mode (RowNoEdit = -1), where a double-click on a
+// row returns its ID in ResultDlg.
+namespace tw::datatables {
+
+inline const QString kDataTablesWindowName = QStringLiteral("Frm票据打印_资料表");
+
+class DataTablesWindow : public QDialog {
+    Q_OBJECT
+public:
+    explicit DataTablesWindow(Host host, QWidget *parent = nullptr);
+    ~DataTablesWindow() override;
+
+    QString SelTab;
+    int RowNoEdit = 0;
+    qint64 ResultDlg = 0; // the picked row's whole ID
+
+    // Loads the window (connection, commands, tabs); run() also shows it
+    // modally.
+    void load();
+    int run();
+
+    bool pickMode() const { return RowNoEdit != 0; }
+    QString currentTable() const;
+    bool tableChanged() const { return tableChanged_; }
+    QStringList tabCaptions() const;
+    bool tabProtected(int tab) const;
+    QString filterWhere() const { return filterWhere_; }
+
+    // Runs a command by id, as its menu item or toolbar button does.
+    void runCommand(int id);
+    QAction *action(int id) const { return actions_.value(id); }
+    QAction *toolbarAction(int id) const { return toolActions_.value(id); }
+    // The user selecting a tab (refused in pick mode; asks for pending edits).
+    void selectTabByUser(int tab);
+    // A double-click on a view row.
+    void activateRow(int viewRow);
+    // Closing by the close box or 退出: true when the window closed.
+    bool tryClose();
+
+    grid::GridView *view() const { return view_; }
+    grid::GridProxy *proxy() const { return proxy_; }
+    grid::RecordSetModel *model() const { return model_; }
+    db::RecordSet &recordSet() { return rs_; }
+    db::Connection &connection() { return conn_; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    void buildCommandBars();
+    void LoadTableTabs();
+    void ShowSelectedTable();
+    void LoadDataTable();
+    void ApplyDataTableColumns(const QString &table);
+    void setTabProtected(int tab, bool on);
+    OpContext context();
+    void applyOutcome(const Outcome &out);
+    bool denied(const QString &right);
+    bool save(bool inform);
+    bool askPendingChanges(); // false: cancelled
+    void onCellEdited(int record, int column);
+    void reopenConnection();
+    void findOrReplace(bool replace);
+    void copyRows();
+    void pasteRows();
+    void optimize();
+    void protect();
+    void setRowHeight();
+    void openSort();
+    void openFilter();
+    void openColumnProperties();
+    void openOther(const QString &window);
+    std::vector<int> visibleColumns() const;
+    QStringList headers() const;
+
+    Host host_;
+    db::Connection conn_;
+    db::RecordSet rs_;
+    grid::RecordSetModel *model_ = nullptr;
+    grid::GridProxy *proxy_ = nullptr;
+    grid::GridView *view_ = nullptr;
+    QTabBar *tabs_ = nullptr;
+    QMenuBar *menus_ = nullptr;
+    QToolBar *toolbar_ = nullptr;
+    QHash<int, QAction *> actions_;
+    QHash<int, QAction *> toolActions_;
+    QString filterWhere_;
+    bool tableChanged_ = false;
+    bool loadingTabs_ = false;
+    bool closing_ = false;
+    int copyFrom_ = -1;
+    int copyTo_ = -1;
+};
+
+} // namespace tw::datatables

@@ -1,0 +1,110 @@
+// Where the designer meets the program: the session's account set, mode
+// text, user rights and registry of windows.
+#include "designer/registration.h"
+
+#include "core/session.h"
+#include "core/windows.h"
+#include "designer/designerwindow.h"
+#include "platform/messages.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace tw::designer {
+namespace {
+
+class SessionHost : public DesignerHost {
+public:
+    explicit SessionHost(core::Session &session) : session_(session) {}
+    const core::Session *session() const { return &session_; }
+    db::Connection openConnection() override { return session_.openConnection(); }
+    QString loadCaption() const override { return session_.loadCaption(); }
+    bool denied(db::Connection &connection, const QString &right) override
+    {
+        return session_.CheckLimit(connection, right, core::RightsCaller::Designer);
+    }
+    bool openWindow(const QString &name, const QString &caption, const std::map<QString, QString> &members,
+                    QWidget *owner) override
+    {
+        core::OpenRequest request;
+        request.name = name;
+        request.caption = caption;
+        request.owner = owner;
+        request.modal = true;
+        request.members = members;
+        return session_.open(request).available;
+    }
+
+    std::optional<QString> editFieldScript(const QString &templateName, const QString &caption,
+                                           const QString &script, QWidget *owner) override
+    {
+        return core::windows::editFieldScript(session_, templateName, caption, script, owner);
+    }
+
+private:
+    core::Session &session_;
+};
+
+// The work area of the frame, when it has one.
+QMdiArea *workArea(QWidget *frame) { return frame ? frame->findChild<QMdiArea *>() : nullptr; }
+
+QWidget *outerOf(QWidget *w)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+    return sub ? static_cast<QWidget *>(sub) : w;
+}
+
+core::OpenResult open(core::Session &session, const core::OpenRequest &request)
+{
+    static QPointer<DesignerWindow> current; // the one designer window of the program
+    core::OpenResult result;
+    result.available = true;
+    const QString name = request.caption.mid(kDesignerModePrefix.size());
+    if (DesignerWindow *open = current) {
+        if (open->templateName().compare(name, Qt::CaseInsensitive) == 0) {
+            QWidget *outer = outerOf(open);
+            outer->showNormal();
+            outer->raise();
+            outer->activateWindow();
+            result.accepted = true;
+            return result;
+        }
+        // Another template: the open window closes first, as its 退出 does,
+        // so that its fields are never saved under the other template.
+        if (!open->closeWindow())
+            return result;
+    }
+    static std::unique_ptr<SessionHost> host;
+    if (!host || host->session() != &session)
+        host = std::make_unique<SessionHost>(session);
+    DesignerWindow *window = nullptr;
+    try {
+        window = new DesignerWindow(*host);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), request.owner);
+        return result;
+    }
+    window->setWindowTitle(request.caption);
+    current = window;
+    if (QMdiArea *area = workArea(session.mainWindow())) {
+        QMdiSubWindow *sub = area->addSubWindow(window);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->showMaximized();
+    } else {
+        window->resize(1000, 700);
+        window->show();
+    }
+    result.accepted = true;
+    return result;
+}
+
+} // namespace
+
+void registerDesignerWindow(core::Session &session)
+{
+    session.windows().add(kDesignerWindowName,
+                          [&session](const core::OpenRequest &request) { return open(session, request); });
+}
+
+} // namespace tw::designer

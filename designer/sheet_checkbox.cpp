@@ -1,0 +1,56 @@
+// The sheet of check boxes and the check box's 类型.
+#include "designer/sheetitems.h"
+
+namespace tw::designer {
+
+using propgrid::ItemKind;
+using templates::FieldRecord;
+
+namespace {
+
+MiscFlags checkBoxSection(PropertyFrame &f, const FieldRecord &row)
+{
+    // The glyph strings; the item keeps the caption (the text) itself.
+    addEditableList(f, ItemKind::Text, QStringLiteral("类型"), row.param(1),
+                    {{QStringLiteral("空√"), 0},
+                     {QStringLiteral("×√"), 1},
+                     {QStringLiteral("空○"), 2},
+                     {QStringLiteral("×○"), 3},
+                     {QStringLiteral("空√■"), 4}},
+                    QStringLiteral("设置检查框的种类。"));
+    f.addItem(ItemKind::Text, QStringLiteral("控件分组"), row.param(2),
+              QStringLiteral("将不同控件进行分组，相同组中项目自动关联。"));
+    f.addCheck(QStringLiteral("默认状态"), row.paramInt(3) != 0, QStringLiteral("选择控件开始的选择状态。"));
+
+    addOpaqueSharedCategories(f, row);
+
+    MiscFlags flags;
+    flags.readOnly = true;
+    flags.enabled = true;
+    flags.resetOnNew = true;
+    flags.tabOrder = true;
+    return flags;
+}
+
+} // namespace
+
+bool applyCheckBoxType(PropertyFrame &frame, ChangeCall &call)
+{
+    const QString glyphs = call.item->value.toString();
+    const qsizetype count = glyphs.toUcs4().size();
+    if (count < 2 || count > 3) {
+        // The typed text stays in the item for the user to mend.
+        frame.refuse(QStringLiteral("类型只能必须为两个或三个字符！"), 1, 2);
+        return true;
+    }
+    frame.context().setControlProperty(QStringLiteral("CtlStyle"), glyphs);
+    call.row.setParam(1, glyphs);
+    return true;
+}
+
+void registerCheckBoxSection(PropertyFrame &frame)
+{
+    frame.registerSection(QStringLiteral("检查框"), checkBoxSection);
+}
+
+} // namespace tw::designer

@@ -1,0 +1,398 @@
+#include "fillin/fillinwindow.h"
+#include "fields/controlitems.h"
+#include "fields/fieldcontrol.h"
+#include "fillin/commandbars.h"
+#include "fillin/fieldbuilder.h"
+#include "fillin/registerwindow.h"
+#include "platform/messages.h"
+#include "platform/picture_draw.h"
+#include "platform/units.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
+#include <cmath>
+
+namespace tw::fillin {
+
+namespace {
+
+QPointer<FillInWindow> g_shared;
+QList<FillInWindow *> g_loaded;
+
+int twipsToPx(double twips) { return int(std::lround(twips / units::TwipsPerPixel)); }
+
+} // namespace
+
+QString missingTemplateMessage(const QString &name)
+{
+    return QStringLiteral("票据模板\"") + name + QStringLiteral("\"不存在！");
+}
+
+QString templateOfCaption(const QString &caption) { return caption.mid(7); }
+
+// ---- the page ----------------------------------------------------------------
+
+PagePicture::PagePicture(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("BackPic"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PagePicture::clear()
+{
+    picture_ = QPixmap();
+    fill_ = Qt::white;
+    update();
+}
+
+void PagePicture::setPicture(const QPixmap &picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void PagePicture::setFill(const QColor &colour)
+{
+    picture_ = QPixmap();
+    fill_ = colour;
+    update();
+}
+
+void PagePicture::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), fill_);
+    if (!picture_.isNull())
+        p.drawPixmap(0, 0, picture_);
+}
+
+// ---- the window --------------------------------------------------------------
+
+FillInWindow::FillInWindow(core::Session &session, QWidget *parent) : QWidget(parent), session_(session)
+{
+    setObjectName(kFillInWindowName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1000, 600);
+}
+
+FillInWindow::~FillInWindow()
+{
+    if (loaded_)
+        Form_Unload();
+}
+
+FillInWindow::PrintHooks &FillInWindow::printHooks()
+{
+    static PrintHooks hooks;
+    return hooks;
+}
+
+FillInWindow *FillInWindow::shared() { return g_shared.data(); }
+QList<FillInWindow *> FillInWindow::loadedWindows() { return g_loaded; }
+bool FillInWindow::anyLoaded() { return !g_loaded.isEmpty(); }
+
+bool FillInWindow::Form_Load()
+{
+    if (loaded_)
+        return true;
+    const QString name = templateOfCaption(session_.loadCaption());
+    engine_ = std::make_unique<script::Engine>();
+    engine_->addObject(QStringLiteral("My"), this);
+    ctrlItems_ = new fields::ControlItems(this);
+
+    resizer_ = new QScrollArea(this);
+    resizer_->setObjectName(QStringLiteral("Resizer1"));
+    resizer_->setFrameShape(QFrame::NoFrame);
+    resizer_->setWidgetResizable(false);
+    resizer_->setBackgroundRole(QPalette::Dark);
+    pageHolder_ = new QWidget;
+    backPic_ = new PagePicture(pageHolder_);
+    resizer_->setWidget(pageHolder_);
+    resizer_->hide();
+
+    conn_ = session_.openConnection();
+    const std::optional<templates::TemplateRecord> t = templates::loadTemplate(conn_, name);
+    if (!t) {
+        conn_.close();
+        ui::warn(missingTemplateMessage(name), this);
+        return false;
+    }
+    template_ = *t;
+    loadFieldRecords(fields_, conn_, name, FieldOrder::Stored);
+    setFormIcon(this);
+    bars_ = new CommandBars(this);
+    connect(bars_, &CommandBars::executed, this, [this](const QString &caption, int index) { execute(caption, index); });
+    buildCommands();
+    LoadTemplatePage();
+    loaded_ = true;
+    g_loaded.append(this);
+    Form_Resize();
+    return true;
+}
+
+void FillInWindow::LoadTemplatePage()
+{
+    backPic_->clear();
+    pageTwips_ = pageSizeTwips(template_);
+    const QSize px = pagePixels(pageTwips_);
+    backPic_->resize(px);
+    if (!template_.blankPage) {
+        QPixmap picture(px.isEmpty() ? QSize(1, 1) : px);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        bool drawn = false;
+        if (template_.embedded)
+            drawn = picture::DrawImageFromBytes(painter, template_.backgroundPicture, 0, 0, px.width(), px.height(),
+                                                picture::FitStretch);
+        else if (!template_.filePath.isEmpty() && QFileInfo::exists(template_.filePath))
+            drawn = picture::DrawImageFromFile(painter, template_.filePath, 0, 0, px.width(), px.height(),
+                                               picture::FitStretch);
+        painter.end();
+        if (drawn)
+            backPic_->setPicture(picture);
+    } else {
+        backPic_->setFill(colorFromNumber(template_.backColor));
+    }
+    backPic_->setCursor(Qt::ArrowCursor);
+}
+
+void FillInWindow::FirstShow()
+{
+    if (!loaded_ || viewportShown())
+        return;
+    AddCtl();
+    BatchPrt = false;
+    SqlForm = false;
+    RegisterWindow *reg = RegisterWindows::instance().first();
+    const FirstShowPlan plan = planFirstShow(reg ? reg->caption() : QString(), CreatNew);
+    SqlForm = plan.sqlForm;
+    BatchPrt = plan.batchPrt;
+    if (plan.statusStamp) {
+        mbox_ = new QWidget(this);
+        mbox_->setObjectName(QStringLiteral("Mbox1"));
+        mbox_->raise();
+    }
+    if (plan.disableNavigation)
+        for (int id : {cmd::First, cmd::Previous, cmd::Next, cmd::Last})
+            bars_->setEnabled(id, false);
+    if (plan.disableQuery)
+        bars_->setEnabled(cmd::Query, false);
+    if (plan.runFormActivate)
+        RunScript(template_.script, QStringLiteral("Form_Activate"));
+    resizer_->show();
+    Form_Resize();
+}
+
+bool FillInWindow::viewportShown() const { return resizer_ && !resizer_->isHidden(); }
+
+void FillInWindow::MyShow()
+{
+    if (!viewportShown())
+        FirstShow();
+}
+
+void FillInWindow::AddCtl()
+{
+    FieldBuilder builder(backPic_, BuildOptions::fillIn(), ctrlItems_, bars_);
+    builder.build(fields_);
+    if (!builder.limitField().isEmpty() && limitField_.isEmpty())
+        limitField_ = builder.limitField();
+}
+
+bool FillInWindow::CheckLimit(const QString &right)
+{
+    return session_.CheckLimit(conn_, right, core::RightsCaller::FillIn);
+}
+
+QWidget *FillInWindow::fieldControl(const QString &fieldName) const
+{
+    return backPic_ ? backPic_->findChild<QWidget *>(controlName(fieldName), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void FillInWindow::Form_Resize()
+{
+    if (!resizer_)
+        return;
+    const std::optional<ViewportLayout> l =
+        layoutViewport(width() * double(units::TwipsPerPixel), height() * double(units::TwipsPerPixel), pageTwips_);
+    if (!l)
+        return;
+    const QRect viewport(twipsToPx(l->viewport.left()), twipsToPx(l->viewport.top()), twipsToPx(l->viewport.width()),
+                         twipsToPx(l->viewport.height()));
+    if (bars_) {
+        const int menuHeight = bars_->menuBar()->sizeHint().height();
+        bars_->menuBar()->setGeometry(0, 0, width(), menuHeight);
+        bars_->toolBar()->setGeometry(0, menuHeight, width(), qMax(0, viewport.top() - menuHeight));
+    }
+    resizer_->setGeometry(viewport);
+    resizer_->horizontalScrollBar()->setValue(0);
+    resizer_->verticalScrollBar()->setValue(0);
+    const QPoint page(twipsToPx(l->page.x()), twipsToPx(l->page.y()));
+    backPic_->move(page);
+    pageHolder_->resize(page.x() + backPic_->width(), page.y() + backPic_->height());
+}
+
+void FillInWindow::Form_Unload()
+{
+    if (!loaded_)
+        return;
+    loaded_ = false;
+    g_loaded.removeAll(this);
+    fields_.close();
+    conn_.close();
+    DeleteTemplatePaper();
+    if (CreatNew)
+        CreatNew = false;
+}
+
+void FillInWindow::DeleteTemplatePaper()
+{
+    if (printHooks().deleteTemplatePaper)
+        printHooks().deleteTemplatePaper(*this);
+}
+
+void FillInWindow::RunScript(const QString &script, const QString &event)
+{
+    if (script.isEmpty() || !script.contains(event))
+        return;
+    if (!engine_->addCode(script) || !engine_->run(event))
+        ui::warn(script::codeErrorMessage(engine_->error(), script), this);
+}
+
+void FillInWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void FillInWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FirstShow();
+}
+
+void FillInWindow::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    QWidget::closeEvent(event);
+}
+
+// ---- commands ----------------------------------------------------------------
+
+void FillInWindow::notAvailable(const QString &caption) { ui::inform(kNotAvailablePrefix + caption, this); }
+
+void FillInWindow::buildCommands()
+{
+    // The commands in the order their captions are matched; the work of
+    // those that this build does not carry yet says so.
+    commands_.setRightsCheck([this](const QString &right) { return CheckLimit(right); });
+    auto later = [this](const QString &caption) { return [this, caption] { notAvailable(caption); }; };
+    const std::vector<core::Command> table{
+        {cmd::Save, QStringLiteral("保存"), {}, {}, later(QStringLiteral("保存"))},
+        {cmd::Print, QStringLiteral("打印"), {}, {}, later(QStringLiteral("打印"))},
+        {cmd::Preview, QStringLiteral("预览"), {}, {}, later(QStringLiteral("预览"))},
+        {cmd::LimitBox, kLimitBoxCaption, {}, {}, [this] { setLimit(commandIndex_); }},
+        {cmd::NewBill, QStringLiteral("新开票"), {}, {}, later(QStringLiteral("新开票"))},
+        {cmd::First, QStringLiteral("最前"), {}, {}, later(QStringLiteral("最前"))},
+        {cmd::Previous, QStringLiteral("上一"), {}, {}, later(QStringLiteral("上一"))},
+        {cmd::Next, QStringLiteral("下一"), {}, {}, later(QStringLiteral("下一"))},
+        {cmd::Last, QStringLiteral("最后"), {}, {}, later(QStringLiteral("最后"))},
+        {cmd::Query, QStringLiteral("票据查询"), QStringLiteral("票据查询"), {}, later(QStringLiteral("票据查询"))},
+        {cmd::LinkPlans, QStringLiteral("设置关联方案"), {}, {}, later(QStringLiteral("设置关联方案"))},
+        {cmd::DataTables, QStringLiteral("资料表"), QStringLiteral("资料表"), {}, later(QStringLiteral("资料表"))},
+        {cmd::SaveData, QStringLiteral("保存资料"), {}, {}, later(QStringLiteral("保存资料"))},
+        {cmd::Exit, QStringLiteral("退出"), {}, {},
+         [this] {
+             hide();
+             close();
+         }},
+        {cmd::Generate, kGenerateCaption, {}, {}, [] {}},
+        {cmd::Calculator, QStringLiteral("计算器"), {}, {}, later(QStringLiteral("计算器"))},
+    };
+    commands_.add(table);
+}
+
+void FillInWindow::execute(const QString &caption, int index)
+{
+    commandIndex_ = index;
+    if (!commands_.run(caption))
+        notAvailable(caption); // a linked template: generating linked bills comes with the link plans
+}
+
+void FillInWindow::setLimit(int index)
+{
+    // The field that took the box gets the limit: "<无>" gives 0, the
+    // places 1, 2, …
+    QWidget *control = limitField_.isEmpty() ? nullptr : fieldControl(limitField_);
+    if (!control || index < 0)
+        return;
+    control->setProperty("Quota", index);
+}
+
+// ---- opening -----------------------------------------------------------------
+
+FillInWindow *FillInWindow::open(core::Session &session, const QString &templateName, bool newInstance,
+                                 bool creatNew)
+{
+    const QString caption = kBillModePrefix + templateName;
+    FillInWindow *w = nullptr;
+    if (newInstance) {
+        w = new FillInWindow(session);
+        w->CreatNew = creatNew;
+    } else {
+        w = g_shared.data();
+        // The shared window asked for another template loads anew: its
+        // commands read the template from the caption.
+        if (w && w->isLoaded() && w->templateName() != templateName) {
+            w->close();
+            w = nullptr;
+        }
+        if (!w || !w->isLoaded()) {
+            if (w)
+                w->deleteLater();
+            w = new FillInWindow(session);
+            g_shared = w;
+        }
+    }
+    session.setLoadCaption(caption);
+    w->setWindowTitle(caption);
+    if (!w->isLoaded()) {
+        bool ok = false;
+        try {
+            ok = w->Form_Load();
+        } catch (const db::DbError &e) {
+            ui::error(e.message());
+        }
+        if (!ok) {
+            w->Form_Unload();
+            delete w;
+            return nullptr;
+        }
+    }
+    showWorkWindow(session, w);
+    return w;
+}
+
+void registerFillInWindows(core::Session &session)
+{
+    session.windows().add(kFillInWindow, [&session](const core::OpenRequest &request) {
+        auto flag = [&](const QString &name) {
+            auto it = request.members.find(name);
+            return it != request.members.end() && it->second.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+        };
+        FillInWindow *w =
+            FillInWindow::open(session, templateOfCaption(request.caption), flag(kNewInstance), flag(kCreatNew));
+        core::OpenResult result;
+        result.accepted = w != nullptr;
+        result.members[kLoaded] = w ? QStringLiteral("True") : QStringLiteral("False");
+        return result;
+    });
+}
+
+} // namespace tw::fillin

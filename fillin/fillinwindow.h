@@ -1,0 +1,199 @@
+#pragma once
+#include "core/session.h"
+#include "fillin/host.h"
+#include "fillin/page.h"
+#include "platform/db.h"
+#include "platform/recordset.h"
+#include "platform/script/engine.h"
+#include "templates/templaterecord.h"
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QScrollArea;
+
+namespace tw::fields {
+class ControlItems;
+}
+
+// Frm票据打印_票据打印, the fill-in window: one bill template shown as a
+// page, its background with one live control per field, in which one bill
+// is filled in. The window reads its template from the frame's mode text
+// when it loads ("票据打印 - " + template name) and decides its mode at its
+// first show from the open register windows (registerwindow.h).
+namespace tw::fillin {
+
+class CommandBars;
+
+inline const QString kFillInWindowName = QStringLiteral("Frm票据打印_票据打印");
+inline const QString kBillModePrefix = QStringLiteral("票据打印 - ");
+// "该功能尚未提供：" + caption: a command of the window that this build
+// does not carry yet.
+inline const QString kNotAvailablePrefix = QStringLiteral("该功能尚未提供：");
+// "票据模板\"<name>\"不存在！"
+QString missingTemplateMessage(const QString &name);
+// The template named by a mode text or caption: the text from its eighth
+// character on.
+QString templateOfCaption(const QString &caption);
+
+// The page: the background picture or a blank page in the template's
+// colour; every field control is its child.
+class PagePicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit PagePicture(QWidget *parent = nullptr);
+    void clear();
+    void setPicture(const QPixmap &picture);
+    void setFill(const QColor &colour);
+    const QPixmap &picture() const { return picture_; }
+    QColor fill() const { return fill_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QPixmap picture_;
+    QColor fill_;
+};
+
+class FillInWindow : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(bool BatchPrt MEMBER BatchPrt)
+    Q_PROPERTY(bool CreatNew MEMBER CreatNew)
+    Q_PROPERTY(bool SqlForm MEMBER SqlForm)
+    Q_PROPERTY(bool PrintBackPic MEMBER PrintBackPic)
+    Q_PROPERTY(bool PrintMoveSet MEMBER PrintMoveSet)
+    Q_PROPERTY(QString Caption READ windowTitle WRITE setWindowTitle)
+
+public:
+    explicit FillInWindow(core::Session &session, QWidget *parent = nullptr);
+    ~FillInWindow() override;
+
+    // Public members (also reachable from scripts through "My").
+    bool BatchPrt = false;
+    bool CreatNew = false;
+    bool SqlForm = false;
+    bool PrintBackPic = false;
+    bool PrintMoveSet = false;
+
+    core::Session &session() const { return session_; }
+
+    // Loads the window for the template of the session's mode text: the
+    // script object, the event router, the field records, the icon, the
+    // command bars and the page. False (after a warning) when the template
+    // has no record; the window is then not loaded.
+    bool Form_Load();
+    bool isLoaded() const { return loaded_; }
+    // The first show: builds the fields, decides the mode, shows the
+    // viewport. Does its work once.
+    void FirstShow();
+    Q_INVOKABLE void MyShow();
+    // Builds the fields of the bill on the page.
+    Q_INVOKABLE void AddCtl();
+    // The rights check: true (after a warning) when the user lacks the right.
+    Q_INVOKABLE bool CheckLimit(const QString &right);
+    void LoadTemplatePage();
+    // Lays the viewport and the page out for the window's inner size.
+    void Form_Resize();
+    // Releases the connection and the printer form; clears CreatNew.
+    void Form_Unload();
+
+    // Runs the procedure of an event from a script text when the text
+    // names the event; a failure is reported and the caller goes on.
+    void RunScript(const QString &script, const QString &event);
+
+    // A command of the window by its caption (the limit box passes its
+    // list index); a caption that is no command names a linked template.
+    void execute(const QString &caption, int index = -1);
+
+    QString templateName() const { return templateOfCaption(windowTitle()); }
+    db::Connection &connection() { return conn_; }
+    db::RecordSet &fieldRecords() { return fields_; }
+    const templates::TemplateRecord &templateRecord() const { return template_; }
+    PagePicture *BackPic() const { return backPic_; }
+    QScrollArea *Resizer1() const { return resizer_; }
+    QWidget *Mbox1() const { return mbox_; }
+    CommandBars *commandBars() const { return bars_; }
+    fields::ControlItems *CtrlItems() const { return ctrlItems_; }
+    script::Engine &engine() { return *engine_; }
+    Dispatcher &commands() { return commands_; }
+    QSizeF pageTwips() const { return pageTwips_; }
+    // The control of a field (金额 -> 金额_Name), or null.
+    QWidget *fieldControl(const QString &fieldName) const;
+    // The field whose amount control took the limit box; empty when none.
+    QString limitField() const { return limitField_; }
+    bool viewportShown() const;
+
+    // The field that last had the focus; the print shifts (mm, across and
+    // down) and the required-field stop of the bill rendering.
+    QString currentField;
+    double printShiftAcross = 0;
+    double printShiftDown = 0;
+    bool requiredStop = false;
+
+    // The shared window of the template tiles and register rows.
+    static FillInWindow *shared();
+    // Every loaded fill-in window, in load order.
+    static QList<FillInWindow *> loadedWindows();
+    static bool anyLoaded();
+
+    // Opens a template: the frame's mode text and the window's caption
+    // become "票据打印 - " + name, the window is loaded when it is not (the
+    // shared window loaded for another template is unloaded first) and
+    // shown, not modal. newInstance gives a window of its own (a generated
+    // linked bill, with creatNew). Returns the window, or null when the
+    // template could not be loaded.
+    static FillInWindow *open(core::Session &session, const QString &templateName, bool newInstance = false,
+                              bool creatNew = false);
+
+    // Work of the bill rendering done around this window; empty until the
+    // printing module sets it.
+    struct PrintHooks {
+        std::function<void(FillInWindow &)> deleteTemplatePaper;
+    };
+    static PrintHooks &printHooks();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildCommands();
+    void notAvailable(const QString &caption);
+    void setLimit(int index);
+    void DeleteTemplatePaper();
+
+    core::Session &session_;
+    bool loaded_ = false;
+    db::Connection conn_;
+    db::RecordSet fields_;
+    templates::TemplateRecord template_;
+    std::unique_ptr<script::Engine> engine_;
+    fields::ControlItems *ctrlItems_ = nullptr;
+    CommandBars *bars_ = nullptr;
+    QScrollArea *resizer_ = nullptr;
+    QWidget *pageHolder_ = nullptr;
+    PagePicture *backPic_ = nullptr;
+    QWidget *mbox_ = nullptr;
+    QSizeF pageTwips_;
+    QString limitField_;
+    Dispatcher commands_;
+    int commandIndex_ = -1;
+};
+
+// The window in the registry of openable windows. A request opens the
+// shared window on the template named by its caption ("票据打印 - " +
+// name); the member "NewInstance" "True" opens a window of its own, and
+// "CreatNew" "True" marks it a generated linked bill. The result's member
+// "Loaded" tells whether the window is loaded afterwards.
+inline const QString kNewInstance = QStringLiteral("NewInstance");
+inline const QString kCreatNew = QStringLiteral("CreatNew");
+inline const QString kLoaded = QStringLiteral("Loaded");
+inline const core::WindowSpec kFillInWindow{kFillInWindowName, {kNewInstance, kCreatNew, kLoaded}};
+void registerFillInWindows(core::Session &session);
+
+} // namespace tw::fillin

@@ -1,0 +1,179 @@
+#include "platform/grid/grid_view.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <cmath>
+#include <set>
+
+namespace tw::grid {
+
+namespace {
+
+// Plain text cells, edited as multi-line text; the hover row is painted
+// with its highlight behind the text.
+class GridDelegate : public QStyledItemDelegate {
+public:
+    explicit GridDelegate(GridView *view) : QStyledItemDelegate(view), view_(view) {}
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (index.row() == view_->hoverRow() && view_->mode() == GridView::Mode::Selection)
+            painter->fillRect(option.rect, kHoverColor);
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+private:
+    GridView *view_;
+};
+
+} // namespace
+
+GridView::GridView(QWidget *parent) : QTableView(parent)
+{
+    setItemDelegate(new GridDelegate(this));
+    setMouseTracking(true);
+    setWordWrap(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setSectionsClickable(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setRowHeightTwips(20 * kTwipsPerPixel);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (marksEnabled_ && proxy_ && proxy_->recordModel())
+            proxy_->recordModel()->toggleColumnMark(section);
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        if (!settingWidth_)
+            emit columnWidthChanged(section, double(size) * kTwipsPerPixel);
+    });
+}
+
+void GridView::setProxy(GridProxy *proxy)
+{
+    proxy_ = proxy;
+    setModel(proxy);
+    endRowEdit();
+}
+
+void GridView::setColumnWidthTwips(int column, double twips)
+{
+    settingWidth_ = true;
+    setColumnWidth(column, int(std::lround(twips / kTwipsPerPixel)));
+    settingWidth_ = false;
+}
+
+double GridView::columnWidthTwips(int column) const { return double(columnWidth(column)) * kTwipsPerPixel; }
+
+void GridView::setRowHeightTwips(double twips)
+{
+    rowTwips_ = twips;
+    const int px = std::max(1, int(std::lround(twips / kTwipsPerPixel)));
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(px);
+}
+
+void GridView::beginRowEdit(int viewRow)
+{
+    mode_ = Mode::RowEdit;
+    editRow_ = viewRow;
+    setHover(-1);
+    clearSelection();
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+}
+
+void GridView::endRowEdit()
+{
+    mode_ = Mode::Selection;
+    editRow_ = -1;
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+std::vector<std::pair<int, int>> GridView::selectedBlocks() const
+{
+    std::set<int> rows;
+    if (selectionModel())
+        for (const QModelIndex &i : selectionModel()->selectedIndexes())
+            rows.insert(i.row());
+    std::vector<std::pair<int, int>> blocks;
+    for (int r : rows) {
+        if (!blocks.empty() && blocks.back().second + 1 == r)
+            blocks.back().second = r;
+        else
+            blocks.push_back({r, r});
+    }
+    return blocks;
+}
+
+std::vector<int> GridView::selectedRecords() const
+{
+    std::vector<int> out;
+    if (!proxy_)
+        return out;
+    for (const auto &b : selectedBlocks())
+        for (int r = b.first; r <= b.second; ++r)
+            out.push_back(proxy_->recordAt(r));
+    return out;
+}
+
+void GridView::setHover(int row)
+{
+    if (row == hover_)
+        return;
+    const int old = hover_;
+    hover_ = row;
+    if (!model())
+        return;
+    const int cols = model()->columnCount();
+    for (int r : {old, row})
+        if (r >= 0 && r < model()->rowCount() && cols > 0)
+            viewport()->update(visualRect(model()->index(r, 0)).united(visualRect(model()->index(r, cols - 1))));
+}
+
+void GridView::setHoverAt(int y)
+{
+    if (!model() || model()->rowCount() == 0 || mode_ == Mode::RowEdit) {
+        setHover(-1);
+        return;
+    }
+    setHover(rowAt(y));
+}
+
+void GridView::mouseMoveEvent(QMouseEvent *event)
+{
+    setHoverAt(event->position().toPoint().y());
+    QTableView::mouseMoveEvent(event);
+}
+
+void GridView::leaveEvent(QEvent *event)
+{
+    setHover(-1);
+    QTableView::leaveEvent(event);
+}
+
+void GridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const int row = rowAt(event->position().toPoint().y());
+    if (mode_ == Mode::RowEdit && row == editRow_) {
+        QTableView::mouseDoubleClickEvent(event);
+        return;
+    }
+    if (row >= 0)
+        emit rowActivated(row);
+}
+
+void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (mode_ == Mode::RowEdit && current.isValid() && current.row() != editRow_)
+        endRowEdit();
+}
+
+} // namespace tw::grid

@@ -1,0 +1,48 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <optional>
+
+// An amount of money held exactly as whole cents. The books add, compare and
+// carry balances in Money, never in binary doubles: a column of REAL amounts
+// summed as doubles drifts by fractions of a cent, which shows as a wrong
+// balance once it rounds. Stored amounts stay REAL rounded to cents; a stored
+// value is read back by rounding it to the nearest cent.
+namespace tw {
+
+class Money {
+public:
+    constexpr Money() = default;
+    static constexpr Money fromCents(std::int64_t cents) { Money m; m.cents_ = cents; return m; }
+    // Rounds half to even to the cent (as every stored amount was written).
+    static Money fromDouble(double value);
+    // A stored value: Null, empty text or anything non-numeric reads as 0.
+    static Money fromStored(const QVariant &value);
+    // Typed text: blanks, one sign, thousands commas, decimals ("1,234.50",
+    // "-0.5"); nullopt when the text is not a number.
+    static std::optional<Money> parse(const QString &text);
+
+    constexpr std::int64_t cents() const { return cents_; }
+    double toDouble() const { return static_cast<double>(cents_) / 100.0; }
+    constexpr bool isZero() const { return cents_ == 0; }
+    constexpr int sign() const { return cents_ > 0 ? 1 : (cents_ < 0 ? -1 : 0); }
+    constexpr Money abs() const { return fromCents(cents_ < 0 ? -cents_ : cents_); }
+
+    // "#,##0.00": thousands separators, two decimals, a leading minus.
+    QString formatted() const;
+    // "0.00" without separators.
+    QString plain() const;
+
+    constexpr Money operator+(Money o) const { return fromCents(cents_ + o.cents_); }
+    constexpr Money operator-(Money o) const { return fromCents(cents_ - o.cents_); }
+    constexpr Money operator-() const { return fromCents(-cents_); }
+    Money &operator+=(Money o) { cents_ += o.cents_; return *this; }
+    Money &operator-=(Money o) { cents_ -= o.cents_; return *this; }
+    constexpr auto operator<=>(const Money &) const = default;
+
+private:
+    std::int64_t cents_ = 0;
+};
+
+} // namespace tw

@@ -1,0 +1,412 @@
+#include "printing/frmpreview.h"
+
+#include "platform/paths.h"
+#include "platform/print/previewwidget.h"
+#include "platform/print/surface.h"
+#include "printing/printinglink.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <optional>
+
+namespace tw::printing {
+
+namespace {
+FrmPreview *g_preview = nullptr;
+
+QCursor cursorFile(const QString &name, Qt::CursorShape fallback)
+{
+    const QString file = paths::binFile(name);
+    QPixmap pm(file);
+    if (!QFileInfo(file).isFile() || pm.isNull())
+        return QCursor(fallback);
+    return QCursor(pm);
+}
+
+// 显示背景 through a connection of its own; false when the account set
+// cannot be reached.
+std::optional<bool> storedShowBackground()
+{
+    if (!accountSetConnection())
+        return std::nullopt;
+    try {
+        db::Connection c = accountSetConnection()();
+        return readShowBackground(c);
+    } catch (const db::DbError &) {
+        return std::nullopt;
+    }
+}
+
+void storeShowBackground(bool on)
+{
+    if (!accountSetConnection())
+        return;
+    try {
+        db::Connection c = accountSetConnection()();
+        writeShowBackground(c, on);
+    } catch (const db::DbError &) {
+    }
+}
+
+struct Button {
+    const char *caption;
+    int id;
+    bool group;
+};
+const Button kButtons[] = {
+    {"打印", 101, false}, {"放大", 102, true},  {"缩小", 103, false}, {"最前", 104, true},
+    {"上一", 105, false}, {"下一", 106, false}, {"最后", 107, false}, {"保存", 201, true},
+    {"取消", 202, false}, {"背景", 110, true},  {"移动", 112, false}, {"拖动", 113, true},
+    {"微调", 114, false}, {"显示比例", 111, true}, {"退出", 108, true}, {"返回", 108, true},
+};
+} // namespace
+
+FrmPreview &FrmPreview::instance()
+{
+    if (!g_preview)
+        g_preview = new FrmPreview;
+    return *g_preview;
+}
+
+void FrmPreview::unload()
+{
+    if (g_preview)
+        g_preview->unloadSelf();
+}
+
+FrmPreview::FrmPreview() : QDialog(nullptr)
+{
+    setObjectName(QStringLiteral("FrmPreview"));
+    setWindowTitle(kPreviewCaption);
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    bar_ = new QToolBar(QStringLiteral("Standard"), this);
+    QFont f = bar_->font();
+    f.setPointSize(9);
+    bar_->setFont(f);
+    bar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    layout_->addWidget(bar_);
+    for (const Button &b : kButtons) {
+        const QString caption = QString::fromUtf8(b.caption);
+        if (b.group)
+            groups_.append(std::make_pair(bar_->addSeparator(), QList<QAction *>()));
+        if (caption == QStringLiteral("显示比例")) {
+            zoomButton_ = new QToolButton(bar_);
+            zoomButton_->setText(caption);
+            zoomButton_->setPopupMode(QToolButton::MenuButtonPopup);
+            zoomButton_->setMinimumWidth(70);
+            auto *menu = new QMenu(zoomButton_);
+            for (const ZoomEntry &e : zoomEntries()) {
+                if (e.id == 308)
+                    menu->addSeparator();
+                QAction *a = menu->addAction(e.caption);
+                a->setCheckable(true);
+                a->setData(e.id);
+                connect(a, &QAction::triggered, this, [this, c = e.caption] { RunPreviewCommand(c); });
+                zoomActions_ << a;
+            }
+            zoomButton_->setMenu(menu);
+            QAction *a = bar_->addWidget(zoomButton_);
+            a->setData(b.id);
+            groups_.back().second << a;
+            commands_.insert(caption, a);
+            continue;
+        }
+        QAction *a = bar_->addAction(caption);
+        a->setData(b.id);
+        if (!groups_.isEmpty())
+            groups_.back().second << a;
+        a->setCheckable(caption == QStringLiteral("放大") || caption == QStringLiteral("缩小") ||
+                        caption == QStringLiteral("背景") || caption == QStringLiteral("拖动") ||
+                        caption == QStringLiteral("微调"));
+        if (a->isCheckable())
+            connect(a, &QAction::triggered, this, [a](bool) { a->setChecked(!a->isChecked()); }); // the handler ticks
+        connect(a, &QAction::triggered, this, [this, caption] { RunPreviewCommand(caption); });
+        commands_.insert(caption, a);
+    }
+    auto *status = new QStatusBar(this);
+    status->setSizeGripEnabled(true);
+    const QColor workspace = palette().color(QPalette::Dark);
+    for (int i = 0; i < 4; ++i) {
+        auto *l = new QLabel(status);
+        if (i == 1 || i == 3)
+            l->setFixedWidth(250);
+        status->addWidget(l, i == 0 ? 1 : 0);
+        panes_ << l;
+    }
+    QPalette p = panes_[2]->palette();
+    p.setColor(QPalette::WindowText, workspace);
+    panes_[2]->setPalette(p);
+    layout_->addWidget(status, 0);
+    shown_ = std::make_unique<print::PrintSurface>();
+    attachSurface();
+    resize(900, 700);
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
+}
+
+FrmPreview::~FrmPreview()
+{
+    if (g_preview == this)
+        g_preview = nullptr;
+}
+
+void FrmPreview::attachSurface()
+{
+    if (view_) {
+        layout_->removeWidget(view_);
+        delete view_;
+    }
+    view_ = new print::PreviewWidget(shown_.get(), this);
+    layout_->insertWidget(1, view_, 1);
+    connect(shown_.get(), &print::PrintSurface::pageChanged, this, &FrmPreview::ShowPageStatus);
+    connect(shown_.get(), &print::PrintSurface::clicked, this, &FrmPreview::surfaceClicked);
+}
+
+void FrmPreview::load()
+{
+    if (loaded_)
+        return;
+    loaded_ = true;
+    barsBuilt_ = false;
+    setFormIcon(this);
+    shown_->setMouseIcon(cursorFile(QStringLiteral("ZoomIn.cur"), Qt::CrossCursor));
+    shown_->setMousePointer(print::Pointer::Custom);
+    PrtClick = false;
+}
+
+print::PrintSurface &FrmPreview::VSPrinter1()
+{
+    load();
+    if (isVisible() && !isModal()) {
+        if (!next_)
+            next_ = std::make_unique<print::PrintSurface>();
+        return *next_;
+    }
+    return *shown_;
+}
+
+bool FrmPreview::showPreview(bool modal, QWidget *owner)
+{
+    load();
+    if (next_) {
+        shown_ = std::move(next_);
+        attachSurface();
+        shown_->setMouseIcon(cursorFile(QStringLiteral("ZoomIn.cur"), Qt::CrossCursor));
+        shown_->setMousePointer(print::Pointer::Custom);
+        barsBuilt_ = false;
+    }
+    if (owner && parentWidget() != owner)
+        setParent(owner, windowFlags() | Qt::Dialog);
+    activate();
+    if (modal) {
+        if (isVisible())
+            hide(); // shown modeless until now: modality applies from the next show
+        setWindowModality(Qt::ApplicationModal);
+        exec();
+    } else {
+        setWindowModality(Qt::NonModal);
+        show();
+        raise();
+    }
+    return PrtClick;
+}
+
+void FrmPreview::activate()
+{
+    if (!barsBuilt_)
+        BuildPreviewBars();
+    if (shown_->pageCount() >= 1) {
+        shown_->setPreviewPage(1);
+        ShowPageStatus();
+    }
+}
+
+QAction *FrmPreview::command(const QString &caption) const
+{
+    return commands_.value(caption, nullptr);
+}
+
+QAction *FrmPreview::zoomEntry(int n) const
+{
+    return n >= 1 && n <= zoomActions_.size() ? zoomActions_[n - 1] : nullptr;
+}
+
+QString FrmPreview::paneText(int pane) const
+{
+    return pane >= 1 && pane <= panes_.size() ? panes_[pane - 1]->text() : QString();
+}
+
+bool FrmPreview::paneVisible(int pane) const
+{
+    return pane >= 1 && pane <= panes_.size() && !panes_[pane - 1]->isHidden();
+}
+
+void FrmPreview::BuildPreviewBars()
+{
+    barsBuilt_ = true;
+    const bool bill = isBillPreview();
+    for (QAction *a : std::as_const(commands_)) {
+        a->setVisible(true);
+        a->setEnabled(true);
+        a->setChecked(false);
+    }
+    command(QStringLiteral("放大"))->setChecked(true);
+    for (const char *hidden : {"保存", "取消", "拖动", "微调", "返回"})
+        command(QString::fromUtf8(hidden))->setVisible(false);
+    command(QStringLiteral("微调"))->setChecked(true);
+    command(QStringLiteral("背景"))->setEnabled(!PrtBack);
+    command(QStringLiteral("背景"))->setVisible(bill);
+    command(QStringLiteral("移动"))->setVisible(bill);
+    // Moving fields on the preview is not part of this window yet.
+    command(QStringLiteral("移动"))->setEnabled(false);
+    command(QStringLiteral("显示比例"))->setVisible(bill);
+    for (QAction *a : std::as_const(zoomActions_))
+        a->setChecked(false);
+    zoomActions_[2]->setChecked(true); // 实际
+
+    panes_[0]->setText(kPreviewCaption);
+    panes_[1]->clear();
+    panes_[1]->hide();
+    panes_[2]->setText(QStringLiteral("|"));
+    panes_[2]->hide();
+    panes_[3]->setText(QStringLiteral("显示比例: 100%"));
+
+    // A group's separator shows only with a command of its group.
+    for (auto &[separator, members] : groups_)
+        separator->setVisible(std::any_of(members.begin(), members.end(), [](QAction *a) { return a->isVisible(); }));
+
+    const bool show = storedShowBackground().value_or(false);
+    command(QStringLiteral("背景"))->setChecked(show);
+    if (BillRenderHost *host = findBillWindow(windowTitle())) {
+        host->setPrintBackPic(show);
+        host->drawPrt(*shown_);
+    }
+}
+
+void FrmPreview::ShowPageStatus()
+{
+    const int page = shown_->previewPage(), count = shown_->pageCount();
+    const auto enabled = pageButtons(page, count);
+    const char *names[] = {"最前", "上一", "下一", "最后"};
+    for (int i = 0; i < 4; ++i)
+        command(QString::fromUtf8(names[i]))->setEnabled(enabled[std::size_t(i)]);
+    panes_[0]->setText(pageStatusText(page, count));
+}
+
+void FrmPreview::ShowZoomStatus(int n)
+{
+    for (QAction *a : std::as_const(zoomActions_))
+        a->setChecked(false);
+    if (n >= 1 && n <= zoomActions_.size()) {
+        zoomActions_[n - 1]->setChecked(true);
+        panes_[3]->setText(zoomStatusText(shown_->zoom()));
+    }
+}
+
+void FrmPreview::surfaceClicked()
+{
+    if (command(QStringLiteral("拖动"))->isVisible())
+        return; // the move mode
+    ShowZoomStatus(0);
+    shown_->setZoom(clickedZoom(shown_->zoom(), command(QStringLiteral("放大"))->isChecked()));
+    panes_[3]->setText(zoomStatusText(shown_->zoom()));
+}
+
+void FrmPreview::toggleBackground()
+{
+    QAction *bg = command(QStringLiteral("背景"));
+    const bool on = !bg->isChecked();
+    bg->setChecked(on);
+    storeShowBackground(on);
+    if (BillRenderHost *host = findBillWindow(windowTitle())) {
+        host->setPrintBackPic(on);
+        host->drawPrt(*shown_);
+    }
+}
+
+void FrmPreview::RunPreviewCommand(const QString &caption)
+{
+    auto &s = *shown_;
+    if (caption == QStringLiteral("打印")) {
+        if (PrtStyle == 0 || PrtStyle == 1) {
+            PrtClick = true;
+            close();
+        } else if (PrtStyle == 2) {
+            s.printDoc(true, s.fromPage(), s.toPage(), this);
+        }
+    } else if (caption == QStringLiteral("放大") || caption == QStringLiteral("缩小")) {
+        const bool in = caption == QStringLiteral("放大");
+        s.setMouseIcon(in ? cursorFile(QStringLiteral("ZoomIn.cur"), Qt::CrossCursor)
+                          : cursorFile(QStringLiteral("ZoomOut.cur"), Qt::PointingHandCursor));
+        command(QStringLiteral("放大"))->setChecked(in);
+        command(QStringLiteral("缩小"))->setChecked(!in);
+    } else if (caption == QStringLiteral("最前")) {
+        s.setPreviewPage(1);
+        ShowPageStatus();
+    } else if (caption == QStringLiteral("上一")) {
+        s.setPreviewPage(s.previewPage() - 1);
+        ShowPageStatus();
+    } else if (caption == QStringLiteral("下一")) {
+        s.setPreviewPage(s.previewPage() + 1);
+        ShowPageStatus();
+    } else if (caption == QStringLiteral("最后")) {
+        s.setPreviewPage(s.pageCount());
+        ShowPageStatus();
+    } else if (caption == QStringLiteral("背景")) {
+        toggleBackground();
+    } else if (caption == QStringLiteral("退出")) {
+        close();
+    } else {
+        for (int i = 0; i < int(zoomEntries().size()); ++i) {
+            const ZoomEntry &e = zoomEntries()[std::size_t(i)];
+            if (e.caption != caption)
+                continue;
+            if (e.mode == 0)
+                s.setZoom(e.zoom);
+            else
+                s.setZoomMode(e.mode);
+            ShowZoomStatus(i + 1);
+        }
+    }
+}
+
+void FrmPreview::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+    if (event->isAccepted())
+        unloadSelf();
+}
+
+void FrmPreview::done(int result)
+{
+    QDialog::done(result);
+    unloadSelf();
+}
+
+void FrmPreview::unloadSelf()
+{
+    if (isVisible())
+        hide();
+    if (!loaded_)
+        return;
+    loaded_ = false;
+    barsBuilt_ = false;
+    setWindowTitle(kPreviewCaption);
+    // The next document starts on a surface in its default state.
+    shown_ = next_ ? std::move(next_) : std::make_unique<print::PrintSurface>();
+    attachSurface();
+}
+
+} // namespace tw::printing

@@ -1,0 +1,90 @@
+#pragma once
+#include "printing/previewcore.h"
+
+#include <QDialog>
+#include <QMap>
+#include <memory>
+
+class QAction;
+class QLabel;
+class QToolBar;
+class QToolButton;
+class QVBoxLayout;
+
+namespace tw::print {
+class PrintSurface;
+class PreviewWidget;
+} // namespace tw::print
+
+namespace tw::printing {
+
+// The one preview window of the program. Openers draw their document on
+// VSPrinter1() (which loads the window without showing it), set PrtStyle,
+// PrtBack and, for a bill, the caption "打印预览 - " + template, then show
+// it; modes 0 (bill) and 1 (batch) read PrtClick afterwards, mode 2 (a
+// paged report) prints from the window itself and stays open.
+//
+// A preview shown modeless keeps its own document: a job that draws on
+// VSPrinter1() meanwhile gets a surface of its own, shown when it is
+// previewed in turn.
+class FrmPreview : public QDialog {
+    Q_OBJECT
+public:
+    static FrmPreview &instance();
+    ~FrmPreview() override;
+    // Closes the window and resets its surface (default state, no document).
+    static void unload();
+
+    // The surface of the next document.
+    print::PrintSurface &VSPrinter1();
+
+    bool PrtClick = false;
+    int PrtStyle = 0;
+    bool PrtBack = false;
+
+    // Shows the document last drawn on VSPrinter1(); modal returns after
+    // the window closed, with PrtClick.
+    bool showPreview(bool modal, QWidget *owner = nullptr);
+
+    // The toolbar's command by caption (as a click on it).
+    void RunPreviewCommand(const QString &caption);
+    QAction *command(const QString &caption) const;
+    QAction *zoomEntry(int n) const; // 1..8
+    QString paneText(int pane) const; // 1..4
+    bool paneVisible(int pane) const;
+    print::PrintSurface *shownSurface() const { return shown_.get(); }
+    print::PreviewWidget *view() const { return view_; }
+    bool isBillPreview() const { return windowTitle() != kPreviewCaption; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
+
+private:
+    FrmPreview();
+    void load();
+    void attachSurface();
+    void BuildPreviewBars();
+    void activate();
+    void ShowPageStatus();
+    void ShowZoomStatus(int n);
+    void toggleBackground();
+    void surfaceClicked();
+    void unloadSelf();
+
+    std::unique_ptr<print::PrintSurface> shown_;
+    std::unique_ptr<print::PrintSurface> next_;
+    print::PreviewWidget *view_ = nullptr;
+    QVBoxLayout *layout_ = nullptr;
+    QToolBar *bar_ = nullptr;
+    QToolButton *zoomButton_ = nullptr;
+    QMap<QString, QAction *> commands_;
+    QList<QAction *> zoomActions_;
+    // Each group's separator and the commands after it.
+    QList<std::pair<QAction *, QList<QAction *>>> groups_;
+    QList<QLabel *> panes_;
+    bool loaded_ = false;
+    bool barsBuilt_ = false;
+};
+
+} // namespace tw::printing

@@ -1,0 +1,44 @@
+#include "printing/printingwindows.h"
+
+#include "core/session.h"
+#include "printing/printinglink.h"
+
+namespace tw::printing {
+
+namespace {
+QString yesNo(bool on)
+{
+    return on ? QStringLiteral("True") : QStringLiteral("False");
+}
+} // namespace
+
+void registerPrintingWindows(core::Session &session)
+{
+    accountSetConnection() = [&session] { return session.openConnection(); };
+    core::WindowRegistry &registry = session.windows();
+    registry.add(kSchemeListSpec, [&session](const core::OpenRequest &request) {
+        FrmSchemeList list(accountSetConnection(), session.ownerFor(request.owner));
+        runModal(list);
+        return core::OpenResult{true, true, {}};
+    });
+    registry.add(kPrintSettingsSpec, [&session](const core::OpenRequest &request) {
+        FrmPrintSettings dialog(accountSetConnection(), nullptr, session.ownerFor(request.owner));
+        dialog.setWindowTitle(request.caption);
+        auto style = request.members.find(kPaperStyle);
+        dialog.PaperStyle = style != request.members.end() &&
+                            style->second.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+        runModal(dialog);
+        core::OpenResult result{true, dialog.ResultDlg, {}};
+        result.members = {{QStringLiteral("ResultDlg"), yesNo(dialog.ResultDlg)},
+                          {QStringLiteral("PrtName"), dialog.PrtName},
+                          {QStringLiteral("PaperName"), dialog.PaperName},
+                          {QStringLiteral("PaperLandscape"), yesNo(dialog.PaperLandscape)},
+                          {QStringLiteral("LoadPaper"), dialog.LoadPaper},
+                          {QStringLiteral("RightMove"), QString::number(dialog.RightMove)},
+                          {QStringLiteral("BottomMove"), QString::number(dialog.BottomMove)},
+                          {QStringLiteral("CopyMost"), QString::number(dialog.CopyMost)}};
+        return result;
+    });
+}
+
+} // namespace tw::printing

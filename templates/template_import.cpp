@@ -1,0 +1,449 @@
+#include "templates/template_import.h"
+#include "platform/messages.h"
+#include "templates/fieldrecord.h"
+#include "templates/template_package.h"
+#include "templates/templaterecord.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace tw::templates {
+
+namespace {
+
+const QString kId = QStringLiteral("ID");
+const QString kColorMark = QStringLiteral(",Color=");
+
+QString S(const char *utf8) { return QString::fromUtf8(utf8); }
+
+QStringList legacyTemplateColumns()
+{
+    return {S("票据模板名称"), S("背景图片"), S("文件路径"), S("嵌入"),   S("空白背景"), S("背景颜色"),
+            S("页宽"),         S("页高"),     S("像素宽"),   S("像素高"), S("右移"),     S("下移"),
+            S("侧向"),         S("模板公式"), S("冻结列"),   S("行高")};
+}
+
+// Columns of a legacy field row copied as they are.
+QStringList legacyCopiedFieldColumns()
+{
+    return {S("票据模板名称"), S("控件名称"), S("M控件类型"), S("M左边距"), S("M顶边距"), S("M宽度"),
+            S("M高度"),        S("M预置数据"), S("M加锁"),    S("p是否打印"), S("p字符间隔"), S("p宽度"),
+            S("p高度"),        S("p顶边距"),  S("p左边距"),  S("关联表名"), S("关联列名"), S("默认分组"),
+            S("分组"),         S("TAB"),      S("列宽"),     S("排序")};
+}
+
+QStringList legacyFieldColumns()
+{
+    QStringList out = legacyCopiedFieldColumns();
+    out << S("M字体") << S("p字体");
+    for (int i = 1; i <= 9; ++i)
+        out << QStringLiteral("MT%1").arg(i);
+    return out;
+}
+
+void requireColumns(db::Connection &p, const QString &table, const QStringList &needed)
+{
+    if (!p.hasTable(table))
+        throw db::DbError(QStringLiteral("模板文件中没有表“%1”！").arg(table));
+    for (const QString &col : needed)
+        if (!p.hasColumn(table, col))
+            throw db::DbError(QStringLiteral("模板文件的表“%1”中没有列“%2”！").arg(table, col));
+}
+
+std::vector<PackageRow> readRows(db::Connection &p, const QString &table)
+{
+    db::ResultSet rs = p.query(QStringLiteral("SELECT * FROM %1").arg(db::q(table)));
+    std::vector<PackageRow> out;
+    for (QVariantList &values : rs.rows)
+        out.push_back(PackageRow{rs.columns, std::move(values)});
+    return out;
+}
+
+QString mt(int i) { return QStringLiteral("MT%1").arg(i); }
+
+// The old value, which must not be Null.
+QVariant needed(const PackageRow &old, const QString &column)
+{
+    const QVariant v = old.value(column);
+    if (v.isNull())
+        throw db::DbError(QStringLiteral("模板文件中的控件“%1”缺少“%2”！")
+                              .arg(db::toText(old.value(S("控件名称"))), column));
+    return v;
+}
+
+QString neededText(const PackageRow &old, const QString &column) { return db::toText(needed(old, column)); }
+
+QString replaced(QString text, std::initializer_list<std::pair<const char *, const char *>> pairs)
+{
+    for (const auto &[from, to] : pairs)
+        text.replace(S(from), S(to));
+    return text;
+}
+
+// "font,Color=n" split into the font text and the colour.
+std::pair<QString, QString> splitFont(const PackageRow &old, const QString &column)
+{
+    const QString text = neededText(old, column);
+    const int at = text.indexOf(kColorMark);
+    if (at < 0)
+        throw db::DbError(QStringLiteral("模板文件中的控件“%1”的“%2”无法转换！")
+                              .arg(db::toText(old.value(S("控件名称"))), column));
+    return {text.left(at), text.mid(at + kColorMark.size())};
+}
+
+// MT1..MT12, M显示边框 and M背景样式 of a converted field, by its type.
+struct TypeValues {
+    QVariantList mt = QVariantList(12, QString());
+    QVariant showBorder = QString();
+    QVariant backStyle = QString();
+};
+
+TypeValues convertTypeValues(const PackageRow &old)
+{
+    const QString type = neededText(old, S("M控件类型"));
+    TypeValues t;
+    auto oldMt = [&](int i) { return needed(old, mt(i)); };
+    auto set = [&](int i, const QVariant &v) { t.mt[i - 1] = v; };
+    const QString one = QStringLiteral("1"), zero = QStringLiteral("0"), two = QStringLiteral("2");
+
+    if (type == S("直线") || type == S("矩形")) {
+        for (int i = 1; i <= 3; ++i)
+            set(i, oldMt(i));
+        t.showBorder = one;
+        t.backStyle = zero;
+    } else if (type == S("标签") || type == S("编辑框")) {
+        const bool label = type == S("标签");
+        QString mt1 = db::toText(oldMt(1)).replace(QLatin1Char('6'), QStringLiteral("12"));
+        if (!label)
+            mt1.replace(QLatin1Char('7'), QStringLiteral("10"));
+        set(1, mt1);
+        set(2, mt1 == zero ? QVariant(QString()) : oldMt(2));
+        for (int i : {3, 4, 5, 7, 8})
+            set(i, oldMt(i));
+        if (label) {
+            set(9, oldMt(9));
+            set(10, zero);
+            set(11, zero);
+            set(12, zero);
+        }
+        t.showBorder = oldMt(6);
+        t.backStyle = zero;
+    } else if (type == S("日期")) {
+        set(1, oldMt(1));
+        set(2, S("＿年＿月＿日"));
+        set(3, oldMt(2));
+        set(4, replaced(db::toText(oldMt(3)), {{"年月日", "日期字符"},
+                                               {"时分秒", "时间字符"},
+                                               {"－", "连字符(－)"},
+                                               {"/", "斜杠(/)"},
+                                               {"：", "冒号(：)"}}));
+        for (int i = 5; i <= 9; ++i)
+            set(i, oldMt(i - 1));
+        t.showBorder = one;
+        t.backStyle = two;
+    } else if (type == S("下拉框")) {
+        set(1, oldMt(1));
+        set(2, oldMt(2));
+        for (int i = 4; i <= 8; ++i)
+            set(i, oldMt(i));
+        set(9, zero);
+        t.showBorder = one;
+        t.backStyle = zero;
+    } else if (type == S("金额明细") || type == S("间隔框")) {
+        const int last = type == S("金额明细") ? 6 : 8;
+        for (int i = 1; i <= last; ++i)
+            set(i, oldMt(i));
+        t.showBorder = one;
+        t.backStyle = two;
+    } else if (type == S("检查框")) {
+        set(1, replaced(db::toText(oldMt(1)), {{"√空", "空√"}, {"√×", "×√"}, {"○空", "空○"}, {"○×", "×○"}}));
+        set(2, oldMt(2));
+        set(3, oldMt(3));
+        t.showBorder = one;
+        t.backStyle = zero;
+    } else if (type == S("条形码")) {
+        set(1, one);
+        set(2, one);
+        for (int i = 3; i <= 5; ++i)
+            set(i, oldMt(i - 2));
+        set(6, zero);
+        t.showBorder = one;
+        t.backStyle = zero;
+    } else if (type == S("图片")) {
+        set(1, oldMt(1));
+        set(2, oldMt(2));
+        set(3, zero);
+        set(4, QStringLiteral("100"));
+        set(5, oldMt(3));
+        set(6, oldMt(5));
+        set(7, one);
+        t.showBorder = one;
+        t.backStyle = zero;
+    }
+    // 按钮 and unknown types: the conversion derives nothing; empty texts.
+    return t;
+}
+
+void addValue(PackageRow &row, const QString &column, const QVariant &value)
+{
+    row.columns << column;
+    row.values << value;
+}
+
+void insertRow(db::Connection &c, const QString &table, const PackageRow &row)
+{
+    QStringList cols, marks;
+    for (const QString &col : row.columns) {
+        cols << db::quoteIdent(col);
+        marks << QStringLiteral("?");
+    }
+    c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+               .arg(db::q(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+           row.values);
+}
+
+PackageRow pick(const PackageRow &from, const QStringList &columns)
+{
+    PackageRow out;
+    for (const QString &col : columns)
+        addValue(out, col, from.value(col));
+    return out;
+}
+
+void makeRegisterTable(db::Connection &c, const QString &table, const TemplatePackage &p)
+{
+    if (c.hasTable(table))
+        throw db::DbError(QStringLiteral("表“%1”已存在！").arg(table));
+    std::vector<db::ColumnDef> defs;
+    QStringList names, marks;
+    for (const db::ColumnInfo &info : p.registerColumns) {
+        db::ColumnDef d;
+        d.name = info.name;
+        d.type = info.type;
+        d.size = info.size;
+        d.autoIncrementKey = info.name.compare(kId, Qt::CaseInsensitive) == 0;
+        if (d.autoIncrementKey)
+            d.type = db::ColumnType::Integer;
+        defs.push_back(d);
+        names << db::quoteIdent(info.name);
+        marks << QStringLiteral("?");
+    }
+    c.createTable(table, defs);
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(db::quoteIdent(table), names.join(QStringLiteral(", ")),
+                                    marks.join(QStringLiteral(", ")));
+    for (const QVariantList &row : p.registerRows)
+        c.exec(insert, row);
+}
+
+} // namespace
+
+bool PackageRow::has(const QString &column) const
+{
+    return columns.contains(column, Qt::CaseInsensitive);
+}
+
+QVariant PackageRow::value(const QString &column) const
+{
+    const int i = int(columns.indexOf(column));
+    if (i >= 0)
+        return values.at(i);
+    for (int k = 0; k < columns.size(); ++k)
+        if (columns.at(k).compare(column, Qt::CaseInsensitive) == 0)
+            return values.at(k);
+    return {};
+}
+
+std::optional<PackageLayout> packageLayoutOf(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix();
+    if (ext == kPackageExtension)
+        return PackageLayout::Current;
+    if (ext == kLegacyPackageExtension)
+        return PackageLayout::Legacy;
+    return std::nullopt;
+}
+
+bool isJetDatabase(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(64).contains("Standard Jet DB");
+}
+
+const QStringList &importedTemplateColumns()
+{
+    static const QStringList cols = [] {
+        QStringList c = templateColumns();
+        c.removeAll(templateColumn(TemplateColumn::Folder));
+        return c;
+    }();
+    return cols;
+}
+
+const QStringList &importedFieldColumns()
+{
+    static const QStringList cols = fieldColumns().mid(1);
+    return cols;
+}
+
+TemplatePackage readTemplatePackage(const QString &path, PackageLayout layout)
+{
+    if (isJetDatabase(path))
+        throw db::DbError(QStringLiteral("“%1”是旧版数据库格式的模板文件，本程序无法读取！").arg(path));
+    TemplatePackage p;
+    p.layout = layout;
+    db::Connection pkg(path, db::Connection::Mode::ReadOnly);
+    const bool current = layout == PackageLayout::Current;
+    requireColumns(pkg, kPackageTemplateTable, current ? importedTemplateColumns() : legacyTemplateColumns());
+    requireColumns(pkg, kPackageFieldTable, current ? importedFieldColumns() : legacyFieldColumns());
+    requireColumns(pkg, kPackageRegisterTable, {kId});
+
+    std::vector<PackageRow> templates = readRows(pkg, kPackageTemplateTable);
+    if (templates.size() != 1)
+        throw db::DbError(QStringLiteral("模板文件中应有且只有一个模板！"));
+    p.templateRow = std::move(templates.front());
+    const QVariant name = p.templateRow.value(templateColumn(TemplateColumn::Name));
+    if (name.isNull())
+        throw db::DbError(QStringLiteral("模板文件中的模板没有名称！"));
+    p.name = db::toText(name);
+    const QString problem = templateNameProblem(p.name);
+    if (!problem.isEmpty())
+        throw db::NameError(problem);
+
+    p.fieldRows = readRows(pkg, kPackageFieldTable);
+    p.registerColumns = pkg.columns(kPackageRegisterTable);
+    for (const db::ColumnInfo &info : p.registerColumns)
+        db::quoteIdent(info.name); // every column name must be usable
+    db::ResultSet rows = pkg.query(QStringLiteral("SELECT * FROM %1").arg(db::q(kPackageRegisterTable)));
+    p.registerRows = std::move(rows.rows);
+    return p;
+}
+
+PackageRow convertLegacyTemplate(const PackageRow &old, const QString &folder)
+{
+    PackageRow row;
+    addValue(row, templateColumn(TemplateColumn::Folder), folder);
+    for (const QString &col : legacyTemplateColumns())
+        addValue(row, col, old.value(col));
+    addValue(row, templateColumn(TemplateColumn::Zoom), QStringLiteral("100"));
+    addValue(row, templateColumn(TemplateColumn::PrinterName), QString());
+    addValue(row, templateColumn(TemplateColumn::PaperSize), QStringLiteral("A4 - 210 mm X 297 mm"));
+    addValue(row, templateColumn(TemplateColumn::PaperFeed), S("靠左"));
+    addValue(row, templateColumn(TemplateColumn::Script), QString());
+    addValue(row, templateColumn(TemplateColumn::Version), QStringLiteral("13"));
+    return row;
+}
+
+PackageRow convertLegacyField(const PackageRow &old)
+{
+    for (const char *col : {"票据模板名称", "控件名称", "M控件类型"})
+        needed(old, S(col));
+    PackageRow row;
+    for (const QString &col : legacyCopiedFieldColumns())
+        addValue(row, col, old.value(col));
+    const auto [font, color] = splitFont(old, S("M字体"));
+    const auto [pFont, pColor] = splitFont(old, S("p字体"));
+    addValue(row, S("M字体"), font);
+    addValue(row, S("M字体颜色"), color);
+    addValue(row, S("p字体"), pFont);
+    addValue(row, S("P字体颜色"), pColor);
+    const std::pair<const char *, const char *> constants[] = {
+        {"M边框颜色", "14001492"}, {"M背景颜色", "16777215"}, {"M焦点颜色", "16777215"}, {"M只读", "0"},
+        {"M可见", "1"},            {"M启用", "1"},            {"M必填", "0"},          {"p文字方向", "0"},
+        {"ZOrder", "-1"},          {"回车转下一控件", "0"},   {"新开票重置", "1"},     {"运行代码", ""},
+        {"显示", "1"}};
+    for (const auto &[col, value] : constants)
+        addValue(row, S(col), S(value));
+    addValue(row, S("MImage"), QVariant());
+    addValue(row, S("p文本控制"), QVariant());
+    const TypeValues t = convertTypeValues(old);
+    for (int i = 1; i <= 12; ++i)
+        addValue(row, mt(i), t.mt.at(i - 1));
+    addValue(row, S("M显示边框"), t.showBorder);
+    addValue(row, S("M背景样式"), t.backStyle);
+    return row;
+}
+
+void deleteTemplateRows(db::Connection &c, const QString &name)
+{
+    db::Transaction tx(c);
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(db::q(kTemplateTable), db::q(templateColumn(TemplateColumn::Name))),
+           {name});
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(db::q(kFieldTable), db::q(fieldColumn(FieldColumn::Template))),
+           {name});
+    for (const QString &t : {billRegisterTable(name), batchTable(name)})
+        if (c.hasTable(t))
+            c.dropTable(t);
+    tx.commit();
+}
+
+void importTemplatePackage(db::Connection &c, const TemplatePackage &p, const QString &folder,
+                           const DeleteTemplate &replace)
+{
+    db::Transaction tx(c);
+    if (replace)
+        replace(c, p.name);
+    if (p.layout == PackageLayout::Current) {
+        PackageRow row = pick(p.templateRow, importedTemplateColumns());
+        addValue(row, templateColumn(TemplateColumn::Folder), folder);
+        insertRow(c, kTemplateTable, row);
+        for (const PackageRow &field : p.fieldRows)
+            insertRow(c, kFieldTable, pick(field, importedFieldColumns()));
+    } else {
+        insertRow(c, kTemplateTable, convertLegacyTemplate(p.templateRow, folder));
+        for (const PackageRow &field : p.fieldRows)
+            insertRow(c, kFieldTable, convertLegacyField(field));
+    }
+    makeRegisterTable(c, billRegisterTable(p.name), p);
+    makeRegisterTable(c, batchTable(p.name), p);
+    tx.commit();
+}
+
+QString overwriteQuestion(const QString &name)
+{
+    return S("模板\"") + name + S("\"已存在，是否覆盖？");
+}
+
+ImportResult importTemplateFiles(db::Connection &c, const QStringList &files, const ImportOptions &options,
+                                 QWidget *parent)
+{
+    ImportResult result;
+    const DeleteTemplate deleteTemplate = options.deleteTemplate ? options.deleteTemplate : deleteTemplateRows;
+    for (const QString &file : files) {
+        std::optional<PackageLayout> layout = PackageLayout::Current;
+        if (!options.anyExtension) {
+            if (!QFileInfo::exists(file))
+                continue;
+            // The extension comes before the overwrite question: a file that
+            // is not imported never costs an existing template.
+            layout = packageLayoutOf(file);
+            if (!layout)
+                continue;
+        }
+        try {
+            if (isJetDatabase(file)) {
+                ui::warn(S("“%1”是旧版数据库格式的模板文件，本程序无法读取！").arg(QFileInfo(file).fileName()), parent);
+                return result;
+            }
+            const TemplatePackage package = readTemplatePackage(file, *layout);
+            bool replace = false;
+            if (templateExists(c, package.name)) {
+                if (ui::msgBox(overwriteQuestion(package.name), ui::Buttons::YesNo, ui::Icon::Question,
+                               ui::kAppTitle, parent) != ui::Answer::Yes)
+                    return result;
+                replace = true;
+            }
+            result.lastTemplate = package.name;
+            importTemplatePackage(c, package, options.folder, replace ? deleteTemplate : DeleteTemplate());
+            ++result.imported;
+        } catch (const db::DbError &) {
+            return result;
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace tw::templates

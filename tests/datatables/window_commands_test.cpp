@@ -1,0 +1,312 @@
+#include "datatables/datatables_window.h"
+#include "platform/messages.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <gtest/gtest.h>
+
+using namespace tw;
+using namespace tw::datatables;
+using tw::ui::Answer;
+
+namespace {
+
+struct WindowFixture : ::testing::Test {
+    test::Scratch scratch;
+    QString path = scratch.copyAccountSet();
+    db::Connection c{path};
+    ui::ScopedResponder ui;
+    QStringList deniedRights;
+    std::vector<DialogCall> dialogs;               // calls seen
+    std::map<QString, std::map<QString, QString>> dialogAnswers; // by window name: accepted with these members
+
+    Host host()
+    {
+        Host h;
+        h.openConnection = [this] { return db::Connection(path); };
+        h.denied = [this](db::Connection &, const QString &r) { return deniedRights.contains(r); };
+        h.openDialog = [this](DialogCall &call, QWidget *) {
+            dialogs.push_back(call);
+            auto it = dialogAnswers.find(call.name);
+            call.available = true;
+            call.accepted = it != dialogAnswers.end();
+            if (call.accepted)
+                for (const auto &[k, v] : it->second)
+                    call.members[k] = v;
+        };
+        return h;
+    }
+    // A data table with user columns and rows (Null for a null value).
+    void makeTable(const QString &name, const QStringList &cols, const QList<QVariantList> &rows, bool prot = false)
+    {
+        c.exec(QStringLiteral("INSERT INTO 资料总表 (表名, 列名, 显示, 排序, 保护) VALUES (?, 'ID', 0, 0, ?)"), {name, prot ? 1 : 0});
+        std::vector<db::ColumnDef> defs{db::ColumnDef{QStringLiteral("ID"), db::ColumnType::Integer, 0, true}};
+        for (int i = 0; i < cols.size(); ++i) {
+            c.exec(QStringLiteral("INSERT INTO 资料总表 (表名, 列名, 排序) VALUES (?, ?, ?)"), {name, cols[i], i + 1});
+            defs.push_back(db::ColumnDef{cols[i], db::ColumnType::Text});
+        }
+        c.createTable(physicalName(name), defs);
+        QStringList marks(cols.size(), QStringLiteral("?"));
+        QStringList quoted;
+        for (const QString &col : cols)
+            quoted << db::q(col);
+        for (const QVariantList &r : rows)
+            c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(db::q(physicalName(name)), quoted.join(','), marks.join(',')),
+                   r);
+    }
+    QStringList shown(DataTablesWindow &w, int col)
+    {
+        QStringList out;
+        for (int v = 0; v < w.proxy()->rowCount(); ++v)
+            out << w.model()->text(w.proxy()->recordAt(v), col);
+        return out;
+    }
+    QStringList stored(const QString &table, const QString &col)
+    {
+        QStringList out;
+        for (const auto &r : c.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(db::q(col), db::q(physicalName(table)))).rows)
+            out << (r.at(0).isNull() ? QStringLiteral("<null>") : r.at(0).toString());
+        return out;
+    }
+    void selectRows(DataTablesWindow &w, std::initializer_list<int> rows)
+    {
+        w.view()->clearSelection();
+        for (int r : rows)
+            w.view()->selectionModel()->select(w.proxy()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+};
+
+TEST_F(WindowFixture, TabsSelTabStoredOrderAndHiddenColumns)
+{
+    makeTable(QStringLiteral("乙"), {"名"}, {});
+    makeTable(QStringLiteral("甲"), {"名称", "代码", "备注"}, {{"b", "2", "x"}, {"a", "2", "y"}, {"c", "1", "z"}}, true);
+    c.exec(QStringLiteral("UPDATE 资料总表 SET 显示=0, 列宽=300 WHERE 列名='备注'"));
+    c.exec(QStringLiteral("UPDATE 资料总表 SET 列宽=80 WHERE 列名='名称'"));
+    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS 资料排序 (表名 TEXT, 列名ID INTEGER, 排序 TEXT)"));
+    c.exec(QStringLiteral("INSERT INTO 资料排序 VALUES ('甲', (SELECT ID FROM 资料总表 WHERE 列名='代码'), 'ASC')"));
+    c.exec(QStringLiteral("INSERT INTO 资料排序 VALUES ('甲', 99999, 'DESC')"));
+    c.exec(QStringLiteral("INSERT INTO 资料排序 VALUES ('甲', (SELECT ID FROM 资料总表 WHERE 列名='名称'), 'DESC')"));
+
+    DataTablesWindow w(host());
+    w.SelTab = QStringLiteral("甲");
+    w.load();
+    EXPECT_EQ(w.tabCaptions(), (QStringList{"乙", "甲"}));
+    EXPECT_EQ(w.currentTable(), QStringLiteral("甲"));
+    EXPECT_FALSE(w.tabProtected(0));
+    EXPECT_TRUE(w.tabProtected(1));
+    EXPECT_EQ(shown(w, 1), (QStringList{"c", "b", "a"}));
+    const int id = w.recordSet().columnIndex("ID"), memo = w.recordSet().columnIndex("备注");
+    EXPECT_TRUE(w.view()->isColumnHidden(id));
+    EXPECT_TRUE(w.view()->isColumnHidden(memo));
+    EXPECT_EQ(w.view()->columnWidth(w.recordSet().columnIndex("名称")), 80);
+
+    DataTablesWindow other(host());
+    other.SelTab = QStringLiteral("没有");
+    other.load();
+    EXPECT_EQ(other.currentTable(), QStringLiteral("乙"));
+}
+
+TEST_F(WindowFixture, DuplicateCheckNamesTheFirstOtherRow)
+{
+    makeTable(QStringLiteral("甲"), {"名称"}, {{"a"}, {"b"}, {"a"}, {""}});
+    c.exec(QStringLiteral("UPDATE 资料总表 SET 无重复=1 WHERE 列名='名称'"));
+    DataTablesWindow w(host());
+    w.load();
+    w.model()->setData(w.model()->index(1, 1), QStringLiteral("a"));
+    EXPECT_EQ(ui.script.texts(), QStringList{QStringLiteral("列【名称】已设置了无重复,【a】内容已在第1行存在！")});
+    ui.script.clear();
+    w.model()->setData(w.model()->index(0, 1), QString()); // empty never clashes
+    EXPECT_TRUE(ui.script.texts().isEmpty());
+    EXPECT_TRUE(w.tableChanged());
+}
+
+TEST_F(WindowFixture, PickReturnsTheWholeIdAndRefusesOtherTabs)
+{
+    makeTable(QStringLiteral("甲"), {"名称"}, {});
+    makeTable(QStringLiteral("乙"), {"名称"}, {});
+    c.exec(QStringLiteral("INSERT INTO 资料表_乙 (ID, 名称) VALUES (40000, 'x')"));
+    DataTablesWindow w(host());
+    w.SelTab = QStringLiteral("乙");
+    w.RowNoEdit = -1;
+    w.load();
+    for (const Command &cmd : dataTableCommands())
+        EXPECT_EQ(w.action(cmd.id)->isEnabled(), cmd.inPick) << cmd.caption.toStdString();
+    EXPECT_FALSE(w.toolbarAction(124)->isEnabled());
+    EXPECT_TRUE(w.toolbarAction(114)->isEnabled());
+    w.selectTabByUser(0);
+    EXPECT_EQ(ui.script.lastText(), kMsgPickOtherTable);
+    EXPECT_EQ(w.currentTable(), QStringLiteral("乙"));
+    w.runCommand(110); // 新增行 is not available in pick mode
+    EXPECT_EQ(w.proxy()->rowCount(), 1);
+    w.activateRow(0);
+    EXPECT_EQ(w.ResultDlg, 40000);
+}
+
+TEST_F(WindowFixture, PendingEditsAreAskedForOnTabSwitchAndClose)
+{
+    makeTable(QStringLiteral("甲"), {"名称"}, {{"a"}});
+    makeTable(QStringLiteral("乙"), {"名称"}, {});
+    struct Case {
+        Answer answer;
+        bool switched;
+        QString stored;
+    };
+    for (const Case &k : {Case{Answer::Cancel, false, "a"}, Case{Answer::No, true, "a"}, Case{Answer::Yes, true, "z"}}) {
+        c.exec(QStringLiteral("UPDATE 资料表_甲 SET 名称='a'"));
+        DataTablesWindow w(host());
+        w.load();
+        w.model()->setData(w.model()->index(0, 1), QStringLiteral("z"));
+        ui.script.clear();
+        ui.script.answer(k.answer);
+        w.selectTabByUser(1);
+        EXPECT_EQ(ui.script.texts(), QStringList{kAskSaveChanges});
+        EXPECT_EQ(w.currentTable() == QStringLiteral("乙"), k.switched);
+        EXPECT_EQ(stored("甲", "名称"), QStringList{k.stored});
+    }
+    for (const Case &k : {Case{Answer::Cancel, false, "a"}, Case{Answer::No, true, "a"}, Case{Answer::Yes, true, "z"}}) {
+        c.exec(QStringLiteral("UPDATE 资料表_甲 SET 名称='a'"));
+        DataTablesWindow w(host());
+        w.load();
+        w.model()->setData(w.model()->index(0, 1), QStringLiteral("z"));
+        ui.script.clear();
+        ui.script.answer(k.answer);
+        EXPECT_EQ(w.tryClose(), k.switched);
+        EXPECT_EQ(stored("甲", "名称"), QStringList{k.stored});
+    }
+    DataTablesWindow quiet(host());
+    quiet.load();
+    ui.script.clear();
+    EXPECT_TRUE(quiet.tryClose());
+    EXPECT_TRUE(ui.script.calls().empty());
+}
+
+TEST_F(WindowFixture, PasteRowsPastTheEndAndOverTheCopiedRange)
+{
+    makeTable(QStringLiteral("甲"), {"名称", "隐"}, {{"a", "1"}, {"b", "2"}, {"c", "3"}});
+    c.exec(QStringLiteral("UPDATE 资料总表 SET 显示=0 WHERE 列名='隐'"));
+    DataTablesWindow w(host());
+    w.load();
+    EXPECT_FALSE(w.toolbarAction(kPasteRowsId)->isEnabled());
+    w.runCommand(kPasteRowsId); // nothing copied yet: nothing happens
+    EXPECT_FALSE(w.tableChanged());
+    selectRows(w, {0, 1});
+    w.runCommand(117);
+    EXPECT_TRUE(w.toolbarAction(kPasteRowsId)->isEnabled());
+    selectRows(w, {1}); // over the copied range: the old texts are pasted
+    w.runCommand(kPasteRowsId);
+    EXPECT_EQ(shown(w, 1), (QStringList{"a", "a", "b"}));
+    selectRows(w, {2}); // past the end: one row appended
+    w.runCommand(kPasteRowsId);
+    EXPECT_EQ(shown(w, 1), (QStringList{"a", "a", "a", "a"}));
+    EXPECT_EQ(shown(w, 2), (QStringList{"1", "1", "1", "1"})); // hidden columns too
+    EXPECT_TRUE(w.tableChanged());
+    ui.script.clear();
+    w.runCommand(101);
+    EXPECT_EQ(ui.script.texts(), QStringList{kMsgSaved});
+    EXPECT_EQ(stored("甲", "名称"), (QStringList{"a", "a", "a", "a"}));
+}
+
+TEST_F(WindowFixture, DeleteRowsRemovesEveryRowOfEachBlock)
+{
+    makeTable(QStringLiteral("甲"), {"名称"}, {{"a"}, {"b"}, {"c"}, {"d"}, {"e"}});
+    DataTablesWindow w(host());
+    w.load();
+    selectRows(w, {0, 1, 3});
+    w.runCommand(111);
+    EXPECT_EQ(shown(w, 1), (QStringList{"c", "e"}));
+    w.runCommand(101);
+    EXPECT_EQ(stored("甲", "名称"), (QStringList{"c", "e"}));
+}
+
+TEST_F(WindowFixture, OptimizeKeepsTheFirstOfEachGroupAndDropsEmptyRows)
+{
+    makeTable(QStringLiteral("甲"), {"名称", "代码"},
+              {{"a", "1"}, {"a", "1"}, {QVariant(), "2"}, {"", "2"}, {QVariant(), QVariant()}, {"", ""}, {"b", QVariant()}});
+    DataTablesWindow w(host());
+    w.load();
+    ui.script.answer(Answer::No);
+    w.runCommand(123);
+    EXPECT_EQ(stored("甲", "名称").size(), 7);
+    w.model()->setData(w.model()->index(0, 1), QStringLiteral("q"));
+    ui.script.clear();
+    w.runCommand(123);
+    EXPECT_EQ(ui.script.texts(), QStringList{kMsgSaveFirst});
+    w.runCommand(102); // 取消
+    ui.script.clear();
+    ui.script.answer(Answer::Yes);
+    w.runCommand(123);
+    EXPECT_EQ(ui.script.texts(), (QStringList{kAskOptimize, kMsgOptimized}));
+    EXPECT_EQ(stored("甲", "名称"), (QStringList{"a", "<null>", "", "b"}));
+    EXPECT_EQ(w.proxy()->rowCount(), 4);
+}
+
+TEST_F(WindowFixture, FindAndReplaceMarkRedAndReplaceWithoutTableChanged)
+{
+    makeTable(QStringLiteral("甲"), {"名称", "隐"}, {{"abc", "ab"}, {"AB", "x"}, {"ab", ""}});
+    c.exec(QStringLiteral("UPDATE 资料总表 SET 显示=0 WHERE 列名='隐'"));
+    DataTablesWindow w(host());
+    w.load();
+    auto red = [&] {
+        QStringList out;
+        for (int v = 0; v < w.proxy()->rowCount(); ++v)
+            for (int col = 0; col < w.recordSet().columnCount(); ++col)
+                if (w.model()->isRed(w.proxy()->recordAt(v), col))
+                    out << QStringLiteral("%1,%2").arg(v).arg(col);
+        return out;
+    };
+    dialogAnswers["Frm公共_替换"] = {{"FindTxt", "ab"}, {"MatchStr", "0"}};
+    w.runCommand(103);
+    EXPECT_EQ(red(), (QStringList{"0,1", "2,1"})); // case counts; hidden column never searched
+    dialogAnswers["Frm公共_替换"] = {{"FindTxt", "ab"}, {"MatchStr", "0"}, {"ReplaceTxt", "X"}};
+    w.runCommand(124);
+    EXPECT_EQ(shown(w, 1), (QStringList{"Xc", "AB", "X"}));
+    EXPECT_EQ(dialogs.back().members.at("Columns"), QStringLiteral("名称"));
+    dialogAnswers["Frm公共_替换"] = {{"ColReplace", "1"}, {"ColStr", "名称"}, {"ReplaceTxt", "全"}};
+    w.runCommand(124);
+    EXPECT_EQ(shown(w, 1), (QStringList{"全", "全", "全"}));
+    EXPECT_EQ(red(), (QStringList{"0,1", "1,1", "2,1"}));
+    EXPECT_FALSE(w.tableChanged());
+    w.runCommand(101);
+    EXPECT_EQ(stored("甲", "名称"), (QStringList{"全", "全", "全"}));
+}
+
+TEST_F(WindowFixture, StructureCommandsRefreshTabsAndRightsStopThem)
+{
+    DataTablesWindow w(host());
+    w.load();
+    EXPECT_FALSE(w.view()->isVisibleTo(&w));
+    ui.script.answerText(QStringLiteral("新表"));
+    w.runCommand(104);
+    EXPECT_EQ(w.tabCaptions(), QStringList{"新表"});
+    ui.script.answerText(QStringLiteral("名称"));
+    w.runCommand(107);
+    EXPECT_EQ(w.recordSet().columnNames(), (QStringList{"ID", "名称"}));
+    w.runCommand(110);
+    EXPECT_EQ(w.proxy()->rowCount(), 1);
+    EXPECT_TRUE(w.tableChanged());
+    deniedRights << QStringLiteral("保护");
+    w.runCommand(119);
+    EXPECT_FALSE(w.tabProtected(0));
+    deniedRights.clear();
+    w.runCommand(119);
+    EXPECT_TRUE(w.tabProtected(0));
+    EXPECT_EQ(c.scalar("SELECT MIN(保护) FROM 资料总表 WHERE 表名='新表'").toInt(), 1);
+    ui.script.clear();
+    ui.script.answer(Answer::Cancel); // a structure command with pending rows asks first
+    w.runCommand(107);
+    EXPECT_EQ(ui.script.texts(), QStringList{kAskSaveChanges});
+    EXPECT_EQ(w.proxy()->rowCount(), 1);
+    ui.script.clear();
+    ui.script.answerText(QStringLiteral("abc"));
+    w.runCommand(125); // 行高 with no number changes nothing
+    ui.script.answerText(QStringLiteral("0"));
+    w.runCommand(125);
+    EXPECT_EQ(w.view()->rowHeightTwips(), dataRowHeight(c) * 15);
+    ui.script.answerText(QStringLiteral("30"));
+    w.runCommand(125);
+    EXPECT_EQ(w.view()->rowHeight(0), 30);
+    EXPECT_EQ(dataRowHeight(c), 30);
+}
+
+} // namespace

@@ -1,0 +1,329 @@
+// The fill-in window on a scratch copy of the supplied account set.
+#include "fields/fieldcontrol.h"
+#include "fillin/commandbars.h"
+#include "fillin/fillinwindow.h"
+#include "fillin/registerwindow.h"
+#include "fillinfixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QScrollArea>
+
+using namespace tw;
+using namespace tw::fillin;
+using templates::FieldRecord;
+using templates::FieldType;
+
+namespace {
+
+// A register window that is only its caption.
+struct FakeRegister : RegisterWindow {
+    explicit FakeRegister(QString c) : text(std::move(c)) { RegisterWindows::instance().add(this); }
+    ~FakeRegister() override { RegisterWindows::instance().remove(this); }
+    QString caption() const override { return text; }
+    QVariant currentValue(const QString &) const override { return {}; }
+    int bookmark() const override { return 1; }
+    void setBookmark(int) override {}
+    int recordCount() const override { return 1; }
+    void moveFirst() override {}
+    void movePrevious() override {}
+    void moveNext() override {}
+    void moveLast() override {}
+    QStringList gridHeaders() const override { return {}; }
+    void setRowHighlight(bool) override {}
+    void selectGridRow(int) override {}
+    void AddTable() override {}
+    QString text;
+};
+
+} // namespace
+
+class Window : public test::fillin::FillInFixture {
+protected:
+    void TearDown() override
+    {
+        for (FillInWindow *w : FillInWindow::loadedWindows())
+            delete w;
+        FillInFixture::TearDown();
+    }
+
+    // A template whose script counts its Form_Activate runs in a field.
+    void makeCountingTemplate(const QString &name, std::vector<FieldRecord> extra = {})
+    {
+        extra.push_back(field(FieldType::TextBox, QStringLiteral("计数")));
+        makeTemplate(name, extra);
+        conn->exec(QStringLiteral("UPDATE 票据模板表 SET 模板代码=? WHERE 票据模板名称=?"),
+                   {QStringLiteral("Sub Form_Activate\r\n  My.Controls(\"计数_Name\").Value = My.Controls(\"计数_Name\").Value & \"A\"\r\nEnd Sub"),
+                    name});
+    }
+    QString count(FillInWindow *w) { return w->fieldControl(QStringLiteral("计数"))->property("Value").toString(); }
+};
+
+TEST_F(Window, SuppliedTemplateOpensThroughTheRegistryWithItsControls)
+{
+    registerFillInWindows(session);
+    core::OpenRequest request;
+    request.name = kFillInWindowName;
+    request.caption = kBillModePrefix + QStringLiteral("现金支票");
+    const core::OpenResult result = session.open(request);
+    EXPECT_TRUE(result.available);
+    EXPECT_TRUE(result.accepted);
+
+    FillInWindow *w = FillInWindow::shared();
+    ASSERT_TRUE(w);
+    EXPECT_EQ(result.member(kLoaded), QStringLiteral("True"));
+    EXPECT_EQ(session.loadCaption(), QStringLiteral("票据打印 - 现金支票"));
+    EXPECT_EQ(w->windowTitle(), session.loadCaption());
+    EXPECT_EQ(w->templateName(), QStringLiteral("现金支票"));
+    EXPECT_TRUE(FillInWindow::anyLoaded());
+    EXPECT_TRUE(w->viewportShown());
+    EXPECT_EQ(w->fieldRecords().rowCount(), 14);
+    for (const char *name : {"标签0", "直线0", "出票日期", "付款行名称", "收款人", "金额大写", "金额", "用途", "存根金额"})
+        EXPECT_TRUE(w->fieldControl(QString::fromUtf8(name))) << name;
+    EXPECT_EQ(w->fieldControl(QStringLiteral("金额"))->metaObject()->className(), QByteArray("tw::fields::SMoney"));
+    EXPECT_EQ(w->fieldControl(QStringLiteral("标签1"))->property("Value"), QStringLiteral("现 金 支 票"));
+    // A blank page of 240 × 80 mm at 4 pixels the millimetre in its colour.
+    EXPECT_EQ(w->BackPic()->size(), QSize(960, 320));
+    EXPECT_EQ(w->BackPic()->fill(), colorFromNumber(15792875));
+    EXPECT_TRUE(w->BackPic()->picture().isNull());
+    // The script object is the window.
+    const auto batch = w->engine().evaluate(QStringLiteral("My.BatchPrt"));
+    ASSERT_TRUE(batch);
+    EXPECT_EQ(batch->toText(), QStringLiteral("False"));
+    EXPECT_TRUE(w->engine().addCode(QStringLiteral("My.Controls(\"收款人_Name\").Value = \"张三\"")));
+    EXPECT_EQ(w->fieldControl(QStringLiteral("收款人"))->property("Value"), QStringLiteral("张三"));
+    EXPECT_EQ(responder.script.calls().size(), 0u);
+
+    // 退出 hides and unloads the window.
+    w->execute(QStringLiteral("退出"));
+    QApplication::processEvents();
+    EXPECT_FALSE(FillInWindow::anyLoaded());
+}
+
+TEST_F(Window, ModeFromTheFirstOpenRegisterWindow)
+{
+    makeCountingTemplate(QStringLiteral("模式"));
+    struct Case {
+        const char *registerCaption; // null: none open
+        bool linked;
+        bool batchPrt, sqlForm, stamp, navigationOff, queryOff;
+        const char *activations;
+    };
+    const Case cases[] = {
+        {nullptr, false, false, false, false, true, false, "A"},
+        {"票据查询 - 模式", false, true, false, false, true, true, ""},
+        {"票据管理 - 模式", false, true, true, true, true, true, ""},
+        {"批量套打 - 别的模板", false, true, false, false, true, true, ""},
+        {"票据管理 - 模式", true, false, false, false, true, true, ""},
+        {nullptr, true, false, false, false, true, false, "A"},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<FakeRegister> reg;
+        if (c.registerCaption)
+            reg = std::make_unique<FakeRegister>(QString::fromUtf8(c.registerCaption));
+        const std::string label = std::string(c.registerCaption ? c.registerCaption : "none") + (c.linked ? " linked" : "");
+        FillInWindow *w = FillInWindow::open(session, QStringLiteral("模式"), true, c.linked);
+        ASSERT_TRUE(w) << label;
+        EXPECT_EQ(w->BatchPrt, c.batchPrt) << label;
+        EXPECT_EQ(w->SqlForm, c.sqlForm) << label;
+        EXPECT_EQ(w->Mbox1() != nullptr, c.stamp) << label;
+        EXPECT_EQ(!w->commandBars()->isEnabled(cmd::First), c.navigationOff) << label;
+        EXPECT_EQ(!w->commandBars()->menuAction(cmd::Last)->isEnabled(), c.navigationOff) << label;
+        EXPECT_EQ(!w->commandBars()->isEnabled(cmd::Query), c.queryOff) << label;
+        EXPECT_EQ(!w->commandBars()->menuAction(cmd::Query)->isEnabled(), c.queryOff) << label;
+        EXPECT_EQ(count(w), QString::fromUtf8(c.activations)) << label;
+        // Later activations change nothing.
+        w->hide();
+        w->show();
+        w->MyShow();
+        EXPECT_EQ(count(w), QString::fromUtf8(c.activations)) << label;
+        delete w;
+    }
+    // The first loaded register window decides.
+    FakeRegister first(QStringLiteral("票据查询 - 模式"));
+    FakeRegister second(QStringLiteral("票据管理 - 模式"));
+    FillInWindow *w = FillInWindow::open(session, QStringLiteral("模式"));
+    EXPECT_TRUE(w->BatchPrt);
+    EXPECT_FALSE(w->SqlForm);
+}
+
+TEST_F(Window, FormActivateScriptErrorIsReportedAndTheWindowStillOpens)
+{
+    makeTemplate(QStringLiteral("坏脚本"), {field(FieldType::TextBox, QStringLiteral("甲"))});
+    const QString script = QStringLiteral("Sub Form_Activate\r\n  x = 1 /\r\nEnd Sub");
+    conn->exec(QStringLiteral("UPDATE 票据模板表 SET 模板代码=? WHERE 票据模板名称=?"), {script, QStringLiteral("坏脚本")});
+    FillInWindow *w = FillInWindow::open(session, QStringLiteral("坏脚本"));
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->viewportShown());
+    ASSERT_EQ(responder.script.texts().size(), 1);
+    EXPECT_TRUE(responder.script.lastText().startsWith(script));
+    EXPECT_TRUE(responder.script.lastText().contains(QStringLiteral("代码第2行语法错误，错误类型为：")));
+}
+
+TEST_F(Window, SharedWindowReloadsForAnotherTemplateAndLinkedBillsGetTheirOwn)
+{
+    makeTemplate(QStringLiteral("甲票"), {field(FieldType::TextBox, QStringLiteral("甲栏"))});
+    makeTemplate(QStringLiteral("乙票"), {field(FieldType::TextBox, QStringLiteral("乙栏"))});
+    FillInWindow *a = FillInWindow::open(session, QStringLiteral("甲票"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(FillInWindow::open(session, QStringLiteral("甲票")), a); // the same template: shown again
+
+    FillInWindow *b = FillInWindow::open(session, QStringLiteral("乙票"));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(FillInWindow::shared(), b);
+    EXPECT_EQ(b->templateName(), QStringLiteral("乙票"));
+    EXPECT_TRUE(b->fieldControl(QStringLiteral("乙栏")));
+    EXPECT_FALSE(b->fieldControl(QStringLiteral("甲栏")));
+    EXPECT_EQ(FillInWindow::loadedWindows().size(), 1);
+
+    FillInWindow *linked = FillInWindow::open(session, QStringLiteral("甲票"), true, true);
+    ASSERT_TRUE(linked);
+    EXPECT_NE(linked, FillInWindow::shared());
+    EXPECT_TRUE(linked->CreatNew);
+    EXPECT_EQ(FillInWindow::loadedWindows().size(), 2);
+    linked->Form_Unload();
+    EXPECT_FALSE(linked->CreatNew);
+    EXPECT_EQ(FillInWindow::loadedWindows().size(), 1);
+    delete linked;
+}
+
+TEST_F(Window, MissingTemplateIsReportedAndNothingLoads)
+{
+    EXPECT_EQ(FillInWindow::open(session, QStringLiteral("没有这张")), nullptr);
+    EXPECT_EQ(responder.script.lastText(), missingTemplateMessage(QStringLiteral("没有这张")));
+    EXPECT_FALSE(FillInWindow::anyLoaded());
+}
+
+TEST_F(Window, LimitBoxShowsAndItsChoiceSetsTheQuotaOfItsField)
+{
+    makeTemplate(QStringLiteral("限额"), {field(FieldType::Money, QStringLiteral("金额"), {{3, "5"}, {4, "11"}, {6, "1"}}),
+                                         field(FieldType::Label, QStringLiteral("大写"))});
+    FillInWindow *w = FillInWindow::open(session, QStringLiteral("限额"));
+    ASSERT_TRUE(w);
+    CommandBars *bars = w->commandBars();
+    EXPECT_TRUE(bars->toolAction(cmd::LimitLabel)->isVisible());
+    EXPECT_TRUE(bars->toolAction(cmd::LimitBox)->isVisible());
+    ASSERT_EQ(bars->limitCombo()->count(), 8);
+    EXPECT_EQ(bars->limitCombo()->currentText(), kNoLimit);
+    EXPECT_EQ(w->limitField(), QStringLiteral("金额"));
+
+    bars->limitCombo()->setCurrentIndex(3); // 百
+    bars->trigger(cmd::LimitBox);
+    EXPECT_EQ(w->fieldControl(QStringLiteral("金额"))->property("Quota"), 3);
+    w->execute(kLimitBoxCaption, 0);
+    EXPECT_EQ(w->fieldControl(QStringLiteral("金额"))->property("Quota"), 0);
+}
+
+TEST_F(Window, CommandBarsAsBuiltAndCommandsNotCarriedYetSaySo)
+{
+    makeTemplate(QStringLiteral("命令"), {field(FieldType::TextBox, QStringLiteral("甲"))});
+    FillInWindow *w = FillInWindow::open(session, QStringLiteral("命令"));
+    ASSERT_TRUE(w);
+    CommandBars *bars = w->commandBars();
+    QStringList menus;
+    for (QAction *a : bars->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus, QStringList({"编辑(&E)", "操作(&O)", "智能生成(&R)"}));
+    QStringList tools;
+    int separators = 0;
+    for (QAction *a : bars->toolBar()->actions()) {
+        if (a->isSeparator())
+            ++separators;
+        else
+            tools << QString::number(a->data().toInt());
+    }
+    EXPECT_EQ(tools.join(','), QStringLiteral("101,108,107,102,103,104,105,106,119,111,109,122,117,123,124"));
+    EXPECT_EQ(separators, 8);
+    EXPECT_FALSE(bars->toolAction(cmd::LimitLabel)->isVisible());
+    EXPECT_EQ(bars->toolBar()->widgetForAction(bars->toolAction(cmd::Save))->size(), QSize(58, 42));
+    EXPECT_EQ(bars->generateButton()->width(), 68);
+    EXPECT_EQ(bars->limitCombo()->width(), 46);
+    EXPECT_TRUE(bars->isEnabled(cmd::Save));
+
+    bars->trigger(cmd::Save);
+    EXPECT_EQ(responder.script.lastText(), kNotAvailablePrefix + QStringLiteral("保存"));
+    // Captions are what counts: a linked template of another name asks to
+    // generate that bill.
+    bars->setLinkedTemplates({QStringLiteral("进账单")});
+    bars->generateMenu()->actions().front()->trigger();
+    EXPECT_EQ(responder.script.lastText(), kNotAvailablePrefix + QStringLiteral("进账单"));
+    const int calls = int(responder.script.calls().size());
+    bars->trigger(cmd::Generate); // the face of the split button does nothing
+    bars->trigger(cmd::First);    // disabled: nothing
+    EXPECT_EQ(int(responder.script.calls().size()), calls);
+}
+
+TEST_F(Window, RightsCheckWarnsForAUserWithoutTheRight)
+{
+    makeTemplate(QStringLiteral("权限"), {field(FieldType::TextBox, QStringLiteral("甲"))});
+    conn->exec(QStringLiteral("INSERT INTO 系统登录表 (用户名称, 用户密码) VALUES ('出纳', '')"));
+    conn->exec(QStringLiteral("UPDATE 系统登录表 SET 资料表=0 WHERE 用户名称='出纳'"));
+    FillInWindow *w = FillInWindow::open(session, QStringLiteral("权限"));
+    ASSERT_TRUE(w);
+    EXPECT_FALSE(w->CheckLimit(QStringLiteral("资料表")));
+    session.setUser(QStringLiteral("出纳"));
+    EXPECT_TRUE(w->CheckLimit(QStringLiteral("资料表")));
+    EXPECT_EQ(responder.script.lastText(), QStringLiteral("用户\"出纳\"没有\"资料表\"权限！"));
+    EXPECT_EQ(responder.script.calls().back().icon, ui::Icon::Warning);
+    // The command tests its right first and stops there.
+    responder.script.clear();
+    w->execute(QStringLiteral("资料表"));
+    EXPECT_EQ(responder.script.texts(), QStringList{QStringLiteral("用户\"出纳\"没有\"资料表\"权限！")});
+}
+
+TEST_F(Window, PageSitsInTheViewportAsTheWindowIsResized)
+{
+    makeTemplate(QStringLiteral("页面"), {}); // 100 × 50 mm: 400 × 200 pixels
+    FillInWindow *w = FillInWindow::open(session, QStringLiteral("页面"));
+    ASSERT_TRUE(w);
+    w->resize(1000, 600);
+    QApplication::processEvents();
+    // Viewport from 1060 twips (71 px) down; the page centred in it.
+    EXPECT_EQ(w->Resizer1()->geometry(), QRect(0, 71, 1000, 529));
+    EXPECT_EQ(w->BackPic()->pos(), QPoint(300, 165));
+    w->resize(300, 600); // narrower than the page: at the left, centred down
+    QApplication::processEvents();
+    EXPECT_EQ(w->BackPic()->pos(), QPoint(0, 165));
+    w->resize(300, 60); // too low: nothing moves
+    QApplication::processEvents();
+    EXPECT_EQ(w->BackPic()->pos(), QPoint(0, 165));
+    EXPECT_EQ(w->Resizer1()->geometry(), QRect(0, 71, 300, 529));
+}
+
+TEST_F(Window, PicturePageIsTheStoredPictureStretchedToTheZoomedSize)
+{
+    const QByteArray bytes = test::fillin::pngBytes({800, 600}, QColor(200, 30, 30));
+    templates::TemplateRecord t = templates::newTemplate(QStringLiteral("支票"), QStringLiteral("图片页"));
+    t.blankPage = false;
+    t.embedded = true;
+    t.backgroundPicture = bytes;
+    t.pixelWidth = 800;
+    t.pixelHeight = 600;
+    t.zoom = 50;
+    templates::createTemplate(*conn, t);
+    t.name = QStringLiteral("缺文件");
+    t.embedded = false;
+    t.filePath = scratch_.path(QStringLiteral("no-such.png"));
+    templates::createTemplate(*conn, t);
+
+    FillInWindow *w = FillInWindow::open(session, QStringLiteral("图片页"));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->pageTwips(), QSizeF(6000, 4500));
+    EXPECT_EQ(w->BackPic()->size(), QSize(400, 300));
+    ASSERT_EQ(w->BackPic()->picture().size(), QSize(400, 300));
+    EXPECT_EQ(w->BackPic()->picture().toImage().pixelColor(399, 299), QColor(200, 30, 30));
+
+    // A background file that does not exist leaves the page without picture.
+    FillInWindow *missing = FillInWindow::open(session, QStringLiteral("缺文件"), true);
+    ASSERT_TRUE(missing);
+    EXPECT_TRUE(missing->BackPic()->picture().isNull());
+    EXPECT_EQ(missing->BackPic()->size(), QSize(400, 300));
+    EXPECT_TRUE(responder.script.calls().empty());
+}

@@ -1,0 +1,58 @@
+#include "platform/money.h"
+
+#include <gtest/gtest.h>
+
+using tw::Money;
+
+TEST(Money, ParsesTypedTextExactlyAndRoundsHalfToEven)
+{
+    struct Case { const char *text; std::optional<long long> cents; };
+    const Case cases[] = {
+        {"1,234.50", 123450}, {"1234.5", 123450}, {" 12 ", 1200}, {"-0.5", -50}, {"+3", 300},
+        {"0.285", 28}, {"0.295", 30}, {"0.2851", 29}, {"1e3", 100000}, {".07", 7},
+        {"", std::nullopt}, {"abc", std::nullopt}, {"1.2.3", std::nullopt}, {"12abc", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const auto m = Money::parse(QString::fromUtf8(c.text));
+        ASSERT_EQ(m.has_value(), c.cents.has_value()) << c.text;
+        if (m)
+            EXPECT_EQ(m->cents(), *c.cents) << c.text;
+    }
+}
+
+TEST(Money, FormatsWithSeparatorsAndPlain)
+{
+    struct Case { long long cents; const char *formatted; const char *plain; };
+    const Case cases[] = {
+        {0, "0.00", "0.00"}, {5, "0.05", "0.05"}, {-5, "-0.05", "-0.05"}, {123450, "1,234.50", "1234.50"},
+        {123456780, "1,234,567.80", "1234567.80"}, {-100000000, "-1,000,000.00", "-1000000.00"},
+        {99999, "999.99", "999.99"},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(Money::fromCents(c.cents).formatted(), QString::fromUtf8(c.formatted));
+        EXPECT_EQ(Money::fromCents(c.cents).plain(), QString::fromUtf8(c.plain));
+    }
+}
+
+TEST(Money, StoredValuesReadToTheNearestCent)
+{
+    EXPECT_EQ(Money::fromStored(QVariant(0.1 + 0.2)).cents(), 30);
+    EXPECT_EQ(Money::fromStored(QVariant(2.675)).cents(), 268);
+    EXPECT_EQ(Money::fromStored(QVariant(qlonglong(12))).cents(), 1200);
+    EXPECT_EQ(Money::fromStored(QVariant(QStringLiteral("1,000.10"))).cents(), 100010);
+    EXPECT_EQ(Money::fromStored(QVariant()).cents(), 0);
+    EXPECT_EQ(Money::fromStored(QVariant(QStringLiteral("x"))).cents(), 0);
+}
+
+TEST(Money, SumsStayExactWhereDoublesDrift)
+{
+    double d = 0;
+    Money m;
+    for (int i = 0; i < 100000; ++i) {
+        d += 0.1;
+        m += Money::fromDouble(0.1);
+    }
+    EXPECT_NE(d, 10000.0); // the drift the books must not show
+    EXPECT_EQ(m.cents(), 1000000);
+    EXPECT_EQ(m.formatted(), QStringLiteral("10,000.00"));
+}

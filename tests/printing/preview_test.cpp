@@ -1,0 +1,273 @@
+#include "printsetup_fixture.h"
+#include "platform/print/surface.h"
+#include "printing/frmpreview.h"
+#include "printing/previewcore.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QTimer>
+
+using namespace tw;
+using namespace tw::printing;
+
+namespace {
+
+class FakeBill : public BillRenderHost {
+public:
+    explicit FakeBill(QString caption) : caption_(std::move(caption)) { BillHosts::enrol(this); }
+    QString caption() const override { return caption_; }
+    void setPrintBackPic(bool on) override { backPic = on; }
+    void setPrintMoveSet(bool on) override { moveSet = on; }
+    void drawPrt(print::PrintSurface &s) override
+    {
+        ++draws;
+        s.startDoc();
+        s.drawLine(0, 0, backPic ? 100 : 50, 0);
+        s.endDoc();
+    }
+    bool setFieldPosition(const QString &, double, double) override { return false; }
+
+    bool backPic = false, moveSet = false;
+    int draws = 0;
+
+private:
+    QString caption_;
+};
+
+TEST(PreviewRules, PageAndZoomStatus)
+{
+    struct Case {
+        int page, count;
+        std::array<bool, 4> buttons;
+    };
+    const Case cases[] = {
+        {1, 0, {false, false, false, false}}, {1, 1, {false, false, false, false}},
+        {1, 3, {false, false, true, true}},   {2, 3, {true, true, true, true}},
+        {3, 3, {true, true, false, false}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << k.page << "/" << k.count);
+        EXPECT_EQ(pageButtons(k.page, k.count), k.buttons);
+    }
+    EXPECT_EQ(pageStatusText(2, 13), QStringLiteral("  打印预览:  第  2  页   共  13  页"));
+    EXPECT_EQ(zoomStatusText(87.9), QStringLiteral("显示比例: 87%"));
+    EXPECT_EQ(clickedZoom(50, false), 25);
+    EXPECT_EQ(clickedZoom(50, true), 75);
+}
+
+TEST(PreviewRules, BillWindowIsFoundByItsCaption)
+{
+    FakeBill other(QStringLiteral("票据打印 - 汇票"));
+    FakeBill cheque(QStringLiteral("票据打印 - 支票"));
+    FakeBill twin(QStringLiteral("票据打印 - 支票"));
+    FakeBill same(QStringLiteral("打印预览 - 支票"));
+    const std::vector<BillRenderHost *> all{&same, &other, &cheque, &twin};
+    EXPECT_EQ(findBillWindow(QStringLiteral("打印预览 - 支票"), all), &cheque); // the first match, not itself
+    EXPECT_EQ(findBillWindow(QStringLiteral("打印预览 - 本票"), all), nullptr);
+    EXPECT_EQ(findBillWindow(QStringLiteral("打印预览 - 支票 "), all), nullptr);
+    EXPECT_EQ(findBillWindow(QStringLiteral("打印预览 - 支票")), &cheque); // the enrolled windows
+}
+
+class Preview : public test::PrintSetupFixture {
+protected:
+    ~Preview() override { FrmPreview::unload(); }
+
+    FrmPreview &preview() { return FrmPreview::instance(); }
+
+    void drawPages(print::PrintSurface &s, int pages)
+    {
+        s.setDevice(QStringLiteral("DISPLAY"));
+        s.startDoc();
+        for (int i = 1; i <= pages; ++i) {
+            if (i > 1)
+                s.newPage();
+            s.textBox(QString::number(i), 567, 567, 2000, 500);
+        }
+        s.endDoc();
+    }
+
+    void openBill(const QString &caption, int style = 0, bool back = false)
+    {
+        drawPages(preview().VSPrinter1(), 1);
+        preview().setWindowTitle(caption);
+        preview().PrtStyle = style;
+        preview().PrtBack = back;
+        preview().showPreview(false);
+    }
+
+    bool showBackgroundStored()
+    {
+        db::Connection c = connect();
+        return db::toBool(c.scalar(QStringLiteral("SELECT 显示背景 FROM 账套设置")));
+    }
+};
+
+TEST_F(Preview, PagingKeepsButtonsAndStatusRight)
+{
+    drawPages(preview().VSPrinter1(), 3);
+    preview().PrtStyle = 2;
+    preview().showPreview(false);
+    auto enabled = [&] {
+        std::array<bool, 4> out;
+        const char *names[] = {"最前", "上一", "下一", "最后"};
+        for (int i = 0; i < 4; ++i)
+            out[std::size_t(i)] = preview().command(QString::fromUtf8(names[i]))->isEnabled();
+        return out;
+    };
+    EXPECT_EQ(preview().paneText(1), pageStatusText(1, 3));
+    EXPECT_EQ(enabled(), (std::array<bool, 4>{false, false, true, true}));
+    preview().RunPreviewCommand(QStringLiteral("最后"));
+    EXPECT_EQ(preview().paneText(1), pageStatusText(3, 3));
+    EXPECT_EQ(enabled(), (std::array<bool, 4>{true, true, false, false}));
+    preview().shownSurface()->setPreviewPage(2); // paging by the surface's own means
+    EXPECT_EQ(preview().paneText(1), pageStatusText(2, 3));
+    EXPECT_EQ(enabled(), (std::array<bool, 4>{true, true, true, true}));
+
+    // A report preview hides the bill's commands.
+    for (const char *c : {"背景", "移动", "显示比例"})
+        EXPECT_FALSE(preview().command(QString::fromUtf8(c))->isVisible()) << c;
+    EXPECT_TRUE(preview().command(QStringLiteral("打印"))->isVisible());
+}
+
+TEST_F(Preview, ZoomListTicksOneEntryAndClicksStepByTwentyFive)
+{
+    openBill(QStringLiteral("打印预览 - 支票"));
+    EXPECT_TRUE(preview().zoomEntry(3)->isChecked()); // 实际
+    EXPECT_EQ(preview().paneText(4), QStringLiteral("显示比例: 100%"));
+    preview().RunPreviewCommand(QStringLiteral("25%"));
+    preview().RunPreviewCommand(QStringLiteral("页宽"));
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_EQ(preview().zoomEntry(n)->isChecked(), n == 1) << n;
+    EXPECT_EQ(preview().shownSurface()->zoomMode(), 4);
+
+    preview().RunPreviewCommand(QStringLiteral("50%"));
+    EXPECT_EQ(preview().paneText(4), QStringLiteral("显示比例: 50%"));
+    preview().RunPreviewCommand(QStringLiteral("缩小"));
+    EXPECT_TRUE(preview().command(QStringLiteral("缩小"))->isChecked());
+    EXPECT_FALSE(preview().command(QStringLiteral("放大"))->isChecked());
+    emit preview().shownSurface()->clicked();
+    EXPECT_EQ(preview().paneText(4), QStringLiteral("显示比例: 25%"));
+    for (int n = 1; n <= 8; ++n)
+        EXPECT_FALSE(preview().zoomEntry(n)->isChecked()) << n;
+    emit preview().shownSurface()->clicked(); // the surface keeps 10 % at least
+    EXPECT_EQ(preview().paneText(4), QStringLiteral("显示比例: 10%"));
+    preview().RunPreviewCommand(QStringLiteral("放大"));
+    emit preview().shownSurface()->clicked();
+    EXPECT_EQ(preview().paneText(4), QStringLiteral("显示比例: 35%"));
+}
+
+TEST_F(Preview, BackgroundToggleIsStoredSharedAndRedrawsTheBill)
+{
+    FakeBill bill(QStringLiteral("票据打印 - 支票"));
+    openBill(QStringLiteral("打印预览 - 支票"));
+    EXPECT_EQ(bill.draws, 1); // building the bars draws the bill
+    EXPECT_FALSE(preview().command(QStringLiteral("背景"))->isChecked());
+    EXPECT_TRUE(preview().command(QStringLiteral("移动"))->isVisible());
+
+    preview().RunPreviewCommand(QStringLiteral("背景"));
+    EXPECT_TRUE(showBackgroundStored());
+    EXPECT_TRUE(bill.backPic);
+    EXPECT_EQ(bill.draws, 2);
+    EXPECT_EQ(std::get<print::LineOp>(preview().shownSurface()->pages().front().ops.back()).to.x(), 100);
+
+    // The next bill preview, of another template, starts with it on.
+    preview().RunPreviewCommand(QStringLiteral("退出"));
+    EXPECT_FALSE(preview().isVisible());
+    EXPECT_FALSE(preview().PrtClick);
+    FakeBill draft(QStringLiteral("票据打印 - 汇票"));
+    openBill(QStringLiteral("打印预览 - 汇票"));
+    EXPECT_TRUE(preview().command(QStringLiteral("背景"))->isChecked());
+    EXPECT_TRUE(draft.backPic);
+    EXPECT_EQ(draft.draws, 1);
+
+    preview().RunPreviewCommand(QStringLiteral("背景"));
+    EXPECT_FALSE(showBackgroundStored());
+    EXPECT_FALSE(draft.backPic);
+
+    // Without its bill window the toggle is still stored.
+    preview().RunPreviewCommand(QStringLiteral("退出"));
+    openBill(QStringLiteral("打印预览 - 本票"));
+    preview().RunPreviewCommand(QStringLiteral("背景"));
+    EXPECT_TRUE(showBackgroundStored());
+    EXPECT_EQ(bill.draws + draft.draws, 4);
+}
+
+TEST_F(Preview, TemplatesPrintingTheirBackgroundDisableTheToggle)
+{
+    openBill(QStringLiteral("打印预览 - 支票"), 0, true);
+    EXPECT_FALSE(preview().command(QStringLiteral("背景"))->isEnabled());
+    EXPECT_FALSE(preview().command(QStringLiteral("保存"))->isVisible());
+    EXPECT_FALSE(preview().paneVisible(2));
+}
+
+TEST_F(Preview, PrintClosesABillPreviewAndPrintsAReportItself)
+{
+    openBill(QStringLiteral("打印预览 - 支票"), 0);
+    preview().RunPreviewCommand(QStringLiteral("打印"));
+    EXPECT_TRUE(preview().PrtClick);
+    EXPECT_FALSE(preview().isVisible());
+    EXPECT_TRUE(printers_->jobs().empty());
+    EXPECT_EQ(preview().windowTitle(), kPreviewCaption); // unloaded
+    EXPECT_EQ(preview().VSPrinter1().pageCount(), 0);  // and its surface reset
+    EXPECT_FALSE(preview().PrtClick);                 // a new load
+
+    drawPages(preview().VSPrinter1(), 3);
+    preview().PrtStyle = 2;
+    preview().showPreview(false);
+    printers_->dialogPrinter = QStringLiteral("Dot Matrix");
+    printers_->dialogFromPage = 2;
+    printers_->dialogToPage = 3;
+    preview().RunPreviewCommand(QStringLiteral("打印"));
+    EXPECT_TRUE(preview().isVisible());
+    EXPECT_FALSE(preview().PrtClick);
+    ASSERT_EQ(printers_->jobs().size(), 1);
+    EXPECT_EQ(printers_->jobs().front().job.printer, QStringLiteral("Dot Matrix"));
+    EXPECT_EQ(printers_->jobs().front().job.fromPage, 2);
+    EXPECT_EQ(printers_->jobs().front().job.toPage, 3);
+    // A cancelled dialog prints nothing and the preview stays.
+    printers_->acceptPrintDialog = false;
+    preview().RunPreviewCommand(QStringLiteral("打印"));
+    EXPECT_TRUE(preview().isVisible());
+    EXPECT_EQ(printers_->jobs().size(), 1);
+}
+
+TEST_F(Preview, AModalBillPreviewReturnsTheChoiceOfPrint)
+{
+    drawPages(preview().VSPrinter1(), 1);
+    preview().setWindowTitle(QStringLiteral("打印预览 - 支票"));
+    preview().PrtStyle = 0;
+    QTimer::singleShot(0, [&] {
+        EXPECT_TRUE(preview().isModal());
+        preview().RunPreviewCommand(QStringLiteral("打印"));
+    });
+    EXPECT_TRUE(preview().showPreview(true));
+
+    drawPages(preview().VSPrinter1(), 1);
+    preview().PrtStyle = 1;
+    QTimer::singleShot(0, [&] { preview().RunPreviewCommand(QStringLiteral("退出")); });
+    EXPECT_FALSE(preview().showPreview(true));
+}
+
+TEST_F(Preview, AModelessPreviewKeepsItsDocumentWhileOtherJobsDraw)
+{
+    drawPages(preview().VSPrinter1(), 3);
+    preview().PrtStyle = 2;
+    preview().showPreview(false);
+    print::PrintSurface *report = preview().shownSurface();
+
+    // A bill print job meanwhile draws on a surface of its own.
+    print::PrintSurface &job = preview().VSPrinter1();
+    EXPECT_NE(&job, report);
+    drawPages(job, 1);
+    EXPECT_EQ(report->pageCount(), 3);
+    EXPECT_EQ(preview().shownSurface(), report);
+
+    // Previewing that job shows its document.
+    preview().setWindowTitle(QStringLiteral("打印预览 - 支票"));
+    preview().PrtStyle = 0;
+    preview().showPreview(false);
+    EXPECT_EQ(preview().shownSurface()->pageCount(), 1);
+    EXPECT_EQ(preview().paneText(1), pageStatusText(1, 1));
+}
+
+} // namespace

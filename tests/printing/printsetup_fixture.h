@@ -1,0 +1,38 @@
+#pragma once
+#include "../platform/print/printtest_support.h"
+#include "platform/db.h"
+#include "platform/messages.h"
+#include "printing/printinglink.h"
+
+#include <QDialog>
+
+// An account set of its own, fake printers ("Office Laser" the default,
+// "Dot Matrix"), scripted messages and the print windows' connection.
+namespace tw::test {
+
+class PrintSetupFixture : public PrintFixture {
+protected:
+    PrintSetupFixture() : accountSet(scratch_.copyAccountSet())
+    {
+        printing::accountSetConnection() = [path = accountSet] { return db::Connection(path); };
+    }
+    ~PrintSetupFixture() override
+    {
+        printing::accountSetConnection() = nullptr;
+        printing::modalRunner() = nullptr;
+    }
+
+    db::Connection connect() { return db::Connection(accountSet); }
+
+    void addTemplate(const QString &name, double width = 100, double height = 80)
+    {
+        db::Connection c = connect();
+        c.exec(QStringLiteral("INSERT INTO 票据模板表 (票据种类, 票据模板名称, 页宽, 页高) VALUES ('支票', ?, ?, ?)"),
+               {name, width, height});
+    }
+
+    QString accountSet;
+    ui::ScopedResponder messages;
+};
+
+} // namespace tw::test

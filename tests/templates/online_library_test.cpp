@@ -1,0 +1,256 @@
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "templates/online_library.h"
+#include "templates/template_package.h"
+#include "templatefixture.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <functional>
+
+using namespace tw;
+using namespace tw::templates;
+using namespace tw::templates::online;
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+// A one-shot HTTP server on 127.0.0.1: records each request and answers it
+// with the response the test set.
+class HttpFixture : public QObject {
+public:
+    HttpFixture()
+    {
+        server.listen(QHostAddress::LocalHost, 0);
+        connect(&server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection())
+                connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
+
+    // The raw response, then the connection is closed.
+    QByteArray response;
+    QByteArray lastRequest;
+    QByteArray lastBody;
+
+    static QByteArray ok(const QByteArray &body, bool withLength = true)
+    {
+        QByteArray r = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+        if (withLength)
+            r += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+        return r + "\r\n" + body;
+    }
+
+private:
+    void onData(QTcpSocket *s)
+    {
+        buffer_ += s->readAll();
+        const int end = buffer_.indexOf("\r\n\r\n");
+        if (end < 0)
+            return;
+        const QByteArray head = buffer_.left(end);
+        int length = 0;
+        for (const QByteArray &line : head.split('\n'))
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toInt();
+        if (buffer_.size() < end + 4 + length)
+            return;
+        lastRequest = head;
+        lastBody = buffer_.mid(end + 4, length);
+        buffer_.clear();
+        s->write(response);
+        s->disconnectFromHost();
+    }
+    QTcpServer server;
+    QByteArray buffer_;
+};
+
+bool waitFor(const std::function<bool()> &done, int ms = 10000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+// ---- the texts --------------------------------------------------------------------
+
+TEST(OnlineLibraryTexts, RepliesAndAddresses)
+{
+    const SearchReply r = parseSearchReply(S("甲|2013-5-7 10:01:02|210|99|http://h/p/a.jpg\r\n\r\n"
+                                             "乙|2012/12/1|100|50|http://h/b.jpg\r\n丙||1|2|x"));
+    ASSERT_EQ(r.rows.size(), 3u);
+    EXPECT_FALSE(r.notFound);
+    EXPECT_EQ(r.rows[0].name, S("甲"));
+    EXPECT_EQ(r.rows[0].updated, S("2013-05-07"));
+    EXPECT_EQ(r.rows[0].length, S("210"));
+    EXPECT_EQ(r.rows[0].width, S("99"));
+    EXPECT_EQ(r.rows[0].picture, S("http://h/p/a.jpg"));
+    EXPECT_EQ(r.rows[1].updated, S("2012-12-01"));
+    EXPECT_TRUE(parseSearchReply(kNotFoundReply).notFound);
+    EXPECT_TRUE(parseSearchReply(QString()).rows.empty());
+
+    const std::pair<const char *, const char *> packages[] = {
+        {"http://h/a.jpg", "http://h/a.T13"},
+        {"http://h/a.JPG", "http://h/a.JPG"},
+        {"http://h/x.jpg/a.jpg", "http://h/x.T13/a.T13"},
+    };
+    for (const auto &[from, to] : packages)
+        EXPECT_EQ(packageAddress(S(from)), S(to)) << from;
+    for (const char *bad : {"file:///etc/passwd", "ftp://h/a.T13", "a.T13", "http:///a"})
+        EXPECT_FALSE(isWebAddress(QUrl(S(bad)))) << bad;
+    EXPECT_TRUE(isWebAddress(QUrl(S("https://h/a.T13"))));
+
+    EXPECT_EQ(searchBody(S("支票 &"), false), QByteArray("FindText=%D6%A7%C6%B1%20%26"));
+    EXPECT_EQ(searchBody(S("支"), true), QByteArray("FindText=%E6%94%AF"));
+    EXPECT_EQ(decodeReply(QByteArray("\xC4\xA3\xB0\xE5")), S("模板"));
+    EXPECT_EQ(decodeReply(S("支票").toUtf8()), S("支票"));
+    EXPECT_EQ(notFoundMessage(S("x")), S("找不到符合\"x\"的模板！"));
+    EXPECT_EQ(progressText(1024, 10240), S("正在下载...10%"));
+    EXPECT_EQ(progressText(3, 7), S("正在下载...42%"));
+    EXPECT_EQ(progressText(3, -1), S("正在下载..."));
+}
+
+// ---- search -------------------------------------------------------------------------
+
+TEST(OnlineLibrarySearch, PostsTheSearchAndReadsRows)
+{
+    HttpFixture http;
+    http.response = HttpFixture::ok(QByteArray("甲|2013-05-07|210|99|http://h/a.jpg\r\n") +
+                                    "乙|2013-05-08|100|50|http://h/b.jpg\r\n丙|2013-05-09|1|2|http://h/c.jpg");
+    LibraryClient client(http.address());
+    std::optional<SearchReply> reply;
+    QObject::connect(&client, &LibraryClient::searchFinished, [&](const SearchReply &r) { reply = r; });
+    ASSERT_TRUE(client.search(S("支票"), false));
+    EXPECT_FALSE(client.search(S("again"), false)); // one search at a time
+    ASSERT_TRUE(waitFor([&] { return reply.has_value(); }));
+    EXPECT_EQ(reply->rows.size(), 3u);
+    EXPECT_EQ(reply->rows[2].name, S("丙"));
+    EXPECT_TRUE(http.lastRequest.startsWith("POST /SQLActive/Tname.asp HTTP/1.1"));
+    EXPECT_TRUE(http.lastRequest.toLower().contains("content-type: application/x-www-form-urlencoded"));
+    EXPECT_EQ(http.lastBody, QByteArray("FindText=%D6%A7%C6%B1"));
+
+    http.response = HttpFixture::ok(kNotFoundReply.toUtf8());
+    reply.reset();
+    ASSERT_TRUE(client.search(S("x"), true));
+    ASSERT_TRUE(waitFor([&] { return reply.has_value(); }));
+    EXPECT_TRUE(reply->notFound);
+}
+
+TEST(OnlineLibrarySearch, ClosedPortIsANetworkError)
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    LibraryClient client(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    bool failed = false;
+    QObject::connect(&client, &LibraryClient::searchFailed, [&] { failed = true; });
+    ASSERT_TRUE(client.search(S("x"), false));
+    EXPECT_TRUE(waitFor([&] { return failed; }));
+    EXPECT_FALSE(LibraryClient(QString()).search(S("x"), false)); // no server set
+}
+
+// ---- download ---------------------------------------------------------------------
+
+struct Download {
+    QStringList progress;
+    bool failed = false;
+    QString path;
+    QByteArray content;
+    bool existedWhileReady = false;
+
+    explicit Download(LibraryClient &client)
+    {
+        QObject::connect(&client, &LibraryClient::downloadProgress, [this](const QString &t) { progress << t; });
+        QObject::connect(&client, &LibraryClient::downloadFailed, [this] { failed = true; });
+        QObject::connect(&client, &LibraryClient::packageReady, [this](const QString &p) {
+            path = p;
+            QFile f(p);
+            existedWhileReady = f.open(QIODevice::ReadOnly);
+            content = f.readAll();
+        });
+    }
+    bool done() const { return failed || !path.isEmpty(); }
+};
+
+TEST(OnlineLibraryDownload, ProgressPerKilobyteAndTheFileIsRemoved)
+{
+    QByteArray body(10 * 1024, 'x');
+    for (int i = 0; i < body.size(); ++i)
+        body[i] = char(i * 7);
+    struct Case {
+        const char *what;
+        bool withLength;
+        QStringList firstAndLast;
+    } cases[] = {
+        {"length", true, {S("正在下载...10%"), S("正在下载...100%")}},
+        {"no length", false, {S("正在下载..."), S("正在下载...")}},
+    };
+    for (const Case &c : cases) {
+        HttpFixture http;
+        http.response = HttpFixture::ok(body, c.withLength);
+        LibraryClient client(http.address());
+        Download d(client);
+        ASSERT_TRUE(client.download(http.address() + QStringLiteral("/lib/a.jpg")));
+        EXPECT_FALSE(client.download(http.address() + QStringLiteral("/lib/b.jpg"))) << c.what;
+        ASSERT_TRUE(waitFor([&] { return d.done(); })) << c.what;
+        EXPECT_FALSE(d.failed) << c.what;
+        EXPECT_TRUE(http.lastRequest.startsWith("GET /lib/a.T13 ")) << c.what;
+        ASSERT_EQ(d.progress.size(), 10) << c.what;
+        EXPECT_EQ(d.progress.first(), c.firstAndLast.first()) << c.what;
+        EXPECT_EQ(d.progress.last(), c.firstAndLast.last()) << c.what;
+        EXPECT_TRUE(d.existedWhileReady);
+        EXPECT_EQ(d.content, body) << c.what;
+        EXPECT_EQ(QFileInfo(d.path).fileName(), kDownloadFileName);
+        EXPECT_FALSE(QFileInfo::exists(d.path)) << c.what;
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(d.path).path())) << c.what;
+    }
+}
+
+TEST(OnlineLibraryDownload, ShortBodyOrRefusedAddressImportsNothing)
+{
+    HttpFixture http;
+    http.response = "HTTP/1.1 200 OK\r\nContent-Length: 5000\r\nConnection: close\r\n\r\n" + QByteArray(1500, 'x');
+    LibraryClient client(http.address());
+    Download d(client);
+    ASSERT_TRUE(client.download(http.address() + QStringLiteral("/a.jpg")));
+    ASSERT_TRUE(waitFor([&] { return d.done(); }));
+    EXPECT_TRUE(d.failed);
+    EXPECT_TRUE(d.path.isEmpty());
+    EXPECT_FALSE(client.downloading());
+    EXPECT_FALSE(client.download(QStringLiteral("file:///tmp/a.jpg")));
+}
+
+// A downloaded package whose template exists asks; No imports nothing.
+class OnlineImport : public test::TemplateFixture {};
+
+TEST_F(OnlineImport, DownloadedPackageAsksBeforeReplacing)
+{
+    makeTemplate(S("甲"), {field(FieldType::TextBox, S("金额"), {{1, "1"}})});
+    const QString path = scratch_.path(QStringLiteral("Tmp.bin")); // the extension does not matter here
+    writeTemplatePackage(*conn, S("甲"), path);
+    db::Connection target(scratch_.copyAccountSet(QStringLiteral("t.KVB")));
+    templates::createTemplate(target, newTemplate(S("别的"), S("甲")));
+
+    ui::ScopedResponder responder;
+    responder.script.answer(ui::Answer::No).answer(ui::Answer::Yes);
+    EXPECT_EQ(importDownloadedPackage(target, path, S("收据")), kDownloadImportFailed);
+    EXPECT_EQ(loadTemplate(target, S("甲"))->folder, S("别的"));
+    EXPECT_EQ(importDownloadedPackage(target, path, S("收据")), kDownloadImported);
+    EXPECT_EQ(loadTemplate(target, S("甲"))->folder, S("收据"));
+    EXPECT_EQ(loadFields(target, S("甲")).size(), 1u);
+}
+
+} // namespace
