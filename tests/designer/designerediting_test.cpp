@@ -351,7 +351,7 @@ TEST_F(Editing, MouseOnAFieldControlReachesTheCanvasInCanvasPixels)
     QMouseEvent move(QEvent::MouseMove, inside, payee->mapToGlobal(inside), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(payee, &move);
     EXPECT_EQ(w->pointerMode(), QStringLiteral("MouseDrag"));
-    EXPECT_EQ(w->rulerAcross()->guidePosition(), payee->x() + 20 + 19);
+    EXPECT_EQ(w->rulerAcross()->guidePosition(), payee->x() + 20 + 5 * w->rulerUnit() - 1); // the canvas margin
     QMouseEvent press(QEvent::MouseButtonPress, inside, payee->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(payee, &press);
