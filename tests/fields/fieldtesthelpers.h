@@ -95,6 +95,15 @@ public:
             out << n.section(QLatin1Char('('), 0, 0);
         return out;
     }
+    // The same without the hover events, which the cursor poll raises on its
+    // own clock (a loaded machine can put one between two steps).
+    QStringList plainWithoutHover() const
+    {
+        QStringList out = plain();
+        out.removeAll(QStringLiteral("MouseEnter"));
+        out.removeAll(QStringLiteral("MouseLeave"));
+        return out;
+    }
     QStringList names;
 };
 

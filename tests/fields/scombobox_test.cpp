@@ -586,7 +586,7 @@ TEST_F(ComboTest, EnteringAndLeavingRaiseTheirEventsInOrder)
     typeText(f->editor(), QStringLiteral("!"));
     log.clear();
     enter(other->editor());
-    EXPECT_EQ(log.plain(), (QStringList{"TextChanged", "Change", "TextChanged", "CtlLostFocus"}));
+    EXPECT_EQ(log.plainWithoutHover(), (QStringList{"TextChanged", "Change", "TextChanged", "CtlLostFocus"}));
     EXPECT_EQ(f->value(), QStringLiteral("old!"));
     EXPECT_FALSE(f->focusedFlag());
     EXPECT_EQ(f->editor()->palette().color(QPalette::Base), QColor(Qt::white));
@@ -594,7 +594,7 @@ TEST_F(ComboTest, EnteringAndLeavingRaiseTheirEventsInOrder)
     enter(f->editor());
     log.clear();
     enter(other->editor());
-    EXPECT_EQ(log.plain(), (QStringList{"TextChanged", "CtlLostFocus"}));
+    EXPECT_EQ(log.plainWithoutHover(), (QStringList{"TextChanged", "CtlLostFocus"}));
 }
 
 TEST_F(ComboTest, LeavingWithAFilteringTextOpensTheListFirst)
