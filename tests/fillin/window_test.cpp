@@ -89,10 +89,9 @@ TEST_F(Window, SuppliedTemplateOpensThroughTheRegistryWithItsControls)
         EXPECT_TRUE(w->fieldControl(QString::fromUtf8(name))) << name;
     EXPECT_EQ(w->fieldControl(QStringLiteral("金额"))->metaObject()->className(), QByteArray("tw::fields::SMoney"));
     EXPECT_EQ(w->fieldControl(QStringLiteral("标签1"))->property("Value"), QStringLiteral("现 金 支 票"));
-    // A blank page of 240 × 80 mm at 4 pixels the millimetre in its colour.
+    // The supplied cheque's drawn form of 240 × 80 mm at 4 pixels the millimetre.
     EXPECT_EQ(w->BackPic()->size(), QSize(960, 320));
-    EXPECT_EQ(w->BackPic()->fill(), colorFromNumber(15792875));
-    EXPECT_TRUE(w->BackPic()->picture().isNull());
+    EXPECT_EQ(w->BackPic()->picture().size(), QSize(960, 320));
     // The script object is the window.
     const auto batch = w->engine().evaluate(QStringLiteral("My.BatchPrt"));
     ASSERT_TRUE(batch);
@@ -312,6 +311,10 @@ TEST_F(Window, PicturePageIsTheStoredPictureStretchedToTheZoomedSize)
     t.embedded = false;
     t.filePath = scratch_.path(QStringLiteral("no-such.png"));
     templates::createTemplate(*conn, t);
+    templates::TemplateRecord blank = templates::newTemplate(QStringLiteral("支票"), QStringLiteral("空白页"));
+    blank.blankPage = true;
+    blank.backColor = 15792875;
+    templates::createTemplate(*conn, blank);
 
     FillInWindow *w = FillInWindow::open(session, QStringLiteral("图片页"));
     ASSERT_TRUE(w);
@@ -325,5 +328,11 @@ TEST_F(Window, PicturePageIsTheStoredPictureStretchedToTheZoomedSize)
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->BackPic()->picture().isNull());
     EXPECT_EQ(missing->BackPic()->size(), QSize(400, 300));
+
+    // A blank page is its colour without picture.
+    FillInWindow *plain = FillInWindow::open(session, QStringLiteral("空白页"), true);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->BackPic()->fill(), colorFromNumber(15792875));
+    EXPECT_TRUE(plain->BackPic()->picture().isNull());
     EXPECT_TRUE(responder.script.calls().empty());
 }
