@@ -3,6 +3,7 @@
 // balance exact to the cent. The floor is the same rows summed in one plain
 // SQL query; the figures print with their ratio.
 #include "cashier/book_views.h"
+#include "cashier_bench_set.h"
 #include "platform/db.h"
 #include "platform/money.h"
 
@@ -27,12 +28,7 @@ struct Fixture {
     Fixture()
     {
         path = dir.filePath(QStringLiteral("bench.KVB"));
-        db::Connection c(path, db::Connection::Mode::Create);
-        for (const char *name : {"010_system.sql", "040_cashier.sql"}) {
-            QFile f(QStringLiteral(TW_BENCH_SOURCE_DIR "/resources/account_set/") + QString::fromUtf8(name));
-            f.open(QIODevice::ReadOnly);
-            c.execScript(QString::fromUtf8(f.readAll()));
-        }
+        db::Connection c = makeCashierBenchSet(path);
         c.exec(QStringLiteral("UPDATE \"账套设置\" SET \"启用期间\" = '2013年01月'"));
         c.exec(QStringLiteral("INSERT INTO \"账户管理\" (\"账户类别\", \"账户代码\", \"账户名称\", \"日记账启用期初余额\", "
                               "\"启用日期\", \"启用\") VALUES ('现金', '1001', '现金', 0.1, '2013-01-01', '√')"));

@@ -3,6 +3,7 @@
 // Target: under 3 s (reported, not asserted). The floor is a plain query
 // loading the same rows.
 #include "cashier/recon_core.h"
+#include "cashier_bench_set.h"
 #include "platform/db.h"
 
 #include <QDate>
@@ -24,12 +25,7 @@ struct Fixture {
     Fixture()
     {
         path = dir.filePath(QStringLiteral("bench.KVB"));
-        db::Connection c(path, db::Connection::Mode::Create);
-        for (const char *name : {"010_system.sql", "040_cashier.sql"}) {
-            QFile f(QStringLiteral(TW_BENCH_SOURCE_DIR "/resources/account_set/") + QString::fromUtf8(name));
-            f.open(QIODevice::ReadOnly);
-            c.execScript(QString::fromUtf8(f.readAll()));
-        }
+        db::Connection c = makeCashierBenchSet(path);
         db::Transaction t(c);
         for (int i = 0; i < kRows; ++i) {
             const QDate d = QDate(2013, 1, 1).addDays(i % 360);

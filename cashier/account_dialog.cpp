@@ -1,3 +1,4 @@
+#include "cashier/dialog_parts.h"
 #include "cashier/account_dialog.h"
 #include "cashier/cashier_records.h"
 #include "cashier/cashier_windows.h"
@@ -89,17 +90,10 @@ FrmAccount::FrmAccount(core::Session &session, QWidget *parent) : QDialog(parent
                              QStringLiteral("减：企付银未付"), QStringLiteral("调整后余额：")}));
     top->addLayout(figures);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("确  定"), this);
-    ok->setObjectName(QStringLiteral("BtnOK"));
-    auto *cancel = new QPushButton(QStringLiteral("取  消"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    top->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, [this] { SaveAccount(); });
-    connect(cancel, &QPushButton::clicked, this, &FrmAccount::reject);
+    const ButtonRow buttons = buttonRow(this);
+    top->addLayout(buttons.layout);
+    connect(buttons.ok, &QPushButton::clicked, this, [this] { SaveAccount(); });
+    connect(buttons.cancel, &QPushButton::clicked, this, &FrmAccount::reject);
     connect(R[0], &QLineEdit::editingFinished, this, &FrmAccount::CalcJournalAdjusted);
     connect(D[0], &QLineEdit::editingFinished, this, &FrmAccount::CalcStatementAdjusted);
 }

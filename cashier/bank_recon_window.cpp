@@ -1,3 +1,4 @@
+#include "cashier/dialog_parts.h"
 #include "cashier/bank_recon_window.h"
 #include "cashier/cashier_records.h"
 #include "cashier/column_layout.h"
@@ -213,6 +214,15 @@ std::vector<qint64> FrmBankRecon::markedIds(int which) const
     return ids;
 }
 
+std::vector<qint64> FrmBankRecon::markedIdsOfBoth() const
+{
+    // The statement grid's marked rows top to bottom, then the journal's.
+    std::vector<qint64> ids = markedIds(0);
+    const auto journal = markedIds(1);
+    ids.insert(ids.end(), journal.begin(), journal.end());
+    return ids;
+}
+
 ManualSums FrmBankRecon::markedSums() const
 {
     ManualSums s;
@@ -246,20 +256,14 @@ void FrmBankRecon::RunReconCommand(const QString &caption)
             }
             if (!ask(QStringLiteral("确定进行手工对账吗？")))
                 return;
-            std::vector<qint64> ids = markedIds(0);
-            const auto journal = markedIds(1);
-            ids.insert(ids.end(), journal.begin(), journal.end());
             db::Connection c = session_.openConnection();
-            writeTicks(c, ids, true);
+            writeTicks(c, markedIdsOfBoth(), true);
             LoadReconGrids();
         } else if (caption == QStringLiteral("取消")) {
             if (!ask(QStringLiteral("确定取消所选已勾对的记录？")))
                 return;
-            std::vector<qint64> ids = markedIds(0);
-            const auto journal = markedIds(1);
-            ids.insert(ids.end(), journal.begin(), journal.end());
             db::Connection c = session_.openConnection();
-            writeTicks(c, ids, false);
+            writeTicks(c, markedIdsOfBoth(), false);
             LoadReconGrids();
         } else if (caption == QStringLiteral("全消")) {
             if (!ask(QStringLiteral("确定取消当前所有已勾对的记录？")))
@@ -310,17 +314,10 @@ FrmReconFilter::FrmReconFilter(core::Session &session, QWidget *parent) : QDialo
     CheckBox1 = new QCheckBox(QStringLiteral("包含已勾对记录"), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
     form->addRow(QString(), CheckBox1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("确  定"), this);
-    ok->setObjectName(QStringLiteral("BtnOK"));
-    auto *cancel = new QPushButton(QStringLiteral("取  消"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    form->addRow(buttons);
-    connect(ok, &QPushButton::clicked, this, &FrmReconFilter::accept);
-    connect(cancel, &QPushButton::clicked, this, &FrmReconFilter::reject);
+    const ButtonRow buttons = buttonRow(this);
+    form->addRow(buttons.layout);
+    connect(buttons.ok, &QPushButton::clicked, this, &FrmReconFilter::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &FrmReconFilter::reject);
     const QString period = session.paneText(core::StatusPanes::Period);
     DateTimePicker1->setDate(firstDayOfPeriod(period));
     DateTimePicker2->setDate(lastDayOfPeriod(period));
@@ -402,17 +399,10 @@ FrmReconSettings::FrmReconSettings(core::Session &session, QWidget *parent) : QD
         cl->addWidget(CheckBox[i]);
     }
     top->addWidget(conds);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("确  定"), this);
-    ok->setObjectName(QStringLiteral("BtnOK"));
-    auto *cancel = new QPushButton(QStringLiteral("取  消"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    top->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &FrmReconSettings::accept);
-    connect(cancel, &QPushButton::clicked, this, &FrmReconSettings::reject);
+    const ButtonRow buttons = buttonRow(this);
+    top->addLayout(buttons.layout);
+    connect(buttons.ok, &QPushButton::clicked, this, &FrmReconSettings::accept);
+    connect(buttons.cancel, &QPushButton::clicked, this, &FrmReconSettings::reject);
     ReconSettings s;
     try {
         db::Connection c = session_.openConnection();

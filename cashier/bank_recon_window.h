@@ -48,6 +48,7 @@ protected:
 private:
     void loadGrid(int which);
     std::vector<qint64> markedIds(int which) const;
+    std::vector<qint64> markedIdsOfBoth() const;
     ManualSums markedSums() const;
     core::Session &session_;
     BookModel *models_[2] = {};

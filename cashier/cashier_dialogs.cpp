@@ -1,3 +1,4 @@
+#include "cashier/dialog_parts.h"
 #include "cashier/cashier_dialogs.h"
 #include "cashier/book_view_window.h"
 #include "cashier/cash_count.h"
@@ -280,17 +281,10 @@ FrmPeriodClosing::FrmPeriodClosing(core::Session &session, QWidget *parent) : QD
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
     top->addWidget(line);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto *ok = new QPushButton(QStringLiteral("开  始"), this);
-    ok->setObjectName(QStringLiteral("BtnOK"));
-    auto *cancel = new QPushButton(QStringLiteral("取  消"), this);
-    cancel->setObjectName(QStringLiteral("BtnCancel"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    top->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &FrmPeriodClosing::Start);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const ButtonRow buttons = buttonRow(this, QStringLiteral("开  始"));
+    top->addLayout(buttons.layout);
+    connect(buttons.ok, &QPushButton::clicked, this, &FrmPeriodClosing::Start);
+    connect(buttons.cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void FrmPeriodClosing::Start()

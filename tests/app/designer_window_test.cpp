@@ -91,7 +91,7 @@ TEST_F(DesignerFromMainWindow, TheCommandOpensTheSuppliedChequeInTheFrame)
     EXPECT_EQ(d->templateName(), kCash);
     EXPECT_EQ(d->windowTitle(), QStringLiteral("票据设计 - 现金支票"));
     EXPECT_EQ(d->canvas()->size(), QSize(960, 320)); // 240 × 80 mm
-    EXPECT_EQ(d->rulerUnit(), 5); // a picture page: the supplied cheque shows its drawn form
+    EXPECT_EQ(d->rulerUnit(), 5); // a picture page
     const qint64 rows = db::toInt(c.scalar(QStringLiteral("SELECT count(*) FROM 模板明细表 WHERE 票据模板名称=?"), {kCash}));
     ASSERT_GT(rows, 0);
     EXPECT_EQ(d->controls().count(), rows);

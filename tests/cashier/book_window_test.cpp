@@ -21,25 +21,6 @@ using namespace tw::cashier;
 
 namespace {
 
-struct Panes : core::StatusPanes {
-    std::map<int, QString> texts;
-    QString paneText(int p) const override { auto it = texts.find(p); return it == texts.end() ? QString() : it->second; }
-    void setPaneText(int p, const QString &t) override { texts[p] = t; }
-};
-
-// Runs `step` on the modal dialog of type T once it is shown.
-template <typename T>
-void whenShown(std::function<void(T *)> step)
-{
-    // Twice deferred: the dialog's own work on showing runs first.
-    QTimer::singleShot(0, [step] {
-        QTimer::singleShot(0, [step] {
-            if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget()))
-                step(d);
-        });
-    });
-}
-
 struct BookWindowFixture : CashierFixture {
     core::Session session;
     Panes panes;

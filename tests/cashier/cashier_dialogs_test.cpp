@@ -23,23 +23,6 @@ using namespace tw::cashier;
 
 namespace {
 
-struct Panes : core::StatusPanes {
-    std::map<int, QString> texts;
-    QString paneText(int p) const override { auto it = texts.find(p); return it == texts.end() ? QString() : it->second; }
-    void setPaneText(int p, const QString &t) override { texts[p] = t; }
-};
-
-template <typename T>
-void whenShown(std::function<void(T *)> step)
-{
-    QTimer::singleShot(0, [step] {
-        QTimer::singleShot(0, [step] {
-            if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget()))
-                step(d);
-        });
-    });
-}
-
 struct DialogsFixture : CashierFixture {
     core::Session session;
     Panes panes;

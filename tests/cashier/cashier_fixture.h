@@ -1,9 +1,34 @@
 #pragma once
+#include "core/session.h"
 #include "platform/db.h"
 #include "testsupport.h"
 
+#include <QApplication>
 #include <QDate>
+#include <QTimer>
+#include <functional>
+#include <map>
 #include <gtest/gtest.h>
+
+// Status panes standing in for the frame's.
+struct Panes : tw::core::StatusPanes {
+    std::map<int, QString> texts;
+    QString paneText(int p) const override { auto it = texts.find(p); return it == texts.end() ? QString() : it->second; }
+    void setPaneText(int p, const QString &t) override { texts[p] = t; }
+};
+
+// Runs `step` on the modal dialog of type T once it is shown; twice
+// deferred, so that the dialog's own work on showing runs first.
+template <typename T>
+void whenShown(std::function<void(T *)> step)
+{
+    QTimer::singleShot(0, [step] {
+        QTimer::singleShot(0, [step] {
+            if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget()))
+                step(d);
+        });
+    });
+}
 
 // A copy of the supplied account set (with its cashier tables) and helpers
 // to add accounts and journal rows.

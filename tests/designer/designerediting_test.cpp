@@ -1,4 +1,3 @@
-#include "designer/rulers.h"
 #include "designer/commandbars.h"
 #include "designer/designerwindow.h"
 #include "designer/formatcommands.h"
@@ -352,7 +351,7 @@ TEST_F(Editing, MouseOnAFieldControlReachesTheCanvasInCanvasPixels)
     QMouseEvent move(QEvent::MouseMove, inside, payee->mapToGlobal(inside), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(payee, &move);
     EXPECT_EQ(w->pointerMode(), QStringLiteral("MouseDrag"));
-    EXPECT_EQ(w->rulerAcross()->guidePosition(), payee->x() + 20 + rulerOrigin(w->rulerUnit()));
+    EXPECT_EQ(w->rulerAcross()->guidePosition(), payee->x() + 20 + 5 * w->rulerUnit() - 1); // the canvas margin
     QMouseEvent press(QEvent::MouseButtonPress, inside, payee->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);
     QApplication::sendEvent(payee, &press);

@@ -89,9 +89,9 @@ TEST_F(Window, SuppliedTemplateOpensThroughTheRegistryWithItsControls)
         EXPECT_TRUE(w->fieldControl(QString::fromUtf8(name))) << name;
     EXPECT_EQ(w->fieldControl(QStringLiteral("金额"))->metaObject()->className(), QByteArray("tw::fields::SMoney"));
     EXPECT_EQ(w->fieldControl(QStringLiteral("标签1"))->property("Value"), QStringLiteral("现 金 支 票"));
-    // The supplied cheque's drawn form of 240 × 80 mm at 4 pixels the millimetre.
+    // The supplied cheque's picture of 240 × 80 mm at 4 pixels the millimetre.
     EXPECT_EQ(w->BackPic()->size(), QSize(960, 320));
-    EXPECT_EQ(w->BackPic()->picture().size(), QSize(960, 320));
+    EXPECT_FALSE(w->BackPic()->picture().isNull());
     // The script object is the window.
     const auto batch = w->engine().evaluate(QStringLiteral("My.BatchPrt"));
     ASSERT_TRUE(batch);

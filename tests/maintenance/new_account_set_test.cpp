@@ -27,8 +27,7 @@ protected:
         }
         c.exec(QStringLiteral("INSERT INTO 系统登录表 (用户名称, 用户密码) VALUES ('张三', 'x')"));
         c.exec(QStringLiteral("UPDATE 系统登录表 SET 用户密码='admin-pw' WHERE 用户名称=?"), {kAdministrator});
-        // The fixture's own small data-table catalogue and lists in place
-        // of the supplied ones.
+        // The fixture's own forms of the tables it fills.
         c.execScript(QStringLiteral(
             "DROP TABLE IF EXISTS 资料总表; DROP TABLE IF EXISTS 票据账户; DROP TABLE IF EXISTS 凭证字;"
             "CREATE TABLE 资料总表 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 表名 TEXT, 列名 TEXT);"
