@@ -287,7 +287,7 @@ void FrmBankRecon::RunReconCommand(const QString &caption)
 
 // ---- the filter ------------------------------------------------------------------------
 
-FrmReconFilter::FrmReconFilter(core::Session &session, QWidget *parent) : QDialog(parent), session_(session)
+FrmReconFilter::FrmReconFilter(core::Session &session, QWidget *parent) : FilterDialog(parent), session_(session)
 {
     setObjectName(kReconFilterName);
     setWindowTitle(QStringLiteral("银行存款对账"));
@@ -325,7 +325,6 @@ FrmReconFilter::FrmReconFilter(core::Session &session, QWidget *parent) : QDialo
 
 bool FrmReconFilter::Activate()
 {
-    activated_ = true;
     QStringList accounts;
     try {
         db::Connection c = session_.openConnection();
@@ -333,24 +332,7 @@ bool FrmReconFilter::Activate()
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
     }
-    Combo1->clear();
-    Combo1->addItems(accounts);
-    if (accounts.isEmpty()) {
-        ui::inform(QStringLiteral("账户为空,请在账户管理中添加账户后再操作！"), this);
-        ResultDlg = 0;
-        QDialog::reject();
-        return false;
-    }
-    Combo1->setCurrentIndex(0);
-    return true;
-}
-
-void FrmReconFilter::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    ResultDlg = 0;
-    if (!activated_)
-        QTimer::singleShot(0, this, [this] { Activate(); });
+    return showAccounts(Combo1, accounts);
 }
 
 void FrmReconFilter::accept()
@@ -363,14 +345,7 @@ void FrmReconFilter::accept()
     chosen.begin = DateTimePicker1->date();
     chosen.end = DateTimePicker2->date();
     chosen.includeTicked = CheckBox1->isChecked();
-    ResultDlg = -1;
-    QDialog::accept();
-}
-
-void FrmReconFilter::reject()
-{
-    ResultDlg = 0;
-    QDialog::reject();
+    acceptChosen();
 }
 
 // ---- the settings ----------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 #include "cashier/book_model.h"
+#include "cashier/dialog_parts.h"
 #include "cashier/recon_core.h"
 
 #include <QDialog>
@@ -56,26 +57,20 @@ private:
 };
 
 // 对账过滤: account, range and whether ticked rows show.
-class FrmReconFilter : public QDialog {
+class FrmReconFilter : public FilterDialog {
     Q_OBJECT
 public:
     FrmReconFilter(core::Session &session, QWidget *parent = nullptr);
-    int ResultDlg = 0;
     ReconSelection chosen;
-    bool Activate();
+    bool Activate() override;
     void accept() override;
-    void reject() override;
 
     QComboBox *Combo1 = nullptr;
     QDateEdit *DateTimePicker1 = nullptr, *DateTimePicker2 = nullptr;
     QCheckBox *CheckBox1 = nullptr;
 
-protected:
-    void showEvent(QShowEvent *e) override;
-
 private:
     core::Session &session_;
-    bool activated_ = false;
 };
 
 // 对账设置: the conditions of automatic reconciliation and the arrangement.

@@ -4,6 +4,7 @@
 #include "cashier/cash_count.h"
 #include "cashier/cashier_records.h"
 #include "cashier/cashier_windows.h"
+#include "cashier/journal_filter_core.h"
 #include "cashier/period_closing.h"
 #include "cashier/report_filter_core.h"
 #include "core/form_icon.h"
@@ -88,7 +89,7 @@ void okCancel(D *dialog, int okLeft, int top)
 // ---- report filters -------------------------------------------------------------
 
 FrmReportFilter::FrmReportFilter(core::Session &session, Kind kind, const QString &caption, QWidget *parent)
-    : QDialog(parent), session_(session), kind_(kind)
+    : FilterDialog(parent), session_(session), kind_(kind)
 {
     setModal(true);
     core::SetFormIcon(this);
@@ -178,7 +179,6 @@ FrmReportFilter::FrmReportFilter(core::Session &session, Kind kind, const QStrin
 
 bool FrmReportFilter::Activate()
 {
-    activated_ = true;
     if (kind_ == Kind::Daily)
         return true;
     QStringList accounts;
@@ -188,30 +188,12 @@ bool FrmReportFilter::Activate()
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
     }
-    Combo1->clear();
-    Combo1->addItems(accounts);
     if (Combo2) {
         Combo2->clear();
         Combo2->addItems(accounts);
-    }
-    if (accounts.isEmpty()) {
-        ui::inform(QStringLiteral("账户为空,请在账户管理中添加账户后再操作！"), this);
-        ResultDlg = 0;
-        QDialog::reject();
-        return false;
-    }
-    Combo1->setCurrentIndex(0);
-    if (Combo2)
         Combo2->setCurrentIndex(int(accounts.size()) - 1);
-    return true;
-}
-
-void FrmReportFilter::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    ResultDlg = 0;
-    if (!activated_)
-        QTimer::singleShot(0, this, [this] { Activate(); });
+    }
+    return showAccounts(Combo1, accounts);
 }
 
 void FrmReportFilter::accept()
@@ -243,14 +225,7 @@ void FrmReportFilter::accept()
         return;
     }
     chosen = *out.members;
-    ResultDlg = -1;
-    QDialog::accept();
-}
-
-void FrmReportFilter::reject()
-{
-    ResultDlg = 0;
-    QDialog::reject();
+    acceptChosen();
 }
 
 // ---- period closing ---------------------------------------------------------------
@@ -382,7 +357,7 @@ bool FrmCashCount::Load()
         ui::error(e.message(), this);
     }
     if (accounts.isEmpty()) {
-        ui::inform(QStringLiteral("账户为空,请在账户管理中添加账户后再操作！"), this);
+        ui::inform(NoAccountMessage, this);
         reject();
         return false;
     }

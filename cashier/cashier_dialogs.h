@@ -1,5 +1,6 @@
 #pragma once
 #include "cashier/basic_list.h"
+#include "cashier/dialog_parts.h"
 #include "cashier/book_views.h"
 
 #include <QDialog>
@@ -21,19 +22,17 @@ namespace tw::core { class Session; }
 namespace tw::cashier {
 
 // The four report filters: one dialog class laid out per kind.
-class FrmReportFilter : public QDialog {
+class FrmReportFilter : public FilterDialog {
     Q_OBJECT
 public:
     enum class Kind { Daily, Monthly, Adjustment, Outstanding };
     FrmReportFilter(core::Session &session, Kind kind, const QString &caption, QWidget *parent = nullptr);
 
     Kind kind() const { return kind_; }
-    int ResultDlg = 0;
     BookMembers chosen;
 
-    bool Activate();
+    bool Activate() override;
     void accept() override;
-    void reject() override;
 
     QComboBox *Combo1 = nullptr, *Combo2 = nullptr;
     QDateEdit *DateTimePicker1 = nullptr, *DateTimePicker2 = nullptr;
@@ -41,14 +40,10 @@ public:
     QLineEdit *EndDate = nullptr;
     QRadioButton *RadioButton1[2] = {};
 
-protected:
-    void showEvent(QShowEvent *e) override;
-
 private:
     core::Session &session_;
     Kind kind_;
     BookMembers current_;
-    bool activated_ = false;
 };
 
 // 出纳结账.

@@ -22,7 +22,7 @@ QRect tw(int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 
 } // namespace
 
 FrmJournalFilter::FrmJournalFilter(core::Session &session, const QString &caption, QWidget *parent)
-    : QDialog(parent), session_(session)
+    : FilterDialog(parent), session_(session)
 {
     setObjectName(kJournalFilterName);
     setWindowTitle(caption);
@@ -83,7 +83,6 @@ FrmJournalFilter::FrmJournalFilter(core::Session &session, const QString &captio
 
 bool FrmJournalFilter::Activate()
 {
-    activated_ = true;
     QStringList accounts;
     try {
         db::Connection c = session_.openConnection();
@@ -91,24 +90,7 @@ bool FrmJournalFilter::Activate()
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
     }
-    Combo1->clear();
-    Combo1->addItems(accounts);
-    if (accounts.isEmpty()) {
-        ui::inform(NoAccountMessage, this);
-        ResultDlg = 0;
-        QDialog::reject();
-        return false;
-    }
-    Combo1->setCurrentIndex(0);
-    return true;
-}
-
-void FrmJournalFilter::showEvent(QShowEvent *e)
-{
-    QDialog::showEvent(e);
-    ResultDlg = 0;
-    if (!activated_)
-        QTimer::singleShot(0, this, [this] { Activate(); });
+    return showAccounts(Combo1, accounts);
 }
 
 void FrmJournalFilter::accept()
@@ -127,14 +109,7 @@ void FrmJournalFilter::accept()
         return;
     }
     chosen = *out.members;
-    ResultDlg = -1;
-    QDialog::accept();
-}
-
-void FrmJournalFilter::reject()
-{
-    ResultDlg = 0;
-    QDialog::reject();
+    acceptChosen();
 }
 
 } // namespace tw::cashier

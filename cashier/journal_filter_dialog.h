@@ -1,4 +1,5 @@
 #pragma once
+#include "cashier/dialog_parts.h"
 #include "cashier/journal_filter_core.h"
 
 #include <QDialog>
@@ -13,33 +14,28 @@ namespace tw::cashier {
 
 // 出纳管理_账簿过滤: account, dates and row kinds of a journal. On 确定 it
 // writes the book window's members and ResultDlg is -1.
-class FrmJournalFilter : public QDialog {
+class FrmJournalFilter : public FilterDialog {
     Q_OBJECT
 public:
     FrmJournalFilter(core::Session &session, const QString &caption, QWidget *parent = nullptr);
 
-    int ResultDlg = 0;
     // The members written on 确定 (the opener hands them to the book window).
     BookMembers chosen;
 
     // Fills the account list; false (after the message, the dialog closed
     // with result 0) when the list stays empty.
-    bool Activate();
+    bool Activate() override;
     void accept() override; // 确定
-    void reject() override; // 取消 and the close box
 
     QComboBox *Combo1 = nullptr;
     QDateEdit *DateTimePicker1 = nullptr;
     QDateEdit *DateTimePicker2 = nullptr;
     QCheckBox *CheckBox[4] = {};
 
-protected:
-    void showEvent(QShowEvent *e) override;
 
 private:
     core::Session &session_;
     BookMembers current_;
-    bool activated_ = false;
 };
 
 } // namespace tw::cashier
