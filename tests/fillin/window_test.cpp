@@ -311,6 +311,10 @@ TEST_F(Window, PicturePageIsTheStoredPictureStretchedToTheZoomedSize)
     t.embedded = false;
     t.filePath = scratch_.path(QStringLiteral("no-such.png"));
     templates::createTemplate(*conn, t);
+    templates::TemplateRecord blank = templates::newTemplate(QStringLiteral("支票"), QStringLiteral("空白页"));
+    blank.blankPage = true;
+    blank.backColor = 15792875;
+    templates::createTemplate(*conn, blank);
 
     FillInWindow *w = FillInWindow::open(session, QStringLiteral("图片页"));
     ASSERT_TRUE(w);
@@ -324,5 +328,11 @@ TEST_F(Window, PicturePageIsTheStoredPictureStretchedToTheZoomedSize)
     ASSERT_TRUE(missing);
     EXPECT_TRUE(missing->BackPic()->picture().isNull());
     EXPECT_EQ(missing->BackPic()->size(), QSize(400, 300));
+
+    // A blank page is its colour without picture.
+    FillInWindow *plain = FillInWindow::open(session, QStringLiteral("空白页"), true);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->BackPic()->fill(), colorFromNumber(15792875));
+    EXPECT_TRUE(plain->BackPic()->picture().isNull());
     EXPECT_TRUE(responder.script.calls().empty());
 }
