@@ -8,6 +8,7 @@
 #include "datatables/replace_dialog.h"
 #include "datatables/sort_dialog.h"
 #include "platform/messages.h"
+#include "datatable_fixture.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -38,25 +39,9 @@ struct DialogFixture : ::testing::Test {
     ~DialogFixture() override { core::setModalRunner({}); }
 
     db::Connection open() { return db::Connection(path); }
-    // A data table with user columns and rows.
     void makeTable(const QString &name, const QStringList &cols, const QList<QVariantList> &rows = {})
     {
-        c.exec(QStringLiteral("INSERT INTO 资料总表 (表名, 列名, 显示, 排序) VALUES (?, 'ID', 0, 0)"), {name});
-        std::vector<db::ColumnDef> defs{db::ColumnDef{QStringLiteral("ID"), db::ColumnType::Integer, 0, true}};
-        for (int i = 0; i < cols.size(); ++i) {
-            c.exec(QStringLiteral("INSERT INTO 资料总表 (表名, 列名, 排序) VALUES (?, ?, ?)"), {name, cols[i], i + 1});
-            defs.push_back(db::ColumnDef{cols[i], db::ColumnType::Text});
-        }
-        c.createTable(physicalName(name), defs);
-        QStringList quoted, marks;
-        for (const QString &col : cols) {
-            quoted << db::q(col);
-            marks << QStringLiteral("?");
-        }
-        for (const QVariantList &r : rows)
-            c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(db::q(physicalName(name)), quoted.join(','), marks.join(',')),
-                   r);
+        test::makeDataTable(c, name, cols, rows);
     }
     QStringList column(const QString &sql, const QVariantList &params = {})
     {
@@ -649,6 +634,7 @@ TEST_F(RegistryFixture, DataTableCommandsOpenTheDialogs)
     w.runCommand(115);
     EXPECT_EQ(shown(w, name), (QStringList{"b", "B"}));
     EXPECT_EQ(w.filterWhere(), QStringLiteral(" WHERE [名称] = 'b' OR [代码] > '2'"));
+    EXPECT_EQ(session.loadCaption(), QStringLiteral("资料表 - 甲"));
 
     drive = [](QDialog &d) {
         auto &p = dynamic_cast<FrmColumnProps &>(d);
