@@ -116,7 +116,7 @@ void FrmColumnProps::LoadColumnProps()
     VSFlexGrid1->blockSignals(false);
     PaintColumnList();
     if (VSFlexGrid1->rowCount())
-        VSFlexGrid1->setCurrentCell(0, Shown);
+        VSFlexGrid1->setCurrentCell(0, Name);
     updateMoveButtons();
 }
 

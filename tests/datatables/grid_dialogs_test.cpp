@@ -269,6 +269,20 @@ TEST_F(FilterFixture, ValueChecksByFieldType)
         if (!k.message.isEmpty())
             EXPECT_EQ(ui.script.calls().back().icon, ui::Icon::Warning);
     }
+
+    // leaving the box checks it and puts the focus back
+    d->show();
+    d->activateWindow();
+    QApplication::setActiveWindow(d.get());
+    fill(*d, 0, {}, "金额", "等于", "x");
+    d->Combo4[0]->setFocus();
+    QApplication::processEvents();
+    ui.script.clear();
+    d->Combo2[1]->setEnabled(true);
+    d->Combo2[1]->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(ui.script.texts(), QStringList{kMsgBadNumber});
+    EXPECT_TRUE(d->Combo4[0]->hasFocus());
 }
 
 TEST_F(FilterFixture, OkBuildsTheConditionAndLeavesIncompleteRowsOut)
