@@ -11,6 +11,7 @@
 #include "platform/print/surface.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -188,6 +189,15 @@ TEST_F(GridTools, ExportWritesTheShownColumnsWithoutGaps)
     EXPECT_EQ(s.lastRow, 51);
     EXPECT_EQ(s.rows[0], (QStringList{"名称", "金额"}));
     EXPECT_EQ(s.rows[50], (QStringList{"n50", "50"}));
+
+    // A write that fails: a warning with the reason, no success message.
+    ui.script.clear();
+    QDir().mkpath(scratch.path("folder.xls"));
+    ui.script.answerText(scratch.path("folder.xls"));
+    w.runCommand(113);
+    ASSERT_EQ(ui.script.texts().size(), 1);
+    EXPECT_TRUE(ui.script.texts()[0].startsWith("导出失败："));
+    EXPECT_EQ(ui.script.calls().back().icon, ui::Icon::Warning);
 
     // Cancelled: nothing written, no message.
     ui.script.clear();
