@@ -96,12 +96,15 @@ int ReportProgressDialog::barMaximum() const { return bar_->maximum(); }
 // ---- the run ------------------------------------------------------------------------
 
 bool runGridReport(db::Connection &c, const grid::ReportSource &source, const QString &pageSetupKey,
-                   const QString &commandCaption, ReportOutput output, QWidget *owner)
+                   const QString &commandCaption, ReportOutput output, QWidget *owner,
+                   const std::function<void(grid::GridReport &)> &setup)
 {
     ReportPreview &preview = reportPreview();
     print::PrintSurface &surface = preview.surface();
     ApplyPageSetup(c, surface, pageSetupKey);
     grid::GridReport report(source, surface);
+    if (setup)
+        setup(report);
     bool cancelled = true;
     {
         ReportProgressDialog dialog(report, commandCaption, owner);

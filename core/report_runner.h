@@ -68,7 +68,9 @@ private:
 // (the surface is left with an empty, finished document) and shows and
 // prints nothing. Then 预览 shows the preview, 打印 prints all pages or the
 // print dialog's range.
+// `setup` may adjust the paginator first (header rows, its own table).
 bool runGridReport(db::Connection &c, const grid::ReportSource &source, const QString &pageSetupKey,
-                   const QString &commandCaption, ReportOutput output, QWidget *owner = nullptr);
+                   const QString &commandCaption, ReportOutput output, QWidget *owner = nullptr,
+                   const std::function<void(grid::GridReport &)> &setup = {});
 
 } // namespace tw::core

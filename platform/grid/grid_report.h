@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace tw::print {
@@ -127,6 +128,15 @@ public:
     // The time the footer shows (now when unset).
     void setPrintTime(const QDateTime &t) { printTime_ = t; }
 
+    // For reports whose table differs (two header rows): the header rows
+    // that rows per page leave room for, and the table drawn for each band
+    // of a row page in place of drawReportTable (between startTable and
+    // endTable, which the paginator calls).
+    using TableDrawer = std::function<void(print::PrintSurface &, const std::vector<GridColumn> &,
+                                           const ColumnBand &, RowSpan)>;
+    void setHeaderRows(int rows) { headerRows_ = rows; }
+    void setTableDrawer(TableDrawer drawer) { drawer_ = std::move(drawer); }
+
 private:
     void printRowPage(int k);
 
@@ -141,6 +151,8 @@ private:
     bool finished_ = false;
     QString text_;
     QDateTime printTime_;
+    int headerRows_ = 1;
+    TableDrawer drawer_;
 };
 
 } // namespace tw::grid
