@@ -134,11 +134,45 @@ LibraryClient::LibraryClient(const QString &server, QObject *parent)
 {
 }
 
-LibraryClient::~LibraryClient()
+LibraryClient::~LibraryClient() { abortAll(); }
+
+QString LibraryClient::downloadPath() const { return file_ ? file_->fileName() : QString(); }
+
+void LibraryClient::abortAll()
 {
     abortDownload();
-    if (search_)
-        search_->abort();
+    for (QPointer<QNetworkReply> *r : {&search_, &picture_}) {
+        if (QNetworkReply *reply = *r) {
+            *r = nullptr;
+            reply->disconnect(this);
+            reply->abort();
+            reply->deleteLater();
+        }
+    }
+}
+
+bool LibraryClient::fetchPicture(const QString &pictureAddress)
+{
+    const QUrl url(pictureAddress);
+    if (!isWebAddress(url))
+        return false;
+    if (QNetworkReply *old = picture_) {
+        old->disconnect(this);
+        old->abort();
+        old->deleteLater();
+    }
+    QNetworkReply *reply = net_->get(QNetworkRequest(url));
+    picture_ = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        picture_ = nullptr;
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            emit pictureFailed();
+            return;
+        }
+        emit pictureReady(reply->readAll());
+    });
+    return true;
 }
 
 bool LibraryClient::search(const QString &findText, bool utf8)
