@@ -15,7 +15,18 @@ namespace tw::templates::online {
 
 namespace {
 constexpr qint64 kChunk = 1024;
+
+// Stops a running request without telling the receiver.
+void dropReply(QPointer<QNetworkReply> &slot, QObject *receiver)
+{
+    if (QNetworkReply *reply = slot) {
+        slot = nullptr;
+        reply->disconnect(receiver);
+        reply->abort();
+        reply->deleteLater();
+    }
 }
+} // namespace
 
 QString serverAddress()
 {
@@ -141,14 +152,8 @@ QString LibraryClient::downloadPath() const { return file_ ? file_->fileName() :
 void LibraryClient::abortAll()
 {
     abortDownload();
-    for (QPointer<QNetworkReply> *r : {&search_, &picture_}) {
-        if (QNetworkReply *reply = *r) {
-            *r = nullptr;
-            reply->disconnect(this);
-            reply->abort();
-            reply->deleteLater();
-        }
-    }
+    dropReply(search_, this);
+    dropReply(picture_, this);
 }
 
 bool LibraryClient::fetchPicture(const QString &pictureAddress)
@@ -156,11 +161,7 @@ bool LibraryClient::fetchPicture(const QString &pictureAddress)
     const QUrl url(pictureAddress);
     if (!isWebAddress(url))
         return false;
-    if (QNetworkReply *old = picture_) {
-        old->disconnect(this);
-        old->abort();
-        old->deleteLater();
-    }
+    dropReply(picture_, this);
     QNetworkReply *reply = net_->get(QNetworkRequest(url));
     picture_ = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
@@ -277,13 +278,7 @@ void LibraryClient::endDownload()
 
 void LibraryClient::abortDownload()
 {
-    if (download_) {
-        QNetworkReply *reply = download_;
-        download_ = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    dropReply(download_, this);
     endDownload();
 }
 

@@ -27,6 +27,13 @@ namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
 
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
 struct EditorFixture : ::testing::Test {
     test::Scratch scratch;
     QString path = scratch.copyAccountSet();
@@ -257,17 +264,9 @@ TEST_F(EditorFixture, ImportAndExportRtf)
 {
     auto e = editor(S("模板代码"));
     const QString rtfPath = scratch.path(S("in.rtf"));
-    {
-        QFile f(rtfPath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 x;}}\\'bd\\'f0\\'b6\\'ee\\par end}");
-    }
+    writeFile(rtfPath, "{\\rtf1\\ansi{\\fonttbl{\\f0 x;}}\\'bd\\'f0\\'b6\\'ee\\par end}");
     const QString plainPath = scratch.path(S("plain.rtf"));
-    {
-        QFile f(plainPath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not rtf at all");
-    }
+    writeFile(plainPath, "not rtf at all");
 
     ui.script.answerText(plainPath);
     e->RunEditMenuCommand(S("导入"));
@@ -292,11 +291,7 @@ TEST_F(EditorFixture, ImportAndExportRtf)
     ui.script.clear();
     e->RichTextBox1->setPlainText(S("Sub 金额()\n  x = \"{\\}\"\nEnd Sub"));
     const QString out = scratch.path(S("模板代码.rtf"));
-    {
-        QFile old(out);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("an older file");
-    }
+    writeFile(out, "an older file");
     ui.script.answerText(out);
     e->RunEditMenuCommand(S("导出"));
     ASSERT_EQ(ui.script.calls().size(), 2u);
