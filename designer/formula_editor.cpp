@@ -105,14 +105,20 @@ void FormulaEditor::buildControls()
     resize(760, 520);
 
     popup_ = new QMenu(this);
-    const std::pair<const char *, int> items[] = {{"剪切", 2}, {"复制", 1}, {"粘贴", 3}, {nullptr, 0},
-                                                  {"导入", 4}, {"导出", 5}};
-    for (const auto &[caption, id] : items) {
+    struct Item {
+        const char *caption;
+        int id;
+        const char *icon; // the desktop theme's icon of the same meaning
+    };
+    const Item items[] = {{"剪切", 2, "edit-cut"},       {"复制", 1, "edit-copy"},
+                          {"粘贴", 3, "edit-paste"},     {nullptr, 0, nullptr},
+                          {"导入", 4, "document-open"}, {"导出", 5, "document-save-as"}};
+    for (const auto &[caption, id, icon] : items) {
         if (!caption) {
             popup_->addSeparator();
             continue;
         }
-        QAction *a = popup_->addAction(QString::fromUtf8(caption));
+        QAction *a = popup_->addAction(QIcon::fromTheme(QLatin1String(icon)), QString::fromUtf8(caption));
         a->setData(id);
         connect(a, &QAction::triggered, this, [this, a] { RunEditMenuCommand(a->text()); });
     }
@@ -235,11 +241,15 @@ bool FormulaEditor::tryClose()
     return true;
 }
 
+void FormulaEditor::done(int result)
+{
+    conn_.close(); // opened again at the next showing
+    QDialog::done(result);
+}
+
 void FormulaEditor::closeEvent(QCloseEvent *event)
 {
     if (closing_ || tryClose()) {
-        closing_ = false;
-        conn_.close();
         event->accept();
     } else {
         event->ignore();
