@@ -61,6 +61,7 @@ LibraryWindow::LibraryWindow(Setup setup, QWidget *parent) : QDialog(parent), se
     progress_ = new QProgressBar(this);
     progress_->setObjectName(QStringLiteral("ProgressBar1"));
     progress_->setRange(0, 0);
+    progress_->setMaximumWidth(200);
     count_ = new QLabel(kCountPrefix, this);
     count_->setObjectName(QStringLiteral("Label1"));
     refresh_ = new QPushButton(kRefreshCaption, this);
@@ -74,7 +75,7 @@ LibraryWindow::LibraryWindow(Setup setup, QWidget *parent) : QDialog(parent), se
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(count_);
-    bottom->addWidget(progress_, 1);
+    bottom->addWidget(progress_);
     bottom->addStretch();
     bottom->addWidget(refresh_);
     bottom->addWidget(cancel_);
