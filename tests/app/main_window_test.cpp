@@ -555,6 +555,7 @@ TEST_F(MainWindowTest, TemplateSearchScopes)
     box->setText(QStringLiteral("支票"));
     m.FindEdit_DropDownPicClick();
     EXPECT_EQ(online.opened[1].members.at(QStringLiteral("FindText")), QStringLiteral("支票"));
+    EXPECT_EQ(online.opened[1].members.at(QStringLiteral("票据种类")), m.currentFolder());
     EXPECT_EQ(m.currentFolder(), QStringLiteral("汇款单"));
 
     // the right 模板搜索 is checked first
