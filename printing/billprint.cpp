@@ -5,6 +5,7 @@
 #include "platform/numtext.h"
 #include "platform/print/printers.h"
 #include "platform/print/surface.h"
+#include "platform/units.h"
 #include "printing/frmpreview.h"
 #include "printing/printschemes.h"
 #include "printing/settingswindows.h"
@@ -113,6 +114,26 @@ void PrintBill(BillPrintHost &host, const BillPrintServices &services)
         return;
     host.runScript(t.script, QStringLiteral("AfterPrint"));
     host.afterPrintSave();
+}
+
+void PreviewBill(BillPrintHost &host, const BillPrintServices &services)
+{
+    const templates::TemplateRecord t = host.templateRecord();
+    host.setOffsets({0, 0});
+    FrmPreview &preview = FrmPreview::instance();
+    print::PrintSurface &s = preview.VSPrinter1();
+    s.setDevice(QStringLiteral("DISPLAY"));
+    s.setPaperSize(print::UserPaperSize);
+    s.setPaperHeight(units::mmToTwips(t.pageHeight));
+    s.setPaperWidth(units::mmToTwips(t.pageWidth));
+    DrawPrt(host, s);
+    preview.setWindowTitle(kPreviewCaption + QStringLiteral(" - ") + host.templateName());
+    preview.PrtBack = t.printBackground;
+    preview.PrtStyle = 0;
+    if (host.printStopped())
+        return;
+    if (preview.showPreview(true))
+        PrintBill(host, services);
 }
 
 int movePaperWidth(const QStringList &driverPaperNames, const QString &feed, double pageHeight)

@@ -77,6 +77,13 @@ struct BillPrintServices {
 // saving after print.
 void PrintBill(BillPrintHost &host, const BillPrintServices &services = {});
 
+// The fill-in window's 预览 after its BeforePrint: the offsets 0, the bill
+// drawn on the screen device at the template's page size, the preview
+// window captioned "打印预览 - " + template with the template's 打印背景,
+// shown modally unless the pass stopped; the whole print job when the user
+// chose to print there.
+void PreviewBill(BillPrintHost &host, const BillPrintServices &services = {});
+
 // The feed-position shift (mm) of a narrow bill in a wide printer: the
 // widest paper W is 297 mm when the default printer's driver lists "A3",
 // else 210 mm; "靠左" gives W − 页高 (halves to even), "居中" that halved

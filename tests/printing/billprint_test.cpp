@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
+#include <QTimer>
 
 using namespace tw;
 using namespace tw::printing;
@@ -275,6 +276,60 @@ TEST_F(TemplatePaper, DeletedOnCloseUnlessARegisterWindowIsOpen)
     ASSERT_EQ(printers_->addPaperForm(QStringLiteral("Cheque"), QSize(100000, 80000)), print::FormChange::Done);
     DeleteTemplatePaper(*printers_, QStringLiteral("CHEQUE"), windows);
     EXPECT_TRUE(hasForm(QStringLiteral("Cheque")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrintJob, PreviewShowsTheBillAtZeroOffsetsAndPrintsOnRequest)
+{
+    bill.fields = {label(QStringLiteral("收款人"), 20, 10, QStringLiteral("Payee"))};
+    FrmPreview &preview = FrmPreview::instance();
+    int shown = 0;
+    auto answer = [&](const char *command) {
+        QTimer::singleShot(0, [&, command] {
+            ++shown;
+            print::PrintSurface &s = *preview.shownSurface();
+            EXPECT_EQ(preview.windowTitle(), QStringLiteral("打印预览 - 支票"));
+            EXPECT_EQ(preview.PrtStyle, 0);
+            EXPECT_EQ(s.device(), QStringLiteral("DISPLAY"));
+            EXPECT_EQ(s.paperSize(), print::UserPaperSize);
+            EXPECT_EQ(s.paperWidth(), 100 * 56.7);
+            EXPECT_EQ(s.paperHeight(), 80 * 56.7);
+            EXPECT_EQ(s.pageCount(), 1);
+            EXPECT_EQ(bill.offsets(), (PrintOffsets{0, 0}));
+            preview.RunPreviewCommand(QString::fromUtf8(command));
+        });
+    };
+
+    answer("退出");
+    PreviewBill(bill, answering(choice));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(bill.scripts.isEmpty());
+
+    answer("打印"); // the whole job follows, drawn again for the printer
+    PreviewBill(bill, answering(choice));
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(printers_->jobs().size(), 1);
+    EXPECT_EQ(bill.offsets(), (PrintOffsets{-3, -3}));
+    EXPECT_EQ(bill.saves, 1);
+
+    // A stopped pass shows nothing.
+    FieldPrintView amount = test::field(QStringLiteral("编辑框"), QStringLiteral("金额"), 10, 10, 30, 8);
+    amount.required = true;
+    bill.fields.push_back(amount);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] { preview.RunPreviewCommand(QStringLiteral("退出")); });
+    guard.start(0);
+    PreviewBill(bill, answering(choice));
+    guard.stop();
+    EXPECT_TRUE(bill.stopped);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(messages.script.texts(), QStringList{QStringLiteral("[金额]已设置了必填,请输入数据！")});
 }
 
 } // namespace
