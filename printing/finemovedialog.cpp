@@ -47,12 +47,7 @@ FrmPreviewMove::FrmPreviewMove(std::unique_ptr<NudgeTimer> timer, QWidget *paren
     g->addWidget(Move1[1], 2, 4);
     g->addWidget(Move1[2], 3, 2, Qt::AlignCenter);
     outer->addWidget(group);
-    auto *buttons = new QHBoxLayout;
-    BtnOK = new QPushButton(QStringLiteral("确  定"), this);
-    BtnCancel = new QPushButton(QStringLiteral("取  消"), this);
-    buttons->addStretch(1);
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
+    auto *buttons = dialogButtons(this, QStringLiteral("确  定"), BtnOK, BtnCancel);
     outer->addLayout(buttons);
 
     nudger_.readDown = [this] { return TopEdit->text(); };

@@ -145,9 +145,9 @@ TEST_F(PrintJob, TheSurfaceGetsTheSchemeMarginsTheDeviceTheTemplateFormAndTheOri
     } cases[] = {
         // 顶边距 − 10 + 右移; 左边距 − 10 + 下移 + the feed term (P = 100).
         {"靠左", {6, 6 + 20}},
+        {"", {6, 6}}, // no feed position: no feed term, not the last job's oy
         {"居中", {6, 6 + 10}},
         {"靠右", {6, 6}},
-        {"", {6, 6}}, // no feed position: no feed term, not the last job's oy
     };
     const int form = int(print::predefinedPaperForms().size()) + 1;
     for (const auto &k : cases) {
