@@ -99,6 +99,14 @@ TEST_F(MoveFixture, PickIsTheFirstMovableFieldInTabOrderEdgesIncluded)
     }
 }
 
+// A page position (mm) as the preview's mouse signals give it: twips from
+// the preview's top-left corner.
+QPointF previewControl(const QPointF &mm)
+{
+    print::PreviewWidget *v = FrmPreview::instance().view();
+    return (mm * 56.7 * v->pixelsPerTwip() + v->pageRect().topLeft() + QPointF(v->viewport()->pos())) * 15;
+}
+
 class MoveMode : public MoveFixture {
 protected:
     MoveMode() : bill(QStringLiteral("票据打印 - 支票")) { open(); }
@@ -125,15 +133,7 @@ protected:
     bool shown(const char *caption) { return preview().command(QString::fromUtf8(caption))->isVisible(); }
     bool ticked(const char *caption) { return preview().command(QString::fromUtf8(caption))->isChecked(); }
 
-    // A page position (mm) as the surface's mouse signals give it: twips
-    // from the preview's top-left corner.
-    QPointF control(const QPointF &mm)
-    {
-        print::PreviewWidget *v = preview().view();
-        const QPointF px = mm * 56.7 * v->pixelsPerTwip() + v->pageRect().topLeft() + QPointF(v->viewport()->pos());
-        return px * 15;
-    }
-    void mouse(int kind, const QPointF &mm) { surface().emitMouse(kind, 1, 0, control(mm)); }
+    void mouse(int kind, const QPointF &mm) { surface().emitMouse(kind, 1, 0, previewControl(mm)); }
     void drag(const QPointF &from, const QPointF &to)
     {
         mouse(0, from);
@@ -490,6 +490,36 @@ TEST_F(MoveFixture, FineDialogNudgesHalfMillimetresOnTheTicks)
     EXPECT_TRUE(d.ResultDlg);
     EXPECT_EQ(d.TopValue, 9);
     EXPECT_EQ(d.LeftValue, -2.5);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MoveFixture, WithoutItsBillWindowTheMovesStillCountAndSave)
+{
+    FrmPreview &preview = FrmPreview::instance();
+    print::PrintSurface &s = preview.VSPrinter1();
+    s.startDoc();
+    s.endDoc();
+    preview.setWindowTitle(QStringLiteral("打印预览 - 汇票"));
+    preview.PrtStyle = 0;
+    preview.showPreview(false);
+    test::FakeBillWindow other(QStringLiteral("票据打印 - 支票"));
+    preview.RunPreviewCommand(QStringLiteral("移动"));
+    EXPECT_FALSE(other.moveSet);
+    preview.RunPreviewCommand(QStringLiteral("拖动"));
+    print::PrintSurface &shown = *preview.shownSurface();
+    shown.emitMouse(0, 1, 0, previewControl({10, 10}));
+    shown.emitMouse(2, 1, 0, previewControl({12, 13}));
+    EXPECT_TRUE(preview.FieldsMoved);
+    EXPECT_TRUE(other.positions.isEmpty());
+    preview.RunPreviewCommand(QStringLiteral("保存"));
+    EXPECT_EQ(messages.script.lastText(), kMsgMovesSaved);
+    db::Connection c = connect();
+    EXPECT_EQ(c.query(QStringLiteral("SELECT p左边距, p顶边距 FROM 模板明细表 WHERE 票据模板名称='汇票'")).rows.front(),
+              (QVariantList{2.0, 3.0}));
+    FrmPreview::unload();
 }
 
 } // namespace
