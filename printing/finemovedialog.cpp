@@ -38,14 +38,17 @@ FrmPreviewMove::FrmPreviewMove(std::unique_ptr<NudgeTimer> timer, QWidget *paren
         connect(Move1[i], &QToolButton::pressed, this, [this, i] { nudger_.press(i); });
         connect(Move1[i], &QToolButton::released, this, [this] { nudger_.release(); });
     }
-    g->addWidget(Move1[0], 0, 2, Qt::AlignCenter);
-    g->addWidget(new QLabel(QStringLiteral("打印顶边距："), group), 1, 0);
-    g->addWidget(withUpDown(TopEdit, -1000, 1000, 0.5, group), 1, 1, 1, 3);
-    g->addWidget(Move1[3], 1, 4);
-    g->addWidget(new QLabel(QStringLiteral("打印左边距："), group), 2, 0);
-    g->addWidget(withUpDown(LeftEdit, -1000, 1000, 0.5, group), 2, 1, 1, 3);
-    g->addWidget(Move1[1], 2, 4);
-    g->addWidget(Move1[2], 3, 2, Qt::AlignCenter);
+    g->addWidget(new QLabel(QStringLiteral("打印顶边距："), group), 0, 0);
+    g->addWidget(withUpDown(TopEdit, -1000, 1000, 0.5, group), 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("打印左边距："), group), 1, 0);
+    g->addWidget(withUpDown(LeftEdit, -1000, 1000, 0.5, group), 1, 1);
+    // The arrows as a cross beside the boxes: up, right, down, left.
+    auto *cross = new QGridLayout;
+    cross->addWidget(Move1[0], 0, 1);
+    cross->addWidget(Move1[1], 1, 2);
+    cross->addWidget(Move1[2], 2, 1);
+    cross->addWidget(Move1[3], 1, 0);
+    g->addLayout(cross, 0, 2, 2, 1);
     outer->addWidget(group);
     auto *buttons = dialogButtons(this, QStringLiteral("确  定"), BtnOK, BtnCancel);
     outer->addLayout(buttons);
