@@ -6,6 +6,8 @@
 #include "core/session.h"
 #include "fillin/fillinwindow.h"
 #include "platform/messages.h"
+#include "platform/print/printers.h"
+#include "printing/billprint.h"
 #include "printing/printinglink.h"
 #include "printing/printingwindows.h"
 
@@ -41,6 +43,9 @@ int main(int argc, char **argv)
         tw::printing::registerPrintingWindows(session);
         tw::app::registerAppWindows(session);
         tw::fillin::registerFillInWindows(session);
+        tw::fillin::FillInWindow::printHooks().deleteTemplatePaper = [&session](tw::fillin::FillInWindow &w) {
+            tw::printing::DeleteTemplatePaper(tw::print::printers(), w.templateName(), session.windows());
+        };
         tw::app::registerMaintenanceWindows(session);
         tw::cashier::registerCashierWindows(session);
     });
