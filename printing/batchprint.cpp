@@ -8,8 +8,8 @@
 #include "platform/numtext.h"
 #include "platform/print/surface.h"
 #include "platform/script/engine.h"
-#include "printing/batchformula.h"
 #include "templates/fieldrecord.h"
+#include "templates/formula_preamble.h"
 #include "templates/templaterecord.h"
 
 #include <QProgressDialog>
@@ -94,6 +94,11 @@ BatchBill::BatchBill(Context context) : c_(std::move(context)), background_(bill
                 break;
             }
     }
+    for (int i = 0; i < int(c_.fields.size()); ++i)
+        if (std::optional<templates::PreambleField> f = templates::preambleField(c_.fields[std::size_t(i)])) {
+            preamble_.push_back(*f);
+            preambleRecords_.push_back(i);
+        }
 }
 
 void BatchBill::setPicture(fields::FieldControl *control, int row, const QString &column, const QVariant &value)
@@ -137,12 +142,14 @@ void BatchBill::RecalcFormulas()
     if (c_.templ.formula.isEmpty())
         return;
     QStringList values;
-    values.reserve(int(c_.fields.size()));
-    for (const templates::FieldRecord &f : c_.fields) {
-        fields::FieldControl *control = c_.find ? c_.find(f.name) : nullptr;
+    values.reserve(int(preamble_.size()));
+    for (int i : preambleRecords_) {
+        fields::FieldControl *control = c_.find ? c_.find(c_.fields[std::size_t(i)].name) : nullptr;
         values << (control ? control->value() : QString());
     }
-    if (!c_.engine.addCode(batchFormulaScript(c_.fields, values, c_.templ.formula))) {
+    const QString code =
+        templates::formulaScript(preamble_, values, c_.templ.formula, templates::NumberRule::ZeroOtherwise);
+    if (!c_.engine.addCode(code)) {
         ui::warn(script::formulaErrorMessage(c_.engine.error()));
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "printing/billrender.h"
 #include "printing/fieldprintview.h"
+#include "templates/formula_preamble.h"
 
 #include <QString>
 #include <functional>
@@ -19,9 +20,8 @@ namespace tw::script {
 class Engine;
 }
 namespace tw::templates {
-struct FieldRecord;
 struct TemplateRecord;
-} // namespace tw::templates
+}
 namespace tw::print {
 class PrintSurface;
 }
@@ -105,6 +105,8 @@ private:
     Context c_;
     BillBackground background_;
     std::vector<Column> columns_; // register columns that name a field
+    std::vector<templates::PreambleField> preamble_; // the fields with a formula variable
+    std::vector<int> preambleRecords_;                // their field records
 };
 
 // One generation run: step() draws one bill, starting the document with
