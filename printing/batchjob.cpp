@@ -1,5 +1,6 @@
 #include "printing/batchjob.h"
 
+#include "core/register_rows.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
 #include "platform/print/printers.h"
@@ -19,6 +20,15 @@ QString paperFormOf(const QString &paperText)
 {
     const qsizetype cut = paperText.indexOf(QLatin1String(" -"));
     return cut < 0 ? QString() : paperText.left(cut);
+}
+
+void storeBatchPrinter(db::Connection &connection, const QString &templateName, const QString &printer,
+                       double paperError)
+{
+    db::Transaction t(connection);
+    connection.exec(QStringLiteral("UPDATE 票据模板表 SET 打印机名称 = ? WHERE 票据模板名称 = ?"), {printer, templateName});
+    PrintSchemes(connection).setPaperError(printer, paperError);
+    t.commit();
 }
 
 BatchPrinter::BatchPrinter(BatchBill &bill, const templates::TemplateRecord &templ, db::Connection &connection)

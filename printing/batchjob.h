@@ -35,6 +35,11 @@ struct BatchPrintChoice {
 // empty for a text without " -".
 QString paperFormOf(const QString &paperText);
 
+// The window's choice before a preview: the printer becomes the template's
+// 打印机名称 and the error that printer's 连续纸误差, in one transaction.
+void storeBatchPrinter(db::Connection &connection, const QString &templateName, const QString &printer,
+                       double paperError);
+
 class BatchPrinter {
 public:
     BatchPrinter(BatchBill &bill, const templates::TemplateRecord &templ, db::Connection &connection);
