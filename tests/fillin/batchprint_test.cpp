@@ -64,6 +64,9 @@ protected:
         schemes.setPaperError(QStringLiteral("Dot Matrix"), 1.5);
 
         FieldRecord no = printed(FieldType::TextBox, "编号", 10, kNoTop, {{1, "0"}});
+        // A Latin font of its own, so the PDF's words can be read back.
+        no.printFont = QStringLiteral("Bold=False,Underline=False,Strikethrough=False,Italic=False,"
+                                      "Name=Liberation Sans,Size=9");
         FieldRecord amount = printed(FieldType::TextBox, "金额", 10, 20, {{1, "1"}});
         FieldRecord total = printed(FieldType::TextBox, "合计", 10, 28, {{1, "1"}});
         FieldRecord note = printed(FieldType::TextBox, "备注", 10, 36, {{1, "0"}});
@@ -454,4 +457,108 @@ TEST_F(BatchPrint, SinglePages)
         if (QString::fromUtf8(c.what) == QLatin1String("1, 2, 5"))
             EXPECT_EQ(presets, QStringList({"1", "2", "3"})); // the page after the last printed
     }
+}
+
+// The whole job from the settings dialog: three bills on continuous paper
+// with an error of 1 mm, printed on the template's paper form; each page's
+// bill number measured in the PDF lies 1 mm lower than the one before.
+TEST_F(BatchPrint, ContinuousJobMeasuredInThePdf)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() || !test::haveTestFont())
+        GTEST_SKIP() << "poppler-utils or Liberation Sans missing";
+    FrmBatchPrint &w = open();
+    w.RadioButton2[1]->setChecked(true);
+    w.FEdit->setText(QStringLiteral("4"));
+    w.LEdit->setText(QStringLiteral("6"));
+    w.RadioButton1[1]->setChecked(true);
+    w.DitEdit->setText(QStringLiteral("1"));
+    int dialogs = 0;
+    printing::modalRunner() = [&](QDialog &d) {
+        ++dialogs;
+        auto &settings = dynamic_cast<printing::FrmPrintSettings &>(d);
+        EXPECT_EQ(settings.windowTitle(), QStringLiteral("打印设置 - 批量"));
+        EXPECT_TRUE(settings.PaperStyle);
+        settings.ResultDlg = true;
+        settings.PrtName = QStringLiteral("Office Laser");
+        settings.PaperName = QStringLiteral("批量 - 100 mm X 50 mm");
+        settings.LoadPaper = printing::kFeedLeft;
+        settings.RightMove = 2;
+        settings.BottomMove = 3;
+        settings.CopyMost = 1;
+        return 1;
+    };
+    QTimer::singleShot(0, [] { printing::FrmPreview::instance().RunPreviewCommand(QStringLiteral("打印")); });
+    w.StartBatchPreview();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(runs, 2); // the preview, then the copy
+    ASSERT_EQ(printers_->jobs().size(), 1u);
+    EXPECT_EQ(w.LblPaper->text(), QStringLiteral("批量 - 100 mm X 50 mm"));
+
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), printers_->jobs().front().path, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression pageRe(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    static const QRegularExpression wordRe(
+        QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"[0-9.]+\">(B[0-9]+)<"));
+    const double mm = 25.4 / 72;
+    QStringList sizes;
+    for (auto it = pageRe.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        sizes << QStringLiteral("%1x%2").arg(std::lround(m.captured(1).toDouble() * mm)).arg(std::lround(m.captured(2).toDouble() * mm));
+    }
+    EXPECT_EQ(sizes, QStringList({"100x50", "100x50", "100x50"}));
+    QStringList bills;
+    std::vector<QPointF> at;
+    for (auto it = wordRe.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        bills << m.captured(3);
+        at.emplace_back(m.captured(1).toDouble() * mm, m.captured(2).toDouble() * mm);
+    }
+    ASSERT_EQ(bills, QStringList({"B4", "B5", "B6"}));
+    // Shifted by 右移 2 and 下移 3 from where the field says (10, 12).
+    EXPECT_NEAR(at[0].x(), 12, 1.0);
+    EXPECT_NEAR(at[0].y(), 15, 2.0);
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_NEAR(at[i].x(), at[0].x(), 0.1);
+        EXPECT_NEAR(at[i].y() - at[0].y(), i, 0.1);
+    }
+}
+
+// Closing removes the template's paper form, unless a fill-in window is
+// open.
+TEST_F(BatchPrint, PaperFormOnClose)
+{
+    FrmBatchPrint &w = open();
+    EXPECT_GT(w.NumberPrt(kTemplate), 0);
+    w.reject();
+    EXPECT_EQ(printing::NumberPrt(*printers_, kTemplate), 0);
+
+    FillInWindow *fill = FillInWindow::open(session, kTemplate);
+    ASSERT_TRUE(fill);
+    open().reject();
+    EXPECT_GT(printing::NumberPrt(*printers_, kTemplate), 0);
+    fill->close();
+    delete fill;
+}
+
+// The register's request: nothing without rows; "选定" preselected for
+// more than one selection block.
+TEST_F(BatchPrint, OpenedThroughTheRegistry)
+{
+    registerBatchPrintWindow(session);
+    std::vector<QString> shown;
+    core::setModalRunner([&](QDialog &d) {
+        auto &w = dynamic_cast<FrmBatchPrint &>(d);
+        shown.push_back(w.windowTitle() + (w.RadioButton2[2]->isChecked() ? QStringLiteral(" 选定") : QString()));
+    });
+    printing::TableRowSource two(*conn, kTable, {}, {3, 1});
+    core::openBatchPrint(session, kTemplate, two);
+    printing::TableRowSource one(*conn, kTable, {}, {3});
+    core::openBatchPrint(session, kTemplate, one);
+    conn->exec(QStringLiteral("DELETE FROM %1").arg(db::q(kTable)));
+    printing::TableRowSource empty(*conn, kTable);
+    core::openBatchPrint(session, kTemplate, empty);
+    EXPECT_EQ(shown, std::vector<QString>({QStringLiteral("连续套打 - 批量 选定"), QStringLiteral("连续套打 - 批量")}));
+    EXPECT_EQ(core::batchPrintRows(), nullptr);
 }
