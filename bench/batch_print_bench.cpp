@@ -46,6 +46,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -66,6 +67,8 @@ FieldRecord field(FieldType type, const char *name, double x, double y, double w
     f.printWidth = w;
     f.printHeight = h;
     f.printFont = QStringLiteral("Bold=False,Underline=False,Strikethrough=False,Italic=False,Name=宋体,Size=10");
+    if (type == FieldType::TextBox)
+        f.setParam(7, QStringLiteral("0")); // wraps, never shrinks (as the glabels bill)
     return f;
 }
 
@@ -238,6 +241,13 @@ ProcessFigures medianRuns(int runs, const std::function<ProcessFigures()> &one)
 
 int main(int argc, char **argv)
 {
+    // --profile <data.csv> <bills>: only the batch job, in this process.
+    if (argc == 4 && std::strcmp(argv[1], "--profile") == 0) {
+        QTemporaryDir dir;
+        const QString set = makeAccountSet(dir.path(), QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        std::printf("%.3f s\n", ourJob(set, dir.path()).front());
+        return 0;
+    }
     if (argc < 3) {
         std::fprintf(stderr, "usage: batch_print_bench <peer dir> <qt_floor> [runs]\n");
         return 2;
