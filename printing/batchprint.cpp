@@ -6,12 +6,14 @@
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
+#include "platform/paths.h"
 #include "platform/print/surface.h"
 #include "platform/script/engine.h"
 #include "templates/fieldrecord.h"
 #include "templates/formula_preamble.h"
 #include "templates/templaterecord.h"
 
+#include <QIcon>
 #include <QProgressDialog>
 #include <QTimer>
 #include <cmath>
@@ -84,10 +86,12 @@ QString batchProgressText(int billNo, int billCount)
 
 BatchBill::BatchBill(Context context) : c_(std::move(context)), background_(billBackground(c_.templ))
 {
-    // Every grid column names a column of the rows; the first field record
-    // of that name (TAB order) is its field. A column naming no field is
-    // skipped.
+    // A grid column names a column of the rows; the first field record of
+    // that name (TAB order) is its field. A header that names no column of
+    // the rows, or no field, is skipped.
     for (const QString &name : c_.rows.columnNames()) {
+        if (!c_.rows.hasColumn(name))
+            continue;
         for (int i = 0; i < int(c_.fields.size()); ++i)
             if (c_.fields[std::size_t(i)].name == name) {
                 columns_.push_back({name, i});
@@ -258,6 +262,7 @@ bool runInDialog(BatchRun &run, QWidget *parent)
 {
     QProgressDialog dialog(kBatchProgressStart, QStringLiteral("取消"), 0, std::max(run.billCount(), 1), parent);
     dialog.setWindowTitle(kBatchProgressTitle);
+    dialog.setWindowIcon(QIcon(paths::binFile(QStringLiteral("PreView.ico"))));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(0);
     dialog.setAutoClose(false);

@@ -17,6 +17,7 @@ public:
     std::vector<int> selectionBlockRows() const override { return blocks_; }
     QStringList columnNames() const override { return columns_; }
     QVariant value(int row, const QString &column) const override;
+    bool hasColumn(const QString &column) const override { return index_.contains(column); }
     QString registerTable() const override { return table_; }
 
     void setSelectionBlocks(std::vector<int> blocks) { blocks_ = std::move(blocks); }

@@ -18,7 +18,9 @@
 #include "printing/settingswindows.h"
 #include "printing/tablerows.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QProgressDialog>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -561,4 +563,52 @@ TEST_F(BatchPrint, OpenedThroughTheRegistry)
     core::openBatchPrint(session, kTemplate, empty);
     EXPECT_EQ(shown, std::vector<QString>({QStringLiteral("连续套打 - 批量 选定"), QStringLiteral("连续套打 - 批量")}));
     EXPECT_EQ(core::batchPrintRows(), nullptr);
+}
+
+// The progress dialog itself: a run to its end, and Cancel pressed while
+// it runs (nothing of the document is kept).
+TEST_F(BatchPrint, TheProgressDialog)
+{
+    printing::batchProgressRunner() = nullptr;
+    FrmBatchPrint &w = open();
+    w.printer()->options.range = BatchRange::Part;
+    w.printer()->options.lastRow = 3;
+    print::PrintSurface surface;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QProgressDialog *>(top); d && d->isVisible())
+                title = d->windowTitle();
+    });
+    EXPECT_TRUE(w.printer()->generate(surface, false));
+    EXPECT_EQ(surface.pageCount(), 3);
+    EXPECT_EQ(title, printing::kBatchProgressTitle);
+
+    w.printer()->options.lastRow = 10;
+    QTimer::singleShot(0, [] {
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QProgressDialog *>(top); d && d->isVisible())
+                d->cancel();
+    });
+    EXPECT_FALSE(w.printer()->generate(surface, false));
+    EXPECT_LT(w.printer()->billNo(), 10);
+    EXPECT_FALSE(surface.isDocOpen());
+    EXPECT_EQ(surface.pageCount(), 0);
+}
+
+// A header that names no column of the rows is skipped: its field keeps
+// what it holds.
+TEST_F(BatchPrint, AHeaderNamingNoColumnIsSkipped)
+{
+    conn->exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN 备注").arg(db::q(kTable)));
+    setFormula(QString());
+    FrmBatchPrint &w = open({}, {"编号", "备注", "无此列"});
+    w.fieldControl(QStringLiteral("备注"))->setValue(QStringLiteral("留着"));
+    w.printer()->options.range = BatchRange::Part;
+    w.printer()->options.firstRow = 2;
+    w.printer()->options.lastRow = 2;
+    print::PrintSurface surface;
+    ASSERT_TRUE(w.printer()->generate(surface, false));
+    EXPECT_EQ(value("编号"), QStringLiteral("B2"));
+    EXPECT_EQ(value("备注"), QStringLiteral("留着"));
 }
