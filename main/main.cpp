@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "cashier/cashier_windows.h"
 #include "core/session.h"
+#include "fillin/batchprintwindow.h"
 #include "fillin/fillinwindow.h"
 #include "platform/messages.h"
 #include "platform/print/printers.h"
@@ -46,6 +47,7 @@ int main(int argc, char **argv)
         tw::fillin::FillInWindow::printHooks().deleteTemplatePaper = [&session](tw::fillin::FillInWindow &w) {
             tw::printing::DeleteTemplatePaper(tw::print::printers(), w.templateName(), session.windows());
         };
+        tw::fillin::registerBatchPrintWindow(session);
         tw::app::registerMaintenanceWindows(session);
         tw::cashier::registerCashierWindows(session);
     });
