@@ -285,6 +285,7 @@ TEST_F(BillSave, FailingWriteAndMissingColumnLeaveTableAndFields)
     EXPECT_FALSE(w->Save());
     EXPECT_EQ(responder.script.texts(), QStringList{missingColumnMessage(QStringLiteral("客户"), kTable)});
     EXPECT_EQ(rowsOf(kTable, {QStringLiteral("ID"), QStringLiteral("金额")}), three);
+    EXPECT_EQ(value(w, "客户"), QStringLiteral("张三"));
 }
 
 TEST_F(BillSave, InputBeingTypedIsCommittedBeforeValuesAreRead)

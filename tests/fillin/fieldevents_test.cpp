@@ -272,3 +272,38 @@ TEST_F(FieldEventsTest, ScriptWritingTheFieldBeingEditedLeavesItConsistent)
     EXPECT_EQ(value(w, "金额"), QStringLiteral("13"));
     EXPECT_NE(box->editor()->toPlainText(), QStringLiteral("13")) << "formatted once the visit ends";
 }
+
+TEST_F(FieldEventsTest, ScriptsRunByTheEventNameInTheirText)
+{
+    makeTemplate(QStringLiteral("脚本"), {field(FieldType::Label, QStringLiteral("日志"))});
+    FillInWindow *w = open(QStringLiteral("脚本"));
+    ASSERT_TRUE(w);
+    const QString earlier = QStringLiteral("Sub Change\r\n") + logTo(QStringLiteral("\"早,\"")) + QStringLiteral("\r\nEnd Sub");
+    struct Case {
+        QString script;
+        const char *log; // 日志 afterwards
+        bool message;    // the script message
+    };
+    const Case cases[] = {
+        {QString(), "", false},
+        {QStringLiteral("Sub change\r\n") + logTo(QStringLiteral("\"小,\"")) + QStringLiteral("\r\nEnd Sub"), "", false},
+        {earlier, "早,", false},
+        // the name in a comment only: the earlier text's procedure runs
+        {QStringLiteral("' Change\r\nx = 1"), "早,早,", false},
+        {QStringLiteral("Sub Change\r\n  y = 1 /\r\nEnd Sub"), "早,早,", true},
+        // statements outside procedures run each time the text is added
+        {logTo(QStringLiteral("\"外,\"")) + QStringLiteral("\r\nSub Change\r\nEnd Sub"), "早,早,外,", false},
+    };
+    for (const Case &c : cases) {
+        responder.script.clear();
+        w->RunScript(c.script, QStringLiteral("Change"));
+        EXPECT_EQ(value(w, "日志"), QString::fromUtf8(c.log)) << c.script.toStdString();
+        EXPECT_EQ(responder.script.calls().size(), c.message ? 1u : 0u) << c.script.toStdString();
+        if (c.message)
+            EXPECT_TRUE(responder.script.lastText().startsWith(c.script + QStringLiteral("代码第2行")))
+                << responder.script.lastText().toStdString();
+    }
+    // a comment naming an event no text defines: the script message each time
+    w->RunScript(QStringLiteral("' AfterPrint"), QStringLiteral("AfterPrint"));
+    EXPECT_EQ(responder.script.calls().size(), 1u);
+}
