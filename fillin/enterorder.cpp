@@ -163,9 +163,10 @@ bool FillInWindow::KeyPreview::eventFilter(QObject *watched, QEvent *event)
     if (!widget || !window_->isAncestorOf(widget))
         return false;
     // a key the field did not take travels on to its parents: it was seen
-    if (event == last_ && lastReceiver_ && widget->isAncestorOf(lastReceiver_))
+    if (event == last_ && key->timestamp() == lastTime_ && lastReceiver_ && widget->isAncestorOf(lastReceiver_))
         return false;
     last_ = event;
+    lastTime_ = key->timestamp();
     lastReceiver_ = widget;
     int code = 13;
     window_->Form_KeyPress(code);

@@ -196,6 +196,7 @@ private:
     private:
         FillInWindow *window_;
         QEvent *last_ = nullptr;
+        quint64 lastTime_ = 0;
         QPointer<QWidget> lastReceiver_;
     };
 

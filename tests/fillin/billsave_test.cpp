@@ -161,6 +161,11 @@ TEST_F(BillSave, PlainWindowAppendsWithSaveEvents)
     EXPECT_TRUE(w->Save());
     EXPECT_EQ(rows().last(), QStringLiteral("Null||2026-12-17|1|甲|Null|Null"));
     EXPECT_EQ(responder.script.calls().size(), 0u);
+
+    // scripts save through My
+    ASSERT_TRUE(w->engine().addCode(QStringLiteral("saved = My.Save()")));
+    EXPECT_EQ(w->engine().evaluate(QStringLiteral("saved"))->toText(), QStringLiteral("True"));
+    EXPECT_EQ(rows().size(), 3);
 }
 
 TEST_F(BillSave, RegisterModeAsksAndKeepsTheRegisterWindowOnItsRow)
