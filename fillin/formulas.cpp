@@ -6,12 +6,12 @@
 
 namespace tw::fillin {
 
-std::vector<FormulaSlot> formulaSlots(const std::vector<templates::FieldRecord> &records)
+std::vector<templates::PreambleField> formulaFields(const std::vector<templates::FieldRecord> &records)
 {
-    std::vector<FormulaSlot> out;
-    for (size_t i = 0; i < records.size(); ++i)
-        if (const std::optional<templates::PreambleField> f = templates::preambleField(records[i]))
-            out.push_back({*f, int(i)});
+    std::vector<templates::PreambleField> out;
+    for (const templates::FieldRecord &r : records)
+        if (const std::optional<templates::PreambleField> f = templates::preambleField(r))
+            out.push_back(*f);
     return out;
 }
 
@@ -24,26 +24,24 @@ void FillInWindow::RecalcFormulas()
 {
     if (!loaded_ || template_.formula.isEmpty())
         return;
-    const std::vector<FormulaSlot> used = formulaSlots(fieldList(fields_));
-    std::vector<templates::PreambleField> preamble;
+    const std::vector<templates::PreambleField> used = formulaFields(fieldList(fields_));
     QStringList values;
-    for (const FormulaSlot &s : used) {
-        const QWidget *control = fieldControl(s.field.name);
-        preamble.push_back(s.field);
+    for (const templates::PreambleField &f : used) {
+        const QWidget *control = fieldControl(f.name);
         values << (control ? control->property("Value").toString() : QString());
     }
-    const QString text = templates::formulaScript(preamble, values, template_.formula, templates::NumberRule::FillIn);
+    const QString text = templates::formulaScript(used, values, template_.formula, templates::NumberRule::FillIn);
     if (!engine_->addCode(text)) {
         ui::warn(script::formulaErrorMessage(engine_->error()), this);
         return;
     }
-    for (const FormulaSlot &s : used) {
-        const std::optional<script::Value> v = engine_->evaluate(QLatin1Char('[') + s.field.name + QLatin1Char(']'));
+    for (const templates::PreambleField &f : used) {
+        const std::optional<script::Value> v = engine_->evaluate(QLatin1Char('[') + f.name + QLatin1Char(']'));
         if (!v) {
             ui::warn(script::formulaErrorMessage(engine_->error()), this);
             return; // values written before stay
         }
-        QWidget *control = fieldControl(s.field.name);
+        QWidget *control = fieldControl(f.name);
         const QString result = readBackText(v->toText());
         if (control && control->property("Value").toString() != result)
             control->setProperty("Value", result);

@@ -8,14 +8,9 @@
 // the fields that take part and the text a result is written back as.
 namespace tw::fillin {
 
-// A field with a formula variable, and its place among the records.
-struct FormulaSlot {
-    templates::PreambleField field;
-    int record = 0;
-};
-// The fields with a variable, in record order (lines, rectangles, buttons
-// and pictures have none).
-std::vector<FormulaSlot> formulaSlots(const std::vector<templates::FieldRecord> &records);
+// The fields with a formula variable, in record order (lines, rectangles,
+// buttons and pictures have none).
+std::vector<templates::PreambleField> formulaFields(const std::vector<templates::FieldRecord> &records);
 
 // A variable's value as a field's Value: "&vbCrLf&" (the text older
 // formulas build line breaks with) becomes CR LF.
