@@ -1,13 +1,16 @@
 #include "fillin/fillinwindow.h"
 #include "fields/controlitems.h"
 #include "fields/fieldcontrol.h"
+#include "fillin/billstatus.h"
 #include "fillin/commandbars.h"
+#include "fillin/fieldevents.h"
 #include "fillin/fieldbuilder.h"
 #include "fillin/registerwindow.h"
 #include "platform/messages.h"
 #include "platform/picture_draw.h"
 #include "platform/units.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -105,6 +108,8 @@ bool FillInWindow::Form_Load()
     engine_ = std::make_unique<script::Engine>();
     engine_->addObject(QStringLiteral("My"), this);
     ctrlItems_ = new fields::ControlItems(this);
+    new FieldEvents(*this);
+    qApp->installEventFilter(new KeyPreview(this));
 
     resizer_ = new QScrollArea(this);
     resizer_->setObjectName(QStringLiteral("Resizer1"));
@@ -174,8 +179,7 @@ void FillInWindow::FirstShow()
     SqlForm = plan.sqlForm;
     BatchPrt = plan.batchPrt;
     if (plan.statusStamp) {
-        mbox_ = new QWidget(this);
-        mbox_->setObjectName(QStringLiteral("Mbox1"));
+        mbox_ = new StatusStamp(this);
         mbox_->raise();
     }
     if (plan.disableNavigation)
@@ -183,6 +187,8 @@ void FillInWindow::FirstShow()
             bars_->setEnabled(id, false);
     if (plan.disableQuery)
         bars_->setEnabled(cmd::Query, false);
+    if (plan.showRegisterRow)
+        ShowBillStatus();
     if (plan.runFormActivate)
         RunScript(template_.script, QStringLiteral("Form_Activate"));
     resizer_->show();

@@ -105,6 +105,24 @@ public:
     // names the event; a failure is reported and the caller goes on.
     void RunScript(const QString &script, const QString &event);
 
+    // ---- the bill: formula, Enter, reset, saving, register rows ----------
+    // (formulas.cpp, enterorder.cpp, billsave.cpp, billstatus.cpp)
+    // Runs the template formula over the field values and writes the
+    // results that differ back; an error is reported, values written stay.
+    void RecalcFormulas();
+    // A key pressed anywhere in the window, before the field gets it: Enter
+    // (13) runs the current field's "KeyReturnDown" and, when the field asks
+    // for it, swallows the key (code 0, true) and moves the focus on.
+    bool Form_KeyPress(int &keyAscii);
+    // Puts the fields marked for it back to their presets, then the formula.
+    void NewBillReset();
+    // Saves the bill as a row of the template's bill register; false when
+    // nothing was written (cancelled, a required field, a database error).
+    Q_INVOKABLE bool Save();
+    // Shows the register window's current row in the fields, with the
+    // navigation commands and, in bill management, the status stamp.
+    void ShowBillStatus();
+
     // A command of the window by its caption (the limit box passes its
     // list index); a caption that is no command names a linked template.
     void execute(const QString &caption, int index = -1);
@@ -166,6 +184,21 @@ private:
     void notAvailable(const QString &caption);
     void setLimit(int index);
     void DeleteTemplatePaper();
+    void focusField(QWidget *control);
+
+    // Key preview for Form_KeyPress: an application event filter that
+    // takes Enter pressed in any widget of the window.
+    class KeyPreview : public QObject {
+    public:
+        explicit KeyPreview(FillInWindow *window) : QObject(window), window_(window) {}
+        bool eventFilter(QObject *watched, QEvent *event) override;
+
+    private:
+        FillInWindow *window_;
+        QEvent *last_ = nullptr;
+        quint64 lastTime_ = 0;
+        QPointer<QWidget> lastReceiver_;
+    };
 
     core::Session &session_;
     bool loaded_ = false;
