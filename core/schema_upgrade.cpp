@@ -20,6 +20,10 @@ const std::vector<SchemaTable> &schemaTables()
                         "\"顶边距\" DOUBLE DEFAULT 10, \"左边距\" DOUBLE DEFAULT 10, "
                         "\"侧向\" YESNO NOT NULL DEFAULT 0, \"上\" DOUBLE DEFAULT 567, \"下\" DOUBLE DEFAULT 567, "
                         "\"左\" DOUBLE DEFAULT 567, \"右\" DOUBLE DEFAULT 567, \"连续纸误差\" DOUBLE DEFAULT 0)")},
+        {QStringLiteral("关联方案"),
+         QStringLiteral("CREATE TABLE \"关联方案\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+                        "\"原票据\" TEXT(255) COLLATE NOCASE, \"关联票据\" TEXT(255) COLLATE NOCASE, "
+                        "\"原票据控件ID\" INTEGER, \"关联目的控件ID\" INTEGER)")},
     };
     return tables;
 }
