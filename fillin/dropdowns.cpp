@@ -1,6 +1,7 @@
 #include "fillin/dropdowns.h"
 #include "core/windows.h"
 #include "fields/controlitems.h"
+#include "fields/dropdownitems.h"
 #include "fields/scombobox.h"
 #include "fillin/datalinks.h"
 #include "fillin/fieldbuilder.h"
@@ -85,7 +86,7 @@ SqlQuery dropDownRowsQuery(const QString &table, const QString &column, const QS
 
 QStringList fixedItems(const QString &itemData, bool filter, const QString &text)
 {
-    const QStringList lines = itemData.split(QStringLiteral("\r\n"));
+    const QStringList lines = fields::splitItemData(itemData);
     if (!filter || text.isEmpty())
         return lines;
     QStringList kept;
