@@ -3,10 +3,12 @@
 #include "core/session.h"
 #include "fillin/host.h"
 #include "platform/messages.h"
+#include "platform/paths.h"
 #include "templates/fieldrecord.h"
 #include "templates/templaterecord.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -149,6 +151,11 @@ LinkPlansDialog::LinkPlansDialog(core::Session &session, const QString &caption,
     VSFlexGrid1->setHorizontalHeaderLabels({QStringLiteral("原票据控件"), QStringLiteral("关联目的控件")});
     VSFlexGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     VSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The header cells lie on the picture "FixImage.jpg" beside the program, stretched.
+    const QString headerPicture = paths::binFile(QStringLiteral("FixImage.jpg"));
+    if (QFileInfo::exists(headerPicture))
+        VSFlexGrid1->horizontalHeader()->setStyleSheet(
+            QStringLiteral("QHeaderView::section { border-image: url(\"%1\") 0 0 0 0 stretch stretch; }").arg(headerPicture));
     BtnAddRow = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder), QString(), this);
     BtnDelRow = new QPushButton(style()->standardIcon(QStyle::SP_TrashIcon), QString(), this);
     BtnNew = new QPushButton(QStringLiteral("创建关系"), this);

@@ -15,7 +15,7 @@ namespace tw::test::fillin {
 inline void makeDataTable(db::Connection &c, const QString &name, const QStringList &columns,
                           const std::vector<QVariantList> &rows = {})
 {
-    c.exec(QStringLiteral("INSERT INTO 资料总表 (表名, 列名, 排序) VALUES (?, 'ID', 0)"), {name});
+    c.exec(QStringLiteral("INSERT INTO 资料总表 (表名, 列名, 显示, 排序) VALUES (?, 'ID', 0, 0)"), {name});
     QStringList defs{QStringLiteral("\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT")};
     for (int i = 0; i < columns.size(); ++i) {
         c.exec(QStringLiteral("INSERT INTO 资料总表 (表名, 列名, 排序) VALUES (?, ?, ?)"), {name, columns.at(i), i + 1});
