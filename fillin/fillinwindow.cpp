@@ -306,11 +306,10 @@ void FillInWindow::buildCommands()
 void FillInWindow::execute(const QString &caption, int index)
 {
     commandIndex_ = index;
-    if (!commands_.run(caption)) {
-        // Any other caption names a linked template.
-        SendKeyStroke();
+    // Any other caption names a linked template; generating commits the
+    // input first.
+    if (!commands_.run(caption))
         GenerateLinkedBill(*this, caption);
-    }
 }
 
 bool FillInWindow::Save()

@@ -166,6 +166,11 @@ TEST_F(Commands, EachCaptionRunsItsStepsInOrder)
     EXPECT_EQ(run(QStringLiteral("保存")), QStringLiteral("SRR"));
     EXPECT_TRUE(responder.script.calls().empty());
 
+    // Any other caption generates a bill of that template, committing the
+    // input once.
+    EXPECT_EQ(run(QStringLiteral("无此模板")), QStringLiteral("K"));
+    EXPECT_EQ(responder.script.texts(), QStringList{missingTemplateMessage(QStringLiteral("无此模板"))});
+
     // The limit box's entry sets the quota of the field that took it.
     EXPECT_EQ(run(kLimitBoxCaption, 2), QStringLiteral("R"));
     EXPECT_EQ(w->fieldControl(QStringLiteral("金额"))->property("Quota"), 2);
