@@ -110,6 +110,10 @@ public:
     // A command of the window by its caption (the limit box passes its
     // list index); a caption that is no command names a linked template.
     void execute(const QString &caption, int index = -1);
+    // The list index the last command was given (the limit box), else -1.
+    int commandIndex() const { return commandIndex_; }
+    // "该功能尚未提供：" + caption.
+    void notAvailable(const QString &caption);
 
     QString templateName() const { return templateOfCaption(windowTitle()); }
     db::Connection &connection() { return conn_; }
@@ -164,8 +168,8 @@ public:
     // become "票据打印 - " + name, the window is loaded when it is not (the
     // shared window loaded for another template is unloaded first) and
     // shown, not modal. newInstance gives a window of its own (a generated
-    // linked bill, with creatNew). Returns the window, or null when the
-    // template could not be loaded.
+    // linked bill, with creatNew and the preset values). Returns the
+    // window, or null when the template could not be loaded.
     static FillInWindow *open(core::Session &session, const QString &templateName, bool newInstance = false,
                               bool creatNew = false,
                               std::optional<std::vector<LinkedFieldValue>> presets = std::nullopt);
@@ -186,10 +190,6 @@ protected:
 
 private:
     void buildCommands();
-public:
-    void notAvailable(const QString &caption);
-    int commandIndex() const { return commandIndex_; }
-private:
     void DeleteTemplatePaper();
 
     core::Session &session_;
