@@ -1,6 +1,7 @@
 // Link plans: the records of 关联方案 and the dialog that edits them,
 // answered by a scripted responder.
 #include "datafixture.h"
+#include "core/schema_upgrade.h"
 #include "fillin/linkplans.h"
 
 #include <QComboBox>
@@ -241,5 +242,15 @@ TEST_F(LinkPlans, APairWhoseFieldIsGoneShowsAPlaceholderAndLeavesOnTheNextStore)
     LinkPlansDialog::changed() = true;
     responder.script.answer(ui::Answer::Yes);
     d->BtnNew->click();
+    EXPECT_EQ(plan(), QStringList{"甲>子"});
+}
+
+TEST_F(LinkPlans, AnOlderAccountSetWithoutTheTableListsNoPlanUntilTheUpgradeAddsIt)
+{
+    conn->dropTable(kLinkPlanTable);
+    EXPECT_TRUE(linkedTemplates(*conn, QStringLiteral("源票")).isEmpty());
+    EXPECT_TRUE(planPairs(*conn, QStringLiteral("源票"), QStringLiteral("目标")).empty());
+    EXPECT_EQ(core::UpgradeSchema(*conn), QStringList{kLinkPlanTable});
+    store({{"甲", "子"}});
     EXPECT_EQ(plan(), QStringList{"甲>子"});
 }
