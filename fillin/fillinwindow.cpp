@@ -316,18 +316,6 @@ void FillInWindow::execute(const QString &caption, int index)
         GenerateLinkedBill(*this, caption);
 }
 
-bool FillInWindow::Save()
-{
-    notAvailable(QStringLiteral("保存"));
-    return false;
-}
-
-void FillInWindow::RecalcFormulas() {}
-
-void FillInWindow::NewBillReset() { notAvailable(QStringLiteral("新开票")); }
-
-void FillInWindow::ShowBillStatus() {}
-
 void FillInWindow::SendKeyStroke() { commitInput(); }
 
 void FillInWindow::ReloadRecords()

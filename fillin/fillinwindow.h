@@ -111,19 +111,19 @@ public:
     // (formulas.cpp, enterorder.cpp, billsave.cpp, billstatus.cpp)
     // Runs the template formula over the field values and writes the
     // results that differ back; an error is reported, values written stay.
-    void RecalcFormulas();
+    virtual void RecalcFormulas();
     // A key pressed anywhere in the window, before the field gets it: Enter
     // (13) runs the current field's "KeyReturnDown" and, when the field asks
     // for it, swallows the key (code 0, true) and moves the focus on.
     bool Form_KeyPress(int &keyAscii);
     // Puts the fields marked for it back to their presets, then the formula.
-    void NewBillReset();
+    virtual void NewBillReset();
     // Saves the bill as a row of the template's bill register; false when
     // nothing was written (cancelled, a required field, a database error).
-    Q_INVOKABLE bool Save();
+    Q_INVOKABLE virtual bool Save();
     // Shows the register window's current row in the fields, with the
     // navigation commands and, in bill management, the status stamp.
-    void ShowBillStatus();
+    virtual void ShowBillStatus();
 
     // A command of the window by its caption (the limit box passes its
     // list index); a caption that is no command names a linked template.
@@ -163,14 +163,6 @@ public:
     // first show and then dropped.
     std::optional<std::vector<LinkedFieldValue>> rsnewdata;
 
-    // ---- work of the bill that the commands call -------------------------
-    // Saving, the formula, the new-bill reset and the register row are
-    // built beside the commands; until they are connected here the
-    // defaults say so (Save, NewBillReset) or do nothing.
-    virtual bool Save();
-    virtual void RecalcFormulas();
-    virtual void NewBillReset();
-    virtual void ShowBillStatus();
     // Commits the field being edited (one Tab key, pending events run).
     virtual void SendKeyStroke();
     // Reads the field records (by TAB) and the template record again.
