@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "printing/printinglink.h"
 #include "printing/printingwindows.h"
+#include "registers/register_window.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
         tw::app::registerAppWindows(session);
         tw::fillin::registerFillInWindows(session);
         tw::app::registerMaintenanceWindows(session);
+        tw::registers::registerRegisterWindows(session);
         tw::cashier::registerCashierWindows(session);
     });
 }

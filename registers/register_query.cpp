@@ -1,0 +1,104 @@
+#include "registers/register_query.h"
+
+#include "platform/db.h"
+#include "templates/fieldrecord.h"
+
+#include <algorithm>
+
+namespace tw::registers {
+
+namespace {
+const QString kSortTable = QStringLiteral("查询排序");
+}
+
+const QStringList &managementColumns()
+{
+    static const QStringList cols{QStringLiteral("票据号码"), QStringLiteral("出票"), QStringLiteral("报销"),
+                                  QStringLiteral("核销"), QStringLiteral("作废")};
+    return cols;
+}
+
+std::vector<NamedSortKey> readQuerySort(db::Connection &c, const QString &templateName)
+{
+    std::vector<NamedSortKey> out;
+    if (!c.hasTable(kSortTable))
+        return out;
+    // A key whose field record is gone joins nothing and is left out.
+    const db::ResultSet r = c.query(
+        QStringLiteral("SELECT f.控件名称, s.排序 FROM 查询排序 s JOIN 模板明细表 f ON f.模板明细ID = s.控件名称ID "
+                       "WHERE s.票据模板名称 = ? ORDER BY s.rowid"),
+        {templateName});
+    for (const auto &row : r.rows) {
+        const QString name = db::toText(row.at(0));
+        if (name.isEmpty())
+            continue;
+        out.push_back({name, db::toText(row.at(1)).trimmed().compare(QStringLiteral("DESC"), Qt::CaseInsensitive) != 0});
+    }
+    return out;
+}
+
+SqlText sortClause(const std::vector<NamedSortKey> &keys)
+{
+    QStringList parts;
+    for (const NamedSortKey &k : keys)
+        if (!k.field.isEmpty())
+            parts << db::quoteIdent(k.field) + (k.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    if (parts.isEmpty())
+        return {QStringLiteral(" ORDER BY ID ASC"), {}};
+    return {QStringLiteral(" ORDER BY ") + parts.join(QLatin1Char(',')), {}};
+}
+
+SqlText RegisterQuery::ordered() const
+{
+    SqlText out = rows;
+    if (table.isEmpty())
+        return out;
+    if (!filter.isEmpty()) {
+        out.text += filter.where;
+        out.params += filter.params;
+    }
+    out.text += sortClause(sortKeys).text;
+    return out;
+}
+
+RegisterQuery buildRegisterQuery(db::Connection &c, RegisterMode mode, const QString &templateName,
+                                 const QString &mySum, const RegisterFilter &filter, const SortSource &sort)
+{
+    RegisterQuery q;
+    if (isResultMode(mode)) {
+        if (mySum.trimmed().isEmpty())
+            return q;
+        q.bound = true;
+        q.rows.text = mySum;
+        return q;
+    }
+    if (!isTableMode(mode))
+        return q;
+    q.bound = true;
+    q.table = rowTable(mode, templateName);
+    q.filter = filter;
+    if (sort)
+        q.sortKeys = sort(c, templateName);
+    if (mode != RegisterMode::Management) {
+        q.rows.text = QStringLiteral("SELECT * FROM ") + db::quoteIdent(q.table);
+        return q;
+    }
+    // The management columns, then the template's fields that the batch
+    // table has, in the fields' register order.
+    QStringList schema;
+    for (const db::ColumnInfo &col : c.columns(templates::batchTable(templateName)))
+        schema << col.name;
+    std::vector<templates::FieldRecord> fields = templates::loadFields(c, templateName);
+    std::stable_sort(fields.begin(), fields.end(),
+                     [](const auto &a, const auto &b) { return a.registerOrder < b.registerOrder; });
+    QString list = QStringLiteral("ID");
+    for (const QString &m : managementColumns())
+        list += QLatin1Char(',') + db::quoteIdent(m);
+    for (const templates::FieldRecord &f : fields)
+        if (f.name.compare(QStringLiteral("ID"), Qt::CaseInsensitive) != 0 && schema.contains(f.name))
+            list += QLatin1Char(',') + db::quoteIdent(f.name);
+    q.rows.text = QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ") + db::quoteIdent(q.table);
+    return q;
+}
+
+} // namespace tw::registers

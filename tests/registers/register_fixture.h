@@ -1,0 +1,134 @@
+#pragma once
+#include "core/session.h"
+#include "platform/db.h"
+#include "platform/messages.h"
+#include "registers/row_formula.h"
+#include "templates/fieldrecord.h"
+#include "templates/templaterecord.h"
+#include "testsupport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace tw::test::registers {
+
+using templates::FieldRecord;
+using templates::FieldType;
+
+// A field of a type with parameters (n, text) and, optionally, shown flag
+// and width.
+inline FieldRecord field(FieldType type, const QString &name, std::initializer_list<std::pair<int, const char *>> params = {})
+{
+    FieldRecord f = templates::newField(type, QString(), name, 0, 0);
+    f.width = 100;
+    f.height = 24;
+    for (const auto &[n, v] : params)
+        f.setParam(n, QString::fromUtf8(v));
+    return f;
+}
+
+// The preamble as the fill-in window's builder writes it under the
+// register's number rule: numbers as they are, dates in #…#, Null, and
+// text as a literal whose CR and LF are written as constants.
+inline QString fakePreamble(const std::vector<tw::registers::PreambleValue> &values)
+{
+    using Kind = tw::registers::PreambleValue::Kind;
+    QString out;
+    for (const auto &v : values) {
+        out += QLatin1Char('[') + v.name + QStringLiteral("]=");
+        switch (v.kind) {
+        case Kind::Number: out += v.text; break;
+        case Kind::Date: out += QLatin1Char('#') + v.text + QLatin1Char('#'); break;
+        case Kind::Null: out += QStringLiteral("Null"); break;
+        case Kind::Text: {
+            QString t = v.text;
+            t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            t.replace(QLatin1Char('\r'), QStringLiteral("\" & vbCr & \""));
+            t.replace(QLatin1Char('\n'), QStringLiteral("\" & vbLf & \""));
+            out += QLatin1Char('"') + t + QLatin1Char('"');
+            break;
+        }
+        }
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+inline QByteArray pngBytes(QSize size, const QColor &colour)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A scratch copy of the supplied account set with a session on it (the
+// administrator logged in) and a scripted responder.
+class RegisterFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path_ = scratch_.copyAccountSet();
+        conn = std::make_unique<db::Connection>(path_);
+        session.setDataSource(path_);
+        session.setConStr(db::buildConStr(path_));
+        session.setUser(QStringLiteral("系统管理员"));
+    }
+
+    // A template of the given fields; 排序 follows the order given.
+    void makeTemplate(const QString &name, std::vector<FieldRecord> fields, int frozen = 0, double rowHeight = 20,
+                      const QString &formula = QString())
+    {
+        templates::TemplateRecord t = templates::newTemplate(QStringLiteral("支票"), name);
+        t.blankPage = true;
+        t.frozenColumns = frozen;
+        t.rowHeight = rowHeight;
+        t.formula = formula;
+        templates::createTemplate(*conn, t);
+        for (size_t i = 0; i < fields.size(); ++i)
+            fields[i].registerOrder = int(i);
+        templates::saveFields(*conn, name, fields);
+    }
+
+    // The sort dialog's table, as the account set holds it.
+    void makeSortTable()
+    {
+        if (!conn->hasTable(QStringLiteral("查询排序")))
+            conn->exec(QStringLiteral("CREATE TABLE 查询排序 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 票据模板名称 TEXT(255), "
+                                      "控件名称ID INTEGER, 排序 TEXT(10))"));
+    }
+    void addSortKey(const QString &templateName, const QString &fieldName, const QString &direction)
+    {
+        const QVariant id = conn->scalar(QStringLiteral("SELECT 模板明细ID FROM 模板明细表 WHERE 票据模板名称=? AND 控件名称=?"),
+                                         {templateName, fieldName});
+        conn->exec(QStringLiteral("INSERT INTO 查询排序 (票据模板名称, 控件名称ID, 排序) VALUES (?,?,?)"),
+                   {templateName, id.isNull() ? QVariant(999999) : id, direction});
+    }
+
+    void insertRow(const QString &table, const QVariantMap &values)
+    {
+        QStringList names, marks;
+        QVariantList params;
+        for (auto it = values.begin(); it != values.end(); ++it) {
+            names << db::quoteIdent(it.key());
+            marks << QStringLiteral("?");
+            params << it.value();
+        }
+        conn->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(db::quoteIdent(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                   params);
+    }
+
+    Scratch scratch_;
+    QString path_;
+    std::unique_ptr<db::Connection> conn;
+    core::Session session;
+    ui::ScopedResponder responder;
+};
+
+} // namespace tw::test::registers
