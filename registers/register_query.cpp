@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 #include "templates/fieldrecord.h"
+#include "templates/templaterecord.h"
 
 #include <algorithm>
 

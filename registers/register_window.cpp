@@ -3,8 +3,11 @@
 #include "core/bill_accounts.h"
 #include "core/session.h"
 #include "core/windows.h"
+#include "core/work_area.h"
 #include "fillin/fillinwindow.h"
 #include "platform/messages.h"
+#include "registers/cell_delegates.h"
+#include "registers/register_settings.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -167,6 +170,22 @@ void RegisterForm::applySortAndFilter()
     proxy_->apply();
 }
 
+void RegisterForm::applyFilter(const QString &where, const QVariantList &params)
+{
+    FilterStr = where;
+    FilterParams = params;
+    query_.filter = {where, params};
+    if (rs_.isOpen())
+        applySortAndFilter();
+}
+
+void RegisterForm::applySort(const std::vector<NamedSortKey> &keys)
+{
+    query_.sortKeys = keys;
+    if (rs_.isOpen())
+        applySortAndFilter();
+}
+
 void RegisterForm::ApplyRegisterColumns()
 {
     const bool linkedRows = mode_.mode == RegisterMode::Linked && rs_.rowCount() > 0;
@@ -188,7 +207,9 @@ void RegisterForm::ApplyRegisterColumns()
         view_->setColumnHidden(col.source, col.hidden);
         if (col.widthTwips)
             view_->setColumnWidthTwips(col.source, *col.widthTwips);
-        CellSpec spec = col.cell.value_or(CellSpec{CellKind::Text});
+        CellSpec plainText;
+        plainText.kind = CellKind::Text;
+        CellSpec spec = col.cell.value_or(plainText);
         if (col.alignment)
             spec.horizontal = col.alignment & Qt::AlignHorizontal_Mask ? col.alignment & Qt::AlignHorizontal_Mask
                                                                        : Qt::AlignLeft;
@@ -276,7 +297,7 @@ void RegisterForm::OpenRowForEdit(int viewRow, int column)
         view_->setCurrentIndex(proxy_->index(viewRow, std::max(0, column)));
         const QString caption = QStringLiteral("票据打印 - ") + mode_.templateName;
         session_.setLoadCaption(caption);
-        session_.open({.name = fillin::kFillInWindowName, .caption = caption, .owner = this, .modal = false});
+        session_.open({.name = fillin::kFillInWindowName, .caption = caption, .owner = this, .modal = false, .members = {}});
         return;
     }
     case RegisterMode::Batch: {

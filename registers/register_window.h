@@ -53,6 +53,10 @@ public:
     // Binds the grid to the query of the window's mode (its own mode and
     // template, whatever the frame's mode text says now).
     void AddTable() override;
+    // A new filter (FilterStr and its values) or new sort keys applied to
+    // the rows held, without loading them again.
+    void applyFilter(const QString &where, const QVariantList &params);
+    void applySort(const std::vector<NamedSortKey> &keys);
     // The right check of the register (true: denied, warned).
     bool CheckLimit(const QString &right);
 

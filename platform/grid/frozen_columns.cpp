@@ -39,13 +39,8 @@ FrozenColumns::FrozenColumns(GridView *grid) : QObject(grid), grid_(grid)
     grid->installEventFilter(this);
 }
 
-FrozenColumns::~FrozenColumns()
-{
-    if (grid_) {
-        grid_->viewport()->removeEventFilter(this);
-        grid_->removeEventFilter(this);
-    }
-}
+// Qt drops the event filters of an object that is destroyed.
+FrozenColumns::~FrozenColumns() = default;
 
 void FrozenColumns::setCount(int columns)
 {

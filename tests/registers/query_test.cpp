@@ -85,10 +85,10 @@ TEST_F(RegisterQueries, ManagementListsOnlyFieldsTheBatchTableHasInRegisterOrder
 {
     FieldRecord b = field(FieldType::TextBox, QStringLiteral("乙"));
     FieldRecord a = field(FieldType::TextBox, QStringLiteral("甲"));
-    makeTemplate(QStringLiteral("票"), {b, a, field(FieldType::Label, QStringLiteral("标题"))}); // label: MT9 0, no column
+    makeTemplate(QStringLiteral("票"), {b, a, field(FieldType::Label, QStringLiteral("标题"), {{9, "0"}})}); // no column
     conn->exec(QStringLiteral("UPDATE 模板明细表 SET 排序 = CASE 控件名称 WHEN '甲' THEN 1 WHEN '乙' THEN 2 ELSE 0 END"));
     const RegisterQuery q = buildRegisterQuery(*conn, RegisterMode::Management, QStringLiteral("票"), {}, {}, {});
-    EXPECT_EQ(q.rows.text, QStringLiteral("SELECT ID,\"票据号码\",\"出票\",\"报销\",\"核销\",\"作废\",\"甲\",\"乙\" FROM \"票据查询_票\""));
+    EXPECT_EQ(q.rows.text, QStringLiteral("SELECT ID,\"票据号码\",\"出票\",\"报销\",\"核销\",\"作废\",\"甲\",\"乙\" FROM \"票据查询_票\"")) << q.rows.text.toStdString();
     EXPECT_EQ(q.ordered().text, q.rows.text + QStringLiteral(" ORDER BY ID ASC"));
 }
 

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QSignalSpy>
 
 namespace tw::test::registers {
 
@@ -208,21 +207,21 @@ TEST_F(RegisterWindowTest, ManagementModeShowsItsColumnsAndRefreshesTheOverviewO
     EXPECT_EQ(w->frozen()->count(), 7);
     EXPECT_EQ(w->view()->columnWidthTwips(1), 120 * 15);
     ASSERT_EQ(w->StatusColor.size(), 6u);
-    QSignalSpy changed(&session, &core::Session::changed);
+    QStringList changed;
+    QObject::connect(&session, &core::Session::changed, [&changed](const QString &t) { changed << t; });
     EXPECT_TRUE(w->tryClose());
-    ASSERT_EQ(changed.size(), 1);
-    EXPECT_EQ(changed.at(0).at(0).toString(), core::bills::kTable);
+    EXPECT_EQ(changed, QStringList{core::bills::kTable});
 }
 
 TEST_F(RegisterWindowTest, WidthsAndRowHeightAreStoredWhereTheModeSays)
 {
     auto w = open(QStringLiteral("票据查询 - 发票"));
     const int customer = w->recordSet().columnIndex(QStringLiteral("客户"));
-    w->SaveColumnWidth(customer, 1500);
-    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT 列宽 FROM 模板明细表 WHERE 票据模板名称='发票' AND 控件名称='客户'")).toInt(), 100);
+    w->SaveColumnWidth(customer, 1800);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT 列宽 FROM 模板明细表 WHERE 票据模板名称='发票' AND 控件名称='客户'")).toInt(), 120);
     auto sum = open(QStringLiteral("单票汇总 - 发票"), QStringLiteral("SELECT 客户 FROM 票据查询_发票"));
     sum->SaveColumnWidth(0, 3000);
-    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT 列宽 FROM 模板明细表 WHERE 票据模板名称='发票' AND 控件名称='客户'")).toInt(), 100);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT 列宽 FROM 模板明细表 WHERE 票据模板名称='发票' AND 控件名称='客户'")).toInt(), 120);
 
     struct Case {
         std::optional<QString> answer;

@@ -3,7 +3,6 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -26,8 +25,10 @@ struct FrozenFixture : ::testing::Test {
         for (const char *n : {"a", "b", "c", "d", "e"})
             cols.push_back(db::ColumnDef{QString::fromLatin1(n), db::ColumnType::Text});
         c.createTable(QStringLiteral("T"), cols);
+        db::Transaction tx(c);
         for (int i = 0; i < 200; ++i)
             c.exec(QStringLiteral("INSERT INTO T (a, b) VALUES (?, ?)"), {i, i * 2});
+        tx.commit();
         rs.open(c, QStringLiteral("SELECT * FROM T"), {}, QStringLiteral("T"));
         model.setRecordSet(&rs);
         proxy.setSourceModel(&model);
@@ -91,10 +92,10 @@ TEST_F(FrozenFixture, SharesModelAndSelectionAndScrollsWithTheGrid)
     frozen->sync();
     EXPECT_EQ(frozen->view()->model(), &other);
     EXPECT_EQ(frozen->view()->selectionModel(), view.selectionModel());
-    QSignalSpy activated(&view, &GridView::rowActivated);
+    std::vector<int> activated;
+    QObject::connect(&view, &GridView::rowActivated, [&activated](int row) { activated.push_back(row); });
     emit frozen->view()->doubleClicked(other.index(7, 1));
-    ASSERT_EQ(activated.size(), 1);
-    EXPECT_EQ(activated.at(0).at(0).toInt(), 7);
+    EXPECT_EQ(activated, std::vector<int>{7});
 }
 
 } // namespace
