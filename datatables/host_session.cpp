@@ -1,5 +1,6 @@
 #include "datatables/datatables_window.h"
 #include "datatables/host.h"
+#include "datatables/grid_dialogs.h"
 
 #include "core/session.h"
 #include "core/windows.h"
@@ -36,6 +37,7 @@ Host sessionHost(core::Session &session)
 
 void registerDataTablesWindow(core::Session &session)
 {
+    registerGridDialogs(session);
     namespace w = core::windows;
     session.windows().add(w::kDataTables, [&session](const core::OpenRequest &request) {
         DataTablesWindow window(sessionHost(session), session.ownerFor(request.owner));

@@ -83,10 +83,9 @@ TEST_F(WindowFixture, TabsSelTabStoredOrderAndHiddenColumns)
     makeTable(QStringLiteral("甲"), {"名称", "代码", "备注"}, {{"b", "2", "x"}, {"a", "2", "y"}, {"c", "1", "z"}}, true);
     c.exec(QStringLiteral("UPDATE 资料总表 SET 显示=0, 列宽=300 WHERE 列名='备注'"));
     c.exec(QStringLiteral("UPDATE 资料总表 SET 列宽=80 WHERE 列名='名称'"));
-    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS 资料排序 (表名 TEXT, 列名ID INTEGER, 排序 TEXT)"));
-    c.exec(QStringLiteral("INSERT INTO 资料排序 VALUES ('甲', (SELECT ID FROM 资料总表 WHERE 列名='代码'), 'ASC')"));
-    c.exec(QStringLiteral("INSERT INTO 资料排序 VALUES ('甲', 99999, 'DESC')"));
-    c.exec(QStringLiteral("INSERT INTO 资料排序 VALUES ('甲', (SELECT ID FROM 资料总表 WHERE 列名='名称'), 'DESC')"));
+    c.exec(QStringLiteral("INSERT INTO 资料排序 (表名, 列名ID, 排序) VALUES ('甲', (SELECT ID FROM 资料总表 WHERE 列名='代码'), 'ASC')"));
+    c.exec(QStringLiteral("INSERT INTO 资料排序 (表名, 列名ID, 排序) VALUES ('甲', 99999, 'DESC')"));
+    c.exec(QStringLiteral("INSERT INTO 资料排序 (表名, 列名ID, 排序) VALUES ('甲', (SELECT ID FROM 资料总表 WHERE 列名='名称'), 'DESC')"));
 
     DataTablesWindow w(host());
     w.SelTab = QStringLiteral("甲");
