@@ -1,0 +1,154 @@
+#include "templates/formula_preamble.h"
+
+#include "platform/dates.h"
+#include "platform/numtext.h"
+#include "platform/script/engine.h"
+#include "platform/script/formula.h"
+
+namespace tw::templates {
+
+namespace {
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// An optional minus sign, digits, optionally a point and digits.
+bool plainDecimal(const QString &s)
+{
+    qsizetype i = s.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const qsizetype digits = i;
+    while (i < s.size() && isDigit(s[i]))
+        ++i;
+    if (i == digits)
+        return false;
+    if (i == s.size())
+        return true;
+    if (s[i] != QLatin1Char('.'))
+        return false;
+    const qsizetype fraction = ++i;
+    while (i < s.size() && isDigit(s[i]))
+        ++i;
+    return i > fraction && i == s.size();
+}
+
+QString numberValue(const QString &value, NumberRule rule)
+{
+    if (plainDecimal(value))
+        return value;
+    if (rule == NumberRule::FillIn)
+        return value.isEmpty() ? QStringLiteral("0") : scriptText(value);
+    if (const std::optional<double> n = num::toNumber(value))
+        return num::numberToText(*n);
+    return rule == NumberRule::ZeroOtherwise ? QStringLiteral("0") : QStringLiteral("Null");
+}
+
+QString dateValue(const QString &value)
+{
+    for (QChar c : value)
+        if (c == QLatin1Char('#') || c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return QStringLiteral("Null");
+    if (!dates::isDate(value))
+        return QStringLiteral("Null");
+    return QLatin1Char('#') + value + QLatin1Char('#');
+}
+
+} // namespace
+
+std::optional<PreambleField> preambleField(const FieldRecord &f)
+{
+    const std::optional<FieldType> type = f.type();
+    if (!type)
+        return std::nullopt;
+    const bool numberFormat = f.paramInt(1) != 0;
+    switch (*type) {
+    case FieldType::Line:
+    case FieldType::Rectangle:
+    case FieldType::Button:
+    case FieldType::Image:
+        return std::nullopt;
+    case FieldType::Label:
+        return PreambleField{f.name, numberFormat ? PreambleForm::Number : PreambleForm::Text, false};
+    case FieldType::TextBox:
+        return PreambleField{f.name, numberFormat ? PreambleForm::Number : PreambleForm::Text, !numberFormat};
+    case FieldType::Space:
+        return PreambleField{f.name, numberFormat ? PreambleForm::Text : PreambleForm::Number, false};
+    case FieldType::Money:
+        return PreambleField{f.name, PreambleForm::Number, false};
+    case FieldType::ComboBox:
+    case FieldType::Date:
+    case FieldType::CheckBox:
+    case FieldType::Code:
+        return PreambleField{f.name, PreambleForm::Text, false};
+    }
+    return std::nullopt;
+}
+
+QString scriptText(const QString &value)
+{
+    if (value.isEmpty())
+        return QStringLiteral("\"\"");
+    QString out;
+    QString piece;
+    const auto flush = [&] {
+        if (piece.isEmpty())
+            return;
+        if (!out.isEmpty())
+            out += QStringLiteral(" & ");
+        out += script::stringLiteral(piece);
+        piece.clear();
+    };
+    const auto constant = [&](const char *name) {
+        flush();
+        if (!out.isEmpty())
+            out += QStringLiteral(" & ");
+        out += QLatin1String(name);
+    };
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == QLatin1Char('\r') && i + 1 < value.size() && value[i + 1] == QLatin1Char('\n')) {
+            constant("vbCrLf");
+            ++i;
+        } else if (c == QLatin1Char('\r')) {
+            constant("vbCr");
+        } else if (c == QLatin1Char('\n')) {
+            constant("vbLf");
+        } else {
+            piece += c;
+        }
+    }
+    flush();
+    return out;
+}
+
+QString formulaScript(const std::vector<PreambleField> &fields, const QStringList &values, const QString &formula,
+                      NumberRule rule)
+{
+    QString text;
+    std::vector<script::FormulaField> marks;
+    QByteArray empties;
+    marks.reserve(fields.size());
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const PreambleField &f = fields[i];
+        const QString value = qsizetype(i) < values.size() ? values[qsizetype(i)] : QString();
+        QString written;
+        switch (f.form) {
+        case PreambleForm::Text:
+            written = scriptText(value);
+            break;
+        case PreambleForm::Number:
+            written = numberValue(value, rule);
+            break;
+        case PreambleForm::Date:
+            written = dateValue(value);
+            break;
+        }
+        text += QLatin1Char('[') + f.name + QStringLiteral("]=") + written + QLatin1Char('\n');
+        marks.push_back({f.name, script::FieldForm::Text, f.emptyReadsZero});
+        empties.append(char(f.emptyReadsZero && value.isEmpty()));
+    }
+    return text + script::formulaWithEmptyFields(formula, marks, empties);
+}
+
+} // namespace tw::templates

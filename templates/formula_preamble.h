@@ -1,0 +1,70 @@
+#pragma once
+#include "templates/fieldrecord.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+// The text a template formula runs as: one LF-ended assignment per field,
+// "[name]=<value>", followed directly by the formula. The assignments run
+// as the text is added, so every field variable holds the field's value when
+// the formula's statements run; an error in the formula's first line is so
+// reported on the line after the last assignment.
+//
+// Every value is written so that it cannot change the script: a text is a
+// string literal with its double quotes doubled, and each line break in it
+// (CR LF, a lone CR, a lone LF) is a concatenated constant (vbCrLf, vbCr,
+// vbLf) outside the quotes, so one assignment stays one line.
+namespace tw::templates {
+
+// How a field's value is written.
+enum class PreambleForm {
+    Text,   // a string literal
+    Number, // a number; what is written for an empty or non-number value is the NumberRule's
+    Date,   // a date literal "#value#" when the value is a date, else Null
+};
+
+// What a Number field whose value is empty or not a number gets.
+enum class NumberRule {
+    // The fill-in window: empty → 0; a plain decimal number (optional minus,
+    // digits, optional point and digits) as it is; anything else as a
+    // string literal.
+    FillIn,
+    // The batch print: a number as it is (other number texts, "1,234" or
+    // " 2.5E3 ", normalised); empty or anything else → 0.
+    ZeroOtherwise,
+    // The register grid: a number as for ZeroOtherwise; empty or anything
+    // else → Null.
+    NullOtherwise,
+};
+
+struct PreambleField {
+    QString name; // the field's variable is "[name]"
+    PreambleForm form = PreambleForm::Text;
+    // An empty text box: while its value is empty the formula reads it as 0,
+    // except where its reference is directly followed by "=" (an assignment
+    // stays an assignment). The working copy of the formula gets, per such
+    // field in field order, every "[name]" made "[name~]", then every "~]="
+    // made "]=", then every "[name~]" made "0".
+    bool emptyReadsZero = false;
+};
+
+// The fill-in form of a field record: nullopt for a field that gets no
+// variable (直线, 矩形, 按钮, 图片, an unknown type). 标签/编辑框 with MT1 0,
+// 下拉框, 日期, 检查框, 条形码 and 间隔框 with MT1 ≠ 0 are Text; 标签/编辑框
+// with MT1 ≠ 0, 金额明细 and 间隔框 with MT1 0 are Number; an 编辑框 with
+// MT1 0 reads as 0 while empty.
+std::optional<PreambleField> preambleField(const FieldRecord &f);
+
+// One value written as the preamble writes a Text field: a string literal,
+// quotes doubled, line breaks as concatenated constants.
+QString scriptText(const QString &value);
+
+// The whole text to add: the assignments of the fields with values[i] the
+// value of fields[i] (a missing value is empty), then the formula's working
+// copy. The stored formula is not changed.
+QString formulaScript(const std::vector<PreambleField> &fields, const QStringList &values, const QString &formula,
+                      NumberRule rule);
+
+} // namespace tw::templates

@@ -1,0 +1,166 @@
+#include "templates/formula_preamble.h"
+
+#include "platform/script/engine.h"
+
+#include <gtest/gtest.h>
+
+using namespace tw;
+using namespace tw::templates;
+
+namespace {
+
+const PreambleField kText{QStringLiteral("客户"), PreambleForm::Text};
+const PreambleField kNumber{QStringLiteral("金额"), PreambleForm::Number};
+const PreambleField kDate{QStringLiteral("日期"), PreambleForm::Date};
+const PreambleField kEmptyBox{QStringLiteral("备注"), PreambleForm::Text, true};
+
+// The assignment one field with one value gets.
+QString line(const PreambleField &f, const QString &value, NumberRule rule)
+{
+    return formulaScript({f}, {value}, QString(), rule);
+}
+
+} // namespace
+
+TEST(FormulaPreamble, ValueKindsPerNumberRule)
+{
+    struct Case {
+        PreambleField field;
+        const char *value;
+        const char *fillIn, *zero, *null;
+    };
+    const Case cases[] = {
+        {kNumber, "", "[金额]=0\n", "[金额]=0\n", "[金额]=Null\n"},
+        {kNumber, "12.50", "[金额]=12.50\n", "[金额]=12.50\n", "[金额]=12.50\n"},
+        {kNumber, "-7", "[金额]=-7\n", "[金额]=-7\n", "[金额]=-7\n"},
+        {kNumber, "1,234.5", "[金额]=\"1,234.5\"\n", "[金额]=1234.5\n", "[金额]=1234.5\n"},
+        {kNumber, "壹拾元", "[金额]=\"壹拾元\"\n", "[金额]=0\n", "[金额]=Null\n"},
+        {kNumber, ".5", "[金额]=\".5\"\n", "[金额]=0.5\n", "[金额]=0.5\n"},
+        {kNumber, "1\"+Quit", "[金额]=\"1\"\"+Quit\"\n", "[金额]=0\n", "[金额]=Null\n"},
+        {kText, "", "[客户]=\"\"\n", "[客户]=\"\"\n", "[客户]=\"\"\n"},
+        {kText, "12", "[客户]=\"12\"\n", "[客户]=\"12\"\n", "[客户]=\"12\"\n"},
+        {kDate, "2026-12-17", "[日期]=#2026-12-17#\n", "[日期]=#2026-12-17#\n", "[日期]=#2026-12-17#\n"},
+        {kDate, "明天", "[日期]=Null\n", "[日期]=Null\n", "[日期]=Null\n"},
+        {kDate, "", "[日期]=Null\n", "[日期]=Null\n", "[日期]=Null\n"},
+    };
+    for (const Case &c : cases) {
+        const QString v = QString::fromUtf8(c.value);
+        EXPECT_EQ(line(c.field, v, NumberRule::FillIn), QString::fromUtf8(c.fillIn)) << c.value;
+        EXPECT_EQ(line(c.field, v, NumberRule::ZeroOtherwise), QString::fromUtf8(c.zero)) << c.value;
+        EXPECT_EQ(line(c.field, v, NumberRule::NullOtherwise), QString::fromUtf8(c.null)) << c.value;
+    }
+}
+
+TEST(FormulaPreamble, QuotesAndLineBreaksStayInsideTheValue)
+{
+    struct Case {
+        const char *value, *written;
+    };
+    const Case cases[] = {
+        {"A\"B", "\"A\"\"B\""},
+        {"\"\"", "\"\"\"\"\"\""},
+        {"a\r\nb", "\"a\" & vbCrLf & \"b\""},
+        {"a\nb", "\"a\" & vbLf & \"b\""},
+        {"a\rb", "\"a\" & vbCr & \"b\""},
+        {"\n\r\r\n", "vbLf & vbCr & vbCrLf"},
+        {"x\"\nMsgBox 1\n'", "\"x\"\"\" & vbLf & \"MsgBox 1\" & vbLf & \"'\""},
+        {"&vbCrLf&", "\"&vbCrLf&\""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(scriptText(QString::fromUtf8(c.value)), QString::fromUtf8(c.written)) << c.value;
+
+    // run in the engine, every value arrives unchanged and nothing of it runs
+    std::vector<PreambleField> fields;
+    QStringList values;
+    for (const Case &c : cases) {
+        fields.push_back({QStringLiteral("f%1").arg(fields.size()), PreambleForm::Text});
+        values << QString::fromUtf8(c.value);
+    }
+    fields.push_back({QStringLiteral("n"), PreambleForm::Number}); // a non-number in a number field, FillIn
+    values << QStringLiteral("1\r\n2");
+    script::Engine e;
+    const QString text = formulaScript(fields, values, QStringLiteral("ran = 1"), NumberRule::FillIn);
+    EXPECT_EQ(text.count(QLatin1Char('\n')), qsizetype(fields.size())); // one line per field
+    ASSERT_TRUE(e.addCode(text)) << e.error().description.toStdString();
+    for (size_t i = 0; i < fields.size(); ++i)
+        EXPECT_EQ(e.evaluate(QLatin1Char('[') + fields[i].name + QLatin1Char(']'))->toText(), values[qsizetype(i)]);
+    EXPECT_EQ(e.evaluate(QStringLiteral("ran"))->toText(), QStringLiteral("1"));
+}
+
+TEST(FormulaPreamble, EmptyTextBoxReadsAsZeroButStaysAssignable)
+{
+    const std::vector<PreambleField> fields = {kNumber, kEmptyBox, kText, {QStringLiteral("摘要"), PreambleForm::Text, true}};
+    const QString formula = QStringLiteral("[金额]=[备注]+[摘要]+1\n[备注]=\"写入\"\n[客户]=[备注] & [客户]\nIf [备注] =1 Then x=1");
+    struct Case {
+        QStringList values;
+        const char *formula;
+    };
+    const Case cases[] = {
+        // both boxes empty: reads become 0, assignments (directly followed by "=") stay
+        {{QStringLiteral("5"), QString(), QString(), QString()},
+         "[金额]=0+0+1\n[备注]=\"写入\"\n[客户]=0 & [客户]\nIf 0 =1 Then x=1"},
+        // a box with a value is not rewritten; nor is a text field that is no text box
+        {{QStringLiteral("5"), QStringLiteral("3"), QString(), QString()},
+         "[金额]=[备注]+0+1\n[备注]=\"写入\"\n[客户]=[备注] & [客户]\nIf [备注] =1 Then x=1"},
+    };
+    for (const Case &c : cases) {
+        const QString text = formulaScript(fields, c.values, formula, NumberRule::FillIn);
+        EXPECT_EQ(text.section(QLatin1Char('\n'), 4), QString::fromUtf8(c.formula));
+    }
+
+    script::Engine e;
+    ASSERT_TRUE(e.addCode(formulaScript(fields, {QStringLiteral("5")}, formula, NumberRule::FillIn)))
+        << e.error().description.toStdString() << e.error().line;
+    EXPECT_EQ(e.evaluate(QStringLiteral("[金额]"))->toText(), QStringLiteral("1"));
+    EXPECT_EQ(e.evaluate(QStringLiteral("[备注]"))->toText(), QStringLiteral("写入"));
+}
+
+TEST(FormulaPreamble, ErrorLineCountsTheAssignments)
+{
+    const std::vector<PreambleField> fields = {kNumber, kText, kEmptyBox};
+    script::Engine e;
+    // the values' line breaks add no lines: the formula's line 1 is line 4
+    const QStringList values = {QStringLiteral("1"), QStringLiteral("a\r\nb\nc"), QString()};
+    EXPECT_FALSE(e.addCode(formulaScript(fields, values, QStringLiteral("[金额] = ([客户]"), NumberRule::FillIn)));
+    EXPECT_EQ(script::formulaErrorMessage(e.error()).left(7), QStringLiteral("模板公式第4行"));
+    EXPECT_FALSE(e.addCode(formulaScript(fields, values, QStringLiteral("x = 1\n[金额] = [客户] * 2"), NumberRule::FillIn)));
+    EXPECT_EQ(e.error().line, 5);
+}
+
+TEST(FormulaPreamble, FieldFormsOfTheFieldTypes)
+{
+    struct Case {
+        FieldType type;
+        const char *mt1;
+        std::optional<PreambleForm> form;
+        bool emptyReadsZero;
+    };
+    const Case cases[] = {
+        {FieldType::Label, "0", PreambleForm::Text, false},
+        {FieldType::Label, "2", PreambleForm::Number, false},
+        {FieldType::TextBox, "0", PreambleForm::Text, true},
+        {FieldType::TextBox, "1", PreambleForm::Number, false},
+        {FieldType::Space, "0", PreambleForm::Number, false},
+        {FieldType::Space, "1", PreambleForm::Text, false},
+        {FieldType::Money, "0", PreambleForm::Number, false},
+        {FieldType::ComboBox, "1", PreambleForm::Text, false},
+        {FieldType::Date, "1", PreambleForm::Text, false},
+        {FieldType::CheckBox, "0", PreambleForm::Text, false},
+        {FieldType::Code, "0", PreambleForm::Text, false},
+        {FieldType::Line, "0", std::nullopt, false},
+        {FieldType::Rectangle, "0", std::nullopt, false},
+        {FieldType::Button, "0", std::nullopt, false},
+        {FieldType::Image, "0", std::nullopt, false},
+    };
+    for (const Case &c : cases) {
+        FieldRecord f = newField(c.type, QStringLiteral("T"), QStringLiteral("f"), 0, 0);
+        f.setParam(1, QString::fromUtf8(c.mt1));
+        const std::optional<PreambleField> p = preambleField(f);
+        ASSERT_EQ(p.has_value(), c.form.has_value()) << fieldTypeCaption(c.type).toStdString();
+        if (p) {
+            EXPECT_EQ(p->form, *c.form) << fieldTypeCaption(c.type).toStdString();
+            EXPECT_EQ(p->emptyReadsZero, c.emptyReadsZero) << fieldTypeCaption(c.type).toStdString();
+            EXPECT_EQ(p->name, QStringLiteral("f"));
+        }
+    }
+}
