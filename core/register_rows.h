@@ -1,0 +1,55 @@
+#pragma once
+#include "core/window_registry.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+// The rows of a register window as the batch print window reads them, and
+// the request that opens the batch print window on them. The register
+// window implements RegisterRowSource over its grid and record set; rows
+// are reached by index (0 for the first row), never by moving a cursor.
+namespace tw::core {
+
+class Session;
+
+class RegisterRowSource {
+public:
+    virtual ~RegisterRowSource();
+    virtual int rowCount() const = 0;
+    // The first row of every selection block of the grid, in the order the
+    // blocks were picked (a block of several rows gives its first row only).
+    virtual std::vector<int> selectionBlockRows() const = 0;
+    // The grid's column header texts, first column first; each names a
+    // column of the rows.
+    virtual QStringList columnNames() const = 0;
+    // A row's value of a column; a null variant for Null (and for a column
+    // the rows do not have).
+    virtual QVariant value(int row, const QString &column) const = 0;
+    // The table the rows come from: 票据查询_<template> or 批量套打_<template>.
+    virtual QString registerTable() const = 0;
+
+    // The row's ID column.
+    QVariant id(int row) const { return value(row, QStringLiteral("ID")); }
+};
+
+// Frm票据打印_连续套打, opened with the caption "连续套打 - " + template.
+inline const QString kBatchPrintName = QStringLiteral("Frm票据打印_连续套打");
+inline const QString kBatchPrintCaption = QStringLiteral("连续套打 - ");
+// "2" preselects the range option "选定" (the opener's rule: more than one
+// selection block).
+inline const QString kBatchRangeOption = QStringLiteral("RadioButton2");
+inline const WindowSpec kBatchPrintWindow{kBatchPrintName, {kBatchRangeOption}};
+
+// The rows of the register window that is opening the batch print window;
+// null outside openBatchPrint.
+RegisterRowSource *batchPrintRows();
+
+// Opens the batch print window modally on the rows of a register window:
+// nothing when there are no rows; "选定" preselected when the grid holds
+// more than one selection block. The caller has checked the right.
+OpenResult openBatchPrint(Session &session, const QString &templateName, RegisterRowSource &rows,
+                          QWidget *owner = nullptr);
+
+} // namespace tw::core
