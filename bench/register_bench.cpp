@@ -84,8 +84,6 @@ void makeAccountSet(const QString &path)
         c.exec(sql, v);
     }
     tx.commit();
-    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS 查询排序 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 票据模板名称 TEXT(255), "
-                          "控件名称ID INTEGER, 排序 TEXT(10))"));
 }
 
 double median(std::vector<double> v)
@@ -127,7 +125,7 @@ int main(int argc, char **argv)
     session.setConStr(db::buildConStr(path));
     session.setUser(QStringLiteral("系统管理员"));
 
-    std::vector<double> open, sort, filter;
+    std::vector<double> open, sort, filter, specFilter;
     for (int run = 0; run < 3; ++run) {
         session.setLoadCaption(QStringLiteral("票据查询 - ") + kTemplate);
         registers::RegisterForm w(session);
@@ -140,7 +138,7 @@ int main(int argc, char **argv)
         open.push_back(double(t.nsecsElapsed()) / 1e6);
 
         t.restart();
-        w.applySort({{QStringLiteral("文3"), true}, {QStringLiteral("数2"), false}});
+        w.applySort({{{QStringLiteral("文3"), true}, {QStringLiteral("数2"), false}}});
         w.view()->viewport()->repaint();
         sort.push_back(double(t.nsecsElapsed()) / 1e6);
 
@@ -149,13 +147,25 @@ int main(int argc, char **argv)
                       {QStringLiteral("%客户1%"), 100.0, 600.0});
         w.view()->viewport()->repaint();
         filter.push_back(double(t.nsecsElapsed()) / 1e6);
+        const int sqlRows = w.proxy()->rowCount();
+
+        datatables::FilterSpec spec;
+        spec.rows = {{false, QStringLiteral("文1"), datatables::Relation::Contains, datatables::FieldKind::Text, QStringLiteral("客户1")},
+                     {false, QStringLiteral("数1"), datatables::Relation::GreaterEqual, datatables::FieldKind::Number, QStringLiteral("100")},
+                     {false, QStringLiteral("数1"), datatables::Relation::LessEqual, datatables::FieldKind::Number, QStringLiteral("600")}};
+        t.restart();
+        w.applyFilter(spec);
+        w.view()->viewport()->repaint();
+        specFilter.push_back(double(t.nsecsElapsed()) / 1e6);
         if (run == 0)
-            std::printf("rows: %d loaded, %d after the filter\n", w.recordSet().rowCount(), w.proxy()->rowCount());
+            std::printf("rows: %d loaded, %d after the SQL filter, %d after the dialog's filter\n", w.recordSet().rowCount(),
+                        sqlRows, w.proxy()->rowCount());
         w.IsChanged = false;
         w.close();
     }
     report("AddTable to first paint", open, 1000);
     report("two-key sort of the rows held", sort, 300);
-    report("LIKE-plus-range filter", filter, 300);
+    report("LIKE-plus-range filter (FilterStr)", filter, 300);
+    report("the same as the dialog's filter", specFilter, 300);
     return 0;
 }

@@ -216,10 +216,13 @@ LayoutInput readLayoutInput(db::Connection &c, RegisterMode mode, const QString 
         in.templ = templateLayout(c, templateName).value_or(TemplateLayout{});
     }
     if (mode == RegisterMode::Management) {
-        for (const auto &row : c.query(QStringLiteral("SELECT 列宽 FROM 票据管理属性 WHERE 显示<>0 ORDER BY 排序 ASC")).rows)
-            in.managementWidths.push_back(db::toDouble(row.at(0)));
-        for (const auto &row : c.query(QStringLiteral("SELECT 状态颜色 FROM 状态属性 ORDER BY ID")).rows)
-            in.statusColours.push_back(db::toInt(row.at(0)));
+        // Account sets made before these tables keep the grid's defaults.
+        if (c.hasTable(QStringLiteral("票据管理属性")))
+            for (const auto &row : c.query(QStringLiteral("SELECT 列宽 FROM 票据管理属性 WHERE 显示<>0 ORDER BY 排序 ASC")).rows)
+                in.managementWidths.push_back(db::toDouble(row.at(0)));
+        if (c.hasTable(QStringLiteral("状态属性")))
+            for (const auto &row : c.query(QStringLiteral("SELECT 状态颜色 FROM 状态属性 ORDER BY ID")).rows)
+                in.statusColours.push_back(db::toInt(row.at(0)));
     }
     if (mode == RegisterMode::SingleSummary)
         in.fields = fieldsInOrder(c, templateName);

@@ -8,10 +8,6 @@
 
 namespace tw::registers {
 
-namespace {
-const QString kSortTable = QStringLiteral("查询排序");
-}
-
 const QStringList &managementColumns()
 {
     static const QStringList cols{QStringLiteral("票据号码"), QStringLiteral("出票"), QStringLiteral("报销"),
@@ -19,34 +15,9 @@ const QStringList &managementColumns()
     return cols;
 }
 
-std::vector<NamedSortKey> readQuerySort(db::Connection &c, const QString &templateName)
+datatables::SortOrder readTemplateSort(db::Connection &c, const QString &templateName)
 {
-    std::vector<NamedSortKey> out;
-    if (!c.hasTable(kSortTable))
-        return out;
-    // A key whose field record is gone joins nothing and is left out.
-    const db::ResultSet r = c.query(
-        QStringLiteral("SELECT f.控件名称, s.排序 FROM 查询排序 s JOIN 模板明细表 f ON f.模板明细ID = s.控件名称ID "
-                       "WHERE s.票据模板名称 = ? ORDER BY s.rowid"),
-        {templateName});
-    for (const auto &row : r.rows) {
-        const QString name = db::toText(row.at(0));
-        if (name.isEmpty())
-            continue;
-        out.push_back({name, db::toText(row.at(1)).trimmed().compare(QStringLiteral("DESC"), Qt::CaseInsensitive) != 0});
-    }
-    return out;
-}
-
-SqlText sortClause(const std::vector<NamedSortKey> &keys)
-{
-    QStringList parts;
-    for (const NamedSortKey &k : keys)
-        if (!k.field.isEmpty())
-            parts << db::quoteIdent(k.field) + (k.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
-    if (parts.isEmpty())
-        return {QStringLiteral(" ORDER BY ID ASC"), {}};
-    return {QStringLiteral(" ORDER BY ") + parts.join(QLatin1Char(',')), {}};
+    return datatables::readSortOrder(c, {templates::kBillRegisterPrefix, templateName});
 }
 
 SqlText RegisterQuery::ordered() const
@@ -58,7 +29,7 @@ SqlText RegisterQuery::ordered() const
         out.text += filter.where;
         out.params += filter.params;
     }
-    out.text += sortClause(sortKeys).text;
+    out.text += sort.orderBy();
     return out;
 }
 
@@ -79,7 +50,7 @@ RegisterQuery buildRegisterQuery(db::Connection &c, RegisterMode mode, const QSt
     q.table = rowTable(mode, templateName);
     q.filter = filter;
     if (sort)
-        q.sortKeys = sort(c, templateName);
+        q.sort = sort(c, templateName);
     if (mode != RegisterMode::Management) {
         q.rows.text = QStringLiteral("SELECT * FROM ") + db::quoteIdent(q.table);
         return q;

@@ -1,4 +1,5 @@
 #pragma once
+#include "datatables/sort_order.h"
 #include "registers/register_mode.h"
 
 #include <QString>
@@ -24,22 +25,11 @@ struct SqlText {
     bool isEmpty() const { return text.isEmpty(); }
 };
 
-// A sort key by field name.
-struct NamedSortKey {
-    QString field;
-    bool ascending = true;
-    bool operator==(const NamedSortKey &) const = default;
-};
-
-// The sort keys of a template in priority order (查询排序), keys whose field
-// is gone left out. The sort dialog's store provides them; tests give a fake.
-using SortSource = std::function<std::vector<NamedSortKey>(db::Connection &, const QString &templateName)>;
-// Reads 查询排序 joined to the template's field records, in stored order;
-// none when the account set has no such table.
-std::vector<NamedSortKey> readQuerySort(db::Connection &c, const QString &templateName);
-
-// " ORDER BY [a] ASC,[b] DESC", or " ORDER BY ID ASC" without keys.
-SqlText sortClause(const std::vector<NamedSortKey> &keys);
+// The sort keys of a template in priority order, keys whose field is gone
+// left out: the stored sort order of 查询排序 (shared by the modes of a
+// template). Tests give a fake.
+using SortSource = std::function<datatables::SortOrder(db::Connection &, const QString &templateName)>;
+datatables::SortOrder readTemplateSort(db::Connection &c, const QString &templateName);
 
 // The filter of the table modes: FilterStr (" WHERE " + the condition of
 // the filter dialog) and the values its "?" placeholders take.
@@ -53,7 +43,7 @@ struct RegisterQuery {
     bool bound = false;     // false: the mode binds nothing (empty grid)
     SqlText rows;           // loads every row, no filter, no order
     QString table;          // the table written by the batch (table modes)
-    std::vector<NamedSortKey> sortKeys; // table modes
+    datatables::SortOrder sort;  // table modes
     RegisterFilter filter;              // table modes
     // The same rows in the same order as SQL: rows + filter + sort clause.
     SqlText ordered() const;

@@ -34,8 +34,7 @@ QPointer<RegisterForm> &sharedSlot()
 
 RegisterForm *sharedRegister() { return sharedSlot().data(); }
 
-RegisterForm::RegisterForm(core::Session &session, PreambleBuilder builder, QWidget *parent)
-    : QWidget(parent), session_(session), formula_(std::move(builder))
+RegisterForm::RegisterForm(core::Session &session, QWidget *parent) : QWidget(parent), session_(session)
 {
     setObjectName(kRegisterWindowName);
     resize(900, 600);
@@ -103,8 +102,11 @@ void RegisterForm::AddTable()
     rs_.close();
     try {
         conn_ = session_.openConnection();
+        // FilterStr set anew as text drops the spec it came from.
+        if (filterSpec_ && FilterStr != QStringLiteral(" WHERE ") + filterSpec_->sql().text)
+            filterSpec_.reset();
         const RegisterFilter filter{FilterStr, FilterParams};
-        query_ = buildRegisterQuery(conn_, mode_.mode, mode_.templateName, MySum, filter, readQuerySort);
+        query_ = buildRegisterQuery(conn_, mode_.mode, mode_.templateName, MySum, filter, readTemplateSort);
         if (query_.bound)
             rs_.open(conn_, query_.rows.text, query_.rows.params, query_.table,
                      query_.table.isEmpty() ? QString() : QStringLiteral("ID"));
@@ -141,15 +143,11 @@ void RegisterForm::showBindError(const QString &message)
 
 void RegisterForm::applySortAndFilter()
 {
-    std::vector<grid::SortKey> keys;
-    for (const NamedSortKey &k : query_.sortKeys) {
-        const int col = rs_.columnIndex(k.field);
-        if (col >= 0)
-            keys.push_back({col, k.ascending});
-    }
-    proxy_->setSortKeys(keys);
+    proxy_->setSortKeys(query_.sort.proxyKeys([this](const QString &name) { return rs_.columnIndex(name); }));
     grid::GridProxy::RowPredicate predicate;
-    if (!query_.table.isEmpty() && !query_.filter.isEmpty()) {
+    if (filterSpec_ && !query_.table.isEmpty()) {
+        predicate = filterSpec_->predicate(rs_);
+    } else if (!query_.table.isEmpty() && !query_.filter.isEmpty()) {
         auto ids = std::make_shared<std::unordered_set<qint64>>();
         try {
             conn_.forEachRow(QStringLiteral("SELECT ID FROM ") + db::quoteIdent(query_.table) + query_.filter.where,
@@ -170,8 +168,19 @@ void RegisterForm::applySortAndFilter()
     proxy_->apply();
 }
 
+void RegisterForm::applyFilter(const datatables::FilterSpec &spec)
+{
+    const datatables::SqlCondition sql = spec.sql();
+    applyFilter(sql.text.isEmpty() ? QString() : QStringLiteral(" WHERE ") + sql.text, sql.params);
+    if (!sql.text.isEmpty())
+        filterSpec_ = spec;
+    if (rs_.isOpen())
+        applySortAndFilter();
+}
+
 void RegisterForm::applyFilter(const QString &where, const QVariantList &params)
 {
+    filterSpec_.reset();
     FilterStr = where;
     FilterParams = params;
     query_.filter = {where, params};
@@ -179,9 +188,9 @@ void RegisterForm::applyFilter(const QString &where, const QVariantList &params)
         applySortAndFilter();
 }
 
-void RegisterForm::applySort(const std::vector<NamedSortKey> &keys)
+void RegisterForm::applySort(const datatables::SortOrder &order)
 {
-    query_.sortKeys = keys;
+    query_.sort = order;
     if (rs_.isOpen())
         applySortAndFilter();
 }
@@ -253,7 +262,7 @@ void RegisterForm::RunTemplateFormula(int record)
     if (record < 0 || record >= rs_.rowCount())
         return;
     IsChanged = true;
-    if (FormulaStr.isEmpty() || !formula_.hasBuilder())
+    if (FormulaStr.isEmpty())
         return; // without a formula every value goes back as it is
     std::vector<FormulaColumn> columns;
     const std::vector<int> order = displayColumns();
@@ -516,9 +525,9 @@ void RegisterForm::selectGridRow(int row)
 
 // ---- the opener ------------------------------------------------------------------------
 
-void registerRegisterWindows(core::Session &session, PreambleBuilder builder)
+void registerRegisterWindows(core::Session &session)
 {
-    session.windows().add(core::windows::kRegister, [&session, builder](const core::OpenRequest &r) {
+    session.windows().add(core::windows::kRegister, [&session](const core::OpenRequest &r) {
         auto member = [&r](const QString &name) -> std::optional<QString> {
             auto it = r.members.find(name);
             return it == r.members.end() ? std::nullopt : std::optional<QString>(it->second);
@@ -527,7 +536,7 @@ void registerRegisterWindows(core::Session &session, PreambleBuilder builder)
         RegisterForm *w = summary ? nullptr : sharedRegister();
         const bool fresh = !w;
         if (fresh) {
-            w = new RegisterForm(session, builder, session.ownerFor(r.owner));
+            w = new RegisterForm(session, session.ownerFor(r.owner));
             w->setAttribute(Qt::WA_DeleteOnClose);
             w->setWindowFlag(Qt::Window, true);
             if (!summary)

@@ -2,6 +2,7 @@
 #include "fillin/registerwindow.h"
 #include "platform/grid/frozen_columns.h"
 #include "platform/grid/grid_view.h"
+#include "datatables/filter_spec.h"
 #include "platform/recordset.h"
 #include "registers/register_layout.h"
 #include "registers/register_model.h"
@@ -34,8 +35,8 @@ class RegisterForm : public QWidget, public fillin::RegisterWindow {
     Q_OBJECT
 public:
     // The window takes its mode and template from the session's mode text
-    // when it loads; a null builder leaves the template formula unrun.
-    RegisterForm(core::Session &session, PreambleBuilder builder = {}, QWidget *parent = nullptr);
+    // when it loads.
+    explicit RegisterForm(core::Session &session, QWidget *parent = nullptr);
     ~RegisterForm() override;
 
     // Public members.
@@ -56,7 +57,10 @@ public:
     // A new filter (FilterStr and its values) or new sort keys applied to
     // the rows held, without loading them again.
     void applyFilter(const QString &where, const QVariantList &params);
-    void applySort(const std::vector<NamedSortKey> &keys);
+    // A filter of the filter dialog: FilterStr becomes its SQL form and the
+    // proxy applies its predicate to the rows held.
+    void applyFilter(const datatables::FilterSpec &spec);
+    void applySort(const datatables::SortOrder &order);
     // The right check of the register (true: denied, warned).
     bool CheckLimit(const QString &right);
 
@@ -129,6 +133,7 @@ private:
     db::Connection conn_;
     db::RecordSet rs_;
     RegisterQuery query_;
+    std::optional<datatables::FilterSpec> filterSpec_; // FilterStr's own predicate, when it came as a spec
     LayoutPlan plan_;
     RegisterModel *model_ = nullptr;
     grid::GridProxy *proxy_ = nullptr;
@@ -143,7 +148,7 @@ private:
 
 // Registers the register window's opener: one shared window for the table
 // modes and 多票联查, a new one for every summary.
-void registerRegisterWindows(core::Session &session, PreambleBuilder builder = {});
+void registerRegisterWindows(core::Session &session);
 // The shared window, or null.
 RegisterForm *sharedRegister();
 

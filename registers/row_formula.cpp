@@ -1,7 +1,5 @@
 #include "registers/row_formula.h"
 
-#include "platform/dates.h"
-#include "platform/numtext.h"
 #include "platform/recordset.h"
 
 namespace tw::registers {
@@ -13,37 +11,6 @@ bool isNumberColumn(db::ColumnType t)
     return t == db::ColumnType::Double || t == db::ColumnType::Integer || t == db::ColumnType::Currency;
 }
 
-PreambleValue valueOf(const db::RecordSet &rs, int row, const FormulaColumn &col)
-{
-    PreambleValue out;
-    out.name = col.name;
-    const db::ColumnType type = rs.columnType(col.column);
-    const QVariant v = rs.value(row, col.column);
-    const QString text = db::toText(v);
-    if (isNumberColumn(type)) {
-        const std::optional<double> n = num::toNumber(text);
-        if (n) {
-            out.kind = PreambleValue::Kind::Number;
-            out.text = num::numberToText(*n);
-        } else {
-            out.kind = PreambleValue::Kind::Null;
-        }
-        return out;
-    }
-    if (type == db::ColumnType::DateTime) {
-        if (dates::isDate(text)) {
-            out.kind = PreambleValue::Kind::Date;
-            out.text = text;
-        } else {
-            out.kind = PreambleValue::Kind::Null;
-        }
-        return out;
-    }
-    out.kind = PreambleValue::Kind::Text;
-    out.text = text;
-    return out;
-}
-
 QVariant toStored(const script::Value &v)
 {
     const QVariant out = v.toVariant();
@@ -52,20 +19,26 @@ QVariant toStored(const script::Value &v)
     return out;
 }
 
+bool skipped(db::ColumnType t) { return t == db::ColumnType::Binary || t == db::ColumnType::YesNo; }
+
 } // namespace
 
-std::vector<PreambleValue> preambleValues(const db::RecordSet &rs, int row, const std::vector<FormulaColumn> &columns)
+PreambleInput preambleInput(const db::RecordSet &rs, int row, const std::vector<FormulaColumn> &columns)
 {
-    std::vector<PreambleValue> out;
+    PreambleInput in;
     for (const FormulaColumn &c : columns) {
-        if (c.column < 0 || c.column >= rs.columnCount())
+        if (c.column < 0 || c.column >= rs.columnCount() || skipped(rs.columnType(c.column)))
             continue;
         const db::ColumnType t = rs.columnType(c.column);
-        if (t == db::ColumnType::Binary || t == db::ColumnType::YesNo)
-            continue;
-        out.push_back(valueOf(rs, row, c));
+        templates::PreambleField f;
+        f.name = c.name;
+        f.form = isNumberColumn(t)                  ? templates::PreambleForm::Number
+                 : t == db::ColumnType::DateTime ? templates::PreambleForm::Date
+                                                 : templates::PreambleForm::Text;
+        in.fields.push_back(f);
+        in.values << db::toText(rs.value(row, c.column));
     }
-    return out;
+    return in;
 }
 
 QString formulaForUser(const QString &formula, const QString &user)
@@ -73,18 +46,19 @@ QString formulaForUser(const QString &formula, const QString &user)
     return QString(formula).replace(QStringLiteral("&[操作员]"), user);
 }
 
-RowFormula::RowFormula(PreambleBuilder builder) : builder_(std::move(builder)) {}
+QString rowScript(const db::RecordSet &rs, int row, const std::vector<FormulaColumn> &columns, const QString &formula,
+                  const QString &user)
+{
+    const PreambleInput in = preambleInput(rs, row, columns);
+    return templates::formulaScript(in.fields, in.values, formulaForUser(formula, user),
+                                    templates::NumberRule::NullOtherwise);
+}
 
 RowFormula::Outcome RowFormula::run(db::RecordSet &rs, int row, const std::vector<FormulaColumn> &columns,
                                     const QString &formula, const QString &user)
 {
     Outcome out;
-    if (!builder_) {
-        out.ok = false;
-        return out;
-    }
-    const QString script = builder_(preambleValues(rs, row, columns)) + formulaForUser(formula, user);
-    if (!engine_.addCode(script)) {
+    if (!engine_.addCode(rowScript(rs, row, columns, formula, user))) {
         out.ok = false;
         out.message = script::formulaErrorMessage(engine_.error());
         return out;
@@ -92,8 +66,7 @@ RowFormula::Outcome RowFormula::run(db::RecordSet &rs, int row, const std::vecto
     for (const FormulaColumn &c : columns) {
         if (c.hidden || c.column < 0 || c.column >= rs.columnCount())
             continue;
-        const db::ColumnType t = rs.columnType(c.column);
-        if (t == db::ColumnType::Binary || t == db::ColumnType::YesNo)
+        if (skipped(rs.columnType(c.column)))
             continue;
         const std::optional<script::Value> v = engine_.evaluate(QLatin1Char('[') + c.name + QLatin1Char(']'));
         if (!v) {

@@ -1,9 +1,10 @@
 #pragma once
 #include "platform/db.h"
 #include "platform/script/engine.h"
+#include "templates/formula_preamble.h"
 
 #include <QString>
-#include <functional>
+#include <QStringList>
 #include <vector>
 
 namespace tw::db {
@@ -11,27 +12,12 @@ class RecordSet;
 }
 
 // The template formula run for one edited register row (RunTemplateFormula):
-// every field column's value of the row becomes a line of the preamble, the
-// formula follows, and the shown columns that are no pictures take back
-// the values of their variables. One engine per window keeps what earlier
-// runs defined.
+// every field column's value of the row becomes an assignment of the
+// preamble (the shared builder, under the register's number rule: a number
+// or date column without a valid value enters as Null), the formula
+// follows, and the shown columns that are no pictures take back the values
+// of their variables. One engine per window keeps what earlier runs defined.
 namespace tw::registers {
-
-// A value as it enters the preamble. The register's number rule: a number
-// column whose value is no number enters as Null, and so does a date
-// column whose value is no date.
-struct PreambleValue {
-    enum class Kind { Number, Date, Text, Null };
-    QString name;
-    Kind kind = Kind::Text;
-    QString text; // Number: invariant decimal text; Date: the date text; Text: the value
-    bool operator==(const PreambleValue &) const = default;
-};
-
-// Writes the preamble: one LF-ended line "[name]=literal" per value, text
-// values as safe literals (no line break of a value ever ends a line of
-// the script). The fill-in window's preamble builder provides it.
-using PreambleBuilder = std::function<QString(const std::vector<PreambleValue> &)>;
 
 // A grid column the formula sees.
 struct FormulaColumn {
@@ -40,16 +26,24 @@ struct FormulaColumn {
     bool hidden = false;
 };
 
-// The preamble values of a record's columns (pictures give none).
-std::vector<PreambleValue> preambleValues(const db::RecordSet &rs, int row, const std::vector<FormulaColumn> &columns);
+// The preamble fields of a record's columns and their values (pictures
+// give none): number columns as numbers, date columns as dates, the rest
+// as text.
+struct PreambleInput {
+    std::vector<templates::PreambleField> fields;
+    QStringList values;
+};
+PreambleInput preambleInput(const db::RecordSet &rs, int row, const std::vector<FormulaColumn> &columns);
 
 // The formula as run: every "&[操作员]" replaced by the user's name.
 QString formulaForUser(const QString &formula, const QString &user);
 
+// The whole script of a run: the assignments, then the formula.
+QString rowScript(const db::RecordSet &rs, int row, const std::vector<FormulaColumn> &columns, const QString &formula,
+                  const QString &user);
+
 class RowFormula {
 public:
-    explicit RowFormula(PreambleBuilder builder);
-
     struct Outcome {
         bool ok = true;
         QString message; // the warning of a script error
@@ -60,11 +54,8 @@ public:
                 const QString &user);
 
     script::Engine &engine() { return engine_; }
-    void setBuilder(PreambleBuilder builder) { builder_ = std::move(builder); }
-    bool hasBuilder() const { return bool(builder_); }
 
 private:
-    PreambleBuilder builder_;
     script::Engine engine_;
 };
 

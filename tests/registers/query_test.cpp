@@ -27,15 +27,6 @@ TEST(RegisterMode, ModeAndTemplateComeFromTheModeText)
     }
 }
 
-TEST(RegisterQuery, SortClauseQuotesNamesAndFallsBackToId)
-{
-    EXPECT_EQ(sortClause({}).text, QStringLiteral(" ORDER BY ID ASC"));
-    EXPECT_EQ(sortClause({{QStringLiteral("金额"), false}, {QStringLiteral("a\"b"), true}}).text,
-              QStringLiteral(" ORDER BY \"金额\" DESC,\"a\"\"b\" ASC"));
-    // an empty name never becomes a key
-    EXPECT_EQ(sortClause({{QString(), true}}).text, QStringLiteral(" ORDER BY ID ASC"));
-}
-
 class RegisterQueries : public RegisterFixture {};
 
 TEST_F(RegisterQueries, EachModeBuildsItsRowsTextAndTheOrderedForm)
@@ -45,7 +36,7 @@ TEST_F(RegisterQueries, EachModeBuildsItsRowsTextAndTheOrderedForm)
                                         field(FieldType::Line, QStringLiteral("线"))});
     const RegisterFilter filter{QStringLiteral(" WHERE \"客户\" LIKE ?"), {QStringLiteral("%甲%")}};
     const SortSource twoKeys = [](db::Connection &, const QString &) {
-        return std::vector<NamedSortKey>{{QStringLiteral("金额"), false}, {QStringLiteral("客户"), true}};
+        return datatables::SortOrder{{{QStringLiteral("金额"), false}, {QStringLiteral("客户"), true}}};
     };
     struct Case {
         RegisterMode mode;
@@ -56,14 +47,14 @@ TEST_F(RegisterQueries, EachModeBuildsItsRowsTextAndTheOrderedForm)
         QString ordered;
     } cases[] = {
         {RegisterMode::Query, {}, true, QStringLiteral("SELECT * FROM \"票据查询_发票\""), QStringLiteral("票据查询_发票"),
-         QStringLiteral("SELECT * FROM \"票据查询_发票\" WHERE \"客户\" LIKE ? ORDER BY \"金额\" DESC,\"客户\" ASC")},
+         QStringLiteral("SELECT * FROM \"票据查询_发票\" WHERE \"客户\" LIKE ? ORDER BY \"金额\" DESC, \"客户\" ASC")},
         {RegisterMode::Batch, {}, true, QStringLiteral("SELECT * FROM \"批量套打_发票\""), QStringLiteral("批量套打_发票"),
-         QStringLiteral("SELECT * FROM \"批量套打_发票\" WHERE \"客户\" LIKE ? ORDER BY \"金额\" DESC,\"客户\" ASC")},
+         QStringLiteral("SELECT * FROM \"批量套打_发票\" WHERE \"客户\" LIKE ? ORDER BY \"金额\" DESC, \"客户\" ASC")},
         {RegisterMode::Management, {}, true,
          QStringLiteral("SELECT ID,\"票据号码\",\"出票\",\"报销\",\"核销\",\"作废\",\"客户\",\"金额\" FROM \"票据查询_发票\""),
          QStringLiteral("票据查询_发票"),
          QStringLiteral("SELECT ID,\"票据号码\",\"出票\",\"报销\",\"核销\",\"作废\",\"客户\",\"金额\" FROM \"票据查询_发票\" "
-                        "WHERE \"客户\" LIKE ? ORDER BY \"金额\" DESC,\"客户\" ASC")},
+                        "WHERE \"客户\" LIKE ? ORDER BY \"金额\" DESC, \"客户\" ASC")},
         {RegisterMode::SingleSummary, QStringLiteral("SELECT 1 AS x"), true, QStringLiteral("SELECT 1 AS x"), {},
          QStringLiteral("SELECT 1 AS x")},
         {RegisterMode::Linked, QString(), false, {}, {}, {}},
@@ -96,19 +87,15 @@ TEST_F(RegisterQueries, StoredSortKeysKeepTheirOrderAndSkipAFieldThatIsGone)
 {
     makeTemplate(QStringLiteral("发票"), {field(FieldType::TextBox, QStringLiteral("客户")),
                                         field(FieldType::TextBox, QStringLiteral("金额"), {{1, "11"}})});
-    // no table, no keys
-    EXPECT_TRUE(readQuerySort(*conn, QStringLiteral("发票")).empty());
-    makeSortTable();
-    EXPECT_TRUE(readQuerySort(*conn, QStringLiteral("发票")).empty());
+    const auto query = [this] {
+        return buildRegisterQuery(*conn, RegisterMode::Query, QStringLiteral("发票"), {}, {}, readTemplateSort).ordered().text;
+    };
+    EXPECT_EQ(query(), QStringLiteral("SELECT * FROM \"票据查询_发票\" ORDER BY ID ASC"));
     addSortKey(QStringLiteral("发票"), QStringLiteral("金额"), QStringLiteral("DESC"));
     addSortKey(QStringLiteral("发票"), QStringLiteral("已删"), QStringLiteral("ASC")); // dangling
     addSortKey(QStringLiteral("发票"), QStringLiteral("客户"), QStringLiteral("ASC"));
     addSortKey(QStringLiteral("别的"), QStringLiteral("客户"), QStringLiteral("ASC"));
-    const std::vector<NamedSortKey> keys = readQuerySort(*conn, QStringLiteral("发票"));
-    const std::vector<NamedSortKey> expected{{QStringLiteral("金额"), false}, {QStringLiteral("客户"), true}};
-    EXPECT_EQ(keys, expected);
-    const RegisterQuery q = buildRegisterQuery(*conn, RegisterMode::Query, QStringLiteral("发票"), {}, {}, readQuerySort);
-    EXPECT_EQ(q.ordered().text, QStringLiteral("SELECT * FROM \"票据查询_发票\" ORDER BY \"金额\" DESC,\"客户\" ASC"));
+    EXPECT_EQ(query(), QStringLiteral("SELECT * FROM \"票据查询_发票\" ORDER BY \"金额\" DESC, \"客户\" ASC"));
 }
 
 } // namespace tw::test::registers

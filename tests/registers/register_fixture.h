@@ -2,7 +2,6 @@
 #include "core/session.h"
 #include "platform/db.h"
 #include "platform/messages.h"
-#include "registers/row_formula.h"
 #include "templates/fieldrecord.h"
 #include "templates/templaterecord.h"
 #include "testsupport.h"
@@ -27,33 +26,6 @@ inline FieldRecord field(FieldType type, const QString &name, std::initializer_l
     for (const auto &[n, v] : params)
         f.setParam(n, QString::fromUtf8(v));
     return f;
-}
-
-// The preamble as the fill-in window's builder writes it under the
-// register's number rule: numbers as they are, dates in #…#, Null, and
-// text as a literal whose CR and LF are written as constants.
-inline QString fakePreamble(const std::vector<tw::registers::PreambleValue> &values)
-{
-    using Kind = tw::registers::PreambleValue::Kind;
-    QString out;
-    for (const auto &v : values) {
-        out += QLatin1Char('[') + v.name + QStringLiteral("]=");
-        switch (v.kind) {
-        case Kind::Number: out += v.text; break;
-        case Kind::Date: out += QLatin1Char('#') + v.text + QLatin1Char('#'); break;
-        case Kind::Null: out += QStringLiteral("Null"); break;
-        case Kind::Text: {
-            QString t = v.text;
-            t.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            t.replace(QLatin1Char('\r'), QStringLiteral("\" & vbCr & \""));
-            t.replace(QLatin1Char('\n'), QStringLiteral("\" & vbLf & \""));
-            out += QLatin1Char('"') + t + QLatin1Char('"');
-            break;
-        }
-        }
-        out += QLatin1Char('\n');
-    }
-    return out;
 }
 
 inline QByteArray pngBytes(QSize size, const QColor &colour)
@@ -95,13 +67,6 @@ protected:
         templates::saveFields(*conn, name, fields);
     }
 
-    // The sort dialog's table, as the account set holds it.
-    void makeSortTable()
-    {
-        if (!conn->hasTable(QStringLiteral("查询排序")))
-            conn->exec(QStringLiteral("CREATE TABLE 查询排序 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 票据模板名称 TEXT(255), "
-                                      "控件名称ID INTEGER, 排序 TEXT(10))"));
-    }
     void addSortKey(const QString &templateName, const QString &fieldName, const QString &direction)
     {
         const QVariant id = conn->scalar(QStringLiteral("SELECT 模板明细ID FROM 模板明细表 WHERE 票据模板名称=? AND 控件名称=?"),

@@ -36,7 +36,7 @@ protected:
     std::unique_ptr<RegisterForm> open(const QString &caption, const QString &mySum = {}, const QString &myGroup = {})
     {
         session.setLoadCaption(caption);
-        auto w = std::make_unique<RegisterForm>(session, fakePreamble);
+        auto w = std::make_unique<RegisterForm>(session);
         w->MySum = mySum;
         w->MyGroup = myGroup;
         w->load();
@@ -72,7 +72,6 @@ TEST_F(RegisterWindowTest, TableModesLoadEveryRowAndTheProxyAppliesSortAndFilter
     EXPECT_TRUE(w->view()->isColumnHidden(0));
     EXPECT_EQ(w->frozen()->count(), 2);
 
-    makeSortTable();
     addSortKey(QStringLiteral("发票"), QStringLiteral("数量"), QStringLiteral("ASC"));
     w->FilterStr = QStringLiteral(" WHERE \"客户\" LIKE ? AND \"单价\" BETWEEN ? AND ?");
     w->FilterParams = {QStringLiteral("%甲%"), 1, 4};
@@ -84,6 +83,19 @@ TEST_F(RegisterWindowTest, TableModesLoadEveryRowAndTheProxyAppliesSortAndFilter
     // the same rows in SQL, for statements that need them
     const SqlText sql = w->query().ordered();
     EXPECT_EQ(conn->query(sql.text, sql.params).size(), 2);
+
+    // a filter of the filter dialog: its predicate on the rows held, its SQL in FilterStr
+    datatables::FilterSpec spec;
+    spec.rows = {{false, QStringLiteral("客户"), datatables::Relation::Contains, datatables::FieldKind::Text, QStringLiteral("乙")},
+                 {false, QStringLiteral("单价"), datatables::Relation::LessEqual, datatables::FieldKind::Number, QStringLiteral("3")}};
+    w->applyFilter(spec);
+    EXPECT_EQ(shown(*w, QStringLiteral("客户")), QStringList{QStringLiteral("乙")});
+    EXPECT_TRUE(w->FilterStr.startsWith(QStringLiteral(" WHERE ")));
+    EXPECT_EQ(w->FilterParams.size(), 2);
+    const SqlText same = w->query().ordered();
+    EXPECT_EQ(conn->query(same.text, same.params).size(), 1);
+    w->AddTable(); // a new binding keeps the filter
+    EXPECT_EQ(shown(*w, QStringLiteral("客户")), QStringList{QStringLiteral("乙")});
 }
 
 TEST_F(RegisterWindowTest, ResultModesBindMySumAndShowAFailingQuerysReason)

@@ -38,21 +38,16 @@ protected:
     int row = 0;
 };
 
-TEST_F(RowFormulas, PreambleValuesFollowTheRegistersNumberRule)
+TEST_F(RowFormulas, ThePreambleFollowsTheRegistersNumberRule)
 {
-    const std::vector<PreambleValue> v = preambleValues(rs, row, columns());
-    using K = PreambleValue::Kind;
-    const std::vector<PreambleValue> expected{{QStringLiteral("单价"), K::Number, QStringLiteral("2.5")},
-                                              {QStringLiteral("数量"), K::Number, QStringLiteral("4")},
-                                              {QStringLiteral("金额"), K::Null, {}},
-                                              {QStringLiteral("备注"), K::Text, QStringLiteral("说\"明")},
-                                              {QStringLiteral("日期"), K::Date, QStringLiteral("2026-12-17")}};
-    EXPECT_EQ(v, expected); // the picture gives no line
+    rs.setValue(row, QStringLiteral("日期"), QVariant());
+    const QString script = rowScript(rs, row, columns(), QStringLiteral("x=1"), session.user());
+    EXPECT_EQ(script, QStringLiteral("[单价]=2.5\n[数量]=4\n[金额]=Null\n[备注]=\"说\"\"明\"\n[日期]=Null\nx=1"));
 }
 
 TEST_F(RowFormulas, RunsWriteShownColumnsBackAndLeaveHiddenOnesAlone)
 {
-    RowFormula f(fakePreamble);
+    RowFormula f;
     struct Case {
         const char *formula;
         QStringList hidden;
@@ -79,7 +74,7 @@ TEST_F(RowFormulas, RunsWriteShownColumnsBackAndLeaveHiddenOnesAlone)
 
 TEST_F(RowFormulas, LineBreaksInATextValueNeverRunAsScript)
 {
-    RowFormula f(fakePreamble);
+    RowFormula f;
     for (const QString &text : {QStringLiteral("a\n[金额]=99"), QStringLiteral("a\r[金额]=99"), QStringLiteral("a\r\nb")}) {
         rs.setValue(row, QStringLiteral("金额"), QVariant());
         rs.setValue(row, QStringLiteral("备注"), text);
@@ -91,7 +86,7 @@ TEST_F(RowFormulas, LineBreaksInATextValueNeverRunAsScript)
 
 TEST_F(RowFormulas, AnInvalidResultBecomesNullAndTheEngineKeepsEarlierRuns)
 {
-    RowFormula f(fakePreamble);
+    RowFormula f;
     EXPECT_TRUE(f.run(rs, row, columns(), QStringLiteral("Function Twice(x)\nTwice = x * 2\nEnd Function\n[金额]=\"abc\""),
                       session.user()).ok);
     EXPECT_TRUE(rs.value(row, QStringLiteral("金额")).isNull());
@@ -102,7 +97,7 @@ TEST_F(RowFormulas, AnInvalidResultBecomesNullAndTheEngineKeepsEarlierRuns)
 
 TEST_F(RowFormulas, AnErrorNamesItsLineCountedWithThePreambleAndWritesNothing)
 {
-    RowFormula f(fakePreamble);
+    RowFormula f;
     rs.setValue(row, QStringLiteral("金额"), 1);
     const RowFormula::Outcome out =
         f.run(rs, row, columns(), QStringLiteral("[金额]=[单价]*[数量]\n[金额]=[金额] +* 2"), session.user());
