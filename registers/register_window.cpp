@@ -523,6 +523,24 @@ void RegisterForm::selectGridRow(int row)
     view_->selectRow(row - 1);
 }
 
+std::vector<int> RegisterForm::selectionBlockRows() const
+{
+    std::vector<int> out;
+    for (const auto &block : view_->selectedBlocks())
+        out.push_back(block.first);
+    return out;
+}
+
+QVariant RegisterForm::value(int row, const QString &column) const
+{
+    const int record = proxy_->recordAt(row);
+    const int col = rs_.isOpen() ? rs_.columnIndex(column) : -1;
+    if (record < 0 || col < 0)
+        return {};
+    const QVariant v = rs_.value(record, col);
+    return v.isNull() ? QVariant() : v;
+}
+
 // ---- the opener ------------------------------------------------------------------------
 
 void registerRegisterWindows(core::Session &session)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/register_rows.h"
 #include "fillin/registerwindow.h"
 #include "platform/grid/frozen_columns.h"
 #include "platform/grid/grid_view.h"
@@ -31,7 +32,7 @@ inline const QString kPictureFilter =
     QStringLiteral("图像文件(*.bmp;*.ico;*.jpg;*.png;*.gif)|*.bmp;*.ico;*.jpg;*.png;*.gif");
 inline constexpr int kGridTopTwips = 1035; // below the menu bar and toolbar
 
-class RegisterForm : public QWidget, public fillin::RegisterWindow {
+class RegisterForm : public QWidget, public fillin::RegisterWindow, public core::RegisterRowSource {
     Q_OBJECT
 public:
     // The window takes its mode and template from the session's mode text
@@ -113,6 +114,13 @@ public:
     QStringList gridHeaders() const override;
     void setRowHighlight(bool wholeRow) override;
     void selectGridRow(int row) override;
+
+    // core::RegisterRowSource: the grid's rows by view index.
+    int rowCount() const override { return proxy_->rowCount(); }
+    std::vector<int> selectionBlockRows() const override;
+    QStringList columnNames() const override { return gridHeaders(); }
+    QVariant value(int row, const QString &column) const override;
+    QString registerTable() const override { return query_.table; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;

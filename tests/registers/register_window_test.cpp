@@ -98,6 +98,22 @@ TEST_F(RegisterWindowTest, TableModesLoadEveryRowAndTheProxyAppliesSortAndFilter
     EXPECT_EQ(shown(*w, QStringLiteral("客户")), QStringList{QStringLiteral("乙")});
 }
 
+TEST_F(RegisterWindowTest, TheBatchPrintReadsTheRowsAsShown)
+{
+    auto w = open(QStringLiteral("批量套打 - 发票"));
+    w->applyFilter(QStringLiteral(" WHERE \"客户\" LIKE ?"), {QStringLiteral("%甲%")});
+    core::RegisterRowSource &rows = *w;
+    EXPECT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.registerTable(), QStringLiteral("批量套打_发票"));
+    EXPECT_EQ(rows.columnNames().mid(0, 2), (QStringList{QStringLiteral("ID"), QStringLiteral("客户")}));
+    EXPECT_EQ(rows.value(1, QStringLiteral("客户")).toString(), QStringLiteral("甲乙"));
+    EXPECT_EQ(rows.id(1).toInt(), 4);
+    EXPECT_FALSE(rows.value(0, QStringLiteral("金额")).isValid()); // Null
+    EXPECT_FALSE(rows.value(0, QStringLiteral("没有")).isValid());
+    selectRows(*w, {0, 1});
+    EXPECT_EQ(rows.selectionBlockRows(), std::vector<int>{0});
+}
+
 TEST_F(RegisterWindowTest, ResultModesBindMySumAndShowAFailingQuerysReason)
 {
     auto empty = open(QStringLiteral("单票汇总 - 发票"));
