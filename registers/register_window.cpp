@@ -325,6 +325,7 @@ void RegisterForm::OpenRowForEdit(int viewRow, int column)
         }
         view_->setHoverAt(-1);
         view_->beginRowEdit(viewRow);
+        frozen_->sync();
         return;
     }
     default: return;
