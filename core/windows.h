@@ -32,7 +32,9 @@ inline const WindowSpec kFormulaEditor{kFormulaEditorName, {kTname, kDialogResul
 // ---- the bill register ----------------------------------------------------------
 inline const QString kRegisterName = QStringLiteral("Frm票据打印_票据查询");
 inline const QString kFilterStr = QStringLiteral("FilterStr"); // the condition the register opens with
-inline const WindowSpec kRegister{kRegisterName, {kFilterStr}};
+inline const QString kMySum = QStringLiteral("MySum");         // the query of a result mode
+inline const QString kMyGroup = QStringLiteral("MyGroup");     // a result's grouping column: not empty
+inline const WindowSpec kRegister{kRegisterName, {kFilterStr, kMySum, kMyGroup}};
 
 // ---- other windows opened with members ------------------------------------------
 inline const QString kImportFileName = QStringLiteral("ImportFile");

@@ -11,6 +11,7 @@
 #include "printing/billprint.h"
 #include "printing/printinglink.h"
 #include "printing/printingwindows.h"
+#include "registers/register_window.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -49,6 +50,7 @@ int main(int argc, char **argv)
         };
         tw::fillin::registerBatchPrintWindow(session);
         tw::app::registerMaintenanceWindows(session);
+        tw::registers::registerRegisterWindows(session);
         tw::cashier::registerCashierWindows(session);
     });
 }

@@ -1,0 +1,177 @@
+// The register window over 100,000 bills of a 20-field template (numbers,
+// a date, pictures): AddTable to the first offscreen paint, a two-key sort
+// and a LIKE-plus-range filter of the rows held. Each figure is the median
+// of three runs; targets (reported, not asserted): AddTable to first paint
+// under 1 s, sort and filter under 0.3 s each.
+#include "core/session.h"
+#include "platform/db.h"
+#include "platform/grid/grid_view.h"
+#include "registers/cell_delegates.h"
+#include "registers/register_window.h"
+#include "templates/fieldrecord.h"
+#include "templates/templaterecord.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+using namespace tw;
+using templates::FieldType;
+
+constexpr int kBills = 100000;
+const QString kTemplate = QStringLiteral("基准");
+
+QByteArray picture(int i)
+{
+    QImage image(16, 8, QImage::Format_RGB32);
+    image.fill(QColor::fromHsv(i % 360, 200, 200));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void makeAccountSet(const QString &path)
+{
+    db::Connection c(path);
+    templates::TemplateRecord t = templates::newTemplate(QStringLiteral("支票"), kTemplate);
+    t.blankPage = true;
+    t.frozenColumns = 1;
+    templates::createTemplate(c, t);
+    std::vector<templates::FieldRecord> fields;
+    auto add = [&](FieldType type, const QString &name, std::initializer_list<std::pair<int, QString>> params) {
+        templates::FieldRecord f = templates::newField(type, QString(), name, 0, int(fields.size()));
+        for (const auto &[n, v] : params)
+            f.setParam(n, v);
+        fields.push_back(f);
+    };
+    for (int i = 1; i <= 8; ++i)
+        add(FieldType::TextBox, QStringLiteral("数%1").arg(i), {{1, QStringLiteral("11")}, {2, QStringLiteral("0.00")}});
+    add(FieldType::Date, QStringLiteral("日期"), {{1, QStringLiteral("0")}});
+    add(FieldType::Image, QStringLiteral("图片"), {{5, QStringLiteral("1")}, {6, QStringLiteral("1")}});
+    for (int i = 1; i <= 10; ++i)
+        add(FieldType::TextBox, QStringLiteral("文%1").arg(i), {});
+    templates::saveFields(c, kTemplate, fields);
+
+    QStringList names, marks;
+    for (const auto &f : fields) {
+        names << db::quoteIdent(f.name);
+        marks << QStringLiteral("?");
+    }
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(db::quoteIdent(templates::billRegisterTable(kTemplate)), names.join(QLatin1Char(',')),
+                                 marks.join(QLatin1Char(',')));
+    std::vector<QByteArray> pictures;
+    for (int i = 0; i < 64; ++i)
+        pictures.push_back(picture(i));
+    db::Transaction tx(c);
+    for (int r = 0; r < kBills; ++r) {
+        QVariantList v;
+        for (int i = 1; i <= 8; ++i)
+            v << double((r * 7919 + i * 104729) % 100000) / 100.0;
+        v << QDate(2026, 1, 1).addDays(r % 365).toString(QStringLiteral("yyyy-MM-dd"));
+        v << pictures[size_t(r % 64)];
+        for (int i = 1; i <= 10; ++i)
+            v << QStringLiteral("客户%1-%2").arg((r * 31 + i) % 5000).arg(i);
+        c.exec(sql, v);
+    }
+    tx.commit();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void report(const char *what, const std::vector<double> &ms, double target)
+{
+    std::printf("%-34s median %8.1f ms  (runs:", what, median(ms));
+    for (double m : ms)
+        std::printf(" %.1f", m);
+    std::printf(")  target < %.0f ms  %s\n", target, median(ms) < target ? "met" : "NOT met");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.KVB"));
+    if (!QFile::copy(QStringLiteral(TW_BENCH_ACCOUNT_SET), path)) {
+        std::fprintf(stderr, "the supplied account set is missing: %s\n", TW_BENCH_ACCOUNT_SET);
+        return 1;
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QElapsedTimer setup;
+    setup.start();
+    makeAccountSet(path);
+    std::printf("register_bench: %d bills of a 20-field template (8 numbers, a date, a picture, 10 texts); "
+                "set up in %.1f s\n",
+                kBills, double(setup.elapsed()) / 1000.0);
+
+    core::Session session;
+    session.setDataSource(path);
+    session.setConStr(db::buildConStr(path));
+    session.setUser(QStringLiteral("系统管理员"));
+
+    std::vector<double> open, sort, filter, specFilter;
+    for (int run = 0; run < 3; ++run) {
+        session.setLoadCaption(QStringLiteral("票据查询 - ") + kTemplate);
+        registers::RegisterForm w(session);
+        w.resize(1200, 800);
+        QElapsedTimer t;
+        t.start();
+        w.load();
+        w.show();
+        w.view()->viewport()->repaint();
+        open.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (run == 0) {
+            const int pic = w.recordSet().columnIndex(QStringLiteral("图片"));
+            if (auto *d = qobject_cast<registers::PictureCellDelegate *>(w.view()->itemDelegateForColumn(pic)))
+                std::printf("pictures decoded for the first paint: %d of %d rows\n", d->decoded(), kBills);
+        }
+
+        t.restart();
+        w.applySort({{{QStringLiteral("文3"), true}, {QStringLiteral("数2"), false}}});
+        w.view()->viewport()->repaint();
+        sort.push_back(double(t.nsecsElapsed()) / 1e6);
+
+        t.restart();
+        w.applyFilter(QStringLiteral(" WHERE \"文1\" LIKE ? AND \"数1\" BETWEEN ? AND ?"),
+                      {QStringLiteral("%客户1%"), 100.0, 600.0});
+        w.view()->viewport()->repaint();
+        filter.push_back(double(t.nsecsElapsed()) / 1e6);
+        const int sqlRows = w.proxy()->rowCount();
+
+        datatables::FilterSpec spec;
+        spec.rows = {{false, QStringLiteral("文1"), datatables::Relation::Contains, datatables::FieldKind::Text, QStringLiteral("客户1")},
+                     {false, QStringLiteral("数1"), datatables::Relation::GreaterEqual, datatables::FieldKind::Number, QStringLiteral("100")},
+                     {false, QStringLiteral("数1"), datatables::Relation::LessEqual, datatables::FieldKind::Number, QStringLiteral("600")}};
+        t.restart();
+        w.applyFilter(spec);
+        w.view()->viewport()->repaint();
+        specFilter.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (run == 0)
+            std::printf("rows: %d loaded, %d after the SQL filter, %d after the dialog's filter\n", w.recordSet().rowCount(),
+                        sqlRows, w.proxy()->rowCount());
+        w.IsChanged = false;
+        w.close();
+    }
+    report("AddTable to first paint", open, 1000);
+    report("two-key sort of the rows held", sort, 300);
+    report("LIKE-plus-range filter (FilterStr)", filter, 300);
+    report("the same as the dialog's filter", specFilter, 300);
+    return 0;
+}

@@ -1,0 +1,49 @@
+#pragma once
+#include "templates/fieldrecord.h"
+
+#include <QChar>
+#include <QString>
+#include <Qt>
+
+// The cell type of a register column, chosen from its field record: what
+// the column's delegate shows and edits, its bounds and its alignment.
+namespace tw::registers {
+
+enum class CellKind {
+    Text,          // one line
+    MultiLineText, // wrapped over the row's height
+    Number,
+    Date,          // "-" between the parts, four-digit year, spin buttons
+    CheckBox,
+    Picture,       // the column's bytes shown as a picture
+};
+
+struct CellSpec {
+    CellKind kind = CellKind::MultiLineText;
+    // Number cells.
+    double minimum = 0;
+    double maximum = 0;
+    int decimals = 0;
+    bool groupSeparator = false; // "," between thousands ("." is the point)
+    // Check-box cells: the glyphs of the states (two or three characters).
+    QString glyphs;
+    Qt::Alignment horizontal = Qt::AlignLeft; // vertical is centred for every column
+
+    int checkStates() const { return glyphs.size() >= 3 ? 3 : 2; }
+    bool operator==(const CellSpec &) const = default;
+};
+
+// The cell type of a field's register column (the first rule that holds
+// decides: pictures stored in the register, check boxes, dates, numbered
+// labels and text boxes, auto numbers, amounts, then text).
+CellSpec cellSpecFor(const templates::FieldRecord &field);
+
+// Decimal places of a custom format: the characters after its first ".".
+int decimalsOfFormat(const QString &format);
+
+// The cells of summary columns: a count is a whole number, a total a
+// number, whatever the type of the field they count or total.
+CellSpec countCell();
+CellSpec totalCell();
+
+} // namespace tw::registers

@@ -1,0 +1,166 @@
+#pragma once
+#include "core/register_rows.h"
+#include "fillin/registerwindow.h"
+#include "platform/grid/frozen_columns.h"
+#include "platform/grid/grid_view.h"
+#include "datatables/filter_spec.h"
+#include "platform/recordset.h"
+#include "registers/register_layout.h"
+#include "registers/register_model.h"
+#include "registers/register_query.h"
+#include "registers/row_formula.h"
+
+#include <QLabel>
+#include <QWidget>
+#include <memory>
+
+namespace tw::core {
+class Session;
+}
+
+// The register window Frm票据打印_票据查询: one template's bill register,
+// batch table or management view, or a summary or linked-query result, in
+// one grid over an editable client-side record set. Mode and template come
+// once from the mode text it loads with; the grid loads the rows without
+// filter or order and its proxy applies FilterStr and the template's sort.
+namespace tw::registers {
+
+inline const QString kRegisterWindowName = QStringLiteral("Frm票据打印_票据查询");
+inline const QString kAskSaveChanges = QStringLiteral("是否保存对数据的更改？");
+inline const QString kFillInOpen = QStringLiteral("已存在票据打印,请从主界面直接进入票据查询后操作!");
+inline const QString kPictureFilter =
+    QStringLiteral("图像文件(*.bmp;*.ico;*.jpg;*.png;*.gif)|*.bmp;*.ico;*.jpg;*.png;*.gif");
+inline constexpr int kGridTopTwips = 1035; // below the menu bar and toolbar
+
+class RegisterForm : public QWidget, public fillin::RegisterWindow, public core::RegisterRowSource {
+    Q_OBJECT
+public:
+    // The window takes its mode and template from the session's mode text
+    // when it loads.
+    explicit RegisterForm(core::Session &session, QWidget *parent = nullptr);
+    ~RegisterForm() override;
+
+    // Public members.
+    QString MySum;
+    QString MyGroup;
+    QString FilterStr;          // " WHERE " + condition, or empty
+    QVariantList FilterParams;  // the values of FilterStr's "?" placeholders
+    bool IsChanged = false;
+    int GridTopRow = 1;
+    QString FormulaStr;
+    std::vector<QColor> StatusColor;
+
+    // Form load: mode and template from the mode text, then AddTable.
+    void load();
+    // Binds the grid to the query of the window's mode (its own mode and
+    // template, whatever the frame's mode text says now).
+    void AddTable() override;
+    // A new filter (FilterStr and its values) or new sort keys applied to
+    // the rows held, without loading them again.
+    void applyFilter(const QString &where, const QVariantList &params);
+    // A filter of the filter dialog: FilterStr becomes its SQL form and the
+    // proxy applies its predicate to the rows held.
+    void applyFilter(const datatables::FilterSpec &spec);
+    void applySort(const datatables::SortOrder &order);
+    // The right check of the register (true: denied, warned).
+    bool CheckLimit(const QString &right);
+
+    // Shown again by an opener with a caption: with another caption the
+    // window asks about pending edits, then takes the new mode and
+    // template and binds again. False when the user cancelled.
+    bool showFor(const QString &caption);
+    // The close question; true when the window may close.
+    bool tryClose();
+
+    // Grid events and row commands.
+    void RunTemplateFormula(int record);
+    void SaveColumnWidth(int column, double twips);
+    void OpenRowForEdit(int viewRow, int column);
+    void SetRowHeight();
+    void AddRegisterRow();
+    void DeleteRegisterRow();
+    // Loads a picture file into a record's picture column (bytes read from
+    // the file); false when the file cannot be read.
+    bool loadPicture(int record, int column, const QString &path);
+
+    RegisterMode mode() const { return mode_.mode; }
+    QString modeText() const { return caption_; }
+    QString templateName() const { return mode_.templateName; }
+    const RegisterQuery &query() const { return query_; }
+    const LayoutPlan &layout() const { return plan_; }
+    // The reason a query failed, shown over the empty grid; empty when bound.
+    QString bindError() const { return errorText_; }
+
+    grid::GridView *view() const { return view_; }
+    grid::GridProxy *proxy() const { return proxy_; }
+    RegisterModel *model() const { return model_; }
+    grid::FrozenColumns *frozen() const { return frozen_; }
+    db::RecordSet &recordSet() { return rs_; }
+    db::Connection &connection() { return conn_; }
+    RowFormula &formula() { return formula_; }
+    // The grid's columns in display order (record-set indexes).
+    std::vector<int> displayColumns() const;
+
+    // fillin::RegisterWindow
+    QString caption() const override { return caption_; }
+    QVariant currentValue(const QString &column) const override;
+    int bookmark() const override;
+    void setBookmark(int position) override;
+    int recordCount() const override { return proxy_->rowCount(); }
+    void moveFirst() override;
+    void movePrevious() override;
+    void moveNext() override;
+    void moveLast() override;
+    QStringList gridHeaders() const override;
+    void setRowHighlight(bool wholeRow) override;
+    void selectGridRow(int row) override;
+
+    // core::RegisterRowSource: the grid's rows by view index.
+    int rowCount() const override { return proxy_->rowCount(); }
+    std::vector<int> selectionBlockRows() const override;
+    QStringList columnNames() const override { return gridHeaders(); }
+    QVariant value(int row, const QString &column) const override;
+    QString registerTable() const override { return query_.table; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void takeModeText(const QString &text);
+    void applySortAndFilter();
+    void ApplyRegisterColumns();
+    void showBindError(const QString &message);
+    bool writeBatch();
+    // Asks about unwritten changes: Yes writes them, No drops them; false
+    // for Cancel or a failed write.
+    bool askPendingChanges();
+    int currentRecord() const;
+    void refreshRow(int record);
+
+    core::Session &session_;
+    QString caption_;
+    ModeText mode_;
+    db::Connection conn_;
+    db::RecordSet rs_;
+    RegisterQuery query_;
+    std::optional<datatables::FilterSpec> filterSpec_; // FilterStr's own predicate, when it came as a spec
+    LayoutPlan plan_;
+    RegisterModel *model_ = nullptr;
+    grid::GridProxy *proxy_ = nullptr;
+    grid::GridView *view_ = nullptr;
+    grid::FrozenColumns *frozen_ = nullptr;
+    QLabel *error_ = nullptr;
+    QString errorText_;
+    RowFormula formula_;
+    bool closing_ = false;
+    bool loaded_ = false;
+};
+
+// Registers the register window's opener: one shared window for the table
+// modes and 多票联查, a new one for every summary.
+void registerRegisterWindows(core::Session &session);
+// The shared window, or null.
+RegisterForm *sharedRegister();
+
+} // namespace tw::registers

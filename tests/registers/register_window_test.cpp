@@ -1,0 +1,362 @@
+#include "core/bill_accounts.h"
+#include "fillin/fillinwindow.h"
+#include "platform/grid/frozen_columns.h"
+#include "register_fixture.h"
+#include "registers/cell_delegates.h"
+#include "registers/register_window.h"
+
+#include "core/windows.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+
+namespace tw::test::registers {
+
+using namespace tw::registers;
+
+class RegisterWindowTest : public RegisterFixture {
+protected:
+    void SetUp() override
+    {
+        RegisterFixture::SetUp();
+        makeTemplate(QStringLiteral("发票"),
+                     {field(FieldType::TextBox, QStringLiteral("客户")),
+                      field(FieldType::TextBox, QStringLiteral("单价"), {{1, "11"}, {2, "0.00"}}),
+                      field(FieldType::TextBox, QStringLiteral("数量"), {{1, "11"}}),
+                      field(FieldType::TextBox, QStringLiteral("金额"), {{1, "11"}, {2, "0.00"}}),
+                      field(FieldType::Image, QStringLiteral("图"), {{5, "1"}, {6, "1"}})},
+                     1, 20, QStringLiteral("[金额]=[单价]*[数量]"));
+        const char *names[] = {"丙", "甲", "乙", "甲乙", "丁"};
+        for (int i = 0; i < 5; ++i)
+            for (const QString &t : {QStringLiteral("票据查询_发票"), QStringLiteral("批量套打_发票")})
+                insertRow(t, {{QStringLiteral("客户"), QString::fromUtf8(names[i])},
+                              {QStringLiteral("单价"), i + 1},
+                              {QStringLiteral("数量"), 10 - i}});
+    }
+
+    std::unique_ptr<RegisterForm> open(const QString &caption, const QString &mySum = {}, const QString &myGroup = {})
+    {
+        session.setLoadCaption(caption);
+        auto w = std::make_unique<RegisterForm>(session);
+        w->MySum = mySum;
+        w->MyGroup = myGroup;
+        w->load();
+        return w;
+    }
+
+    // The column of the first view row, as shown.
+    static QStringList shown(RegisterForm &w, const QString &column)
+    {
+        QStringList out;
+        const int col = w.recordSet().columnIndex(column);
+        for (int r = 0; r < w.proxy()->rowCount(); ++r)
+            out << w.proxy()->index(r, col).data().toString();
+        return out;
+    }
+
+    static void selectRows(RegisterForm &w, std::initializer_list<int> rows)
+    {
+        w.view()->clearSelection();
+        for (int r : rows)
+            w.view()->selectionModel()->select(w.proxy()->index(r, 0),
+                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+};
+
+TEST_F(RegisterWindowTest, TableModesLoadEveryRowAndTheProxyAppliesSortAndFilter)
+{
+    auto w = open(QStringLiteral("票据查询 - 发票"));
+    EXPECT_EQ(w->mode(), RegisterMode::Query);
+    EXPECT_EQ(shown(*w, QStringLiteral("客户")),
+              (QStringList{QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("甲乙"), QStringLiteral("丁")}));
+    EXPECT_EQ(w->gridHeaders().mid(0, 3), (QStringList{QStringLiteral("ID"), QStringLiteral("客户"), QStringLiteral("单价")}));
+    EXPECT_TRUE(w->view()->isColumnHidden(0));
+    EXPECT_EQ(w->frozen()->count(), 2);
+    // a header click toggles its bold type; two leave it as it was
+    emit w->view()->horizontalHeader()->sectionClicked(1);
+    EXPECT_TRUE(w->model()->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    emit w->view()->horizontalHeader()->sectionClicked(1);
+    EXPECT_FALSE(w->model()->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+
+    addSortKey(QStringLiteral("发票"), QStringLiteral("数量"), QStringLiteral("ASC"));
+    w->FilterStr = QStringLiteral(" WHERE \"客户\" LIKE ? AND \"单价\" BETWEEN ? AND ?");
+    w->FilterParams = {QStringLiteral("%甲%"), 1, 4};
+    session.setLoadCaption(QStringLiteral("批量套打 - 别的")); // other windows change the mode text
+    w->AddTable();
+    EXPECT_EQ(w->templateName(), QStringLiteral("发票"));
+    EXPECT_EQ(shown(*w, QStringLiteral("客户")), (QStringList{QStringLiteral("甲乙"), QStringLiteral("甲")}));
+    EXPECT_EQ(w->recordSet().rowCount(), 5); // the rows stay loaded, the proxy hides them
+    // the same rows in SQL, for statements that need them
+    const SqlText sql = w->query().ordered();
+    EXPECT_EQ(conn->query(sql.text, sql.params).size(), 2);
+
+    // a filter of the filter dialog: its predicate on the rows held, its SQL in FilterStr
+    datatables::FilterSpec spec;
+    spec.rows = {{false, QStringLiteral("客户"), datatables::Relation::Contains, datatables::FieldKind::Text, QStringLiteral("乙")},
+                 {false, QStringLiteral("单价"), datatables::Relation::LessEqual, datatables::FieldKind::Number, QStringLiteral("3")}};
+    w->applyFilter(spec);
+    EXPECT_EQ(shown(*w, QStringLiteral("客户")), QStringList{QStringLiteral("乙")});
+    EXPECT_TRUE(w->FilterStr.startsWith(QStringLiteral(" WHERE ")));
+    EXPECT_EQ(w->FilterParams.size(), 2);
+    const SqlText same = w->query().ordered();
+    EXPECT_EQ(conn->query(same.text, same.params).size(), 1);
+    w->AddTable(); // a new binding keeps the filter
+    EXPECT_EQ(shown(*w, QStringLiteral("客户")), QStringList{QStringLiteral("乙")});
+}
+
+TEST_F(RegisterWindowTest, TheBatchPrintReadsTheRowsAsShown)
+{
+    auto w = open(QStringLiteral("批量套打 - 发票"));
+    w->applyFilter(QStringLiteral(" WHERE \"客户\" LIKE ?"), {QStringLiteral("%甲%")});
+    core::RegisterRowSource &rows = *w;
+    EXPECT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(rows.registerTable(), QStringLiteral("批量套打_发票"));
+    EXPECT_EQ(rows.columnNames().mid(0, 2), (QStringList{QStringLiteral("ID"), QStringLiteral("客户")}));
+    EXPECT_EQ(rows.value(1, QStringLiteral("客户")).toString(), QStringLiteral("甲乙"));
+    EXPECT_EQ(rows.id(1).toInt(), 4);
+    EXPECT_FALSE(rows.value(0, QStringLiteral("金额")).isValid()); // Null
+    EXPECT_FALSE(rows.value(0, QStringLiteral("没有")).isValid());
+    selectRows(*w, {0, 1});
+    EXPECT_EQ(rows.selectionBlockRows(), std::vector<int>{0});
+}
+
+TEST_F(RegisterWindowTest, ResultModesBindMySumAndShowAFailingQuerysReason)
+{
+    auto empty = open(QStringLiteral("单票汇总 - 发票"));
+    EXPECT_EQ(empty->proxy()->rowCount(), 0);
+    EXPECT_TRUE(empty->bindError().isEmpty());
+
+    auto bad = open(QStringLiteral("单票汇总 - 发票"), QStringLiteral("SELECT 没有 FROM 票据查询_发票"));
+    EXPECT_EQ(bad->proxy()->rowCount(), 0);
+    EXPECT_FALSE(bad->bindError().isEmpty());
+
+    auto sum = open(QStringLiteral("单票汇总 - 发票"),
+                    QStringLiteral("SELECT 客户, SUM(单价) AS 单价_合计 FROM 票据查询_发票 GROUP BY 客户"), QStringLiteral("客户"));
+    EXPECT_EQ(sum->proxy()->rowCount(), 5);
+    EXPECT_FALSE(sum->model()->flags(sum->model()->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(sum->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(245, 245, 220));
+
+    auto linked = open(QStringLiteral("多票联查"), QStringLiteral("SELECT '发票' AS 票据模板名称, 单价 FROM 票据查询_发票"),
+                       QStringLiteral("True"));
+    EXPECT_EQ(linked->view()->columnWidthTwips(0), 3000);
+    EXPECT_EQ(linked->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(245, 245, 220));
+}
+
+TEST_F(RegisterWindowTest, EditingABatchRowRunsTheFormulaAndLocksItsTarget)
+{
+    auto w = open(QStringLiteral("批量套打 - 发票"));
+    const int amount = w->recordSet().columnIndex(QStringLiteral("金额"));
+    const int price = w->recordSet().columnIndex(QStringLiteral("单价"));
+    EXPECT_FALSE(w->model()->flags(w->model()->index(0, amount)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(w->model()->flags(w->model()->index(0, price)) & Qt::ItemIsEditable);
+    EXPECT_EQ(w->FormulaStr, QStringLiteral("[金额]=[单价]*[数量]"));
+    ASSERT_TRUE(w->proxy()->setData(w->proxy()->index(1, price), QStringLiteral("3")));
+    const int record = w->proxy()->recordAt(1);
+    EXPECT_EQ(w->recordSet().value(record, amount), 27.0);
+    EXPECT_TRUE(w->IsChanged);
+    EXPECT_EQ(w->proxy()->index(1, amount).data().toString(), QStringLiteral("27"));
+}
+
+TEST_F(RegisterWindowTest, DeleteRemovesEveryRowOfEachBlockAndAddAppendsOne)
+{
+    auto w = open(QStringLiteral("批量套打 - 发票"));
+    w->DeleteRegisterRow();
+    EXPECT_FALSE(w->IsChanged);
+    selectRows(*w, {0, 1, 3});
+    w->DeleteRegisterRow();
+    EXPECT_EQ(shown(*w, QStringLiteral("客户")), (QStringList{QStringLiteral("乙"), QStringLiteral("丁")}));
+    EXPECT_TRUE(w->IsChanged);
+    w->AddRegisterRow();
+    EXPECT_EQ(w->proxy()->rowCount(), 3);
+    EXPECT_TRUE(shown(*w, QStringLiteral("客户")).last().isEmpty());
+    ASSERT_TRUE(w->tryClose()); // Yes by default
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM 批量套打_发票")).toInt(), 3);
+}
+
+TEST_F(RegisterWindowTest, APictureComesFromTheChosenFileAndPaintsWithoutATemporaryFile)
+{
+    auto w = open(QStringLiteral("批量套打 - 发票"));
+    const QString file = scratch_.path(QStringLiteral("印.png"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(pngBytes({8, 4}, Qt::blue));
+    }
+    const int pic = w->recordSet().columnIndex(QStringLiteral("图"));
+    responder.script.cancel();
+    w->OpenRowForEdit(2, pic);
+    EXPECT_EQ(w->view()->mode(), grid::GridView::Mode::Selection); // cancelled: nothing changes
+    EXPECT_FALSE(w->IsChanged);
+    responder.script.answerText(file);
+    w->OpenRowForEdit(2, pic);
+    EXPECT_EQ(w->view()->mode(), grid::GridView::Mode::RowEdit);
+    EXPECT_TRUE(w->IsChanged);
+    EXPECT_EQ(w->recordSet().value(w->proxy()->recordAt(2), pic).toByteArray(), pngBytes({8, 4}, Qt::blue));
+    auto *d = qobject_cast<PictureCellDelegate *>(w->view()->itemDelegateForColumn(pic));
+    ASSERT_TRUE(d);
+    EXPECT_FALSE(d->picture(w->proxy()->index(2, pic)).isNull());
+    EXPECT_TRUE(d->picture(w->proxy()->index(0, pic)).isNull());
+    w->resize(800, 400);
+    w->show();
+    w->view()->viewport()->repaint();
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("Tmp"))));
+}
+
+TEST_F(RegisterWindowTest, ClosingAsksOnlyWithChangesAndHonoursEachAnswer)
+{
+    struct Case {
+        ui::Answer answer;
+        bool closes;
+        int stored; // rows in the batch table afterwards
+    } cases[] = {{ui::Answer::Cancel, false, 5}, {ui::Answer::No, true, 5}, {ui::Answer::Yes, true, 4}};
+    for (const Case &c : cases) {
+        auto w = open(QStringLiteral("批量套打 - 发票"));
+        const size_t before = responder.script.calls().size();
+        selectRows(*w, {0});
+        w->DeleteRegisterRow();
+        responder.script.answer(c.answer);
+        EXPECT_EQ(w->tryClose(), c.closes);
+        ASSERT_EQ(responder.script.calls().size(), before + 1);
+        EXPECT_EQ(responder.script.calls().back().text, kAskSaveChanges);
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM 批量套打_发票")).toInt(), c.stored);
+        if (!c.closes)
+            EXPECT_TRUE(w->IsChanged);
+        else
+            EXPECT_FALSE(w->IsChanged);
+    }
+    auto quiet = open(QStringLiteral("票据查询 - 发票"));
+    const size_t before = responder.script.calls().size();
+    EXPECT_TRUE(quiet->tryClose());
+    EXPECT_EQ(responder.script.calls().size(), before);
+}
+
+TEST_F(RegisterWindowTest, ManagementModeShowsItsColumnsAndRefreshesTheOverviewOnClose)
+{
+    for (const QString &m : managementColumns())
+        conn->addColumn(QStringLiteral("票据查询_发票"), db::ColumnDef{m, db::ColumnType::Text, m == QStringLiteral("票据号码") ? 255 : 1});
+    auto w = open(QStringLiteral("票据管理 - 发票"));
+    EXPECT_EQ(w->gridHeaders().mid(0, 7),
+              (QStringList{QStringLiteral("ID"), QStringLiteral("票据号码"), QStringLiteral("出票"), QStringLiteral("报销"),
+                           QStringLiteral("核销"), QStringLiteral("作废"), QStringLiteral("客户")}));
+    EXPECT_EQ(w->frozen()->count(), 7);
+    EXPECT_EQ(w->view()->columnWidthTwips(1), 120 * 15);
+    ASSERT_EQ(w->StatusColor.size(), 6u);
+    QStringList changed;
+    QObject::connect(&session, &core::Session::changed, [&changed](const QString &t) { changed << t; });
+    EXPECT_TRUE(w->tryClose());
+    EXPECT_EQ(changed, QStringList{core::bills::kTable});
+}
+
+TEST_F(RegisterWindowTest, WidthsAndRowHeightAreStoredWhereTheModeSays)
+{
+    auto w = open(QStringLiteral("票据查询 - 发票"));
+    const int customer = w->recordSet().columnIndex(QStringLiteral("客户"));
+    w->SaveColumnWidth(customer, 1800);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT 列宽 FROM 模板明细表 WHERE 票据模板名称='发票' AND 控件名称='客户'")).toInt(), 120);
+    auto sum = open(QStringLiteral("单票汇总 - 发票"), QStringLiteral("SELECT 客户 FROM 票据查询_发票"));
+    sum->SaveColumnWidth(0, 3000);
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT 列宽 FROM 模板明细表 WHERE 票据模板名称='发票' AND 控件名称='客户'")).toInt(), 120);
+
+    struct Case {
+        std::optional<QString> answer;
+        double twips;
+        int stored;
+    } cases[] = {{QStringLiteral("30"), 450, 30}, {QStringLiteral("0"), 450, 30}, {QStringLiteral("x"), 450, 30},
+                 {std::nullopt, 450, 30}, {QStringLiteral("20"), 300, 20}};
+    for (const Case &c : cases) {
+        responder.script.answerText(c.answer);
+        w->SetRowHeight();
+        EXPECT_EQ(w->view()->rowHeightTwips(), c.twips);
+        EXPECT_EQ(conn->scalar(QStringLiteral("SELECT 行高 FROM 票据模板表 WHERE 票据模板名称='发票'")).toInt(), c.stored);
+    }
+}
+
+TEST_F(RegisterWindowTest, ADoubleClickOpensTheFillInWindowOnThatRowThroughTheRegistry)
+{
+    std::vector<core::OpenRequest> opened;
+    session.windows().add(tw::fillin::kFillInWindowName, [&opened](const core::OpenRequest &r) {
+        opened.push_back(r);
+        return core::OpenResult{true, true, {}};
+    });
+    auto w = open(QStringLiteral("票据查询 - 发票"));
+    w->OpenRowForEdit(3, 1);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].caption, QStringLiteral("票据打印 - 发票"));
+    EXPECT_EQ(session.loadCaption(), QStringLiteral("票据打印 - 发票"));
+    EXPECT_EQ(w->bookmark(), 4);
+    EXPECT_EQ(w->currentValue(QStringLiteral("客户")).toString(), QStringLiteral("甲乙"));
+    auto sum = open(QStringLiteral("单票汇总 - 发票"), QStringLiteral("SELECT 客户 FROM 票据查询_发票"));
+    sum->OpenRowForEdit(0, 0);
+    EXPECT_EQ(opened.size(), 1u);
+}
+
+TEST_F(RegisterWindowTest, ShownWithAnotherCaptionItAsksThenRebindsToTheNewTemplate)
+{
+    makeTemplate(QStringLiteral("收据"), {field(FieldType::TextBox, QStringLiteral("付款人"))});
+    auto w = open(QStringLiteral("批量套打 - 发票"));
+    selectRows(*w, {0});
+    w->DeleteRegisterRow();
+    responder.script.answer(ui::Answer::Cancel);
+    EXPECT_FALSE(w->showFor(QStringLiteral("票据查询 - 收据")));
+    EXPECT_EQ(w->templateName(), QStringLiteral("发票"));
+    responder.script.answer(ui::Answer::No);
+    EXPECT_TRUE(w->showFor(QStringLiteral("票据查询 - 收据")));
+    EXPECT_EQ(w->mode(), RegisterMode::Query);
+    EXPECT_EQ(w->templateName(), QStringLiteral("收据"));
+    EXPECT_TRUE(w->gridHeaders().contains(QStringLiteral("付款人")));
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM 批量套打_发票")).toInt(), 5);
+}
+
+TEST_F(RegisterWindowTest, TheOpenerSharesOneWindowAndMakesANewOneForEverySummary)
+{
+    registerRegisterWindows(session);
+    using core::windows::kMyGroup;
+    using core::windows::kMySum;
+    ASSERT_TRUE(core::windows::openRegister(session, QStringLiteral("票据查询"), QStringLiteral("发票")).accepted);
+    QPointer<RegisterForm> shared = sharedRegister();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->modeText(), QStringLiteral("票据查询 - 发票"));
+    EXPECT_TRUE(core::windows::openRegister(session, QStringLiteral("批量套打"), QStringLiteral("发票")).accepted);
+    EXPECT_EQ(sharedRegister(), shared.data());
+    EXPECT_EQ(shared->mode(), RegisterMode::Batch);
+    EXPECT_EQ(shared->recordSet().rowCount(), 5);
+
+    const QString sum = QStringLiteral("SELECT 客户, COUNT(*) AS 客户_统计 FROM 票据查询_发票 GROUP BY 客户");
+    QList<QPointer<RegisterForm>> summaries;
+    for (int i = 0; i < 2; ++i) {
+        const core::OpenResult r = session.open({.name = core::windows::kRegisterName,
+                                                 .caption = QStringLiteral("单票汇总 - 发票"),
+                                                 .owner = nullptr,
+                                                 .modal = false,
+                                                 .members = {{kMySum, sum}, {kMyGroup, QStringLiteral("客户")}}});
+        EXPECT_TRUE(r.accepted);
+    }
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *w = qobject_cast<RegisterForm *>(top); w && w != shared)
+            summaries << w;
+    ASSERT_EQ(summaries.size(), 2);
+    EXPECT_NE(summaries[0], summaries[1]);
+    EXPECT_EQ(summaries[0]->proxy()->rowCount(), 5);
+    EXPECT_EQ(sharedRegister(), shared.data());
+    EXPECT_EQ(shared->mode(), RegisterMode::Batch);
+    for (auto &w : summaries)
+        w->close();
+    shared->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(shared);
+    EXPECT_FALSE(sharedRegister());
+}
+
+TEST_F(RegisterWindowTest, TheGridStaysBelowTheBarsOnlyWhenTheWindowIsTallEnough)
+{
+    auto w = open(QStringLiteral("票据查询 - 发票"));
+    w->show();
+    w->resize(500, 400);
+    EXPECT_EQ(w->view()->geometry(), QRect(0, 69, 500, 331));
+    w->resize(300, 60);
+    EXPECT_EQ(w->view()->geometry(), QRect(0, 69, 500, 331));
+}
+
+} // namespace tw::test::registers
