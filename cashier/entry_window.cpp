@@ -252,9 +252,11 @@ FrmEntry::FrmEntry(core::Session &session, QWidget *parent) : QMainWindow(parent
     grid_->horizontalHeader()->setSectionsMovable(false);
     grid_->setStyleSheet(QStringLiteral("QTableView { gridline-color: rgb(211, 211, 211); }"));
     // Columns of the entry record set: 凭证字 is the 7th, 结算方式 the 10th.
-    grid_->setItemDelegate(new EntryDelegate(nullptr, grid_));
-    grid_->setItemDelegateForColumn(6, new EntryDelegate(&wordItems_, grid_));
-    grid_->setItemDelegateForColumn(9, new EntryDelegate(&methodItems_, grid_));
+    delegates_ = {new EntryDelegate(nullptr, grid_), new EntryDelegate(&wordItems_, grid_),
+                  new EntryDelegate(&methodItems_, grid_)};
+    grid_->setItemDelegate(delegates_[0]);
+    grid_->setItemDelegateForColumn(6, delegates_[1]);
+    grid_->setItemDelegateForColumn(9, delegates_[2]);
     setCentralWidget(grid_);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, &FrmEntry::saveColumnWidth);
     buildBars();
@@ -387,8 +389,8 @@ void FrmEntry::saveColumnWidth(int logical, int newSize)
 
 void FrmEntry::commitEdit()
 {
-    for (auto *d : grid_->findChildren<EntryDelegate *>(Qt::FindDirectChildrenOnly))
-        d->commitOpenEditor();
+    for (QStyledItemDelegate *d : delegates_)
+        static_cast<EntryDelegate *>(d)->commitOpenEditor();
 }
 
 bool FrmEntry::Save()

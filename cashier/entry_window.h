@@ -12,6 +12,7 @@
 
 class QAction;
 class QTableView;
+class QStyledItemDelegate;
 class QToolBar;
 
 namespace tw::core { class Session; }
@@ -113,6 +114,7 @@ private:
     QToolBar *toolbar_ = nullptr;
     std::map<QString, QAction *> actions_;
     QStringList wordItems_, methodItems_;
+    std::vector<QStyledItemDelegate *> delegates_; // the column editors, owned by the grid
     bool laying_ = false;
     bool loaded_ = false;
 };
