@@ -26,7 +26,7 @@ struct SchemaTable {
     QString createSql;
 };
 
-// 打印方案表, the print schemes.
+// 打印方案表, the print schemes; 页面设置, the page setup of grid reports.
 const std::vector<SchemaTable> &schemaTables();
 
 // Creates the tables of schemaTables() and adds the columns of

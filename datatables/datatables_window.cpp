@@ -1,5 +1,7 @@
 #include "datatables/datatables_window.h"
 
+#include "core/page_setup.h"
+#include "core/report_runner.h"
 #include "platform/messages.h"
 
 #include <QAction>
@@ -208,9 +210,9 @@ void DataTablesWindow::runCommand(int id)
     case 111: applyOutcome(DeleteDataRow(context(), *model_, view_->selectedRecords())); break;
     case 112: openOther(QStringLiteral("Frm公共_导入")); break;
     case 113: openOther(QStringLiteral("资料表导出")); break;
-    case 127: openOther(QStringLiteral("资料表预览")); break;
-    case 128: openOther(QStringLiteral("资料表打印")); break;
-    case 129: openOther(QStringLiteral("Frm公共_页面设置")); break;
+    case 127:
+    case 128: printReport(id); break;
+    case 129: editPageSetup(); break;
     default: break;
     }
 }
@@ -661,6 +663,31 @@ void DataTablesWindow::openOther(const QString &window)
     call.caption = kTableKey + currentTable();
     call.members[QStringLiteral("ActForm")] = QStringLiteral("资料表");
     host_.openDialog(call, this);
+}
+
+QString DataTablesWindow::pane(int position) const { return host_.paneText ? host_.paneText(position) : QString(); }
+
+// 预览 and 打印: the grid as a paged report under the window's page setup.
+void DataTablesWindow::printReport(int id)
+{
+    if (!rs_.isOpen())
+        return;
+    grid::ViewReportSource source(*view_, windowTitle(), pane(3), pane(7));
+    try {
+        core::runGridReport(conn_, source, core::kDataTablePageKey, commandById(id)->caption,
+                            id == 127 ? core::ReportOutput::Preview : core::ReportOutput::Print, this);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+    }
+}
+
+void DataTablesWindow::editPageSetup()
+{
+    try {
+        core::EditPageSetup(conn_, core::reportPreview().surface(), core::kDataTablePageKey, this);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+    }
 }
 
 } // namespace tw::datatables

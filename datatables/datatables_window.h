@@ -88,6 +88,9 @@ private:
     void openFilter();
     void openColumnProperties();
     void openOther(const QString &window);
+    void printReport(int id);
+    void editPageSetup();
+    QString pane(int position) const;
     std::vector<int> visibleColumns() const;
     QStringList headers() const;
 
