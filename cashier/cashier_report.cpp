@@ -1,5 +1,4 @@
 #include "cashier/cashier_report.h"
-#include "platform/dates.h"
 #include "platform/print/surface.h"
 
 #include <cmath>
@@ -8,210 +7,138 @@ namespace tw::cashier {
 
 namespace {
 
-constexpr double TitleHeight = 560;
-constexpr double CompanyHeight = 280;
-constexpr double Reserved = 1400; // title, company line and footer
-constexpr double FooterHeight = 250;
-constexpr double Rule = 20;
+using print::TableSetting;
 
-int bodyAlign(int qtAlign)
+int bodyAlign(grid::ColumnAlign a)
 {
-    if (qtAlign & Qt::AlignRight)
-        return print::Align::RightMiddle;
-    if (qtAlign & Qt::AlignHCenter)
-        return print::Align::CenterMiddle;
-    return print::Align::LeftMiddle; // left, and the general alignment
+    switch (a) {
+    case grid::ColumnAlign::Right: return print::Align::RightMiddle;
+    case grid::ColumnAlign::Center: return print::Align::CenterMiddle;
+    default: return print::Align::LeftMiddle;
+    }
 }
 
 QString joined(const QStringList &parts) { return parts.join(QLatin1Char('|')); }
 
 } // namespace
 
-int reportRowsPerPage(double paperHeight, double top, double bottom, double rowHeight, int headerRows)
+int cashierRowsPerPage(double printableHeight, double rowHeight, int headerRows)
 {
     if (rowHeight <= 0)
         return 0;
-    return int(std::floor((paperHeight - top - bottom - Reserved) / rowHeight)) - headerRows;
+    const double rows = std::floor((printableHeight - grid::kReportReserve) / rowHeight) - headerRows;
+    return int(std::clamp(rows, -1.0, 1.0e9));
 }
 
-int reportPageTotal(int rows, int perPage)
+CashierReport::CashierReport(const grid::ReportSource &source, print::PrintSurface &surface, CashierReportLayout layout)
+    : source_(source), s_(surface), layout_(std::move(layout))
 {
-    if (perPage < 1)
-        return 1;
-    return std::max(1, (rows + perPage - 1) / perPage);
 }
 
-ReportSlice reportSlice(const std::vector<ReportColumn> &columns, int start, double width, bool hiddenTakeNoRoom)
+void CashierReport::step()
 {
-    ReportSlice out;
-    double running = 0;
-    int i = std::max(0, start);
-    for (; i < int(columns.size()); ++i) {
-        const ReportColumn &c = columns[size_t(i)];
-        if (c.hidden && hiddenTakeNoRoom) {
-            out.columns.push_back(i);
-            continue;
-        }
-        const double w = std::floor(c.width);
-        if (running + w > width) {
-            // A column wider than the page goes alone rather than never.
-            const bool nothingShown = std::none_of(out.columns.begin(), out.columns.end(), [&](int k) {
-                return !(columns[size_t(k)].hidden && hiddenTakeNoRoom);
-            });
-            if (nothingShown) {
-                out.columns.push_back(i);
-                ++i;
-            }
-            break;
-        }
-        out.columns.push_back(i);
-        running += w;
-    }
-    out.next = i;
-    return out;
-}
-
-CashierReport::CashierReport(print::PrintSurface &surface, ReportInput input) : s_(surface), in_(std::move(input)) {}
-
-bool CashierReport::step()
-{
-    if (finished_ || !error_.isEmpty())
-        return false;
-    if (band_ == 0) {
+    if (finished_)
+        return;
+    if (tick_ == 0) {
         s_.setBrushStyle(1);
-        perPage_ = reportRowsPerPage(s_.paperHeight(), s_.marginTop(), s_.marginBottom(), in_.rowHeight,
-                                     in_.headerRows);
-        if (perPage_ < 1) {
+        rowsPerPage_ = cashierRowsPerPage(grid::printableHeight(s_), layout_.rowHeight, layout_.headerRows);
+        if (rowsPerPage_ < 1) {
             error_ = QStringLiteral("纸张太小，一页放不下一行，不能打印！");
-            return false;
+            finished_ = true;
+            return;
         }
-        pages_ = reportPageTotal(in_.rowCount, perPage_);
+        rows_ = source_.rowCount();
+        columns_ = source_.columns();
+        std::vector<double> widths;
+        for (const grid::GridColumn &c : columns_)
+            widths.push_back(std::floor(c.widthTwips));
+        bands_ = grid::reportBands(widths, grid::printableWidth(s_));
+        pageCount_ = grid::reportPageCount(rows_, rowsPerPage_);
+        if (!layout_.printTime.isValid())
+            layout_.printTime = QDateTime::currentDateTime();
         s_.startDoc();
-        band_ = 1;
-        return true;
+        tick_ = 1;
+        return;
     }
-    if (band_ <= pages_) {
-        buildBand(band_);
-        ++band_;
-        return true;
+    if (tick_ <= pageCount_) {
+        text_ = grid::reportProgressText(tick_, pageCount_);
+        printBand(tick_);
+        ++tick_;
+        return;
     }
     s_.endDoc();
     finished_ = true;
-    ++band_;
-    return false;
+    ++tick_;
 }
 
-void CashierReport::buildBand(int n)
+void CashierReport::printBand(int k)
 {
-    text_ = QStringLiteral("正在生成... ") + QString::number(int(double(n) / pages_ * 100)) + QStringLiteral("%");
-    const int first = (n - 1) * perPage_;
-    const int rows = std::max(0, perPage_ * n < in_.rowCount ? perPage_ : in_.rowCount - first);
-    const double width = s_.paperWidth() - s_.marginLeft() - s_.marginRight();
-    int start = 0;
-    for (;;) {
-        const ReportSlice slice = reportSlice(in_.columns, start, width, in_.hiddenTakeNoRoom);
-        buildSlice(first, rows, slice);
-        start = slice.next;
-        if (start >= int(in_.columns.size()))
-            break;
-        s_.newPage();
+    const grid::RowSpan rows = grid::reportRowPage(k, rows_, rowsPerPage_);
+    const size_t slices = std::max<size_t>(bands_.size(), 1);
+    for (size_t b = 0; b < slices; ++b) {
+        if (b > 0)
+            s_.newPage();
+        grid::drawReportPageHead(s_, source_.caption(), source_.company());
+        s_.startTable();
+        if (b < bands_.size())
+            drawTable(bands_[b], rows);
+        s_.endTable();
+        grid::drawReportFooter(s_, source_.operatorName(), layout_.printTime);
     }
-    if (n < pages_)
+    if (k < pageCount_)
         s_.newPage();
 }
 
-void CashierReport::buildSlice(int firstRow, int rows, const ReportSlice &slice)
+void CashierReport::drawTable(const grid::ColumnBand &band, grid::RowSpan rows)
 {
-    const double left = s_.marginLeft();
-    const double top = s_.marginTop();
-    const double width = s_.paperWidth() - left - s_.marginRight();
-
-    s_.setTextAlign(print::Align::CenterMiddle);
-    s_.setFontName(QStringLiteral("黑体"));
-    s_.setFontSize(20);
-    s_.setFontBold(true);
-    s_.textBox(in_.caption, left, top, width, TitleHeight);
-    s_.setFontName(QStringLiteral("宋体"));
-    s_.setFontSize(9);
-    s_.setFontBold(false);
-    s_.setTextAlign(print::Align::LeftMiddle);
-    s_.textBox(QStringLiteral("单位名称：") + in_.company, left, top + TitleHeight, width, CompanyHeight);
-    s_.setTextAlign(print::Align::RightMiddle);
-    s_.textBox(QStringLiteral("第") + QString::number(s_.pageCount()) + QStringLiteral("页"), left, top + TitleHeight,
-               width, CompanyHeight);
-    s_.setTextAlign(print::Align::LeftMiddle);
-
-    s_.startTable();
-    if (!slice.columns.empty()) {
-        QStringList widths, headers;
-        for (int c : slice.columns) {
-            const ReportColumn &col = in_.columns[size_t(c)];
-            const bool none = col.hidden && in_.hiddenTakeNoRoom;
-            widths << QString::number(none ? 0 : qint64(std::floor(col.width)));
-            headers << col.header;
-        }
-        // Header cells inside a span of the top header row take its reach.
-        auto applySpans = [&] {
-            for (const ReportSpan &span : in_.spans)
-                for (size_t i = 0; i < slice.columns.size(); ++i)
-                    if (slice.columns[i] == span.column) {
-                        const int reach = std::min<int>(span.count, int(slice.columns.size() - i));
-                        s_.setTableCell(print::TableSetting::ColSpan, 0, int(i) + 1, reach);
-                    }
-        };
-        const int cols = int(slice.columns.size());
-        if (in_.headerRows == 2) {
-            s_.addTable(joined(widths), joined(headers));
-            s_.setTableCell(print::TableSetting::Align, 0, 1, 0, cols, print::Align::CenterMiddle);
-            s_.setTableCell(print::TableSetting::FontBold, 0, 1, 0, cols, true);
-            applySpans();
-            s_.setTableCell(print::TableSetting::RowHeight, 0, 1, 0, cols, 300);
-            s_.endTable();
-            s_.startTable();
-            for (QString &h : headers) {
-                h.remove(QStringLiteral("企业"));
-                h.remove(QStringLiteral("银行"));
-                h.replace(QStringLiteral("未达账"), QStringLiteral("项目"));
-            }
-            s_.addTable(joined(widths), joined(headers));
-        } else {
-            s_.addTable(joined(widths), joined(headers));
-            applySpans();
-        }
-        s_.setTableCell(print::TableSetting::Rows, rows);
-        for (int i = 0; i < cols; ++i) {
-            const int column = slice.columns[size_t(i)];
-            if (rows > 0)
-                s_.setTableCell(print::TableSetting::Align, 1, i + 1, rows, i + 1,
-                                bodyAlign(in_.columns[size_t(column)].align));
-            for (int r = 0; r < rows; ++r)
-                s_.setTableCell(print::TableSetting::Text, r + 1, i + 1, in_.text ? in_.text(firstRow + r, column) : QString());
-        }
-        s_.setTableCell(print::TableSetting::RowHeight, 0, 1, rows, cols, std::floor(in_.rowHeight));
-        s_.setTableCell(print::TableSetting::Align, 0, 1, 0, cols, print::Align::CenterMiddle);
-        s_.setTableCell(print::TableSetting::FontBold, 0, 1, 0, cols, true);
-        s_.setTableBorder(print::TableBorderAll);
-        s_.setTablePen(Rule);
-        s_.setTableCell(print::TableSetting::RowBorderAbove, 0, 1, 0, cols, Rule);
-        s_.setTableCell(print::TableSetting::RowBorderBelow, rows, 1, rows, cols, Rule);
+    const int n = band.count;
+    QStringList widths, headers;
+    for (int i = 0; i < n; ++i) {
+        widths << QString::number(qint64(band.widths[size_t(i)]));
+        headers << QString(columns_[size_t(band.first + i)].header).remove(QLatin1Char('|'));
     }
-    s_.endTable();
-    footer(width);
-}
-
-void CashierReport::footer(double width)
-{
-    const QString third = QString::number(width / 3, 'g', 15);
-    s_.startTable();
-    s_.setTableBorder(print::TableBorderNone);
-    s_.addTable(joined({third, third, third}), QString(),
-                QStringLiteral("打印时间：") + dates::formatGeneral(in_.printTime) + QStringLiteral("|操作员：") + in_.user
-                    + QStringLiteral("|【Corvane软件】"));
-    s_.setTableCell(print::TableSetting::Align, 1, 1, print::Align::LeftMiddle);
-    s_.setTableCell(print::TableSetting::Align, 1, 2, print::Align::CenterMiddle);
-    s_.setTableCell(print::TableSetting::Align, 1, 3, print::Align::RightMiddle);
-    s_.setTableCell(print::TableSetting::RowHeight, 1, 1, 1, 3, FooterHeight);
-    s_.endTable();
+    // Header cells on a span of the top header row reach as far as it does
+    // within the band.
+    auto applySpans = [&] {
+        for (const ReportSpan &span : layout_.spans) {
+            const int i = span.column - band.first;
+            if (i >= 0 && i < n)
+                s_.setTableCell(TableSetting::ColSpan, 0, i + 1, std::min(span.count, n - i));
+        }
+    };
+    if (layout_.headerRows == 2) {
+        s_.addTable(joined(widths), joined(headers));
+        s_.setTableCell(TableSetting::Align, 0, 1, 0, n, print::Align::CenterMiddle);
+        s_.setTableCell(TableSetting::FontBold, 0, 1, 0, n, true);
+        applySpans();
+        s_.setTableCell(TableSetting::RowHeight, 0, 1, 0, n, grid::kReportRowHeight);
+        s_.endTable();
+        s_.startTable();
+        for (QString &h : headers) {
+            h.remove(QStringLiteral("企业"));
+            h.remove(QStringLiteral("银行"));
+            h.replace(QStringLiteral("未达账"), QStringLiteral("项目"));
+        }
+        s_.addTable(joined(widths), joined(headers));
+    } else {
+        s_.addTable(joined(widths), joined(headers));
+        applySpans();
+    }
+    s_.setTableCell(TableSetting::Rows, rows.count);
+    for (int i = 1; i <= n; ++i) {
+        const int column = band.first + i - 1;
+        if (rows.count > 0)
+            s_.setTableCell(TableSetting::Align, 1, i, rows.count, i, bodyAlign(columns_[size_t(column)].align));
+        for (int r = 1; r <= rows.count; ++r)
+            s_.setTableCell(TableSetting::Text, r, i, source_.cellText(rows.first + r - 1, column));
+    }
+    s_.setTableCell(TableSetting::RowHeight, 0, 1, rows.count, n, std::floor(layout_.rowHeight));
+    s_.setTableCell(TableSetting::Align, 0, 1, 0, n, print::Align::CenterMiddle);
+    s_.setTableCell(TableSetting::FontBold, 0, 1, 0, n, true);
+    s_.setTableBorder(print::TableBorderAll);
+    s_.setTablePen(grid::kReportRule);
+    s_.setTableCell(TableSetting::RowBorderAbove, 0, 1, 0, n, grid::kReportRule);
+    s_.setTableCell(TableSetting::RowBorderBelow, rows.count, 1, rows.count, n, grid::kReportRule);
 }
 
 } // namespace tw::cashier

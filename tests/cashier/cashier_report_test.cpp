@@ -1,5 +1,6 @@
 #include "cashier/cashier_report.h"
 #include "platform/print/surface.h"
+#include "platform/grid/grid_report.h"
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,34 @@ void a4(print::PrintSurface &s)
     s.setMarginRight(567);
 }
 
-ReportInput grid(int rows, std::vector<double> widths)
+// A grid of `rows` rows whose cells read "r<row>c<column>" (both from 1).
+struct FakeGrid : grid::ReportSource {
+    QString title = QStringLiteral("现金日记账");
+    int rows = 0;
+    std::vector<grid::GridColumn> cols;
+    QString caption() const override { return title; }
+    int rowCount() const override { return rows; }
+    std::vector<grid::GridColumn> columns() const override { return cols; }
+    QString cellText(int r, int c) const override { return QStringLiteral("r%1c%2").arg(r + 1).arg(c + 1); }
+    QString company() const override { return QStringLiteral("示例公司"); }
+    QString operatorName() const override { return QStringLiteral("出纳员"); }
+};
+
+FakeGrid gridOf(int rows, std::vector<double> widths)
 {
-    ReportInput in;
-    in.caption = QStringLiteral("现金日记账");
-    in.company = QStringLiteral("示例公司");
-    in.user = QStringLiteral("出纳员");
-    in.printTime = QDateTime(QDate(2013, 5, 6), QTime(9, 30));
+    FakeGrid g;
+    g.rows = rows;
     for (size_t i = 0; i < widths.size(); ++i)
-        in.columns.push_back({QStringLiteral("列%1").arg(i + 1), widths[i], false, 0});
-    in.rowCount = rows;
-    in.text = [](int r, int c) { return QStringLiteral("r%1c%2").arg(r + 1).arg(c + 1); };
-    return in;
+        g.cols.push_back({QStringLiteral("列%1").arg(i + 1), widths[i], grid::ColumnAlign::Left});
+    return g;
+}
+
+CashierReportLayout layout(int headerRows = 1)
+{
+    CashierReportLayout l;
+    l.headerRows = headerRows;
+    l.printTime = QDateTime(QDate(2013, 5, 6), QTime(9, 30));
+    return l;
 }
 
 QStringList texts(const print::PrintPage &page)
@@ -44,67 +61,41 @@ QStringList texts(const print::PrintPage &page)
 
 struct ReportRun {
     QStringList progress;
-    int steps = 0;
 };
 
 ReportRun runAll(CashierReport &report)
 {
     ReportRun run;
-    while (report.step()) {
-        ++run.steps;
-        if (report.band() >= 2 && !report.progressText().isEmpty()
-            && (run.progress.isEmpty() || run.progress.back() != report.progressText()))
-            run.progress << report.progressText();
+    for (int guard = 0; guard < 1000 && !report.finished(); ++guard) {
+        report.step();
+        if (!report.text().isEmpty() && (run.progress.isEmpty() || run.progress.back() != report.text()))
+            run.progress << report.text();
     }
     return run;
 }
 
 } // namespace
 
-TEST(CashierReport, RowsPerPageAndPagesRoundUp)
+TEST(CashierReport, RowsPerPageByRowHeightAndHeaderRows)
 {
-    EXPECT_EQ(reportRowsPerPage(16838, 567, 567, 300, 1), 46);
-    EXPECT_EQ(reportRowsPerPage(16838, 567, 567, 300, 2), 45);
-    EXPECT_LT(reportRowsPerPage(2000, 567, 567, 300, 1), 1);
-    struct Case { int rows, perPage, pages; };
-    for (const Case &k : {Case{100, 46, 3}, Case{92, 46, 2}, Case{46, 46, 1}, Case{0, 46, 1}, Case{47, 46, 2}})
-        EXPECT_EQ(reportPageTotal(k.rows, k.perPage), k.pages) << k.rows;
-}
-
-TEST(CashierReport, SlicesCutAtTheWidthAndPlaceAnOverWideColumnAlone)
-{
-    auto cols = [](std::vector<std::pair<double, bool>> spec) {
-        std::vector<ReportColumn> out;
-        for (auto [w, hidden] : spec)
-            out.push_back({QString(), w, hidden, 0});
-        return out;
-    };
-    // Two columns fit, the third goes on.
-    ReportSlice s = reportSlice(cols({{4000, false}, {4000, false}, {4000, false}}), 0, 10772, false);
-    EXPECT_EQ(s.columns, (std::vector<int>{0, 1}));
-    EXPECT_EQ(s.next, 2);
-    // A column wider than the page is printed alone, and the run goes on.
-    s = reportSlice(cols({{20000, false}, {100, false}}), 0, 10772, false);
-    EXPECT_EQ(s.columns, (std::vector<int>{0}));
-    EXPECT_EQ(s.next, 1);
-    // Entry grid: hidden columns are carried with no room and never end a slice.
-    s = reportSlice(cols({{5000, true}, {5000, false}, {9000, true}, {5000, false}, {5000, true}}), 0, 10772, true);
-    EXPECT_EQ(s.columns, (std::vector<int>{0, 1, 2, 3, 4}));
-    EXPECT_EQ(s.next, 5);
-    // Book grid: a hidden column takes its reported width.
-    s = reportSlice(cols({{5000, true}, {5000, false}, {5000, false}}), 0, 10772, false);
-    EXPECT_EQ(s.columns, (std::vector<int>{0, 1}));
+    // A4 with 567-twip margins: 15704 printable; (15704 - 1400) / 300 = 47.
+    EXPECT_EQ(cashierRowsPerPage(15704, 300, 1), 46);
+    EXPECT_EQ(cashierRowsPerPage(15704, 300, 2), 45);
+    EXPECT_EQ(cashierRowsPerPage(15704, 400, 1), 34); // the entry grid's own row height
+    EXPECT_LT(cashierRowsPerPage(1700, 300, 1), 1);
+    EXPECT_LT(cashierRowsPerPage(15704, 0, 1), 1);
 }
 
 TEST(CashierReport, BandsPagesProgressAndFooter)
 {
     print::PrintSurface surface;
     a4(surface);
-    CashierReport report(surface, grid(100, {3000, 3000, 3000}));
+    const FakeGrid g = gridOf(100, {3000, 3000, 3000});
+    CashierReport report(g, surface, layout());
     const ReportRun run = runAll(report);
     EXPECT_TRUE(report.finished());
     EXPECT_EQ(report.rowsPerPage(), 46);
-    EXPECT_EQ(report.pageTotal(), 3);
+    EXPECT_EQ(report.pageCount(), 3);
     EXPECT_EQ(run.progress, (QStringList{QStringLiteral("正在生成... 33%"), QStringLiteral("正在生成... 66%"),
                                          QStringLiteral("正在生成... 100%")}));
     ASSERT_EQ(surface.pages().size(), 3u);
@@ -122,7 +113,8 @@ TEST(CashierReport, BandsPagesProgressAndFooter)
     // An exact multiple gives no page without rows.
     print::PrintSurface exact;
     a4(exact);
-    CashierReport two(exact, grid(92, {3000}));
+    const FakeGrid g92 = gridOf(92, {3000});
+    CashierReport two(g92, exact, layout());
     runAll(two);
     EXPECT_EQ(exact.pages().size(), 2u);
 }
@@ -132,7 +124,8 @@ TEST(CashierReport, ColumnSlicesRepeatTheRowsAndNumberPagesOn)
     print::PrintSurface surface;
     a4(surface);
     // The last column does not fit: it goes alone after each band's first slice.
-    CashierReport report(surface, grid(60, {5000, 5000, 5000}));
+    const FakeGrid g = gridOf(60, {5000, 5000, 5000});
+    CashierReport report(g, surface, layout());
     runAll(report);
     ASSERT_EQ(surface.pages().size(), 4u);
     const QStringList p1 = texts(surface.pages()[0]), p2 = texts(surface.pages()[1]), p3 = texts(surface.pages()[2]);
@@ -148,15 +141,15 @@ TEST(CashierReport, TwoHeaderRowsSpanTitlesAboveFieldNames)
 {
     print::PrintSurface surface;
     a4(surface);
-    ReportInput in = grid(2, {1500, 1500, 1500, 1500});
-    in.caption = QStringLiteral("银行存款余额调节表");
-    in.headerRows = 2;
-    in.columns[0].header = QStringLiteral("企业未达账");
-    in.columns[1].header = QStringLiteral("企业日期");
-    in.columns[2].header = QStringLiteral("银行未达账");
-    in.columns[3].header = QStringLiteral("银行金额");
-    in.spans = {{0, 2}, {2, 2}};
-    CashierReport report(surface, in);
+    FakeGrid g = gridOf(2, {1500, 1500, 1500, 1500});
+    g.title = QStringLiteral("银行存款余额调节表");
+    g.cols[0].header = QStringLiteral("企业未达账");
+    g.cols[1].header = QStringLiteral("企业日期");
+    g.cols[2].header = QStringLiteral("银行未达账");
+    g.cols[3].header = QStringLiteral("银行金额");
+    CashierReportLayout l = layout(2);
+    l.spans = {{0, 2}, {2, 2}};
+    CashierReport report(g, surface, l);
     runAll(report);
     EXPECT_EQ(report.rowsPerPage(), 45);
     const QStringList t = texts(surface.pages()[0]);
@@ -171,9 +164,10 @@ TEST(CashierReport, APageTooShortEndsTheRunWithAMessage)
     print::PrintSurface surface;
     a4(surface);
     surface.setPaperHeight(2000);
-    CashierReport report(surface, grid(10, {1000}));
-    EXPECT_FALSE(report.step());
+    const FakeGrid g = gridOf(10, {1000});
+    CashierReport report(g, surface, layout());
+    report.step();
     EXPECT_FALSE(report.error().isEmpty());
-    EXPECT_FALSE(report.finished());
-    EXPECT_FALSE(report.step());
+    EXPECT_TRUE(report.finished());
+    EXPECT_TRUE(surface.pages().empty() || texts(surface.pages()[0]).isEmpty());
 }
