@@ -1,7 +1,10 @@
 #include "datatables/datatables_window.h"
 
 #include "core/page_setup.h"
+#include "core/modal.h"
 #include "core/report_runner.h"
+#include "datatables/import_wizard.h"
+#include "platform/xls/grid_export.h"
 #include "platform/messages.h"
 
 #include <QAction>
@@ -176,8 +179,11 @@ void DataTablesWindow::runCommand(int id)
         return;
     if (!cmd->right.isEmpty() && denied(cmd->right))
         return;
-    if (cmd->needsTable && tabs_->count() == 0)
+    if (cmd->needsTable && tabs_->count() == 0) {
+        if (id == 112 || id == 113)
+            ui::inform(kMsgNoTable, this);
         return;
+    }
     const QStringList cols = headers();
     switch (id) {
     case 101: save(true); break;
@@ -208,8 +214,8 @@ void DataTablesWindow::runCommand(int id)
     case 109: if (askPendingChanges()) applyOutcome(DeleteDataColumn(context(), cols, model_->markedColumns())); break;
     case 110: applyOutcome(AddDataRow(context(), *model_)); break;
     case 111: applyOutcome(DeleteDataRow(context(), *model_, view_->selectedRecords())); break;
-    case 112: openOther(QStringLiteral("Frm公共_导入")); break;
-    case 113: openOther(QStringLiteral("资料表导出")); break;
+    case 112: ImportDataTableRows(); break;
+    case 113: ExportDataTableToExcel(); break;
     case 127:
     case 128: printReport(id); break;
     case 129: editPageSetup(); break;
@@ -688,6 +694,58 @@ void DataTablesWindow::editPageSetup()
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
     }
+}
+
+// 导入: the import wizard writes into the grid's record set, which is
+// detached meanwhile; the rows the grid shows are those a replacing import
+// deletes. 保存 writes the result.
+void DataTablesWindow::ImportDataTableRows()
+{
+    if (!rs_.isOpen() || rs_.columnCount() < 2)
+        return;
+    auto shown = std::make_shared<std::vector<int>>();
+    for (int v = 0; v < proxy_->rowCount(); ++v)
+        shown->push_back(proxy_->recordAt(v));
+    QStringList names;
+    for (int c : visibleColumns())
+        names << rs_.columnName(c);
+    view_->endRowEdit();
+    model_->setRecordSet(nullptr);
+    RecordSetTarget target(rs_, [shown] { return *shown; });
+    {
+        FrmImport dialog(kActDataTable, &target, this);
+        dialog.setTargetColumns(names);
+        core::runModal(dialog);
+        if (dialog.ResultDlg == -1)
+            tableChanged_ = true;
+    }
+    view_->setVisible(false);
+    model_->setRecordSet(&rs_);
+    ApplyDataTableColumns(currentTable());
+    view_->setVisible(true);
+}
+
+// 导出: the grid as shown into a workbook the user names.
+void DataTablesWindow::ExportDataTableToExcel()
+{
+    const grid::GridSnapshot grid = grid::snapshotOf(*view_);
+    if (const QString why = xls::exportRefusal(grid); !why.isEmpty()) {
+        ui::warn(why, this);
+        return;
+    }
+    ui::FileRequest request;
+    request.title = QStringLiteral("保存");
+    request.filter = QStringLiteral("Excel 97-2003 file (*.xls)|*.xls");
+    request.fileName = windowTitle() + QStringLiteral(" - ") + currentTable();
+    const std::optional<QString> path = ui::saveFileName(request, this);
+    if (!path || path->isEmpty())
+        return;
+    QString error;
+    if (!xls::exportGridToXls(grid, *path, &error)) {
+        ui::warn(QStringLiteral("导出失败：") + error, this);
+        return;
+    }
+    ui::inform(QStringLiteral("导出\"") + *path + QStringLiteral("\"成功！"), this);
 }
 
 } // namespace tw::datatables

@@ -89,6 +89,8 @@ private:
     void openColumnProperties();
     void openOther(const QString &window);
     void printReport(int id);
+    void ImportDataTableRows();
+    void ExportDataTableToExcel();
     void editPageSetup();
     QString pane(int position) const;
     std::vector<int> visibleColumns() const;

@@ -53,11 +53,13 @@ struct SheetData {
 inline constexpr int kMaxRows = 65536;
 inline constexpr int kMaxColumns = 256;
 
-// The workbook of one unprotected sheet, as bytes.
+// The workbook of unprotected sheets (one or more), as bytes.
 QByteArray workbookBytes(const SheetData &sheet);
+QByteArray workbookBytes(const std::vector<SheetData> &sheets);
 // Writes it beside the target and renames it over the target only when
 // complete; false with the reason in `error` otherwise (nothing is left
 // behind). Refuses sheets over kMaxRows rows or kMaxColumns columns.
 bool writeWorkbook(const QString &path, const SheetData &sheet, QString *error = nullptr);
+bool writeWorkbook(const QString &path, const std::vector<SheetData> &sheets, QString *error = nullptr);
 
 } // namespace tw::xls

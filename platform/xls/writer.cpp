@@ -135,21 +135,24 @@ void window1(Bytes &out)
 // The shared strings and the index of each text, in SST and CONTINUE
 // records. A string's header never splits; its characters may, and the
 // CONTINUE that takes the rest starts with the option byte again.
-QHash<QString, quint32> sst(Bytes &out, const SheetData &sheet)
+QHash<QString, quint32> sst(Bytes &out, const std::vector<SheetData> &sheets)
 {
     QHash<QString, quint32> index;
     QStringList unique;
     quint32 total = 0;
-    for (const QStringList &row : sheet.rows)
-        for (const QString &t : row) {
-            if (t.isEmpty())
-                continue;
-            ++total;
-            if (!index.contains(t)) {
-                index.insert(t, quint32(unique.size()));
-                unique << t;
+    for (const SheetData &sheet : sheets) {
+        for (const QStringList &row : sheet.rows) {
+            for (const QString &t : row) {
+                if (t.isEmpty())
+                    continue;
+                ++total;
+                if (!index.contains(t)) {
+                    index.insert(t, quint32(unique.size()));
+                    unique << t;
+                }
             }
         }
+    }
     std::vector<QByteArray> records;
     Bytes cur;
     cur.u32(total);
@@ -261,7 +264,7 @@ void sheetStream(Bytes &out, const SheetData &s, const QHash<QString, quint32> &
     record(out, 0x000A, {});
 }
 
-QByteArray workbookStream(const SheetData &s)
+QByteArray workbookStream(const std::vector<SheetData> &sheets)
 {
     Bytes out;
     record(out, 0x0809, bof(0x0005));
@@ -271,16 +274,21 @@ QByteArray workbookStream(const SheetData &s)
     window1(out);
     fonts(out);
     xfs(out);
-    const int sheetPosAt = out.size() + 4; // the BOUNDSHEET's stream offset, set below
-    Bytes bs;
-    bs.u32(0);
-    bs.u16(0); // visible worksheet
-    bs.b.append(shortString(s.name));
-    record(out, 0x0085, bs.b);
-    const QHash<QString, quint32> strings = sst(out, s);
+    std::vector<int> sheetPosAt; // each BOUNDSHEET's stream offset, set below
+    for (const SheetData &s : sheets) {
+        sheetPosAt.push_back(out.size() + 4);
+        Bytes bs;
+        bs.u32(0);
+        bs.u16(0); // visible worksheet
+        bs.b.append(shortString(s.name));
+        record(out, 0x0085, bs.b);
+    }
+    const QHash<QString, quint32> strings = sst(out, sheets);
     record(out, 0x000A, {});
-    qToLittleEndian(quint32(out.size()), out.b.data() + sheetPosAt);
-    sheetStream(out, s, strings);
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        qToLittleEndian(quint32(out.size()), out.b.data() + sheetPosAt[i]);
+        sheetStream(out, sheets[i], strings);
+    }
     return out.b;
 }
 
@@ -384,18 +392,26 @@ QByteArray compoundFile(QByteArray stream)
 
 } // namespace
 
-QByteArray workbookBytes(const SheetData &sheet) { return compoundFile(workbookStream(sheet)); }
+QByteArray workbookBytes(const SheetData &sheet) { return workbookBytes(std::vector<SheetData>{sheet}); }
+
+QByteArray workbookBytes(const std::vector<SheetData> &sheets) { return compoundFile(workbookStream(sheets)); }
 
 bool writeWorkbook(const QString &path, const SheetData &sheet, QString *error)
+{
+    return writeWorkbook(path, std::vector<SheetData>{sheet}, error);
+}
+
+bool writeWorkbook(const QString &path, const std::vector<SheetData> &sheets, QString *error)
 {
     const auto fail = [&](const QString &why) {
         if (error)
             *error = why;
         return false;
     };
-    if (int(sheet.rows.size()) > kMaxRows || columnCount(sheet) > kMaxColumns)
-        return fail(QStringLiteral("表格超过 %1 行或 %2 列").arg(kMaxRows).arg(kMaxColumns));
-    const QByteArray bytes = workbookBytes(sheet);
+    for (const SheetData &sheet : sheets)
+        if (int(sheet.rows.size()) > kMaxRows || columnCount(sheet) > kMaxColumns)
+            return fail(QStringLiteral("表格超过 %1 行或 %2 列").arg(kMaxRows).arg(kMaxColumns));
+    const QByteArray bytes = workbookBytes(sheets);
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))

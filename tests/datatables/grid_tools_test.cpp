@@ -1,8 +1,11 @@
-// The data-table window's 页面设置, 预览 and 打印 over the shared report runner.
+// The data-table window's grid tools: 页面设置, 预览 and 打印 over the shared
+// report runner, 导入 through the wizard and 导出 to a workbook.
 #include "core/modal.h"
 #include "core/page_setup.h"
 #include "core/report_runner.h"
 #include "datatables/datatables_window.h"
+#include "datatables/import_wizard.h"
+#include "platform/xls/workbook.h"
 #include "platform/messages.h"
 #include "platform/print/printers.h"
 #include "platform/print/surface.h"
@@ -23,7 +26,7 @@ public:
     int shown = 0;
 };
 
-struct ReportCommands : ::testing::Test {
+struct GridTools : ::testing::Test {
     test::Scratch scratch;
     QString path = scratch.copyAccountSet();
     db::Connection c{path};
@@ -32,11 +35,18 @@ struct ReportCommands : ::testing::Test {
     print::ScopedPrinters scope{&printers};
     FakePreview preview;
     QString dialogTitle;
+    std::function<void(FrmImport &)> drive;
+    QStringList mappingSeen;
 
-    ReportCommands()
+    GridTools()
     {
         core::setReportPreview(&preview);
         core::setModalRunner([this](QDialog &d) {
+            if (auto *wizard = dynamic_cast<FrmImport *>(&d)) {
+                if (drive)
+                    drive(*wizard);
+                return;
+            }
             auto &p = dynamic_cast<core::ReportProgressDialog &>(d);
             dialogTitle = p.windowTitle();
             while (p.timerOn())
@@ -57,7 +67,7 @@ struct ReportCommands : ::testing::Test {
                        .arg(db::quoteIdent(physicalName(QStringLiteral("甲")))),
                    {QStringLiteral("n%1").arg(i), i});
     }
-    ~ReportCommands() override
+    ~GridTools() override
     {
         core::setModalRunner({});
         core::setReportPreview(nullptr);
@@ -81,7 +91,7 @@ struct ReportCommands : ::testing::Test {
     }
 };
 
-TEST_F(ReportCommands, PreviewPrintsTheShownColumnsUnderTheWindowsCaption)
+TEST_F(GridTools, PreviewPrintsTheShownColumnsUnderTheWindowsCaption)
 {
     DataTablesWindow w(host());
     w.load();
@@ -103,7 +113,7 @@ TEST_F(ReportCommands, PreviewPrintsTheShownColumnsUnderTheWindowsCaption)
     EXPECT_EQ(db::toInt(c.scalar(QStringLiteral("SELECT COUNT(*) FROM 页面设置"))), 0);
 }
 
-TEST_F(ReportCommands, PageSetupStoresUnderTheDataTableKey)
+TEST_F(GridTools, PageSetupStoresUnderTheDataTableKey)
 {
     printers.acceptPageSetup = false;
     DataTablesWindow w(host());
@@ -115,6 +125,85 @@ TEST_F(ReportCommands, PageSetupStoresUnderTheDataTableKey)
     c.exec(QStringLiteral("UPDATE 页面设置 SET 横向=1, 页宽=16838, 页高=11906"));
     w.runCommand(127);
     EXPECT_EQ(preview.surface_.orientation(), 1);
+}
+
+TEST_F(GridTools, ImportFillsTheShownColumnsInTheBatch)
+{
+    xls::SheetData sheet;
+    sheet.rows = {{"金额", "名称", "备注"}, {"5", "新甲", "x"}, {"6", "新乙", "y"}};
+    const QString file = scratch.path("in.xls");
+    ASSERT_TRUE(xls::writeWorkbook(file, sheet));
+    DataTablesWindow w(host());
+    w.load();
+    drive = [&](FrmImport &d) {
+        EXPECT_EQ(d.ActForm, "资料表");
+        d.setFilePath(file);
+        d.setTitleRow(true);
+        d.next();
+        d.matchColumns();
+        mappingSeen = d.sources();
+        d.chooseReplace(true);
+        d.next();
+        d.next();
+    };
+    w.runCommand(112);
+    EXPECT_EQ(mappingSeen, (QStringList{"名称", "金额"})); // the shown columns only, 备注 hidden
+    EXPECT_TRUE(w.tableChanged());
+    ASSERT_EQ(w.proxy()->rowCount(), 2);
+    const int name = w.recordSet().columnIndex("名称");
+    const int memo = w.recordSet().columnIndex("备注");
+    EXPECT_EQ(w.model()->text(w.proxy()->recordAt(0), name), "新甲");
+    EXPECT_EQ(w.model()->text(w.proxy()->recordAt(1), memo), ""); // not mapped
+    // Nothing reached the database before 保存.
+    const QString table = db::quoteIdent(physicalName(QStringLiteral("甲")));
+    EXPECT_EQ(db::toInt(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table)), 50);
+    w.runCommand(101);
+    EXPECT_EQ(db::toInt(c.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table)), 2);
+
+    // A wizard closed without a run leaves the flag as it was.
+    drive = [](FrmImport &) {};
+    w.runCommand(112);
+    EXPECT_FALSE(w.tableChanged());
+}
+
+TEST_F(GridTools, ExportWritesTheShownColumnsWithoutGaps)
+{
+    c.exec(QStringLiteral("UPDATE 资料总表 SET 列宽=84 WHERE 表名='甲' AND 列名='金额'"));
+    DataTablesWindow w(host());
+    w.load();
+    const QString out = scratch.path("out");
+    ui.script.answerText(out);
+    w.runCommand(113);
+    ASSERT_FALSE(ui.script.calls().empty());
+    const ui::Call &save = ui.script.calls().front();
+    EXPECT_EQ(save.file.fileName, "资料表 - 甲");
+    EXPECT_EQ(save.file.title, "保存");
+    EXPECT_EQ(save.file.filter, "Excel 97-2003 file (*.xls)|*.xls");
+    EXPECT_TRUE(save.file.defaultExt.isEmpty()); // the name is written as typed
+    EXPECT_EQ(ui.script.lastText(), "导出\"" + out + "\"成功！");
+    const auto book = xls::readWorkbook(out);
+    ASSERT_TRUE(book);
+    const xls::Sheet &s = book->sheets[0];
+    EXPECT_EQ(s.lastColumn, 2);
+    EXPECT_EQ(s.lastRow, 51);
+    EXPECT_EQ(s.rows[0], (QStringList{"名称", "金额"}));
+    EXPECT_EQ(s.rows[50], (QStringList{"n50", "50"}));
+
+    // Cancelled: nothing written, no message.
+    ui.script.clear();
+    ui.script.cancel();
+    w.runCommand(113);
+    EXPECT_TRUE(ui.script.texts().isEmpty());
+}
+
+TEST_F(GridTools, NoTableAsksToCreateOneFirst)
+{
+    c.exec(QStringLiteral("DELETE FROM 资料总表"));
+    DataTablesWindow w(host());
+    w.load();
+    w.runCommand(112);
+    w.runCommand(113);
+    EXPECT_EQ(ui.script.texts(), (QStringList{"请先建立表！", "请先建立表！"}));
 }
 
 } // namespace
