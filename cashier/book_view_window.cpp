@@ -5,6 +5,7 @@
 #include "cashier/entry_window.h"
 #include "core/work_area.h"
 #include "cashier/book_header.h"
+#include "cashier/cashier_tools.h"
 #include "cashier/column_layout.h"
 #include "core/form_icon.h"
 #include "core/session.h"
@@ -49,6 +50,7 @@ FrmBookView::FrmBookView(core::Session &session, QWidget *parent) : QMainWindow(
     connect(grid_, &QAbstractItemView::doubleClicked, this, &FrmBookView::onDoubleClick);
 
     buildBars();
+    tools = bookTools(session_);
 }
 
 FrmBookView::~FrmBookView() = default;

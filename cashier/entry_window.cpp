@@ -1,5 +1,6 @@
 #include "cashier/entry_window.h"
 #include "cashier/book_view_window.h"
+#include "cashier/cashier_tools.h"
 #include "cashier/cashier_windows.h"
 #include "cashier/journal_rows.h"
 #include "core/form_icon.h"
@@ -260,6 +261,7 @@ FrmEntry::FrmEntry(core::Session &session, QWidget *parent) : QMainWindow(parent
     setCentralWidget(grid_);
     connect(grid_->horizontalHeader(), &QHeaderView::sectionResized, this, &FrmEntry::saveColumnWidth);
     buildBars();
+    tools = entryTools(session_);
 }
 
 FrmEntry::~FrmEntry() = default;
@@ -315,6 +317,12 @@ std::optional<QDate> FrmEntry::accountStart()
     } catch (const db::DbError &) {
     }
     return std::nullopt;
+}
+
+NewRowContext FrmEntry::newRowContext()
+{
+    return {windowTitle(), myAcc(), session_.paneText(core::StatusPanes::Period),
+            session_.paneText(core::StatusPanes::User), accountStart()};
 }
 
 void FrmEntry::LoadEntryGrid()
@@ -464,9 +472,7 @@ void FrmEntry::RunEntryCommand(const QString &caption)
         if (correction || !rs_.isOpen())
             return;
         commitEdit();
-        NewRowContext ctx{windowTitle(), myAcc(), session_.paneText(core::StatusPanes::Period),
-                          session_.paneText(core::StatusPanes::User), accountStart()};
-        const int row = addEntryRow(rs_, ctx);
+        const int row = addEntryRow(rs_, newRowContext());
         model_->reload();
         const int dateColumn = rs_.columnIndex(DateCol);
         grid_->setCurrentIndex(model_->index(row, dateColumn >= 0 ? dateColumn : 0));

@@ -79,6 +79,10 @@ public:
     void LoadEntryGrid();
     void ApplyEntryColumns();
 
+    // What a new row takes: caption, MyAcc of the book window, the current
+    // period, the user and the account's start date.
+    NewRowContext newRowContext();
+
     // Unsaved changes: the batch flag or any edit held by the record set.
     bool pending() const;
     // Asks "是否保存对数据的更改？" when something is pending; false when the

@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+class QTableView;
+
 namespace tw::print {
 class PrintSurface;
 }
@@ -37,7 +39,7 @@ public:
 // rows as shown; it reads the view while the report runs.
 class ViewReportSource : public ReportSource {
 public:
-    ViewReportSource(const GridView &view, QString caption, QString company, QString operatorName);
+    ViewReportSource(const QTableView &view, QString caption, QString company, QString operatorName);
     QString caption() const override { return caption_; }
     int rowCount() const override;
     std::vector<GridColumn> columns() const override;
@@ -46,7 +48,7 @@ public:
     QString operatorName() const override { return operator_; }
 
 private:
-    const GridView &view_;
+    const QTableView &view_;
     std::vector<int> cols_;
     QString caption_, company_, operator_;
 };
