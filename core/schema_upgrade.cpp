@@ -26,6 +26,16 @@ const std::vector<SchemaTable> &schemaTables()
                         "\"页宽\" DOUBLE DEFAULT 11906, \"页高\" DOUBLE DEFAULT 16838, "
                         "\"横向\" YESNO NOT NULL DEFAULT 0, \"上\" DOUBLE DEFAULT 567, \"下\" DOUBLE DEFAULT 567, "
                         "\"左\" DOUBLE DEFAULT 567, \"右\" DOUBLE DEFAULT 567)")},
+        {QStringLiteral("资料排序"),
+         QStringLiteral("CREATE TABLE \"资料排序\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+                        "\"表名\" TEXT(255) COLLATE NOCASE, \"列名ID\" INTEGER, \"排序\" TEXT(10))")},
+        {QStringLiteral("查询排序"),
+         QStringLiteral("CREATE TABLE \"查询排序\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+                        "\"票据模板名称\" TEXT(255) COLLATE NOCASE, \"控件名称ID\" INTEGER, \"排序\" TEXT(10))")},
+        {QStringLiteral("过滤方案"),
+         QStringLiteral("CREATE TABLE \"过滤方案\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+                        "\"所属窗体\" TEXT(255) COLLATE NOCASE, \"方案名称\" TEXT(255) COLLATE NOCASE, "
+                        "\"过滤条件\" LONGTEXT)")},
     };
     return tables;
 }

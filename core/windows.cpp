@@ -6,7 +6,9 @@ namespace tw::core::windows {
 const std::vector<WindowSpec> &declaredWindows()
 {
     static const std::vector<WindowSpec> specs = {kDataTables, kFormulaEditor, kRegister,
-                                                  kOnlineTemplates, kImportFile, kBillAccount};
+                                                  kOnlineTemplates, kImportFile, kBillAccount,
+                                                  kSortDialog,  kFilterDialog,  kColumnProps,
+                                                  kReplaceDialog};
     return specs;
 }
 

@@ -47,6 +47,42 @@ inline const QString kBillAccountName = QStringLiteral("Frm票据管理_票据�
 inline const QString kCell1 = QStringLiteral("Cell1"); // the template of the account edited
 inline const WindowSpec kBillAccount{kBillAccountName, {kCell1}};
 
+// ---- the shared grid dialogs (data tables, registers, cashier) ----------------------
+// Each is opened modally with the window key ("资料表 - " + table, a register
+// mode + " - " + template, a cashier view's name) as caption; accepted is
+// its DialogResult.
+inline const QString kColumns = QStringLiteral("Columns"); // the caller's column captions, one a line
+
+// Sort: rewrites the stored keys of the key's table or template.
+inline const QString kSortDialogName = QStringLiteral("Frm公共_排序");
+inline const WindowSpec kSortDialog{kSortDialogName, {kColumns, kDialogResult}};
+
+// Filter: CmbType gives a type text per column ("文本", "数字", "日期"),
+// one a line; SqlResult is the condition in its readable form, FilterRows
+// the same filter as rows (datatables::FilterSpec::decode) for the SQL
+// with parameters or the grid's row predicate.
+inline const QString kFilterDialogName = QStringLiteral("Frm公共_过滤");
+inline const QString kCmbType = QStringLiteral("CmbType");
+inline const QString kSqlResult = QStringLiteral("SqlResult");
+inline const QString kFilterRows = QStringLiteral("FilterRows");
+inline const WindowSpec kFilterDialog{kFilterDialogName, {kColumns, kCmbType, kSqlResult, kFilterRows, kDialogResult}};
+
+// Column properties: MoveButtons "0" hides ↑ and ↓.
+inline const QString kColumnPropsName = QStringLiteral("Frm公共_列属性");
+inline const QString kMoveButtons = QStringLiteral("MoveButtons");
+inline const WindowSpec kColumnProps{kColumnPropsName, {kMoveButtons, kDialogResult}};
+
+// Find and replace: the caption "查找" gives the find presentation, any
+// other the replace presentation (Columns fills its column list).
+inline const QString kReplaceDialogName = QStringLiteral("Frm公共_替换");
+inline const QString kFindTxt = QStringLiteral("FindTxt");
+inline const QString kMatchStr = QStringLiteral("MatchStr");     // "-1" whole-cell match
+inline const QString kReplaceTxt = QStringLiteral("ReplaceTxt");
+inline const QString kColReplace = QStringLiteral("ColReplace"); // "-1" whole-column replacement
+inline const QString kColStr = QStringLiteral("ColStr");
+inline const WindowSpec kReplaceDialog{kReplaceDialogName,
+                                       {kColumns, kFindTxt, kMatchStr, kReplaceTxt, kColReplace, kColStr, kDialogResult}};
+
 // Every spec above; the registry knows them from the start.
 const std::vector<WindowSpec> &declaredWindows();
 

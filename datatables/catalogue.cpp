@@ -135,34 +135,6 @@ std::vector<ColumnEntry> listColumns(db::Connection &c, const QString &table)
     return out;
 }
 
-std::vector<StoredSortKey> storedSortKeys(db::Connection &c, const QString &table)
-{
-    std::vector<StoredSortKey> out;
-    if (table.isEmpty() || !c.hasTable(kSortTable))
-        return out;
-    // rowid keeps the order in which the keys were stored.
-    const db::ResultSet rs = c.query(QStringLiteral("SELECT S.排序, (SELECT 列名 FROM 资料总表 WHERE ID=S.列名ID) "
-                                                    "FROM 资料排序 AS S WHERE S.表名=? ORDER BY S.rowid"),
-                                     {table});
-    for (int r = 0; r < rs.size(); ++r) {
-        if (rs.value(r, 1).isNull())
-            continue; // the column was deleted
-        const bool desc = db::toText(rs.value(r, 0)).trimmed().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
-        out.push_back({db::toText(rs.value(r, 1)), !desc});
-    }
-    return out;
-}
-
-QString BuildDataSortClause(db::Connection &c, const QString &table)
-{
-    QStringList keys;
-    for (const StoredSortKey &k : storedSortKeys(c, table))
-        keys << db::q(k.column) + (k.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
-    if (keys.isEmpty())
-        return QStringLiteral(" ORDER BY ID ASC");
-    return QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
-}
-
 double dataRowHeight(db::Connection &c)
 {
     if (!c.hasTable(QStringLiteral("账套设置")) || !c.hasColumn(QStringLiteral("账套设置"), QStringLiteral("资料表行高")))

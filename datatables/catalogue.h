@@ -20,7 +20,6 @@ class RecordSetModel;
 namespace tw::datatables {
 
 inline const QString kCatalogue = QStringLiteral("资料总表");
-inline const QString kSortTable = QStringLiteral("资料排序");
 inline const QString kFieldTable = QStringLiteral("模板明细表");
 inline const QString kPrefix = QStringLiteral("资料表_");
 inline const QString kIdColumn = QStringLiteral("ID");
@@ -52,16 +51,6 @@ struct ColumnEntry {
 };
 // The catalogue rows of a table (the ID row included) in ascending 排序.
 std::vector<ColumnEntry> listColumns(db::Connection &c, const QString &table);
-
-// The stored sort keys of a table: 资料排序 rows in stored order, each
-// naming a catalogue row by ID; keys whose column is gone are skipped.
-struct StoredSortKey {
-    QString column;
-    bool ascending = true;
-};
-std::vector<StoredSortKey> storedSortKeys(db::Connection &c, const QString &table);
-// " ORDER BY [a] ASC, [b] DESC", or " ORDER BY ID ASC" without keys.
-QString BuildDataSortClause(db::Connection &c, const QString &table);
 
 // 账套设置.资料表行高 in pixels (20 when unset).
 double dataRowHeight(db::Connection &c);

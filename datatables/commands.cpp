@@ -69,14 +69,15 @@ const Command *commandByCaption(const QString &caption)
 
 // ---- find and replace -----------------------------------------------------------
 
-namespace {
-
-bool matches(const QString &text, const FindRequest &r)
+bool FindRequest::matches(const QString &text) const
 {
-    return r.exact ? text == r.find : (!r.find.isEmpty() && text.contains(r.find, Qt::CaseSensitive));
+    return exact ? text == find : (!find.isEmpty() && text.contains(find, Qt::CaseSensitive));
 }
 
-} // namespace
+QString FindRequest::replaced(const QString &text) const
+{
+    return exact ? replace : QString(text).replace(find, replace, Qt::CaseSensitive);
+}
 
 int findCells(grid::GridProxy &proxy, const std::vector<int> &columns, const FindRequest &request)
 {
@@ -88,7 +89,7 @@ int findCells(grid::GridProxy &proxy, const std::vector<int> &columns, const Fin
     for (int v = 0; v < proxy.rowCount(); ++v) {
         const int rec = proxy.recordAt(v);
         for (int c : columns) {
-            if (matches(m->text(rec, c), request)) {
+            if (request.matches(m->text(rec, c))) {
                 m->setRed(rec, c);
                 ++found;
             }
@@ -115,14 +116,10 @@ int replaceCells(grid::GridProxy &proxy, const std::vector<int> &columns, const 
                     if (rs.columnName(c) != request.column)
                         continue;
                     rs.setValue(rec, c, request.replace);
-                } else if (request.exact) {
-                    if (t != request.find)
-                        continue;
-                    rs.setValue(rec, c, request.replace);
                 } else {
-                    if (request.find.isEmpty() || !t.contains(request.find, Qt::CaseSensitive))
+                    if (!request.matches(t))
                         continue;
-                    rs.setValue(rec, c, QString(t).replace(request.find, request.replace, Qt::CaseSensitive));
+                    rs.setValue(rec, c, request.replaced(t));
                 }
                 m->setRed(rec, c);
                 ++written;

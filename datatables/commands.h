@@ -48,6 +48,15 @@ struct FindRequest {
     QString replace;
     bool wholeColumn = false;  // replace the chosen column in every row
     QString column;            // the chosen column's header
+
+    // The one matcher of every find and replace loop: the whole text equals
+    // `find` (exact) or holds it; letter case counts; an empty `find`
+    // matches only an empty text, and only exactly.
+    bool matches(const QString &text) const;
+    // The text after replacing: the replacement (exact) or the text with
+    // every occurrence of `find` replaced.
+    QString replaced(const QString &text) const;
+    bool operator==(const FindRequest &) const = default;
 };
 
 // Marks red every cell of the view's rows and the given columns that

@@ -1,4 +1,6 @@
 #include "datatables/datatables_window.h"
+#include "core/windows.h"
+#include "datatables/sort_order.h"
 
 #include "core/page_setup.h"
 #include "core/modal.h"
@@ -289,7 +291,7 @@ void DataTablesWindow::LoadTableTabs()
 
 void DataTablesWindow::ShowSelectedTable()
 {
-    filterWhere_.clear();
+    filter_ = {};
     LoadDataTable();
 }
 
@@ -318,30 +320,14 @@ void DataTablesWindow::ApplyDataTableColumns(const QString &table)
 {
     if (table.isEmpty() || !rs_.isOpen())
         return;
-    std::vector<grid::SortKey> keys;
-    for (const StoredSortKey &k : storedSortKeys(conn_, table)) {
-        const int col = rs_.columnIndex(k.column);
-        if (col >= 0)
-            keys.push_back({col, k.ascending});
-    }
-    proxy_->setSortKeys(keys);
+    const SortOrder order = readSortOrder(conn_, WindowKey{kDataTableKind, table});
+    proxy_->setSortKeys(order.proxyKeys([this](const QString &name) { return rs_.columnIndex(name); }));
     grid::GridProxy::RowPredicate filter;
-    if (!filterWhere_.isEmpty()) {
-        try {
-            auto ids = std::make_shared<std::set<qint64>>();
-            const db::ResultSet r =
-                conn_.query(QStringLiteral("SELECT ID FROM ") + db::quoteIdent(physicalName(table)) + filterWhere_);
-            for (const auto &row : r.rows)
-                ids->insert(db::toInt(row.at(0)));
-            const int idCol = rs_.columnIndex(kIdColumn);
-            filter = [this, ids, idCol](int record) {
-                const QVariant id = rs_.value(record, idCol);
-                return id.isNull() || ids->count(db::toInt(id)) != 0; // new rows stay in view
-            };
-        } catch (const db::DbError &e) {
-            ui::error(e.message(), this);
-            filterWhere_.clear();
-        }
+    if (auto match = filter_.predicate(rs_)) {
+        const int idCol = rs_.columnIndex(kIdColumn);
+        filter = [this, match, idCol](int record) {
+            return rs_.value(record, idCol).isNull() || match(record); // new rows stay in view
+        };
     }
     proxy_->setRowFilter(filter);
     proxy_->apply();
@@ -518,23 +504,24 @@ void DataTablesWindow::findOrReplace(bool replace)
 {
     model_->clearRed();
     DialogCall call;
-    call.name = QStringLiteral("Frm公共_替换");
+    namespace w = core::windows;
+    call.name = w::kReplaceDialogName;
     call.caption = replace ? QStringLiteral("替换") : QStringLiteral("查找");
     if (replace) {
         QStringList shown;
         for (int c : visibleColumns())
             shown << rs_.columnName(c);
-        call.members[QStringLiteral("Columns")] = shown.join(QLatin1Char('\n'));
+        call.members[w::kColumns] = shown.join(QLatin1Char('\n'));
     }
     host_.openDialog(call, this);
     if (!call.accepted)
         return;
     FindRequest r;
-    r.find = call.members[QStringLiteral("FindTxt")];
-    r.exact = call.members[QStringLiteral("MatchStr")].toInt() != 0;
-    r.replace = call.members[QStringLiteral("ReplaceTxt")];
-    r.wholeColumn = call.members[QStringLiteral("ColReplace")].toInt() != 0;
-    r.column = call.members[QStringLiteral("ColStr")];
+    r.find = call.members[w::kFindTxt];
+    r.exact = call.members[w::kMatchStr].toInt() != 0;
+    r.replace = call.members[w::kReplaceTxt];
+    r.wholeColumn = call.members[w::kColReplace].toInt() != 0;
+    r.column = call.members[w::kColStr];
     if (replace)
         replaceCells(*proxy_, visibleColumns(), r);
     else
@@ -619,13 +606,14 @@ void DataTablesWindow::setRowHeight()
 
 void DataTablesWindow::openSort()
 {
+    namespace w = core::windows;
     DialogCall call;
-    call.name = QStringLiteral("Frm公共_排序");
+    call.name = w::kSortDialogName;
     call.caption = kTableKey + currentTable();
     QStringList shown;
     for (int c : visibleColumns())
         shown << rs_.columnName(c);
-    call.members[QStringLiteral("Columns")] = shown.join(QLatin1Char('\n'));
+    call.members[w::kColumns] = shown.join(QLatin1Char('\n'));
     host_.openDialog(call, this);
     if (!call.accepted)
         return;
@@ -635,25 +623,28 @@ void DataTablesWindow::openSort()
 
 void DataTablesWindow::openFilter()
 {
+    namespace w = core::windows;
     DialogCall call;
-    call.name = QStringLiteral("Frm公共_过滤");
+    call.name = w::kFilterDialogName;
     call.caption = kTableKey + currentTable();
-    QStringList shown;
-    for (int c : visibleColumns())
+    QStringList shown, types;
+    for (int c : visibleColumns()) {
         shown << rs_.columnName(c);
-    call.members[QStringLiteral("Columns")] = shown.join(QLatin1Char('\n'));
+        types << QStringLiteral("文本");
+    }
+    call.members[w::kColumns] = shown.join(QLatin1Char('\n'));
+    call.members[w::kCmbType] = types.join(QLatin1Char('\n'));
     host_.openDialog(call, this);
     if (!call.accepted)
         return;
-    const QString sql = call.members[QStringLiteral("SqlResult")];
-    filterWhere_ = sql.isEmpty() ? QString() : QStringLiteral(" WHERE ") + sql;
+    filter_ = FilterSpec::decode(call.members[w::kFilterRows]);
     ApplyDataTableColumns(currentTable());
 }
 
 void DataTablesWindow::openColumnProperties()
 {
     DialogCall call;
-    call.name = QStringLiteral("Frm公共_列属性");
+    call.name = core::windows::kColumnPropsName;
     call.caption = kTableKey + currentTable();
     host_.openDialog(call, this);
     if (!call.accepted)

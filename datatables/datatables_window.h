@@ -1,6 +1,7 @@
 #pragma once
 #include "datatables/catalogue.h"
 #include "datatables/commands.h"
+#include "datatables/filter_spec.h"
 #include "datatables/host.h"
 #include "platform/grid/grid_view.h"
 #include "platform/recordset.h"
@@ -41,7 +42,13 @@ public:
     bool tableChanged() const { return tableChanged_; }
     QStringList tabCaptions() const;
     bool tabProtected(int tab) const;
-    QString filterWhere() const { return filterWhere_; }
+    // The filter laid over the rows (no rows: none), as a WHERE text.
+    const FilterSpec &filter() const { return filter_; }
+    QString filterWhere() const
+    {
+        const QString t = filter_.displayText();
+        return t.isEmpty() ? t : QStringLiteral(" WHERE ") + t;
+    }
 
     // Runs a command by id, as its menu item or toolbar button does.
     void runCommand(int id);
@@ -107,7 +114,7 @@ private:
     QToolBar *toolbar_ = nullptr;
     QHash<int, QAction *> actions_;
     QHash<int, QAction *> toolActions_;
-    QString filterWhere_;
+    FilterSpec filter_;
     bool tableChanged_ = false;
     bool loadingTabs_ = false;
     bool closing_ = false;

@@ -1,5 +1,6 @@
 #include "datatables/datatables_window.h"
 #include "datatables/host.h"
+#include "datatables/grid_dialogs.h"
 
 #include "core/session.h"
 #include "core/windows.h"
@@ -14,6 +15,10 @@ Host sessionHost(core::Session &session)
         return session.CheckLimit(c, right, core::RightsCaller::DataTable);
     };
     h.openDialog = [&session](DialogCall &call, QWidget *owner) {
+        // The filter and column-properties dialogs are told the window key
+        // through the mode text as well.
+        if (call.name == core::windows::kFilterDialogName || call.name == core::windows::kColumnPropsName)
+            session.setLoadCaption(call.caption);
         core::OpenRequest request{.name = call.name,
                                   .caption = call.caption,
                                   .owner = owner,
@@ -37,6 +42,7 @@ Host sessionHost(core::Session &session)
 
 void registerDataTablesWindow(core::Session &session)
 {
+    registerGridDialogs(session);
     namespace w = core::windows;
     session.windows().add(w::kDataTables, [&session](const core::OpenRequest &request) {
         DataTablesWindow window(sessionHost(session), session.ownerFor(request.owner));

@@ -1,4 +1,5 @@
 #include "datatables/catalogue.h"
+#include "datatables/sort_order.h"
 #include "platform/grid/recordset_model.h"
 #include "platform/messages.h"
 #include "testsupport.h"
@@ -243,17 +244,15 @@ TEST_F(OpsFixture, AFailedStatementChangesNothing)
 
 TEST_F(OpsFixture, SortClauseFromStoredKeysSkipsGoneColumns)
 {
-    EXPECT_EQ(BuildDataSortClause(c, QStringLiteral("无")), QStringLiteral(" ORDER BY ID ASC"));
+    EXPECT_EQ(BuildSortClause(c, QStringLiteral("资料表 - 无")), QStringLiteral(" ORDER BY ID ASC"));
     addTable(QStringLiteral("客户"));
     for (const char *n : {"甲", "乙]", "丙"})
         addColumn(QStringLiteral("客户"), QString::fromUtf8(n));
-    if (!c.hasTable(kSortTable))
-        c.exec(QStringLiteral("CREATE TABLE 资料排序 (表名 TEXT, 列名ID INTEGER, 排序 TEXT)"));
     auto idOf = [&](const char *n) { return c.scalar("SELECT ID FROM 资料总表 WHERE 列名=?", {QString::fromUtf8(n)}); };
     c.exec("INSERT INTO 资料排序 (表名, 列名ID, 排序) VALUES ('客户', ?, 'DESC')", {idOf("丙")});
     c.exec("INSERT INTO 资料排序 (表名, 列名ID, 排序) VALUES ('客户', 99999, 'ASC')"); // a deleted column
     c.exec("INSERT INTO 资料排序 (表名, 列名ID, 排序) VALUES ('客户', ?, 'ASC')", {idOf("乙]")});
-    EXPECT_EQ(BuildDataSortClause(c, QStringLiteral("客户")), QStringLiteral(" ORDER BY \"丙\" DESC, \"乙]\" ASC"));
+    EXPECT_EQ(BuildSortClause(c, QStringLiteral("资料表 - 客户")), QStringLiteral(" ORDER BY \"丙\" DESC, \"乙]\" ASC"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "datatables/datatables_window.h"
 #include "platform/messages.h"
+#include "datatable_fixture.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -36,24 +37,9 @@ struct WindowFixture : ::testing::Test {
         };
         return h;
     }
-    // A data table with user columns and rows (Null for a null value).
     void makeTable(const QString &name, const QStringList &cols, const QList<QVariantList> &rows, bool prot = false)
     {
-        c.exec(QStringLiteral("INSERT INTO 资料总表 (表名, 列名, 显示, 排序, 保护) VALUES (?, 'ID', 0, 0, ?)"), {name, prot ? 1 : 0});
-        std::vector<db::ColumnDef> defs{db::ColumnDef{QStringLiteral("ID"), db::ColumnType::Integer, 0, true}};
-        for (int i = 0; i < cols.size(); ++i) {
-            c.exec(QStringLiteral("INSERT INTO 资料总表 (表名, 列名, 排序) VALUES (?, ?, ?)"), {name, cols[i], i + 1});
-            defs.push_back(db::ColumnDef{cols[i], db::ColumnType::Text});
-        }
-        c.createTable(physicalName(name), defs);
-        QStringList marks(cols.size(), QStringLiteral("?"));
-        QStringList quoted;
-        for (const QString &col : cols)
-            quoted << db::q(col);
-        for (const QVariantList &r : rows)
-            c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(db::q(physicalName(name)), quoted.join(','), marks.join(',')),
-                   r);
+        test::makeDataTable(c, name, cols, rows, prot);
     }
     QStringList shown(DataTablesWindow &w, int col)
     {
@@ -83,10 +69,9 @@ TEST_F(WindowFixture, TabsSelTabStoredOrderAndHiddenColumns)
     makeTable(QStringLiteral("甲"), {"名称", "代码", "备注"}, {{"b", "2", "x"}, {"a", "2", "y"}, {"c", "1", "z"}}, true);
     c.exec(QStringLiteral("UPDATE 资料总表 SET 显示=0, 列宽=300 WHERE 列名='备注'"));
     c.exec(QStringLiteral("UPDATE 资料总表 SET 列宽=80 WHERE 列名='名称'"));
-    c.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS 资料排序 (表名 TEXT, 列名ID INTEGER, 排序 TEXT)"));
-    c.exec(QStringLiteral("INSERT INTO 资料排序 VALUES ('甲', (SELECT ID FROM 资料总表 WHERE 列名='代码'), 'ASC')"));
-    c.exec(QStringLiteral("INSERT INTO 资料排序 VALUES ('甲', 99999, 'DESC')"));
-    c.exec(QStringLiteral("INSERT INTO 资料排序 VALUES ('甲', (SELECT ID FROM 资料总表 WHERE 列名='名称'), 'DESC')"));
+    c.exec(QStringLiteral("INSERT INTO 资料排序 (表名, 列名ID, 排序) VALUES ('甲', (SELECT ID FROM 资料总表 WHERE 列名='代码'), 'ASC')"));
+    c.exec(QStringLiteral("INSERT INTO 资料排序 (表名, 列名ID, 排序) VALUES ('甲', 99999, 'DESC')"));
+    c.exec(QStringLiteral("INSERT INTO 资料排序 (表名, 列名ID, 排序) VALUES ('甲', (SELECT ID FROM 资料总表 WHERE 列名='名称'), 'DESC')"));
 
     DataTablesWindow w(host());
     w.SelTab = QStringLiteral("甲");

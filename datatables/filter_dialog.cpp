@@ -1,0 +1,368 @@
+#include "datatables/filter_dialog.h"
+#include "platform/dates.h"
+#include "platform/messages.h"
+#include "platform/numtext.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tw::datatables {
+
+namespace {
+
+constexpr int kRowPixels = 380 / 15;
+
+// The value box: its list is filled when it drops down.
+class ValueBox : public QComboBox {
+public:
+    std::function<void()> beforePopup;
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        if (beforePopup)
+            beforePopup();
+        QComboBox::showPopup();
+    }
+};
+
+} // namespace
+
+FrmFilterDialog::FrmFilterDialog(db::Connection connection, const QString &loadCaption, QWidget *parent)
+    : GridDialog(std::move(connection), parent)
+{
+    setObjectName(QStringLiteral("Frm公共_过滤"));
+    auto *top = new QHBoxLayout;
+    PlanCombo = new QComboBox(this);
+    PlanCombo->setObjectName(QStringLiteral("PlanCombo"));
+    PlanCombo->setMinimumWidth(160);
+    BtnSave = button("BtnSave", QStringLiteral("保存方案"));
+    BtnDel = button("BtnDel", QStringLiteral("删除方案"));
+    BtnAllClear = button("BtnAllClear", QStringLiteral("全部清除"));
+    BtnOK = button("BtnOK", QStringLiteral("确  定"));
+    BtnCancel = button("BtnCancel", QStringLiteral("取  消"));
+    BtnDel->setEnabled(false);
+    top->addWidget(new QLabel(QStringLiteral("过滤方案："), this));
+    top->addWidget(PlanCombo, 1);
+    top->addWidget(BtnSave);
+    top->addWidget(BtnDel);
+
+    GroupBox1 = new QGroupBox(QStringLiteral("过滤条件"), this);
+    Resizer1 = new QScrollArea(GroupBox1);
+    Resizer1->setWidgetResizable(true);
+    rows_ = new QWidget;
+    rowsLayout_ = new QGridLayout(rows_);
+    rowsLayout_->setAlignment(Qt::AlignTop);
+    rowsLayout_->addWidget(new QLabel(QStringLiteral("内容："), rows_), 0, 1);
+    rowsLayout_->addWidget(new QLabel(QStringLiteral("比较关系："), rows_), 0, 2);
+    rowsLayout_->addWidget(new QLabel(QStringLiteral("比较值："), rows_), 0, 3);
+    Resizer1->setWidget(rows_);
+    (new QVBoxLayout(GroupBox1))->addWidget(Resizer1);
+    CmbType = new QComboBox(this);
+    CmbType->hide();
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(BtnAllClear);
+    bottom->addWidget(BtnOK);
+    bottom->addWidget(BtnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(GroupBox1, 1);
+    layout->addLayout(bottom);
+    resize(520, 330);
+
+    // Row 0 comes with the form: no join, the field box open.
+    addRowBoxes();
+    Combo1[0]->hide();
+    Combo2[0]->setEnabled(true);
+    Combo3[0]->addItems(relationWords());
+    Combo3[0]->setCurrentIndex(-1);
+
+    try {
+        PlanCombo->addItems(schemeNames(this->connection(), loadCaption));
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+    }
+    PlanCombo->setCurrentIndex(-1);
+
+    connect(PlanCombo, &QComboBox::activated, this, [this](int i) { LoadFilterScheme(PlanCombo->itemText(i)); });
+    connect(BtnSave, &QPushButton::clicked, this, &FrmFilterDialog::SaveFilterScheme);
+    connect(BtnDel, &QPushButton::clicked, this, &FrmFilterDialog::DeleteFilterScheme);
+    connect(BtnAllClear, &QPushButton::clicked, this, &FrmFilterDialog::ClearAllRows);
+    connect(BtnOK, &QPushButton::clicked, this, &FrmFilterDialog::ok);
+    connect(BtnCancel, &QPushButton::clicked, this, &GridDialog::cancel);
+}
+
+void FrmFilterDialog::setFields(const QStringList &fields, const QStringList &types)
+{
+    Combo2[0]->clear();
+    Combo2[0]->addItems(fields);
+    Combo2[0]->setCurrentIndex(-1);
+    CmbType->clear();
+    CmbType->addItems(types);
+}
+
+void FrmFilterDialog::prepare()
+{
+    if (prepared_)
+        return;
+    prepared_ = true;
+    SqlResult.clear();
+    for (int i = 0; i < 5; ++i)
+        AddConditionRow();
+}
+
+// The four boxes of the next row, disabled, with their chain of enabling.
+void FrmFilterDialog::addRowBoxes()
+{
+    const int row = rowCount();
+    auto *join = new QComboBox(rows_);
+    auto *field = new QComboBox(rows_);
+    auto *relation = new QComboBox(rows_);
+    auto *valueBox = new ValueBox(rows_);
+    QComboBox *value = valueBox;
+    value->setEditable(true);
+    value->setInsertPolicy(QComboBox::NoInsert);
+    valueBox->beforePopup = [this, row] { FillValueList(row); };
+    for (QComboBox *b : {join, field, relation, value}) {
+        b->setEnabled(false);
+        b->setFixedHeight(kRowPixels - 3);
+    }
+    join->setFixedWidth(50);
+    Combo1.push_back(join);
+    Combo2.push_back(field);
+    Combo3.push_back(relation);
+    Combo4.push_back(value);
+    rowsLayout_->addWidget(join, row + 1, 0);
+    rowsLayout_->addWidget(field, row + 1, 1);
+    rowsLayout_->addWidget(relation, row + 1, 2);
+    rowsLayout_->addWidget(value, row + 1, 3);
+    rowsLayout_->setRowMinimumHeight(row + 1, kRowPixels);
+    connect(join, &QComboBox::currentIndexChanged, field, [field](int i) { field->setEnabled(i >= 0); });
+    connect(field, &QComboBox::currentIndexChanged, relation, [relation](int i) { relation->setEnabled(i >= 0); });
+    connect(relation, &QComboBox::currentIndexChanged, value, [value](int i) { value->setEnabled(i >= 0); });
+    connect(value, &QComboBox::editTextChanged, this, [this, row](const QString &t) { valueTextChanged(row, t); });
+    for (QComboBox *b : {join, field, relation})
+        b->installEventFilter(this);
+    value->installEventFilter(this);
+}
+
+void FrmFilterDialog::AddConditionRow()
+{
+    addRowBoxes();
+    const int row = rowCount() - 1;
+    Combo1[row]->addItems({kJoinAnd, kJoinOr});
+    for (int i = 0; i < Combo2[0]->count(); ++i)
+        Combo2[row]->addItem(Combo2[0]->itemText(i));
+    for (int i = 0; i < Combo3[0]->count(); ++i)
+        Combo3[row]->addItem(Combo3[0]->itemText(i));
+    for (QComboBox *b : {Combo1[row], Combo2[row], Combo3[row]})
+        b->setCurrentIndex(-1);
+}
+
+void FrmFilterDialog::removeLastRow()
+{
+    const int row = rowCount() - 1;
+    for (auto *boxes : {&Combo1, &Combo2, &Combo3, &Combo4}) {
+        delete boxes->back();
+        boxes->pop_back();
+    }
+    rowsLayout_->setRowMinimumHeight(row + 1, 0);
+}
+
+void FrmFilterDialog::valueTextChanged(int row, const QString &text)
+{
+    if (row + 1 == rowCount() && !text.isEmpty() && prepared_)
+        AddConditionRow(); // a value in the last row opens a further row
+    if (row + 1 < rowCount())
+        Combo1[row + 1]->setEnabled(!text.isEmpty());
+}
+
+FieldKind FrmFilterDialog::kindOf(int row) const
+{
+    const int i = Combo2[row]->currentIndex();
+    return i >= 0 && i < CmbType->count() ? fieldKindOf(CmbType->itemText(i)) : FieldKind::Text;
+}
+
+FilterSpec FrmFilterDialog::spec() const
+{
+    FilterSpec out;
+    for (int row = 0; row < rowCount(); ++row) {
+        if (!Combo4[row]->isEnabled())
+            continue;
+        // A row whose join, field or relation was cleared takes no part.
+        if ((row > 0 && Combo1[row]->currentIndex() < 0) || Combo2[row]->currentIndex() < 0 ||
+            Combo3[row]->currentIndex() < 0)
+            continue;
+        out.rows.push_back({row > 0 && Combo1[row]->currentText() == kJoinOr, Combo2[row]->currentText(),
+                            Relation(Combo3[row]->currentIndex()), kindOf(row), Combo4[row]->currentText()});
+    }
+    return out;
+}
+
+void FrmFilterDialog::FillValueList(int row)
+{
+    QComboBox *box = Combo4[row];
+    const QString text = box->currentText();
+    box->blockSignals(true);
+    box->clear();
+    try {
+        box->addItems(distinctValues(connection(), valueListTable(windowTitle()), Combo2[row]->currentText()));
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+    }
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
+    box->blockSignals(false);
+}
+
+bool FrmFilterDialog::checkValue(int row)
+{
+    const QString text = Combo4[row]->currentText();
+    if (text.isEmpty())
+        return true;
+    QString problem;
+    if (kindOf(row) == FieldKind::Date && !dates::isDate(text))
+        problem = kMsgBadDate;
+    else if (kindOf(row) == FieldKind::Number && !num::isNumeric(text))
+        problem = kMsgBadNumber;
+    if (problem.isEmpty())
+        return true;
+    ui::warn(problem, this);
+    QTimer::singleShot(0, Combo4[row], [box = Combo4[row]] { box->setFocus(); });
+    return false;
+}
+
+void FrmFilterDialog::BuildFilterText()
+{
+    SqlResult = spec().displayText();
+    DialogResult = -1;
+    tryClose();
+}
+
+
+void FrmFilterDialog::SaveFilterScheme()
+{
+    std::vector<SchemeRow> rows;
+    for (const FilterRow &r : spec().rows) {
+        if (r.value.isEmpty())
+            continue;
+        if (r.value.contains(QLatin1Char('|'))) {
+            ui::warn(kMsgSchemeBar, this);
+            return;
+        }
+        rows.push_back({rows.empty() ? QString() : (r.orJoin ? kJoinOr : kJoinAnd), r.field, relationWord(r.relation),
+                        r.value});
+    }
+    if (rows.empty())
+        return;
+    const auto name = ui::inputBox(QStringLiteral("将方案保存为："), QStringLiteral("保存方案"), PlanCombo->currentText(), this);
+    if (!name || name->isEmpty())
+        return;
+    const bool exists = PlanCombo->findText(*name, Qt::MatchFixedString) >= 0;
+    if (exists && ui::msgBox(QStringLiteral("方案\"") + *name + QStringLiteral("\"已存在，是否覆盖？"), ui::Buttons::YesNo,
+                             ui::Icon::Information, ui::kAppTitle, this) != ui::Answer::Yes)
+        return;
+    try {
+        storeScheme(connection(), windowTitle(), *name, schemeText(rows));
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+        return;
+    }
+    if (!exists)
+        PlanCombo->addItem(*name);
+    ui::inform(QStringLiteral("保存成功！"), this);
+}
+
+void FrmFilterDialog::LoadFilterScheme(const QString &name)
+{
+    BtnDel->setEnabled(true);
+    ClearAllRows();
+    std::optional<QString> text;
+    try {
+        text = schemeCondition(connection(), windowTitle(), name);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+    }
+    int row = 0;
+    for (const SchemeRow &s : parseSchemeText(text.value_or(QString()))) {
+        const int field = Combo2[0]->findText(s.field, Qt::MatchExactly);
+        const auto relation = relationOf(s.relation);
+        const bool joinOk = row == 0 || s.join == kJoinAnd || s.join == kJoinOr;
+        if (field < 0 || !relation || !joinOk)
+            continue; // a field this caller does not offer, or a broken row
+        while (row >= rowCount())
+            AddConditionRow();
+        if (row > 0) {
+            Combo1[row]->setEnabled(true);
+            Combo1[row]->setCurrentIndex(Combo1[row]->findText(s.join));
+        }
+        Combo2[row]->setEnabled(true);
+        Combo2[row]->setCurrentIndex(field);
+        Combo3[row]->setCurrentIndex(int(*relation));
+        Combo4[row]->setEditText(s.value);
+        ++row;
+    }
+}
+
+void FrmFilterDialog::DeleteFilterScheme()
+{
+    const QString name = PlanCombo->currentText();
+    if (name.isEmpty())
+        return;
+    if (ui::msgBox(QStringLiteral("确定删除方案\"") + name + QStringLiteral("\"吗？"), ui::Buttons::YesNo,
+                   ui::Icon::Information, ui::kAppTitle, this) != ui::Answer::Yes)
+        return;
+    try {
+        deleteScheme(connection(), windowTitle(), name);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+        return;
+    }
+    PlanCombo->removeItem(PlanCombo->currentIndex());
+    PlanCombo->setCurrentIndex(-1);
+    ClearAllRows();
+}
+
+void FrmFilterDialog::ClearAllRows()
+{
+    while (rowCount() > 6)
+        removeLastRow();
+    for (int row = 0; row < rowCount(); ++row) {
+        for (QComboBox *b : {Combo1[row], Combo2[row], Combo3[row]})
+            b->setCurrentIndex(-1);
+        Combo4[row]->setEditText(QString());
+        for (QComboBox *b : {Combo1[row], Combo2[row], Combo3[row], Combo4[row]})
+            b->setEnabled(false);
+    }
+    Combo2[0]->setEnabled(true);
+}
+
+bool FrmFilterDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
+        for (int row = 0; row < rowCount(); ++row)
+            for (QComboBox *b : {Combo1[row], Combo2[row], Combo3[row]})
+                if (b == watched) {
+                    b->setCurrentIndex(-1);
+                    return true;
+                }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        for (int row = 0; row < rowCount(); ++row)
+            if (Combo4[row] == watched)
+                checkValue(row);
+    }
+    return GridDialog::eventFilter(watched, event);
+}
+
+} // namespace tw::datatables
