@@ -2,6 +2,7 @@
 #include "cashier/cashier_records.h"
 #include "cashier/cashier_windows.h"
 #include "cashier/report_filter_core.h"
+#include "core/windows.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 
@@ -211,12 +212,12 @@ void filter(Cmd &cmd)
 void columnProperties(Cmd &cmd)
 {
     core::OpenRequest r;
-    r.name = kColumnPropertiesName;
+    r.name = core::windows::kColumnPropsName;
     // The window's own caption: an opening-items window edits its own rows.
     r.caption = cmd.host.caption();
     r.owner = cmd.parent();
     r.modal = true;
-    r.members = {{QStringLiteral("BtnUp"), QStringLiteral("False")}, {QStringLiteral("BtnDown"), QStringLiteral("False")}};
+    r.members = {{core::windows::kMoveButtons, QStringLiteral("0")}}; // shown and sized, never reordered
     if (cmd.host.openWindow(r).accepted)
         cmd.host.requery(true);
 }

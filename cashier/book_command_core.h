@@ -60,7 +60,6 @@ bool rowAudited(BookCommandHost &host, db::Connection &c, int row);
 // message service; a refused command changes nothing.
 void runBookCommand(BookCommandHost &host, const QString &caption);
 
-inline const QString kColumnPropertiesName = QStringLiteral("Frm公共_列属性");
 inline const QString kNothingToPrint = QStringLiteral("没有可以打印的内容！");
 
 } // namespace tw::cashier

@@ -1,6 +1,7 @@
 #include "cashier/book_command_core.h"
 #include "cashier/cashier_windows.h"
 #include "cashier_fixture.h"
+#include "core/windows.h"
 #include "platform/messages.h"
 
 using namespace tw;
@@ -321,7 +322,8 @@ TEST_F(BookCommands, FilterColumnsPrintAndExportReachTheirDialogs)
     // 列属性: the window's own caption, up and down hidden; OK re-queries.
     run("列属性");
     ASSERT_EQ(host.opened.size(), 1u);
-    EXPECT_EQ(host.opened[0].name, kColumnPropertiesName);
+    EXPECT_EQ(host.opened[0].name, core::windows::kColumnPropsName);
+    EXPECT_EQ(host.opened[0].members.at(core::windows::kMoveButtons), QStringLiteral("0"));
     EXPECT_EQ(host.opened[0].caption, QStringLiteral("银行期初未达账"));
     EXPECT_EQ(host.requeries, 1);
     host.accept = false;
