@@ -122,10 +122,8 @@ TEST_F(CashierTools, BookViewPrintsAndPreviewsItsGridWithThePageSetupOfItsCaptio
     ASSERT_TRUE(p.waitForFinished(30000));
     // The CJK face maps some ideographs to their radical forms in the text layer.
     const QString out = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
-    // (the page number's digit may be missing from that layer; the drawn
-    // "第1页" is checked on the preview's page above)
-    for (const char *t : {"现金日记账", "单位名称：示例公司", "第", "页"})
-        EXPECT_TRUE(out.contains(QString::fromUtf8(t).normalized(QString::NormalizationForm_KC))) << t << out.left(300).toStdString();
+    for (const char *t : {"现金日记账", "单位名称：示例公司", "摘要"})
+        EXPECT_TRUE(out.contains(QString::fromUtf8(t).normalized(QString::NormalizationForm_KC))) << t;
 }
 
 TEST_F(CashierTools, EntryGridPreviewsAndExportsItsShownColumns)
