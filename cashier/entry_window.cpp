@@ -264,7 +264,11 @@ FrmEntry::FrmEntry(core::Session &session, QWidget *parent) : QMainWindow(parent
     tools = entryTools(session_);
 }
 
-FrmEntry::~FrmEntry() = default;
+FrmEntry::~FrmEntry()
+{
+    // The grid outlives the record set member: it must not read it any more.
+    model_->setRecordSet(nullptr);
+}
 
 void FrmEntry::buildBars()
 {
@@ -336,6 +340,7 @@ void FrmEntry::LoadEntryGrid()
     action(QStringLiteral("menu:新增"))->setEnabled(!correction);
     action(QStringLiteral("menu:删除"))->setEnabled(!correction);
     model_->setCaption(windowTitle());
+    model_->setRecordSet(nullptr); // the grid never reads a record set being reopened
     try {
         openEntryRecords(conn_, rs_, ID);
         wordItems_ = listItems(conn_, QStringLiteral("凭证字"));
@@ -459,7 +464,8 @@ void FrmEntry::RunEntryCommand(const QString &caption)
                        ui::kAppTitle, this)
             != ui::Answer::OK)
             return;
-        grid_->closePersistentEditor(grid_->currentIndex());
+        commitEdit();
+        model_->setRecordSet(nullptr);
         try {
             openEntryRecords(conn_, rs_, ID);
         } catch (const db::DbError &e) {
@@ -550,6 +556,7 @@ void FrmEntry::closeEvent(QCloseEvent *e)
         e->ignore(); // Cancel, or a save that failed: the rows stay
         return;
     }
+    model_->setRecordSet(nullptr);
     rs_.close();
     conn_.close();
     if (FrmBookView *book = sharedBookView(session_, false))
