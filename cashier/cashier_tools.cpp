@@ -87,39 +87,39 @@ void reportExport(bool ok, const QString &path, const QString &error, QWidget *o
         ui::warn(QStringLiteral("导出失败：") + error, owner);
 }
 
-// The entry batch as the import wizard's target: new rows take the entry
-// defaults; rows stay in the batch until 保存.
-class EntryTarget : public datatables::ImportTarget {
-public:
-    EntryTarget(db::RecordSet &rs, NewRowContext ctx) : rs_(rs), types_(rs), ctx_(std::move(ctx)) {}
-    std::vector<datatables::TargetField> fields() const override { return types_.fields(); }
-    int rowCount() const override { return rs_.rowCount(); }
-    void deleteAll() override
-    {
-        for (int r = rs_.rowCount() - 1; r >= 0; --r)
-            rs_.deleteRow(r);
-    }
-    void addRow() override { row_ = addEntryRow(rs_, ctx_); }
-    void setValue(const QString &field, const QString &text) override
-    {
-        if (row_ >= 0)
-            rs_.setValue(row_, field, text);
-    }
-    void dropRow() override
-    {
-        if (row_ >= 0 && row_ < rs_.rowCount())
-            rs_.deleteRow(row_);
-        row_ = -1;
-    }
-
-private:
-    db::RecordSet &rs_;
-    datatables::RecordSetTarget types_;
-    NewRowContext ctx_;
-    int row_ = -1;
-};
-
 } // namespace
+
+EntryImportTarget::EntryImportTarget(db::RecordSet &rs, NewRowContext ctx)
+    : rs_(rs), types_(std::make_unique<datatables::RecordSetTarget>(rs)), ctx_(std::move(ctx))
+{
+}
+
+EntryImportTarget::~EntryImportTarget() = default;
+
+std::vector<datatables::TargetField> EntryImportTarget::fields() const { return types_->fields(); }
+
+int EntryImportTarget::rowCount() const { return rs_.rowCount(); }
+
+void EntryImportTarget::deleteAll()
+{
+    for (int r = rs_.rowCount() - 1; r >= 0; --r)
+        rs_.deleteRow(r);
+}
+
+void EntryImportTarget::addRow() { row_ = addEntryRow(rs_, ctx_); }
+
+void EntryImportTarget::setValue(const QString &field, const QString &text)
+{
+    if (row_ >= 0)
+        rs_.setValue(row_, field, text);
+}
+
+void EntryImportTarget::dropRow()
+{
+    if (row_ >= 0 && row_ < rs_.rowCount())
+        rs_.deleteRow(row_);
+    row_ = -1;
+}
 
 BookSheet bookSheetOf(const FrmBookView &book)
 {
@@ -229,7 +229,7 @@ EntryTools entryTools(core::Session &session)
         std::sort(names.begin(), names.end(), [&w](const QString &a, const QString &b) {
             return w.records().columnIndex(a) < w.records().columnIndex(b);
         });
-        EntryTarget target(w.records(), w.newRowContext());
+        EntryImportTarget target(w.records(), w.newRowContext());
         datatables::FrmImport dialog(datatables::kActEntry, &target, &w);
         dialog.setTargetColumns(names);
         core::runModal(dialog);

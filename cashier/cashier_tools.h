@@ -1,8 +1,11 @@
 #pragma once
 #include "cashier/cashier_report.h"
+#include "cashier/entry_core.h"
+#include "datatables/import_core.h"
 #include "platform/grid/grid_snapshot.h"
 
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class QTableView;
@@ -32,6 +35,27 @@ BookSheet bookSheetOf(const FrmBookView &book);
 std::vector<QStringList> bookHeaderRows(const BookSheet &sheet);
 // Writes the sheet as a workbook; the error in `error` when it failed.
 bool exportBookSheet(const BookSheet &sheet, const QString &path, QString *error);
+
+// The entry batch as the import wizard's target: a new row takes the entry
+// defaults (序号, kind, account, date, maker); rows stay in the batch until
+// 保存.
+class EntryImportTarget : public datatables::ImportTarget {
+public:
+    EntryImportTarget(db::RecordSet &rs, NewRowContext ctx);
+    ~EntryImportTarget() override;
+    std::vector<datatables::TargetField> fields() const override;
+    int rowCount() const override;
+    void deleteAll() override;
+    void addRow() override;
+    void setValue(const QString &field, const QString &text) override;
+    void dropRow() override;
+
+private:
+    db::RecordSet &rs_;
+    std::unique_ptr<datatables::RecordSetTarget> types_; // the field types of the record set
+    NewRowContext ctx_;
+    int row_ = -1;
+};
 
 BookTools bookTools(core::Session &session);
 EntryTools entryTools(core::Session &session);

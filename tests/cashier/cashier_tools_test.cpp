@@ -9,6 +9,7 @@
 #include "platform/print/printers.h"
 #include "platform/print/surface.h"
 #include "platform/xls/workbook.h"
+#include "datatables/import_core.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -197,4 +198,36 @@ TEST_F(CashierTools, TwoHeaderRowsExportSpanTitlesAboveFieldNames)
     // A failed write is reported, never as success.
     EXPECT_FALSE(exportBookSheet(sheet, scratch.path(QStringLiteral("missing/dir/x.xls")), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(CashierTools, ImportedRowsJoinTheBatchWithTheEntryDefaults)
+{
+    journal();
+    FrmEntry *w = openEntryWindow(session, QString(), QStringLiteral("现金日记账录入"));
+    ASSERT_TRUE(w);
+    xls::SheetData data;
+    data.rows = {{QStringLiteral("序号"), QStringLiteral("摘要"), QStringLiteral("借方金额")},
+                 {QStringLiteral("9"), QStringLiteral("房租"), QStringLiteral("500")},
+                 {QStringLiteral("9"), QStringLiteral("水费"), QStringLiteral("abc")}};
+    const QString path = scratch.path(QStringLiteral("in.xls"));
+    ASSERT_TRUE(xls::writeWorkbook(path, data));
+
+    datatables::ImportCore core;
+    core.actForm = datatables::kActEntry;
+    ASSERT_EQ(core.openWorkbook(path), datatables::ImportCore::Open::Loaded);
+    core.applyTitleRow(true, 0);
+    core.mapping = {{QStringLiteral("摘要"), QString()}, {QStringLiteral("借方金额"), QString()}};
+    core.matchColumnNames();
+    EntryImportTarget target(w->records(), w->newRowContext());
+    QStringList lines;
+    core.run(target, {1, core.lastDataRow()}, false, lines);
+
+    // The row whose amount is not a number is refused; the other keeps the defaults.
+    ASSERT_EQ(w->records().rowCount(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(w->records().text(0, QStringLiteral("摘要")), QStringLiteral("房租"));
+    EXPECT_EQ(w->records().value(0, QStringLiteral("借方金额")).toDouble(), 500);
+    EXPECT_EQ(w->records().value(0, QStringLiteral("序号")).toInt(), 1);
+    EXPECT_EQ(w->records().text(0, QStringLiteral("所属窗体")), QStringLiteral("现金日记账"));
+    EXPECT_EQ(w->records().text(0, QStringLiteral("制单人")), QStringLiteral("出纳员"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"出纳凭证\"")).toInt(), 3); // nothing saved yet
 }
