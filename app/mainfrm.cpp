@@ -904,6 +904,16 @@ bool MainFrm::QueryExit()
         BackUpAcc();
     if (ui::msgBox(menu::kExitQuestion, ui::Buttons::OKCancel, ui::Icon::Question, ui::kAppTitle, this) != ui::Answer::OK)
         return false;
+    // Work windows with unsaved rows ask first; one that stays open keeps
+    // the program running.
+    if (frame_ && frame_->mdiArea()) {
+        for (QMdiSubWindow *sub : frame_->mdiArea()->subWindowList()) {
+            if (sub->widget() == this || sub->isAncestorOf(this))
+                continue;
+            if (!sub->close())
+                return false;
+        }
+    }
     if (frame_ && frame_->trayIcon())
         frame_->trayIcon()->hide();
     return true;

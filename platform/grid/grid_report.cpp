@@ -14,7 +14,7 @@ using print::TableSetting;
 
 // ---- the view as source ----------------------------------------------------------
 
-ViewReportSource::ViewReportSource(const GridView &view, QString caption, QString company, QString operatorName)
+ViewReportSource::ViewReportSource(const QTableView &view, QString caption, QString company, QString operatorName)
     : view_(view), cols_(shownColumns(view)), caption_(std::move(caption)), company_(std::move(company)),
       operator_(std::move(operatorName))
 {

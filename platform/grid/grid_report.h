@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+class QTableView;
+
 namespace tw::print {
 class PrintSurface;
 }
@@ -38,7 +40,7 @@ public:
 // rows as shown; it reads the view while the report runs.
 class ViewReportSource : public ReportSource {
 public:
-    ViewReportSource(const GridView &view, QString caption, QString company, QString operatorName);
+    ViewReportSource(const QTableView &view, QString caption, QString company, QString operatorName);
     QString caption() const override { return caption_; }
     int rowCount() const override;
     std::vector<GridColumn> columns() const override;
@@ -47,7 +49,7 @@ public:
     QString operatorName() const override { return operator_; }
 
 private:
-    const GridView &view_;
+    const QTableView &view_;
     std::vector<int> cols_;
     QString caption_, company_, operator_;
 };
