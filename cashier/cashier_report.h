@@ -26,36 +26,29 @@ struct CashierReportLayout {
     QDateTime printTime;                       // now when unset
 };
 
-// Body rows on a page: whole rows of `rowHeight` in the printable height less
-// the reserve for title, company line and footer, less the header rows.
-// Below 1 the page cannot hold a row.
-int cashierRowsPerPage(double printableHeight, double rowHeight, int headerRows);
-
 class CashierReport : public core::SteppedReport {
 public:
     CashierReport(const grid::ReportSource &source, print::PrintSurface &surface, CashierReportLayout layout);
 
+    // A page too short for one row ends the run at once with error().
     void step() override;
-    bool finished() const override { return finished_; }
-    int tick() const override { return tick_; }
-    int pageCount() const override { return pageCount_; }
-    QString text() const override { return text_; }
-    int position() const override { return tick_ > 0 ? std::min(tick_ - 1, pageCount_) : 0; }
+    bool finished() const override { return !error_.isEmpty() || report_.finished(); }
+    int tick() const override { return report_.tick(); }
+    int pageCount() const override { return report_.pageCount(); }
+    QString text() const override { return report_.text(); }
+    int position() const override { return report_.position(); }
     QString error() const override { return error_; }
-    int rowsPerPage() const { return rowsPerPage_; }
+    int rowsPerPage() const { return report_.rowsPerPage(); }
 
 private:
-    void printBand(int k);
-    void drawTable(const grid::ColumnBand &band, grid::RowSpan rows);
+    void drawTable(print::PrintSurface &s, const std::vector<grid::GridColumn> &columns, const grid::ColumnBand &band,
+                   grid::RowSpan rows) const;
 
     const grid::ReportSource &source_;
     print::PrintSurface &s_;
     CashierReportLayout layout_;
-    std::vector<grid::GridColumn> columns_;
-    std::vector<grid::ColumnBand> bands_;
-    int tick_ = 0, pageCount_ = 0, rowsPerPage_ = 0, rows_ = 0;
-    bool finished_ = false;
-    QString text_, error_;
+    grid::GridReport report_;
+    QString error_;
 };
 
 } // namespace tw::cashier

@@ -40,11 +40,17 @@ QString ViewReportSource::cellText(int row, int column) const
 
 // ---- arithmetic -------------------------------------------------------------------
 
-int reportRowsPerPage(double printableHeight, int headerRows)
+int reportRowsFitting(double printableHeight, int headerRows, double rowHeight)
 {
-    const double whole = std::floor((printableHeight - kReportReserve) / kReportRowHeight);
-    const double rows = whole - headerRows;
-    return rows < 1 ? 1 : int(std::min(rows, 1.0e9));
+    if (rowHeight <= 0)
+        return 0;
+    const double whole = std::floor((printableHeight - kReportReserve) / rowHeight);
+    return int(std::clamp(whole - headerRows, -1.0, 1.0e9));
+}
+
+int reportRowsPerPage(double printableHeight, int headerRows, double rowHeight)
+{
+    return std::max(1, reportRowsFitting(printableHeight, headerRows, rowHeight));
 }
 
 int reportPageCount(int rows, int rowsPerPage)
@@ -224,7 +230,7 @@ void GridReport::step()
         return;
     if (tick_ == 0) {
         rows_ = std::max(source_.rowCount(), 0);
-        rowsPerPage_ = reportRowsPerPage(printableHeight(surface_), headerRows_);
+        rowsPerPage_ = reportRowsPerPage(printableHeight(surface_), headerRows_, rowHeight_);
         pageCount_ = reportPageCount(rows_, rowsPerPage_);
         columns_ = source_.columns();
         std::vector<double> widths;

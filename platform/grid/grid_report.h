@@ -65,7 +65,9 @@ inline constexpr double kReportRule = 20;      // rules above the header, below 
 // ---- arithmetic -------------------------------------------------------------------
 // Grid rows on one row page: whole table rows in the printable height less
 // the reserve, less the header rows; never below 1.
-int reportRowsPerPage(double printableHeight, int headerRows = 1);
+int reportRowsPerPage(double printableHeight, int headerRows = 1, double rowHeight = kReportRowHeight);
+// The same before it is held to 1: below 1 the page cannot hold a row.
+int reportRowsFitting(double printableHeight, int headerRows = 1, double rowHeight = kReportRowHeight);
 // Row pages for the rows, rounded up; an empty grid still has one.
 int reportPageCount(int rows, int rowsPerPage);
 // The rows of row page k (1-based): the first row (0-based) and how many.
@@ -137,6 +139,8 @@ public:
     using TableDrawer = std::function<void(print::PrintSurface &, const std::vector<GridColumn> &,
                                            const ColumnBand &, RowSpan)>;
     void setHeaderRows(int rows) { headerRows_ = rows; }
+    // The height of a table row that rows per page count with (twips).
+    void setRowHeight(double twips) { rowHeight_ = twips; }
     void setTableDrawer(TableDrawer drawer) { drawer_ = std::move(drawer); }
 
 private:
@@ -154,6 +158,7 @@ private:
     QString text_;
     QDateTime printTime_;
     int headerRows_ = 1;
+    double rowHeight_ = kReportRowHeight;
     TableDrawer drawer_;
 };
 

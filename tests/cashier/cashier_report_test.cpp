@@ -79,11 +79,11 @@ ReportRun runAll(CashierReport &report)
 TEST(CashierReport, RowsPerPageByRowHeightAndHeaderRows)
 {
     // A4 with 567-twip margins: 15704 printable; (15704 - 1400) / 300 = 47.
-    EXPECT_EQ(cashierRowsPerPage(15704, 300, 1), 46);
-    EXPECT_EQ(cashierRowsPerPage(15704, 300, 2), 45);
-    EXPECT_EQ(cashierRowsPerPage(15704, 400, 1), 34); // the entry grid's own row height
-    EXPECT_LT(cashierRowsPerPage(1700, 300, 1), 1);
-    EXPECT_LT(cashierRowsPerPage(15704, 0, 1), 1);
+    EXPECT_EQ(grid::reportRowsFitting(15704, 1, 300), 46);
+    EXPECT_EQ(grid::reportRowsFitting(15704, 2, 300), 45);
+    EXPECT_EQ(grid::reportRowsFitting(15704, 1, 400), 34); // the entry grid's own row height
+    EXPECT_LT(grid::reportRowsFitting(1700, 1, 300), 1);
+    EXPECT_LT(grid::reportRowsFitting(15704, 1, 0), 1);
 }
 
 TEST(CashierReport, BandsPagesProgressAndFooter)
