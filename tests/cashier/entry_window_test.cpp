@@ -136,6 +136,19 @@ TEST_F(EntryWindowFixture, CellCheckRefusalsKeepTheOldValue)
     EXPECT_EQ(shown(0, "摘要"), QStringLiteral("0"));
     EXPECT_TRUE(type(0, "日期", QStringLiteral("2013-01-15")));
     EXPECT_TRUE(responder.script.calls().empty());
+
+    // Opening items: an emptied date stays empty (no zero date is stored)
+    // and 保存 stops at it.
+    w->EntryChanged = false;
+    w->records().cancelBatch();
+    open(QStringLiteral("银行期初未达账录入"));
+    w->RunEntryCommand(QStringLiteral("新增"));
+    ASSERT_TRUE(type(0, "借方金额", QStringLiteral("5")));
+    EXPECT_TRUE(type(0, "日期", QString()));
+    EXPECT_TRUE(w->records().value(0, QStringLiteral("日期")).isNull());
+    EXPECT_FALSE(w->Save());
+    EXPECT_EQ(responder.script.lastText(), QStringLiteral("第1行的日期为空！"));
+    EXPECT_EQ(stored(), 0);
 }
 
 TEST_F(EntryWindowFixture, SaveChecksRowsAndWritesAllOrNothing)
