@@ -68,18 +68,16 @@ FrmColumnProps::FrmColumnProps(db::Connection connection, const QString &loadCap
     VSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     VSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    auto button = [this](const char *name, const QString &text, int top, int w, int h) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(5400 / 15, top / 15, w / 15, h / 15);
-        return b;
-    };
-    BtnOK = button("BtnOK", QStringLiteral("确  定"), 240, 1185, 360);
-    BtnCancel = button("BtnCancel", QStringLiteral("取  消"), 840, 1185, 360);
-    BtnUp = button("BtnUp", QStringLiteral("↑"), 3240, 345, 345);
-    BtnDown = button("BtnDown", QStringLiteral("↓"), 3660, 345, 345);
+    BtnOK = button("BtnOK", QStringLiteral("确  定"));
+    BtnCancel = button("BtnCancel", QStringLiteral("取  消"));
+    BtnUp = button("BtnUp", QStringLiteral("↑"));
+    BtnDown = button("BtnDown", QStringLiteral("↓"));
+    BtnOK->setGeometry(5400 / 15, 240 / 15, 1185 / 15, 360 / 15);
+    BtnCancel->setGeometry(5400 / 15, 840 / 15, 1185 / 15, 360 / 15);
+    BtnUp->setGeometry(5400 / 15, 3240 / 15, 345 / 15, 345 / 15);
+    BtnDown->setGeometry(5400 / 15, 3660 / 15, 345 / 15, 345 / 15);
     connect(BtnOK, &QPushButton::clicked, this, &FrmColumnProps::ok);
-    connect(BtnCancel, &QPushButton::clicked, this, &FrmColumnProps::cancel);
+    connect(BtnCancel, &QPushButton::clicked, this, &GridDialog::cancel);
     connect(BtnUp, &QPushButton::clicked, this, &FrmColumnProps::moveUp);
     connect(BtnDown, &QPushButton::clicked, this, &FrmColumnProps::moveDown);
     connect(VSFlexGrid1, &QTableWidget::currentCellChanged, this, &FrmColumnProps::cursorChanged);
@@ -118,7 +116,7 @@ void FrmColumnProps::LoadColumnProps()
     VSFlexGrid1->blockSignals(false);
     PaintColumnList();
     if (VSFlexGrid1->rowCount())
-        VSFlexGrid1->setCurrentCell(0, Shown);
+        VSFlexGrid1->setCurrentCell(0, Name);
     updateMoveButtons();
 }
 
@@ -144,15 +142,7 @@ void FrmColumnProps::PaintColumnList()
 
 bool FrmColumnProps::SaveColumnProps()
 {
-    try {
-        saveColumnProps(connection(), key_, rows());
-    } catch (const db::DbError &e) {
-        ui::msgBox(e.message(), ui::Buttons::OK, ui::Icon::None, ui::kAppTitle, this);
-        return false;
-    }
-    DialogResult = -1;
-    changed_ = false;
-    return true;
+    return saved([&] { saveColumnProps(connection(), key_, rows()); });
 }
 
 void FrmColumnProps::moveRow(int from, int to)
@@ -231,10 +221,5 @@ void FrmColumnProps::ok()
     tryClose();
 }
 
-void FrmColumnProps::cancel()
-{
-    DialogResult = 0;
-    tryClose();
-}
 
 } // namespace tw::datatables

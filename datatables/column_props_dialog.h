@@ -30,7 +30,6 @@ public:
     // The cell cursor moving: false when it was refused (a width that is no number).
     bool moveCursor(int row, int column);
     void ok();
-    void cancel();
 
     QTableWidget *VSFlexGrid1 = nullptr;
     QPushButton *BtnOK = nullptr;

@@ -56,6 +56,7 @@ struct FindRequest {
     // The text after replacing: the replacement (exact) or the text with
     // every occurrence of `find` replaced.
     QString replaced(const QString &text) const;
+    bool operator==(const FindRequest &) const = default;
 };
 
 // Marks red every cell of the view's rows and the given columns that

@@ -44,11 +44,6 @@ FrmFilterDialog::FrmFilterDialog(db::Connection connection, const QString &loadC
     PlanCombo = new QComboBox(this);
     PlanCombo->setObjectName(QStringLiteral("PlanCombo"));
     PlanCombo->setMinimumWidth(160);
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
     BtnSave = button("BtnSave", QStringLiteral("保存方案"));
     BtnDel = button("BtnDel", QStringLiteral("删除方案"));
     BtnAllClear = button("BtnAllClear", QStringLiteral("全部清除"));
@@ -104,7 +99,7 @@ FrmFilterDialog::FrmFilterDialog(db::Connection connection, const QString &loadC
     connect(BtnDel, &QPushButton::clicked, this, &FrmFilterDialog::DeleteFilterScheme);
     connect(BtnAllClear, &QPushButton::clicked, this, &FrmFilterDialog::ClearAllRows);
     connect(BtnOK, &QPushButton::clicked, this, &FrmFilterDialog::ok);
-    connect(BtnCancel, &QPushButton::clicked, this, &FrmFilterDialog::cancel);
+    connect(BtnCancel, &QPushButton::clicked, this, &GridDialog::cancel);
 }
 
 void FrmFilterDialog::setFields(const QStringList &fields, const QStringList &types)
@@ -254,11 +249,6 @@ void FrmFilterDialog::BuildFilterText()
     tryClose();
 }
 
-void FrmFilterDialog::cancel()
-{
-    DialogResult = 0;
-    tryClose();
-}
 
 void FrmFilterDialog::SaveFilterScheme()
 {

@@ -44,7 +44,6 @@ public:
     void DeleteFilterScheme();
     void ClearAllRows();
     void ok() { BuildFilterText(); }
-    void cancel();
 
     QVector<QComboBox *> Combo1, Combo2, Combo3, Combo4; // join, field, relation, value
     QComboBox *CmbType = nullptr;

@@ -137,53 +137,58 @@ std::vector<FilterRow> FilterSpec::effectiveRows() const
     return out;
 }
 
+namespace {
+
+// The conditions of the rows, each after its join (none before the first).
+QString joined(const std::vector<FilterRow> &rows, const std::function<QString(const FilterRow &)> &condition)
+{
+    QString text;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i)
+            text += rows[i].orJoin ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
+        text += condition(rows[i]);
+    }
+    return text;
+}
+
+} // namespace
+
 SqlCondition FilterSpec::sql() const
 {
     SqlCondition out;
-    bool first = true;
-    for (const FilterRow &r : effectiveRows()) {
-        if (!first)
-            out.text += r.orJoin ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
-        first = false;
+    out.text = joined(effectiveRows(), [&out](const FilterRow &r) -> QString {
         const QString col = db::quoteIdent(r.field);
         if (r.relation == Relation::Contains) {
-            out.text += col + QStringLiteral(" LIKE ? ESCAPE '\\'");
             out.params << likePattern(r.value);
-        } else if (r.kind == FieldKind::Date) {
-            out.text += QStringLiteral("cdate(") + col + QLatin1Char(')') + operatorOf(r.relation) +
-                        QStringLiteral("cdate(?)");
-            out.params << *dateKey(r.value);
-        } else if (r.kind == FieldKind::Number) {
-            out.text += col + operatorOf(r.relation) + QLatin1Char('?');
-            out.params << *num::toNumber(r.value);
-        } else {
-            out.text += col + operatorOf(r.relation) + QStringLiteral("? COLLATE NOCASE");
-            out.params << r.value;
+            return col + QStringLiteral(" LIKE ? ESCAPE '\\'");
         }
-    }
+        if (r.kind == FieldKind::Date) {
+            out.params << *dateKey(r.value);
+            return QStringLiteral("cdate(") + col + QLatin1Char(')') + operatorOf(r.relation) + QStringLiteral("cdate(?)");
+        }
+        if (r.kind == FieldKind::Number) {
+            out.params << *num::toNumber(r.value);
+            return col + operatorOf(r.relation) + QLatin1Char('?');
+        }
+        out.params << r.value;
+        return col + operatorOf(r.relation) + QStringLiteral("? COLLATE NOCASE");
+    });
     return out;
 }
 
 QString FilterSpec::displayText() const
 {
-    QString text;
-    bool first = true;
-    for (const FilterRow &r : effectiveRows()) {
-        if (!first)
-            text += r.orJoin ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
-        first = false;
-        text += bracketed(r.field);
+    return joined(effectiveRows(), [](const FilterRow &r) -> QString {
+        const QString field = bracketed(r.field);
         if (r.relation == Relation::Contains)
-            text += QStringLiteral(" LIKE ") + quotedLiteral(QLatin1Char('%') + r.value + QLatin1Char('%'));
-        else if (r.kind == FieldKind::Date)
-            text += operatorOf(r.relation) + QLatin1Char('#') + dates::toStorage(*dates::parseDate(r.value)) +
-                    QLatin1Char('#');
-        else if (r.kind == FieldKind::Number)
-            text += operatorOf(r.relation) + num::numberToText(*num::toNumber(r.value));
-        else
-            text += operatorOf(r.relation) + quotedLiteral(r.value);
-    }
-    return text;
+            return field + QStringLiteral(" LIKE ") + quotedLiteral(QLatin1Char('%') + r.value + QLatin1Char('%'));
+        if (r.kind == FieldKind::Date)
+            return field + operatorOf(r.relation) + QLatin1Char('#') + dates::toStorage(*dates::parseDate(r.value)) +
+                   QLatin1Char('#');
+        if (r.kind == FieldKind::Number)
+            return field + operatorOf(r.relation) + num::numberToText(*num::toNumber(r.value));
+        return field + operatorOf(r.relation) + quotedLiteral(r.value);
+    });
 }
 
 grid::GridProxy::RowPredicate FilterSpec::predicate(const db::RecordSet &rs) const

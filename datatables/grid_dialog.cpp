@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 
 #include <QCloseEvent>
+#include <QPushButton>
 
 namespace tw::datatables {
 
@@ -40,6 +41,32 @@ int GridDialog::run()
     prepare();
     core::runModal(*this);
     return DialogResult;
+}
+
+void GridDialog::cancel()
+{
+    DialogResult = 0;
+    tryClose();
+}
+
+bool GridDialog::saved(const std::function<void()> &write)
+{
+    try {
+        write();
+    } catch (const db::DbError &e) {
+        ui::msgBox(e.message(), ui::Buttons::OK, ui::Icon::None, ui::kAppTitle, this);
+        return false;
+    }
+    DialogResult = -1;
+    changed_ = false;
+    return true;
+}
+
+QPushButton *GridDialog::button(const char *objectName, const QString &text)
+{
+    auto *b = new QPushButton(text, this);
+    b->setObjectName(QString::fromLatin1(objectName));
+    return b;
 }
 
 void GridDialog::closeEvent(QCloseEvent *event)

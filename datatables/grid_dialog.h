@@ -2,6 +2,9 @@
 #include "platform/db.h"
 
 #include <QDialog>
+#include <functional>
+
+class QPushButton;
 
 // The life the shared grid dialogs (sort, filter, column properties, find
 // and replace) have in common: a connection of their own, DialogResult
@@ -27,12 +30,18 @@ public:
     bool tryClose();
     // Shows the dialog modally (core::runModal); returns DialogResult.
     int run();
+    // 取  消: DialogResult 0, then closing as above.
+    void cancel();
 
 protected:
     // Writes the dialog's rows; false when it failed (reason shown).
     virtual bool save() { return true; }
     // Once, before the dialog is first shown by run().
     virtual void prepare() {}
+    // Runs a write; a database failure shows its reason (OK, no icon) and
+    // gives false; otherwise DialogResult -1 and the changed mark cleared.
+    bool saved(const std::function<void()> &write);
+    QPushButton *button(const char *objectName, const QString &text);
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 

@@ -36,6 +36,13 @@ core::OpenResult result(int dialogResult)
 
 // The dialogs open a connection of their own; a failure is shown and the
 // dialog is not opened.
+// The window key: the caption the caller gave, which callers set to the
+// session's mode text as well; the mode text when no caption was given.
+QString windowKey(core::Session &session, const core::OpenRequest &r)
+{
+    return r.caption.isEmpty() ? session.loadCaption() : r.caption;
+}
+
 std::optional<db::Connection> connect(core::Session &session)
 {
     try {
@@ -55,7 +62,7 @@ void registerGridDialogs(core::Session &session)
         if (!c)
             return result(0);
         FrmSortDialog d(std::move(*c), session.ownerFor(r.owner));
-        d.setWindowTitle(r.caption);
+        d.setWindowTitle(windowKey(session, r));
         d.setCandidates(lines(member(r, w::kColumns)));
         return result(d.run());
     });
@@ -63,9 +70,9 @@ void registerGridDialogs(core::Session &session)
         auto c = connect(session);
         if (!c)
             return result(0);
-        session.setLoadCaption(r.caption);
-        FrmFilterDialog d(std::move(*c), session.loadCaption(), session.ownerFor(r.owner));
-        d.setWindowTitle(r.caption);
+        const QString key = windowKey(session, r);
+        FrmFilterDialog d(std::move(*c), key, session.ownerFor(r.owner));
+        d.setWindowTitle(key);
         d.setFields(lines(member(r, w::kColumns)), lines(member(r, w::kCmbType)));
         core::OpenResult out = result(d.run());
         out.members[w::kSqlResult] = d.SqlResult;
@@ -76,9 +83,9 @@ void registerGridDialogs(core::Session &session)
         auto c = connect(session);
         if (!c)
             return result(0);
-        session.setLoadCaption(r.caption);
-        FrmColumnProps d(std::move(*c), session.loadCaption(), session.ownerFor(r.owner));
-        d.setWindowTitle(r.caption);
+        const QString key = windowKey(session, r);
+        FrmColumnProps d(std::move(*c), key, session.ownerFor(r.owner));
+        d.setWindowTitle(key);
         d.setMoveButtonsVisible(member(r, w::kMoveButtons) != QStringLiteral("0"));
         return result(d.run());
     });

@@ -15,6 +15,10 @@ Host sessionHost(core::Session &session)
         return session.CheckLimit(c, right, core::RightsCaller::DataTable);
     };
     h.openDialog = [&session](DialogCall &call, QWidget *owner) {
+        // The filter and column-properties dialogs are told the window key
+        // through the mode text as well.
+        if (call.name == core::windows::kFilterDialogName || call.name == core::windows::kColumnPropsName)
+            session.setLoadCaption(call.caption);
         core::OpenRequest request{.name = call.name,
                                   .caption = call.caption,
                                   .owner = owner,

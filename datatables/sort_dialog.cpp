@@ -56,11 +56,6 @@ FrmSortDialog::FrmSortDialog(db::Connection connection, QWidget *parent) : GridD
     (new QVBoxLayout(GroupBox1))->addWidget(VSFlexGrid1);
     (new QVBoxLayout(GroupBox2))->addWidget(VSFlexGrid2);
 
-    auto button = [this](const char *name, const QString &text) {
-        auto *b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        return b;
-    };
     BtnUp = button("BtnUp", QStringLiteral("↑"));
     BtnAdd = button("BtnAdd", QStringLiteral(">"));
     BtnDel = button("BtnDel", QStringLiteral("<"));
@@ -94,7 +89,7 @@ FrmSortDialog::FrmSortDialog(db::Connection connection, QWidget *parent) : GridD
     connect(BtnUp, &QPushButton::clicked, this, &FrmSortDialog::moveUp);
     connect(BtnDown, &QPushButton::clicked, this, &FrmSortDialog::moveDown);
     connect(BtnOK, &QPushButton::clicked, this, &FrmSortDialog::ok);
-    connect(BtnCancel, &QPushButton::clicked, this, &FrmSortDialog::cancel);
+    connect(BtnCancel, &QPushButton::clicked, this, &GridDialog::cancel);
     connect(VSFlexGrid1, &QListWidget::itemDoubleClicked, this, &FrmSortDialog::addSelected);
     connect(VSFlexGrid2, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
         if (column == 0)
@@ -155,15 +150,7 @@ void FrmSortDialog::LoadSortOrder()
 
 bool FrmSortDialog::SaveSortOrder()
 {
-    try {
-        writeSortOrder(connection(), WindowKey::split(windowTitle()), result());
-    } catch (const db::DbError &e) {
-        ui::msgBox(e.message(), ui::Buttons::OK, ui::Icon::None, ui::kAppTitle, this);
-        return false;
-    }
-    DialogResult = -1;
-    changed_ = false;
-    return true;
+    return saved([&] { writeSortOrder(connection(), WindowKey::split(windowTitle()), result()); });
 }
 
 void FrmSortDialog::addSelected()
@@ -268,10 +255,5 @@ void FrmSortDialog::ok()
         tryClose();
 }
 
-void FrmSortDialog::cancel()
-{
-    DialogResult = 0;
-    tryClose();
-}
 
 } // namespace tw::datatables

@@ -37,7 +37,6 @@ public:
     void candidatesFocused();
     void resultsFocused();
     void ok();
-    void cancel();
 
     QListWidget *VSFlexGrid1 = nullptr;  // candidates
     QTableWidget *VSFlexGrid2 = nullptr; // caption, direction

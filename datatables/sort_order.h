@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-// Stored sort orders of the grids. A window key is "kind - name"; kind
+// Stored sort orders of the grids (the sort store). A window key is "kind - name"; kind
 // 资料表 keeps its keys in 资料排序 per data table (each key naming a row
 // of 资料总表), every other kind in 查询排序 per template (each key naming
 // a field of 模板明细表), so the modes of one template share one order.

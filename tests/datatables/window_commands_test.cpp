@@ -1,5 +1,6 @@
 #include "datatables/datatables_window.h"
 #include "platform/messages.h"
+#include "datatable_fixture.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -36,24 +37,9 @@ struct WindowFixture : ::testing::Test {
         };
         return h;
     }
-    // A data table with user columns and rows (Null for a null value).
     void makeTable(const QString &name, const QStringList &cols, const QList<QVariantList> &rows, bool prot = false)
     {
-        c.exec(QStringLiteral("INSERT INTO 资料总表 (表名, 列名, 显示, 排序, 保护) VALUES (?, 'ID', 0, 0, ?)"), {name, prot ? 1 : 0});
-        std::vector<db::ColumnDef> defs{db::ColumnDef{QStringLiteral("ID"), db::ColumnType::Integer, 0, true}};
-        for (int i = 0; i < cols.size(); ++i) {
-            c.exec(QStringLiteral("INSERT INTO 资料总表 (表名, 列名, 排序) VALUES (?, ?, ?)"), {name, cols[i], i + 1});
-            defs.push_back(db::ColumnDef{cols[i], db::ColumnType::Text});
-        }
-        c.createTable(physicalName(name), defs);
-        QStringList marks(cols.size(), QStringLiteral("?"));
-        QStringList quoted;
-        for (const QString &col : cols)
-            quoted << db::q(col);
-        for (const QVariantList &r : rows)
-            c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(db::q(physicalName(name)), quoted.join(','), marks.join(',')),
-                   r);
+        test::makeDataTable(c, name, cols, rows, prot);
     }
     QStringList shown(DataTablesWindow &w, int col)
     {
