@@ -30,6 +30,12 @@ const std::vector<SchemaTable> &schemaTables()
          QStringLiteral("CREATE TABLE \"过滤方案\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, "
                         "\"所属窗体\" TEXT(255) COLLATE NOCASE, \"方案名称\" TEXT(255) COLLATE NOCASE, "
                         "\"过滤条件\" LONGTEXT)")},
+        {QStringLiteral("页面设置"),
+         QStringLiteral("CREATE TABLE \"页面设置\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+                        "\"所属窗体\" TEXT(50) NOT NULL, \"打印机\" TEXT(255), \"纸张\" TEXT(10) DEFAULT '9', "
+                        "\"页宽\" DOUBLE DEFAULT 11906, \"页高\" DOUBLE DEFAULT 16838, "
+                        "\"横向\" YESNO NOT NULL DEFAULT 0, \"上\" DOUBLE DEFAULT 567, \"下\" DOUBLE DEFAULT 567, "
+                        "\"左\" DOUBLE DEFAULT 567, \"右\" DOUBLE DEFAULT 567)")},
     };
     return tables;
 }

@@ -2,6 +2,11 @@
 #include "core/windows.h"
 #include "datatables/sort_order.h"
 
+#include "core/page_setup.h"
+#include "core/modal.h"
+#include "core/report_runner.h"
+#include "datatables/import_wizard.h"
+#include "platform/xls/grid_export.h"
 #include "platform/messages.h"
 
 #include <QAction>
@@ -176,8 +181,11 @@ void DataTablesWindow::runCommand(int id)
         return;
     if (!cmd->right.isEmpty() && denied(cmd->right))
         return;
-    if (cmd->needsTable && tabs_->count() == 0)
+    if (cmd->needsTable && tabs_->count() == 0) {
+        if (id == 112 || id == 113)
+            ui::inform(kMsgNoTable, this);
         return;
+    }
     const QStringList cols = headers();
     switch (id) {
     case 101: save(true); break;
@@ -208,11 +216,11 @@ void DataTablesWindow::runCommand(int id)
     case 109: if (askPendingChanges()) applyOutcome(DeleteDataColumn(context(), cols, model_->markedColumns())); break;
     case 110: applyOutcome(AddDataRow(context(), *model_)); break;
     case 111: applyOutcome(DeleteDataRow(context(), *model_, view_->selectedRecords())); break;
-    case 112: openOther(QStringLiteral("Frm公共_导入")); break;
-    case 113: openOther(QStringLiteral("资料表导出")); break;
-    case 127: openOther(QStringLiteral("资料表预览")); break;
-    case 128: openOther(QStringLiteral("资料表打印")); break;
-    case 129: openOther(QStringLiteral("Frm公共_页面设置")); break;
+    case 112: ImportDataTableRows(); break;
+    case 113: ExportDataTableToExcel(); break;
+    case 127:
+    case 128: printReport(id); break;
+    case 129: editPageSetup(); break;
     default: break;
     }
 }
@@ -652,6 +660,83 @@ void DataTablesWindow::openOther(const QString &window)
     call.caption = kTableKey + currentTable();
     call.members[QStringLiteral("ActForm")] = QStringLiteral("资料表");
     host_.openDialog(call, this);
+}
+
+QString DataTablesWindow::pane(int position) const { return host_.paneText ? host_.paneText(position) : QString(); }
+
+// 预览 and 打印: the grid as a paged report under the window's page setup.
+void DataTablesWindow::printReport(int id)
+{
+    if (!rs_.isOpen())
+        return;
+    grid::ViewReportSource source(*view_, windowTitle(), pane(3), pane(7));
+    try {
+        core::runGridReport(conn_, source, core::kDataTablePageKey, commandById(id)->caption,
+                            id == 127 ? core::ReportOutput::Preview : core::ReportOutput::Print, this);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+    }
+}
+
+void DataTablesWindow::editPageSetup()
+{
+    try {
+        core::EditPageSetup(conn_, core::reportPreview().surface(), core::kDataTablePageKey, this);
+    } catch (const db::DbError &e) {
+        ui::error(e.message(), this);
+    }
+}
+
+// 导入: the import wizard writes into the grid's record set, which is
+// detached meanwhile; the rows the grid shows are those a replacing import
+// deletes. 保存 writes the result.
+void DataTablesWindow::ImportDataTableRows()
+{
+    if (!rs_.isOpen() || rs_.columnCount() < 2)
+        return;
+    auto shown = std::make_shared<std::vector<int>>();
+    for (int v = 0; v < proxy_->rowCount(); ++v)
+        shown->push_back(proxy_->recordAt(v));
+    QStringList names;
+    for (int c : visibleColumns())
+        names << rs_.columnName(c);
+    view_->endRowEdit();
+    model_->setRecordSet(nullptr);
+    RecordSetTarget target(rs_, [shown] { return *shown; });
+    {
+        FrmImport dialog(kActDataTable, &target, this);
+        dialog.setTargetColumns(names);
+        core::runModal(dialog);
+        if (dialog.ResultDlg == -1)
+            tableChanged_ = true;
+    }
+    view_->setVisible(false);
+    model_->setRecordSet(&rs_);
+    ApplyDataTableColumns(currentTable());
+    view_->setVisible(true);
+}
+
+// 导出: the grid as shown into a workbook the user names.
+void DataTablesWindow::ExportDataTableToExcel()
+{
+    const grid::GridSnapshot grid = grid::snapshotOf(*view_);
+    if (const QString why = xls::exportRefusal(grid); !why.isEmpty()) {
+        ui::warn(why, this);
+        return;
+    }
+    ui::FileRequest request;
+    request.title = QStringLiteral("保存");
+    request.filter = QStringLiteral("Excel 97-2003 file (*.xls)|*.xls");
+    request.fileName = windowTitle() + QStringLiteral(" - ") + currentTable();
+    const std::optional<QString> path = ui::saveFileName(request, this);
+    if (!path || path->isEmpty())
+        return;
+    QString error;
+    if (!xls::exportGridToXls(grid, *path, &error)) {
+        ui::warn(QStringLiteral("导出失败：") + error, this);
+        return;
+    }
+    ui::inform(QStringLiteral("导出\"") + *path + QStringLiteral("\"成功！"), this);
 }
 
 } // namespace tw::datatables

@@ -95,6 +95,11 @@ private:
     void openFilter();
     void openColumnProperties();
     void openOther(const QString &window);
+    void printReport(int id);
+    void ImportDataTableRows();
+    void ExportDataTableToExcel();
+    void editPageSetup();
+    QString pane(int position) const;
     std::vector<int> visibleColumns() const;
     QStringList headers() const;
 

@@ -30,6 +30,9 @@ struct Host {
     // True when the user lacks the right 资料表_<right> (warned).
     std::function<bool(db::Connection &, const QString &right)> denied;
     std::function<void(DialogCall &, QWidget *owner)> openDialog;
+    // The frame's status pane at a position (3 company, 7 user); empty
+    // when unset.
+    std::function<QString(int position)> paneText;
 };
 
 // The host over the login's session (its account set, user and windows).

@@ -36,6 +36,7 @@ Host sessionHost(core::Session &session)
         for (const auto &[k, v] : r.members)
             call.members[k] = v;
     };
+    h.paneText = [&session](int position) { return session.paneText(position); };
     return h;
 }
 

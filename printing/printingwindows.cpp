@@ -1,4 +1,5 @@
 #include "printing/printingwindows.h"
+#include "printing/reportpreview.h"
 
 #include "core/session.h"
 #include "printing/printinglink.h"
@@ -15,6 +16,7 @@ QString yesNo(bool on)
 void registerPrintingWindows(core::Session &session)
 {
     accountSetConnection() = [&session] { return session.openConnection(); };
+    installReportPreview();
     core::WindowRegistry &registry = session.windows();
     registry.add(kSchemeListSpec, [&session](const core::OpenRequest &request) {
         FrmSchemeList list(accountSetConnection(), session.ownerFor(request.owner));

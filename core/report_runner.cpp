@@ -1,0 +1,124 @@
+#include "core/report_runner.h"
+
+#include "core/modal.h"
+#include "core/page_setup.h"
+#include "platform/paths.h"
+#include "platform/print/surface.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace tw::core {
+
+namespace {
+
+class OwnSurfacePreview : public ReportPreview {
+public:
+    print::PrintSurface &surface() override { return surface_; }
+    void show(QWidget *) override {}
+
+private:
+    print::PrintSurface surface_;
+};
+
+ReportPreview *&currentPreview()
+{
+    static ReportPreview *preview = nullptr;
+    return preview;
+}
+
+} // namespace
+
+void setReportPreview(ReportPreview *preview) { currentPreview() = preview; }
+
+ReportPreview &reportPreview()
+{
+    static OwnSurfacePreview own;
+    return currentPreview() ? *currentPreview() : own;
+}
+
+// ---- the progress dialog ---------------------------------------------------------
+
+ReportProgressDialog::ReportProgressDialog(grid::GridReport &report, const QString &title, QWidget *parent)
+    : QDialog(parent), report_(report)
+{
+    setWindowTitle(title);
+    setWindowIcon(QIcon(paths::binFile(QStringLiteral("PreView.ico"))));
+    setModal(true);
+    label_ = new QLabel(this);
+    label_->setMinimumWidth(280);
+    bar_ = new QProgressBar(this);
+    bar_->setRange(0, 0);
+    bar_->setTextVisible(false);
+    cancel_ = new QPushButton(QStringLiteral("取消"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cancel_);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(label_);
+    layout->addWidget(bar_);
+    layout->addLayout(buttons);
+    timer_ = new QTimer(this);
+    timer_->setInterval(0);
+    connect(timer_, &QTimer::timeout, this, &ReportProgressDialog::tick);
+    connect(cancel_, &QPushButton::clicked, this, &ReportProgressDialog::cancel);
+    timer_->start(); // switched on before the dialog shows; it ticks once the dialog's loop runs
+}
+
+void ReportProgressDialog::tick()
+{
+    if (!timer_->isActive())
+        return;
+    report_.step();
+    if (report_.tick() == 1)
+        bar_->setRange(0, report_.pageCount());
+    if (!report_.text().isEmpty())
+        label_->setText(report_.text());
+    bar_->setValue(report_.position());
+    if (report_.finished()) {
+        timer_->stop();
+        done(kClosedByReport);
+    }
+}
+
+bool ReportProgressDialog::timerOn() const { return timer_->isActive(); }
+
+void ReportProgressDialog::cancel() { reject(); }
+
+QString ReportProgressDialog::text() const { return label_->text(); }
+int ReportProgressDialog::barValue() const { return bar_->value(); }
+int ReportProgressDialog::barMaximum() const { return bar_->maximum(); }
+
+// ---- the run ------------------------------------------------------------------------
+
+bool runGridReport(db::Connection &c, const grid::ReportSource &source, const QString &pageSetupKey,
+                   const QString &commandCaption, ReportOutput output, QWidget *owner)
+{
+    ReportPreview &preview = reportPreview();
+    print::PrintSurface &surface = preview.surface();
+    ApplyPageSetup(c, surface, pageSetupKey);
+    grid::GridReport report(source, surface);
+    bool cancelled = true;
+    {
+        ReportProgressDialog dialog(report, commandCaption, owner);
+        runModal(dialog);
+        cancelled = dialog.timerOn();
+    }
+    if (cancelled) {
+        // The pages drawn so far go; the next run starts a new document anyway.
+        surface.startDoc();
+        surface.endDoc();
+        return false;
+    }
+    if (output == ReportOutput::Preview)
+        preview.show(owner);
+    else
+        surface.printDoc(true, 0, 0, owner);
+    return true;
+}
+
+} // namespace tw::core

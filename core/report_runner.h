@@ -1,0 +1,74 @@
+#pragma once
+#include "platform/db.h"
+#include "platform/grid/grid_report.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+namespace tw::print {
+class PrintSurface;
+}
+
+// 打印 and 预览 of a grid window: the stored page setup put on the preview's
+// surface, the paged report built inside a modal progress dialog (one row
+// page per timer tick, Cancel stops it), then the preview in report mode
+// or the print dialog. The register, data-table and cashier windows share
+// it; the preview window lends its surface through ReportPreview.
+namespace tw::core {
+
+// The preview window as the runner needs it: the surface of the next
+// document and showing that document modally as a paged report.
+class ReportPreview {
+public:
+    virtual ~ReportPreview() = default;
+    virtual print::PrintSurface &surface() = 0;
+    virtual void show(QWidget *owner) = 0;
+};
+// The preview in use; without one set the runner draws on a surface of its
+// own and its preview shows nothing. Passing nullptr restores that.
+void setReportPreview(ReportPreview *preview);
+ReportPreview &reportPreview();
+
+enum class ReportOutput { Print, Preview };
+
+// The progress dialog of a run: the command's caption as title, the icon
+// Bin/PreView.ico, a text, a bar and Cancel. Each tick of its 0 ms timer is
+// one step of the report; after the last it stops the timer and closes.
+// A dialog closed with its timer still running was cancelled.
+class ReportProgressDialog : public QDialog {
+    Q_OBJECT
+public:
+    ReportProgressDialog(grid::GridReport &report, const QString &title, QWidget *parent = nullptr);
+
+    // One step, as the timer does it.
+    void tick();
+    bool timerOn() const;
+    // Cancel, as its button does.
+    void cancel();
+    QString text() const;
+    int barValue() const;
+    int barMaximum() const;
+
+    static constexpr int kClosedByReport = 8;
+
+private:
+    grid::GridReport &report_;
+    QLabel *label_ = nullptr;
+    QProgressBar *bar_ = nullptr;
+    QPushButton *cancel_ = nullptr;
+    QTimer *timer_ = nullptr;
+};
+
+// Builds the report on the preview's surface after applying the key's
+// page setup; true when the run finished. A cancelled run drops its pages
+// (the surface is left with an empty, finished document) and shows and
+// prints nothing. Then 预览 shows the preview, 打印 prints all pages or the
+// print dialog's range.
+bool runGridReport(db::Connection &c, const grid::ReportSource &source, const QString &pageSetupKey,
+                   const QString &commandCaption, ReportOutput output, QWidget *owner = nullptr);
+
+} // namespace tw::core

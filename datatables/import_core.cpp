@@ -1,0 +1,270 @@
+#include "datatables/import_core.h"
+
+#include "platform/dates.h"
+#include "platform/db.h"
+#include "platform/numtext.h"
+#include "platform/recordset.h"
+
+#include <QFileInfo>
+
+namespace tw::datatables {
+
+// ---- record set target ---------------------------------------------------------------
+
+RecordSetTarget::RecordSetTarget(db::RecordSet &rs, std::function<std::vector<int>()> rows)
+    : rs_(rs), rows_(std::move(rows))
+{
+}
+
+std::vector<TargetField> RecordSetTarget::fields() const
+{
+    std::vector<TargetField> out;
+    for (int c = 0; c < rs_.columnCount(); ++c) {
+        const db::ColumnType t = rs_.columnType(c);
+        out.push_back({rs_.columnName(c), t == db::ColumnType::Double     ? FieldKind::Number
+                                          : t == db::ColumnType::DateTime ? FieldKind::Date
+                                                                          : FieldKind::Text});
+    }
+    return out;
+}
+
+int RecordSetTarget::rowCount() const { return rows_ ? int(rows_().size()) : rs_.rowCount(); }
+
+void RecordSetTarget::deleteAll()
+{
+    std::vector<int> rows;
+    if (rows_) {
+        rows = rows_();
+    } else {
+        for (int r = 0; r < rs_.rowCount(); ++r)
+            rows.push_back(r);
+    }
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int r : rows)
+        if (r >= 0 && r < rs_.rowCount())
+            rs_.deleteRow(r);
+    row_ = -1;
+}
+
+void RecordSetTarget::addRow() { row_ = rs_.addRow(); }
+
+void RecordSetTarget::setValue(const QString &field, const QString &text)
+{
+    if (row_ >= 0)
+        rs_.setValue(row_, field, text);
+}
+
+void RecordSetTarget::dropRow()
+{
+    if (row_ >= 0 && row_ < rs_.rowCount())
+        rs_.deleteRow(row_);
+    row_ = -1;
+}
+
+// ---- letters ---------------------------------------------------------------------------
+
+QString columnLetters(int column)
+{
+    if (column < 1)
+        return {};
+    if (column <= 26)
+        return QString(QChar(u'A' + column - 1));
+    const int first = (column - 1) / 26;
+    const int second = column - 26 * first;
+    return QString(QChar(char16_t(64 + first))) + QChar(char16_t(64 + second));
+}
+
+// ---- the workbook ------------------------------------------------------------------------
+
+namespace {
+
+void limitToData(xls::Sheet &s)
+{
+    s.lastRow = 0;
+    s.lastColumn = 0;
+    for (int r = 0; r < int(s.rows.size()); ++r) {
+        const QStringList &row = s.rows[r];
+        for (int c = int(row.size()) - 1; c >= 0; --c)
+            if (!row[c].isEmpty()) {
+                s.lastRow = r + 1;
+                s.lastColumn = std::max(s.lastColumn, c + 1);
+                break;
+            }
+    }
+    s.rows.resize(s.lastRow);
+}
+
+} // namespace
+
+ImportCore::Open ImportCore::openWorkbook(const QString &path)
+{
+    path_ = path;
+    if (!QFileInfo(path).isFile())
+        return Open::NoFile;
+    std::optional<xls::Workbook> book = xls::readWorkbook(path);
+    if (!book)
+        return Open::Bad;
+    book_ = std::move(book);
+    titles_.clear();
+    for (xls::Sheet &s : book_->sheets) {
+        limitToData(s);
+        QStringList t;
+        for (int c = 1; c <= s.lastColumn; ++c)
+            t << columnLetters(c);
+        titles_.push_back(t);
+    }
+    current_ = 0;
+    return Open::Loaded;
+}
+
+ImportCore::Open ImportCore::applyTitleRow(bool ticked, int sheetIndex)
+{
+    if (!ticked)
+        return openWorkbook(path_);
+    if (!book_ || sheetIndex < 0 || sheetIndex >= sheetCount())
+        return Open::NoFile;
+    current_ = sheetIndex;
+    xls::Sheet &s = book_->sheets[sheetIndex];
+    QStringList t;
+    for (int c = 1; c <= s.lastColumn; ++c)
+        t << s.text(1, c);
+    if (!s.rows.empty())
+        s.rows.erase(s.rows.begin());
+    limitToData(s);
+    t = t.mid(0, s.lastColumn);
+    titles_[sheetIndex] = t;
+    return Open::Loaded;
+}
+
+void ImportCore::setCurrentSheet(int index)
+{
+    if (index >= 0 && index < sheetCount())
+        current_ = index;
+}
+
+const xls::Sheet *ImportCore::sheet(int index) const
+{
+    return book_ && index >= 0 && index < sheetCount() ? &book_->sheets[index] : nullptr;
+}
+
+QStringList ImportCore::titles(int index) const
+{
+    return index >= 0 && index < int(titles_.size()) ? titles_[index] : QStringList();
+}
+
+int ImportCore::lastDataRow() const
+{
+    const xls::Sheet *s = sheet(current_);
+    return s ? s->lastRow : 0;
+}
+
+int ImportCore::lastDataColumn() const
+{
+    const xls::Sheet *s = sheet(current_);
+    return s ? s->lastColumn : 0;
+}
+
+QStringList ImportCore::sourceItems() const
+{
+    QStringList items{kNoSource};
+    items += titles(current_);
+    return items;
+}
+
+int ImportCore::sourceColumn(const QString &source, int row) const
+{
+    const xls::Sheet *s = sheet(current_);
+    if (!s || source.isEmpty())
+        return 0;
+    const QStringList t = titles(current_);
+    for (int c = firstColumn(); c <= t.size(); ++c)
+        if (t[c - 1] == source && !s->text(row, c).isEmpty())
+            return c;
+    return 0;
+}
+
+void ImportCore::matchColumnNames()
+{
+    if (actForm != kActDataTable && actForm != kActRegister && actForm != kActEntry)
+        return;
+    const QStringList t = titles(current_);
+    for (MappingRow &m : mapping)
+        for (int c = firstColumn(); c <= t.size(); ++c)
+            if (t[c - 1] == m.target) {
+                m.source = t[c - 1];
+                break;
+            }
+}
+
+void ImportCore::run(ImportTarget &target, ImportRange range, bool replace, QStringList &lines,
+                     const std::function<void(int, int)> &progress)
+{
+    const bool known = actForm == kActDataTable || actForm == kActRegister || actForm == kActEntry;
+    if (!known)
+        return;
+    const xls::Sheet *s = sheet(current_);
+    const QStringList t = titles(current_);
+    std::map<QString, FieldKind> kinds;
+    for (const TargetField &f : target.fields())
+        kinds.emplace(f.name, f.kind);
+    int maximum = 0, value = 0;
+    const auto report = [&] {
+        if (progress)
+            progress(value, maximum);
+    };
+    target.beginRun();
+    if (replace) {
+        maximum = target.rowCount();
+        target.deleteAll();
+        value = maximum;
+        report();
+    }
+    maximum += std::max(0, range.last - range.first + 1);
+    for (int r = range.first; s && r <= range.last; ++r) {
+        ++value;
+        report();
+        bool refused = false;
+        if (checksTypes()) {
+            for (const MappingRow &m : mapping) {
+                if (m.source.isEmpty())
+                    continue;
+                const auto kind = kinds.find(m.target);
+                if (kind == kinds.end() || kind->second == FieldKind::Text)
+                    continue;
+                for (int c = firstColumn(); c <= t.size(); ++c) {
+                    const QString text = s->text(r, c);
+                    if (t[c - 1] != m.source || text.isEmpty())
+                        continue;
+                    const bool number = kind->second == FieldKind::Number;
+                    if (number ? num::isNumeric(text) : dates::isDate(text))
+                        continue;
+                    lines << QStringLiteral("第%1行第%2列数据类型错误，表格要求类型为%3类型。")
+                                 .arg(r)
+                                 .arg(c)
+                                 .arg(number ? QStringLiteral("数字") : QStringLiteral("日期"));
+                    refused = true;
+                    break;
+                }
+            }
+        }
+        if (refused)
+            continue;
+        target.addRow();
+        int column = 0;
+        try {
+            for (const MappingRow &m : mapping) {
+                column = sourceColumn(m.source, r);
+                if (column > 0)
+                    target.setValue(m.target, s->text(r, column));
+            }
+        } catch (const db::DbError &e) {
+            target.dropRow();
+            lines << QStringLiteral("第%1行第%2列数据无法写入：%3").arg(r).arg(column).arg(e.message());
+            continue;
+        }
+        lines << QStringLiteral("正在导入第") + QString::number(r) + QStringLiteral("行    成功！");
+    }
+    target.endRun();
+}
+
+} // namespace tw::datatables

@@ -1,0 +1,213 @@
+#include "platform/xls/grid_export.h"
+#include "platform/xls/workbook.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace tw;
+using namespace tw::xls;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Column widths (characters) of the COLINFO records, found in the bytes.
+std::vector<int> colinfoWidths(const QByteArray &b)
+{
+    std::vector<int> out;
+    const QByteArray head("\x7D\x00\x0C\x00", 4);
+    for (qsizetype at = b.indexOf(head); at >= 0; at = b.indexOf(head, at + 1))
+        out.push_back(qFromLittleEndian<quint16>(b.constData() + at + 8) / 256);
+    return out;
+}
+
+struct XlsFixture : ::testing::Test {
+    test::Scratch scratch;
+    QString file(const QString &name) { return scratch.path(name); }
+};
+
+TEST_F(XlsFixture, RoundTripKeepsEveryTextAndTheWidths)
+{
+    SheetData s;
+    s.rows = {{"名称", "备注", "金额"},
+              {"甲\"乙\"", "", "12.50"},
+              {"", "it's, \"quoted\"", ""},
+              {"换行\n第二行", "😀 emoji", "=1+1"}};
+    s.widthsTwips = {1260, 125, 40000};
+    const QString path = file("a.xls");
+    QString error;
+    ASSERT_TRUE(writeWorkbook(path, s, &error)) << error.toStdString();
+    const auto book = readWorkbook(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    ASSERT_EQ(book->sheets.size(), 1u);
+    const Sheet &sh = book->sheets[0];
+    EXPECT_EQ(sh.name, "Sheet1");
+    EXPECT_EQ(sh.lastRow, 4);
+    EXPECT_EQ(sh.lastColumn, 3);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(sh.text(r + 1, c + 1), s.rows[r][c]) << r << "," << c;
+    EXPECT_EQ(colinfoWidths(readAll(path)), (std::vector<int>{10, 0, 255})); // twips \ 126, at most 255
+    EXPECT_EQ(readAll(path).size() % 512, 0);
+    EXPECT_GE(readAll(path).size(), 512 + 4096); // the stream never goes into the mini stream
+    // No sheet protection record anywhere.
+    EXPECT_EQ(readAll(path).indexOf(QByteArray("\x12\x00\x02\x00\x01\x00", 6)), -1);
+}
+
+TEST_F(XlsFixture, LargeSheetsSharedStringContinuationsAndDifat)
+{
+    // 256 columns; 65,535 rows; strings far past one SST record; a text
+    // split between two records; a stream past 109 FAT sectors.
+    SheetData s;
+    QStringList wide;
+    for (int c = 0; c < 256; ++c)
+        wide << QStringLiteral("列%1").arg(c + 1);
+    s.rows.push_back(wide);
+    // (freexl misreads a text spanning three records or more when others
+    // follow it, so the long text here spans two.)
+    s.rows.push_back({QString(7000, QChar(0x6C49)) + "尾"});
+    for (int r = 3; r <= 65535; ++r)
+        s.rows.push_back({QStringLiteral("行%1").arg(r), QString::number(r % 7), QStringLiteral("x%1y").arg(r),
+                          QStringLiteral("第%1").arg(r * 3), QStringLiteral("备注"), QString::number(r)});
+    const QByteArray bytes = workbookBytes(s);
+    EXPECT_GT(qFromLittleEndian<quint32>(bytes.constData() + 0x2C), 109u); // FAT sectors
+    EXPECT_GT(qFromLittleEndian<quint32>(bytes.constData() + 0x48), 0u);   // DIFAT sectors
+    const QString path = file("big.xls");
+    ASSERT_TRUE(writeWorkbook(path, s));
+    QString error;
+    const auto book = readWorkbook(path, &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    const Sheet &sh = book->sheets[0];
+    EXPECT_EQ(sh.lastRow, 65535);
+    EXPECT_EQ(sh.lastColumn, 256);
+    EXPECT_EQ(sh.text(1, 256), "列256");
+    EXPECT_EQ(sh.text(2, 1), s.rows[1][0]);
+    EXPECT_EQ(sh.text(65535, 1), "行65535");
+    EXPECT_EQ(sh.text(65535, 6), "65535");
+    EXPECT_EQ(sh.text(40000, 4), "第120000");
+}
+
+TEST_F(XlsFixture, OverLimitsAndUnwritablePathsAreRefusedLeavingNothing)
+{
+    SheetData tooWide;
+    tooWide.rows = {QStringList(257, "x")};
+    QString error;
+    EXPECT_FALSE(writeWorkbook(file("w.xls"), tooWide, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(file("w.xls")));
+
+    SheetData ok;
+    ok.rows = {{"a"}};
+    QDir().mkpath(file("dir.xls"));
+    error.clear();
+    EXPECT_FALSE(writeWorkbook(file("dir.xls"), ok, &error)); // a folder stands there
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(writeWorkbook(file("missing/x.xls"), ok, &error));
+    EXPECT_EQ(QDir(scratch.path(QString())).entryList(QDir::Files), QStringList{}); // no temporary left
+
+    // An existing file is replaced whole.
+    ASSERT_TRUE(writeWorkbook(file("r.xls"), ok));
+    ok.rows = {{"b"}, {"c"}};
+    ASSERT_TRUE(writeWorkbook(file("r.xls"), ok));
+    EXPECT_EQ(readWorkbook(file("r.xls"))->sheets[0].text(2, 1), "c");
+}
+
+TEST_F(XlsFixture, BadFilesAreRefusedWithoutCrashing)
+{
+    SheetData s;
+    s.rows = {{"a", "b"}, {"1", "2"}};
+    const QByteArray good = workbookBytes(s);
+    QByteArray encrypted = good;
+    // The code page record becomes a FILEPASS record (XOR obfuscation).
+    const qsizetype cp = encrypted.indexOf(QByteArray("\x42\x00\x02\x00\xB0\x04", 6));
+    ASSERT_GT(cp, 0);
+    encrypted.replace(cp, 6, QByteArray("\x2F\x00\x02\x00\x00\x00", 6));
+    struct Case { const char *name; QByteArray bytes; };
+    const Case cases[] = {
+        {"text.xls", "名称,金额\n甲,1\n"},
+        {"renamed.xls", QByteArray("PK\x03\x04\x14\x00\x06\x00", 8) + QByteArray(3000, 'z')},
+        {"truncated.xls", good.left(good.size() / 2)},
+        {"header-only.xls", good.left(512)},
+        {"empty.xls", QByteArray()},
+        {"encrypted.xls", encrypted},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(writeAll(file(c.name), c.bytes));
+        QString error;
+        EXPECT_FALSE(readWorkbook(file(c.name), &error)) << c.name;
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+    }
+    EXPECT_FALSE(readWorkbook(file("nothing-here.xls")));
+    EXPECT_TRUE(readWorkbookData(good));
+
+    // Damaged copies: refused or read, never a crash.
+    QRandomGenerator rng(42);
+    for (int i = 0; i < 300; ++i) {
+        QByteArray b = good;
+        for (int k = 0; k < 8; ++k)
+            b[rng.bounded(int(b.size()))] = char(rng.bounded(256));
+        (void)readWorkbookData(b);
+    }
+}
+
+TEST_F(XlsFixture, NumberTexts)
+{
+    struct Case { double v; const char *text; };
+    for (const Case &c : {Case{12.5, "12.5"}, Case{0.1 + 0.2, "0.3"}, Case{1.0 / 3, "0.333333333333333"},
+                          Case{-1234567.25, "-1234567.25"}, Case{1e20, "1E+20"}, Case{100, "100"}})
+        EXPECT_EQ(numberText(c.v), c.text) << c.v;
+}
+
+TEST_F(XlsFixture, GridExportShownColumnsTitlesWidthsAndRefusals)
+{
+    grid::GridSnapshot g;
+    g.columns = {{"名称", 1500, grid::ColumnAlign::Left}, {"金额", 2520, grid::ColumnAlign::Right}};
+    g.rows = {{"甲", "1.50"}, {"", "2"}};
+    const QString path = file("资料表 - 甲");
+    ASSERT_TRUE(exportGridToXls(g, path));
+    const auto book = readWorkbook(path);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheets[0].rows, (std::vector<QStringList>{{"名称", "金额"}, {"甲", "1.50"}, {"", "2"}}));
+    EXPECT_EQ(colinfoWidths(readAll(path)), (std::vector<int>{11, 20}));
+
+    grid::GridSnapshot big;
+    big.columns.resize(1);
+    big.rows.resize(65535);
+    EXPECT_TRUE(exportRefusal(big).isEmpty());
+    big.rows.resize(65536);
+    EXPECT_FALSE(exportRefusal(big).isEmpty());
+    grid::GridSnapshot wide;
+    wide.columns.resize(257);
+    EXPECT_FALSE(exportRefusal(wide).isEmpty());
+    EXPECT_FALSE(exportGridToXls(wide, file("wide.xls")));
+    EXPECT_FALSE(QFile::exists(file("wide.xls")));
+}
+
+TEST_F(XlsFixture, MergedRangesAreWritten)
+{
+    SheetData s;
+    s.rows = {{"企业", "", "银行", ""}, {"日期", "金额", "日期", "金额"}};
+    s.merges = {{0, 0, 0, 1}, {0, 0, 2, 3}};
+    const QByteArray b = workbookBytes(s);
+    const qsizetype at = b.indexOf(QByteArray("\xE5\x00\x12\x00\x02\x00", 6));
+    ASSERT_GT(at, 0);
+    EXPECT_EQ(qFromLittleEndian<quint16>(b.constData() + at + 6 + 8 + 4), 2); // second range's first column
+    ASSERT_TRUE(writeAll(file("m.xls"), b));
+    EXPECT_EQ(readWorkbook(file("m.xls"))->sheets[0].text(1, 3), "银行");
+}
+
+} // namespace
