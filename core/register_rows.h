@@ -27,6 +27,9 @@ public:
     // A row's value of a column; a null variant for Null (and for a column
     // the rows do not have).
     virtual QVariant value(int row, const QString &column) const = 0;
+    // Whether the rows have the column (a header text naming none is
+    // skipped by the batch).
+    virtual bool hasColumn(const QString &column) const { return !column.isEmpty(); }
     // The table the rows come from: 票据查询_<template> or 批量套打_<template>.
     virtual QString registerTable() const = 0;
 

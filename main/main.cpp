@@ -4,6 +4,7 @@
 #include "app/startup.h"
 #include "cashier/cashier_windows.h"
 #include "core/session.h"
+#include "fillin/batchprintwindow.h"
 #include "fillin/fillinwindow.h"
 #include "platform/messages.h"
 #include "printing/printinglink.h"
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
         tw::printing::registerPrintingWindows(session);
         tw::app::registerAppWindows(session);
         tw::fillin::registerFillInWindows(session);
+        tw::fillin::registerBatchPrintWindow(session);
         tw::app::registerMaintenanceWindows(session);
         tw::registers::registerRegisterWindows(session);
         tw::cashier::registerCashierWindows(session);

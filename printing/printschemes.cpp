@@ -97,4 +97,9 @@ bool PrintSchemes::setPageMargins(const QString &printer, const QMarginsF &m)
                    {m.top(), m.bottom(), m.left(), m.right(), printer}) > 0;
 }
 
+bool PrintSchemes::setPaperError(const QString &printer, double mm)
+{
+    return c_.exec(QStringLiteral("UPDATE 打印方案表 SET 连续纸误差 = ? WHERE 打印机名称 = ? COLLATE BINARY"), {mm, printer}) > 0;
+}
+
 } // namespace tw::printing

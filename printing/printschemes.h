@@ -55,6 +55,8 @@ public:
     // The surface's page margins of the printer's scheme (twips); false
     // when it has no row.
     bool setPageMargins(const QString &printer, const QMarginsF &twips);
+    // The printer's continuous-paper error (mm); false when it has no row.
+    bool setPaperError(const QString &printer, double mm);
 
 private:
     db::Connection &c_;

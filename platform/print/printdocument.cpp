@@ -1,5 +1,7 @@
 #include "platform/print/printdocument.h"
 
+#include <QFile>
+
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -138,7 +140,8 @@ namespace {
 
 class PdfSink : public PageSink {
 public:
-    PdfSink(const QString &path, const QPointF &origin, const QString &title) : writer_(path), origin_(origin)
+    PdfSink(const QString &path, const QPointF &origin, const QString &title)
+        : path_(path), writer_(path), origin_(origin)
     {
         writer_.setResolution(1200);
         writer_.setCreator(QStringLiteral("Tallworks"));
@@ -175,7 +178,16 @@ public:
         return painter_.end() && !failed_;
     }
 
+    void abort() override
+    {
+        if (painter_.isActive())
+            painter_.end();
+        failed_ = true;
+        QFile::remove(path_);
+    }
+
 private:
+    QString path_;
     QPdfWriter writer_;
     QPainter painter_;
     QPointF origin_;

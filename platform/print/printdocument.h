@@ -104,6 +104,8 @@ public:
     virtual bool addPage(const PrintPage &page) = 0;
     // Ends the output; false when it failed or no page came.
     virtual bool finish() = 0;
+    // Abandons the output: a printer job is aborted, a PDF file removed.
+    virtual void abort() {}
 };
 
 // A PDF file written page by page, each page at its own paper size, the

@@ -256,6 +256,14 @@ public:
 
     bool finish() override { return !failed_ && painter_.isActive() && painter_.end(); }
 
+    void abort() override
+    {
+        failed_ = true;
+        printer_.abort();
+        if (painter_.isActive())
+            painter_.end();
+    }
+
 private:
     std::unique_ptr<QPrinter> own_;
     QPrinter &printer_;
@@ -281,6 +289,7 @@ public:
         job_.toPage = int(pages_.size());
         return catalog_.print(pages_, job_);
     }
+    void abort() override { pages_.clear(); }
 
 private:
     PrinterCatalog &catalog_;
@@ -301,6 +310,7 @@ public:
         done_();
         return true;
     }
+    void abort() override { inner_->abort(); }
 
 private:
     std::unique_ptr<PageSink> inner_;

@@ -81,6 +81,21 @@ bool PrintSurface::endDoc()
     return ok;
 }
 
+void PrintSurface::abortDoc()
+{
+    if (sink_) {
+        sink_->abort();
+        sink_.reset();
+    }
+    table_.reset();
+    pages_.clear();
+    sentPages_ = 0;
+    overlayPage_ = -1;
+    docOpen_ = false;
+    previewPage_ = 1;
+    emit documentChanged();
+}
+
 void PrintSurface::startJob(std::unique_ptr<PageSink> sink, int fromPage, int toPage)
 {
     startDoc();

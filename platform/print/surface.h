@@ -60,6 +60,9 @@ public:
     // Ends the document; for a straight job, sends the last page and closes
     // the output, false when any page did not reach it.
     bool endDoc();
+    // Abandons the open document: its pages are dropped, and a straight
+    // job's output is aborted (a PDF file being written is removed).
+    void abortDoc();
     // A straight job into a PDF file (origin at the sheet's corner).
     void startPdfDoc(const QString &path);
     // A straight job to the printer: the print dialog first when showDialog

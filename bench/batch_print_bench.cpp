@@ -1,0 +1,327 @@
+// Batch printing of one bill per register row straight to PDF, against a
+// plain QPainter program painting the same texts, line and box (the floor,
+// qt_floor.cpp of the peer material) and against glabels-3-batch printing
+// the same bill from the same rows.
+//
+// The bill: 175 x 80 mm, six 宋体 10 text fields where the glabels bill
+// places them, its line, its box, a Code-39 field without data line and a
+// short template formula; the rows: the 1000 rows of data.csv in the batch
+// table of a temporary account set. The batch job prints through the batch
+// print window onto the PDF printer catalogue, each page handed to the file
+// as it is finished.
+//
+// Targets (reported, not asserted): >= 10x faster than glabels-3-batch,
+// <= 1.5x the floor's wall time, peak <= 100 MiB at 1000 bills, and the
+// peak at 250 and 1000 bills about equal.
+//
+// Usage: batch_print_bench <peer dir> <qt_floor executable> [runs]
+// (bench/batch_print_bench.sh builds everything and passes the paths).
+#include "core/register_rows.h"
+#include "core/session.h"
+#include "fillin/batchprintwindow.h"
+#include "floor_compare.h"
+#include "platform/db.h"
+#include "platform/print/printers.h"
+#include "platform/print/surface.h"
+#include "printing/batchjob.h"
+#include "printing/batchprint.h"
+#include "printing/frmpreview.h"
+#include "printing/printschemes.h"
+#include "printing/tablerows.h"
+#include "templates/fieldrecord.h"
+#include "templates/templaterecord.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using tw::templates::FieldRecord;
+using tw::templates::FieldType;
+
+const QString kTemplate = QStringLiteral("付款单");
+
+FieldRecord field(FieldType type, const char *name, double x, double y, double w, double h, int tab)
+{
+    FieldRecord f = tw::templates::newField(type, kTemplate, QString::fromUtf8(name), tab, tab);
+    f.left = int(x * 4);
+    f.top = int(y * 4);
+    f.width = int(w * 4);
+    f.height = int(h * 4);
+    f.printLeft = x;
+    f.printTop = y;
+    f.printWidth = w;
+    f.printHeight = h;
+    f.printFont = QStringLiteral("Bold=False,Underline=False,Strikethrough=False,Italic=False,Name=宋体,Size=10");
+    if (type == FieldType::TextBox)
+        f.setParam(7, QStringLiteral("0")); // wraps, never shrinks (as the glabels bill)
+    return f;
+}
+
+// The CSV columns in the order of the file and the field each fills.
+const char *const kColumns[] = {"编号", "日期", "收款人", "大写", "金额", "用途", "账号"};
+
+// A copy of the supplied account set holding the template and `bills` rows
+// (the CSV's rows over and over) in its batch table.
+QString makeAccountSet(const QString &dir, const QString &csv, int bills)
+{
+    const QString path = dir + QStringLiteral("/bench%1.KVB").arg(bills);
+    QFile::remove(path);
+    if (!QFile::copy(QStringLiteral(TW_BENCH_PROGRAM_DIR "/演示账套.KVB"), path)) {
+        std::fprintf(stderr, "cannot copy the supplied account set\n");
+        std::exit(2);
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    tw::db::Connection c(path);
+    tw::templates::TemplateRecord t = tw::templates::newTemplate(QStringLiteral("支票"), kTemplate);
+    t.blankPage = true;
+    t.pageWidth = 175;
+    t.pageHeight = 80;
+    t.formula = QStringLiteral("[用途] = [用途] & \" \" & [编号]");
+    tw::templates::createTemplate(c, t);
+
+    std::vector<FieldRecord> fields;
+    fields.push_back(field(FieldType::TextBox, "日期", 20, 8, 60, 6, 1));
+    fields.push_back(field(FieldType::TextBox, "收款人", 25, 18, 100, 6, 2));
+    fields.push_back(field(FieldType::TextBox, "大写", 30, 28, 110, 6, 3));
+    FieldRecord amount = field(FieldType::TextBox, "金额", 120, 38, 45, 6, 4);
+    amount.setParam(5, QStringLiteral("2"));
+    fields.push_back(amount);
+    fields.push_back(field(FieldType::TextBox, "用途", 25, 48, 100, 6, 5));
+    fields.push_back(field(FieldType::TextBox, "账号", 25, 58, 100, 6, 6));
+    FieldRecord code = field(FieldType::Code, "编号", 120, 60, 45, 12, 7);
+    code.setParam(1, QStringLiteral("1"));
+    code.setParam(3, QStringLiteral("6"));
+    code.setParam(4, QStringLiteral("0"));
+    fields.push_back(code);
+    // The line's end points and the box, in millimetres.
+    FieldRecord line = field(FieldType::Line, "直线1", 20, 25, 150, 25, -1);
+    fields.push_back(line);
+    fields.push_back(field(FieldType::Rectangle, "矩形1", 118, 36, 50, 9, -1));
+    tw::templates::saveFields(c, kTemplate, fields);
+
+    QFile f(csv);
+    if (!f.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(csv));
+        std::exit(2);
+    }
+    QTextStream in(&f);
+    in.readLine();
+    QList<QStringList> rows;
+    while (!in.atEnd())
+        rows << in.readLine().split(QLatin1Char(','));
+    QStringList names;
+    for (const char *n : kColumns)
+        names << tw::db::quoteIdent(QString::fromUtf8(n));
+    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (?,?,?,?,?,?,?)")
+                            .arg(tw::db::quoteIdent(tw::templates::batchTable(kTemplate)), names.join(QLatin1Char(',')));
+    tw::db::Transaction tx(c);
+    for (int i = 0; i < bills; ++i) {
+        const QStringList &r = rows.at(i % rows.size());
+        QVariantList values;
+        for (const QString &v : r)
+            values << v;
+        c.exec(sql, values);
+    }
+    tx.commit();
+    return path;
+}
+
+// In a measured child: the batch print window on the rows, then the job.
+std::vector<double> ourJob(const QString &accountSet, const QString &outDir)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "batch_print_bench";
+    char *argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QElapsedTimer t;
+    t.start();
+    tw::print::PdfPrinters pdf(outDir, {{QStringLiteral("PDF"), {}}});
+    tw::print::ScopedPrinters scope(&pdf);
+    tw::core::Session session;
+    session.setDataSource(accountSet);
+    session.setConStr(tw::db::buildConStr(accountSet));
+    tw::db::Connection c(accountSet);
+    tw::printing::PrintSchemes(c).saveCalibration(QStringLiteral("PDF"), 10, 10);
+    QStringList columns;
+    for (const char *n : kColumns)
+        columns << QString::fromUtf8(n);
+    tw::printing::TableRowSource rows(c, tw::templates::batchTable(kTemplate), columns);
+    tw::printing::batchProgressRunner() = [](tw::printing::BatchRun &run, QWidget *) {
+        while (run.step()) {
+        }
+        return run.finished();
+    };
+    tw::fillin::FrmBatchPrint window(session, rows, tw::core::kBatchPrintCaption + kTemplate);
+    window.Form_Load();
+    window.Form_Activate();
+    window.EnsureTemplatePaper();
+    tw::printing::BatchPrintChoice choice;
+    choice.printer = QStringLiteral("PDF");
+    choice.paperName = kTemplate + QStringLiteral(" - 175 mm X 80 mm");
+    window.printer()->options = window.currentOptions();
+    window.printer()->printBatch(tw::printing::FrmPreview::instance().VSPrinter1(), choice);
+    const double seconds = double(t.nsecsElapsed()) / 1e9;
+    if (pdf.jobs().size() != 1) {
+        std::fprintf(stderr, "the batch job wrote no PDF\n");
+        std::exit(4);
+    }
+    return {seconds};
+}
+
+struct ProcessFigures {
+    double seconds = 0;
+    double peakMiB = 0;
+    bool ok = false;
+};
+
+// Runs a program to its end: wall time and peak memory.
+ProcessFigures runProgram(const QString &program, const QStringList &args)
+{
+    std::vector<std::string> own{program.toStdString()};
+    for (const QString &a : args)
+        own.push_back(a.toStdString());
+    std::vector<char *> argv;
+    for (std::string &s : own)
+        argv.push_back(s.data());
+    argv.push_back(nullptr);
+    std::fflush(nullptr);
+    QElapsedTimer t;
+    t.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    ProcessFigures f;
+    f.seconds = double(t.nsecsElapsed()) / 1e9;
+    f.peakMiB = double(usage.ru_maxrss) / 1024.0;
+    f.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return f;
+}
+
+ProcessFigures medianRuns(int runs, const std::function<ProcessFigures()> &one)
+{
+    std::vector<ProcessFigures> all;
+    for (int i = 0; i < runs; ++i) {
+        all.push_back(one());
+        if (!all.back().ok)
+            return all.back();
+    }
+    auto median = [&](auto member) {
+        std::vector<double> v;
+        for (const ProcessFigures &f : all)
+            v.push_back(f.*member);
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(&ProcessFigures::seconds), median(&ProcessFigures::peakMiB), true};
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // --profile <data.csv> <bills>: only the batch job, in this process.
+    if (argc == 4 && std::strcmp(argv[1], "--profile") == 0) {
+        QTemporaryDir dir;
+        const QString set = makeAccountSet(dir.path(), QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
+        std::printf("%.3f s\n", ourJob(set, dir.path()).front());
+        return 0;
+    }
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: batch_print_bench <peer dir> <qt_floor> [runs]\n");
+        return 2;
+    }
+    const QString peer = QString::fromLocal8Bit(argv[1]);
+    const QString floorProgram = QString::fromLocal8Bit(argv[2]);
+    const int runs = argc > 3 ? std::clamp(std::atoi(argv[3]), 1, 50) : 3;
+    const QString csv = peer + QStringLiteral("/data.csv");
+    QTemporaryDir dir;
+
+    std::printf("batch printing of a 175 x 80 mm bill to PDF (medians of %d runs, each in a process of its own)\n",
+                runs);
+    std::printf("%-30s %10s %10s\n", "work", "wall s", "peak MiB");
+    std::map<int, ProcessFigures> ours;
+    for (int bills : {250, 1000}) {
+        const QString set = makeAccountSet(dir.path(), csv, bills);
+        ours[bills] = medianRuns(runs, [&] {
+            QElapsedTimer t;
+            t.start();
+            const QString out = dir.path() + QStringLiteral("/ours%1").arg(bills);
+            QDir().mkpath(out);
+            const bench::ChildFigures f = bench::inChild([&] { return ourJob(set, out); });
+            return ProcessFigures{double(t.nsecsElapsed()) / 1e9, f.peakMiB, true};
+        });
+        std::printf("%-30s %10.3f %10.1f\n", qPrintable(QStringLiteral("batch job, %1 bills").arg(bills)),
+                    ours[bills].seconds, ours[bills].peakMiB);
+    }
+
+    const ProcessFigures floor = medianRuns(runs, [&] {
+        return runProgram(floorProgram, {csv, dir.path() + QStringLiteral("/floor.pdf")});
+    });
+    if (floor.ok)
+        std::printf("%-30s %10.3f %10.1f\n", "Qt floor, 1000 pages", floor.seconds, floor.peakMiB);
+    else
+        std::printf("%-30s %s\n", "Qt floor, 1000 pages", "FAILED");
+
+    ProcessFigures peerFigures;
+    const QString glabels = QStandardPaths::findExecutable(QStringLiteral("glabels-3-batch"));
+    if (glabels.isEmpty()) {
+        std::printf("%-30s %s\n", "glabels-3-batch, 1000 labels", "skipped: glabels-3-batch is not installed");
+    } else {
+        QFile in(peer + QStringLiteral("/bill.glabels"));
+        in.open(QIODevice::ReadOnly);
+        QByteArray text = in.readAll();
+        text.replace("@DATA_CSV@", QFileInfo(csv).absoluteFilePath().toUtf8());
+        const QString copy = dir.path() + QStringLiteral("/bill.glabels");
+        QFile out(copy);
+        out.open(QIODevice::WriteOnly);
+        out.write(text);
+        out.close();
+        peerFigures = medianRuns(runs, [&] {
+            return runProgram(glabels, {QStringLiteral("-o"), dir.path() + QStringLiteral("/glabels.pdf"), copy});
+        });
+        if (peerFigures.ok)
+            std::printf("%-30s %10.3f %10.1f\n", "glabels-3-batch, 1000 labels", peerFigures.seconds,
+                        peerFigures.peakMiB);
+        else
+            std::printf("%-30s %s\n", "glabels-3-batch, 1000 labels", "skipped: it failed");
+    }
+
+    const ProcessFigures &big = ours[1000];
+    std::printf("\n%-44s %10s  %-14s %s\n", "ratio", "value", "target", "met");
+    auto row = [](const char *what, double value, const char *target, bool met) {
+        std::printf("%-44s %10.2f  %-14s %s\n", what, value, target, met ? "yes" : "NO");
+    };
+    if (peerFigures.ok)
+        row("glabels-3-batch wall / batch job wall", peerFigures.seconds / big.seconds, ">= 10x",
+            peerFigures.seconds / big.seconds >= 10);
+    else
+        std::printf("%-44s %10s  %-14s %s\n", "glabels-3-batch wall / batch job wall", "-", ">= 10x", "skipped");
+    if (floor.ok)
+        row("batch job wall / Qt floor wall", big.seconds / floor.seconds, "<= 1.5x", big.seconds / floor.seconds <= 1.5);
+    row("batch job peak at 1000 bills, MiB", big.peakMiB, "<= 100", big.peakMiB <= 100);
+    row("peak 1000 bills / peak 250 bills", big.peakMiB / ours[250].peakMiB, "about 1 (1.1)",
+        big.peakMiB / ours[250].peakMiB <= 1.1);
+    return 0;
+}

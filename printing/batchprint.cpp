@@ -1,0 +1,309 @@
+#include "printing/batchprint.h"
+
+#include "core/register_rows.h"
+#include "fields/fieldcontrol.h"
+#include "fields/simage.h"
+#include "platform/db.h"
+#include "platform/messages.h"
+#include "platform/numtext.h"
+#include "platform/paths.h"
+#include "platform/print/surface.h"
+#include "platform/script/engine.h"
+#include "templates/fieldrecord.h"
+#include "templates/formula_preamble.h"
+#include "templates/templaterecord.h"
+
+#include <QIcon>
+#include <QProgressDialog>
+#include <QTimer>
+#include <cmath>
+
+namespace tw::printing {
+
+using templates::FieldType;
+
+namespace {
+
+// A whole number as typed ("12", " 3 "); nullopt for anything else.
+std::optional<int> wholeNumber(const QString &text)
+{
+    const std::optional<double> n = num::toNumber(text.trimmed());
+    if (!n || *n != std::floor(*n) || std::abs(*n) > 1e9)
+        return std::nullopt;
+    return int(*n);
+}
+
+} // namespace
+
+std::optional<QString> checkBatchInput(const QString &firstText, const QString &lastText, const QString &errorText,
+                                       int rowCount)
+{
+    const std::optional<int> first = wholeNumber(firstText);
+    if (!first)
+        return kMsgFirstRowNotNumber;
+    const std::optional<int> last = wholeNumber(lastText);
+    if (!last)
+        return kMsgLastRowNotNumber;
+    if (*first > *last)
+        return kMsgFirstAfterLast;
+    if (*first < 1 || *last > rowCount)
+        return kMsgRowOutOfRange.arg(rowCount);
+    if (!num::toNumber(errorText.trimmed()))
+        return kMsgErrorNotNumber;
+    return std::nullopt;
+}
+
+std::vector<int> batchRows(const BatchOptions &options, int rowCount, const std::vector<int> &selRows)
+{
+    std::vector<int> rows;
+    switch (options.range) {
+    case BatchRange::All:
+        for (int r = 0; r < rowCount; ++r)
+            rows.push_back(r);
+        break;
+    case BatchRange::Part:
+        for (int r = std::max(options.firstRow, 1); r <= std::min(options.lastRow, rowCount); ++r)
+            rows.push_back(r - 1);
+        break;
+    case BatchRange::Selected:
+        for (int r : selRows)
+            if (r >= 0 && r < rowCount)
+                rows.push_back(r);
+        break;
+    }
+    return rows;
+}
+
+int nextPaperOffset(int offset, double error) { return int(std::nearbyint(offset + error)); }
+
+QString batchProgressText(int billNo, int billCount)
+{
+    const qint64 percent = billCount > 0 ? qint64(billNo) * 100 / billCount : 0;
+    return kBatchProgressStart + QStringLiteral(" %1%").arg(percent);
+}
+
+// ---- BatchBill -------------------------------------------------------------
+
+BatchBill::BatchBill(Context context) : c_(std::move(context)), background_(billBackground(c_.templ))
+{
+    // A grid column names a column of the rows; the first field record of
+    // that name (TAB order) is its field. A header that names no column of
+    // the rows, or no field, is skipped.
+    for (const QString &name : c_.rows.columnNames()) {
+        if (!c_.rows.hasColumn(name))
+            continue;
+        for (int i = 0; i < int(c_.fields.size()); ++i)
+            if (c_.fields[std::size_t(i)].name == name) {
+                columns_.push_back({name, i});
+                break;
+            }
+    }
+    for (int i = 0; i < int(c_.fields.size()); ++i)
+        if (std::optional<templates::PreambleField> f = templates::preambleField(c_.fields[std::size_t(i)])) {
+            preamble_.push_back(*f);
+            preambleRecords_.push_back(i);
+        }
+}
+
+void BatchBill::setPicture(fields::FieldControl *control, int row, const QString &column, const QVariant &value)
+{
+    auto *image = qobject_cast<fields::SImage *>(control);
+    if (!image)
+        return;
+    if (value.isNull()) {
+        image->setImageStream(QVariant());
+        image->setFilePath(QString());
+    } else if (image->embed() == 0) {
+        image->setFilePath(db::toText(value));
+    } else {
+        // The picture bytes of the row, read again from its table by ID.
+        const QVariant bytes = c_.connection.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID=?")
+                                                        .arg(db::quoteIdent(column),
+                                                             db::quoteIdent(c_.rows.registerTable())),
+                                                    {c_.rows.id(row)});
+        image->setImageStream(bytes.isNull() ? QVariant() : QVariant(bytes.toByteArray()));
+    }
+    image->Refresh();
+}
+
+void BatchBill::FillFromGridRow(int row)
+{
+    for (const Column &column : columns_) {
+        const templates::FieldRecord &record = c_.fields[std::size_t(column.field)];
+        fields::FieldControl *control = c_.find ? c_.find(record.name) : nullptr;
+        if (!control)
+            continue;
+        const QVariant value = c_.rows.value(row, column.name);
+        if (record.type() == FieldType::Image)
+            setPicture(control, row, column.name, value);
+        else
+            control->setValue(value.isNull() ? QString() : db::toText(value));
+    }
+}
+
+void BatchBill::RecalcFormulas()
+{
+    if (c_.templ.formula.isEmpty())
+        return;
+    QStringList values;
+    values.reserve(int(preamble_.size()));
+    for (int i : preambleRecords_) {
+        fields::FieldControl *control = c_.find ? c_.find(c_.fields[std::size_t(i)].name) : nullptr;
+        values << (control ? control->value() : QString());
+    }
+    const QString code =
+        templates::formulaScript(preamble_, values, c_.templ.formula, templates::NumberRule::ZeroOtherwise);
+    if (!c_.engine.addCode(code)) {
+        ui::warn(script::formulaErrorMessage(c_.engine.error()));
+        return;
+    }
+    for (const templates::FieldRecord &f : c_.fields) {
+        const std::optional<FieldType> type = f.type();
+        if (!type || *type == FieldType::Line || *type == FieldType::Rectangle || *type == FieldType::Button ||
+            *type == FieldType::Image)
+            continue;
+        const std::optional<script::Value> v = c_.engine.evaluate(QLatin1Char('[') + f.name + QLatin1Char(']'));
+        if (!v) {
+            ui::warn(script::formulaErrorMessage(c_.engine.error()));
+            return;
+        }
+        fields::FieldControl *control = c_.find ? c_.find(f.name) : nullptr;
+        const QString text = v->toText();
+        if (control && control->value() != text)
+            control->setValue(text);
+    }
+}
+
+void BatchBill::RunBeforePrint()
+{
+    const QString &code = c_.templ.script;
+    if (code.isEmpty() || !code.contains(QLatin1String("BeforePrint"), Qt::CaseSensitive))
+        return;
+    if (!c_.engine.addCode(code) || !c_.engine.run(QStringLiteral("BeforePrint")))
+        ui::warn(script::codeErrorMessage(c_.engine.error()));
+}
+
+RenderResult BatchBill::DrawPrt(print::PrintSurface &surface, double ox, double oy, int paperOffset)
+{
+    RenderOptions options;
+    options.ox = ox;
+    options.oy = oy;
+    options.batch = true;
+    options.paperOffset = paperOffset;
+    return renderBill(surface, background_, fieldPrintViews(c_.fields, c_.find), options);
+}
+
+RenderResult BatchBill::drawRow(print::PrintSurface &surface, int row, double ox, double oy, int paperOffset)
+{
+    FillFromGridRow(row);
+    RecalcFormulas();
+    RunBeforePrint();
+    return DrawPrt(surface, ox, oy, paperOffset);
+}
+
+// ---- BatchRun --------------------------------------------------------------
+
+BatchRun::BatchRun(BatchBill &bill, print::PrintSurface &surface, std::vector<int> rows, const BatchOptions &options,
+                   double ox, double oy, std::function<bool(print::PrintSurface &)> beginDocument)
+    : bill_(bill), surface_(surface), rows_(std::move(rows)), options_(options), ox_(ox), oy_(oy),
+      begin_(std::move(beginDocument))
+{
+    if (!begin_)
+        begin_ = [](print::PrintSurface &s) {
+            s.startDoc();
+            return true;
+        };
+}
+
+bool BatchRun::step()
+{
+    if (done_)
+        return false;
+    surface_.setBrushStyle(1);
+    if (rows_.empty()) {
+        done_ = finished_ = true;
+        return false;
+    }
+    if (onProgress)
+        onProgress(*this);
+    if (billNo_ == 1 && !begin_(surface_)) {
+        done_ = true;
+        return false;
+    }
+    offsets_.push_back(paperOffset_);
+    bill_.drawRow(surface_, rows_[std::size_t(billNo_ - 1)], ox_, oy_, paperOffset_);
+    if (billNo_ == billCount()) {
+        finished_ = surface_.endDoc();
+        done_ = true;
+        return false;
+    }
+    if (options_.continuous)
+        paperOffset_ = nextPaperOffset(paperOffset_, options_.paperError);
+    surface_.newPage();
+    ++billNo_;
+    return true;
+}
+
+void BatchRun::cancel()
+{
+    if (done_)
+        return;
+    done_ = true;
+    cancelled_ = true;
+    if (billNo_ > 1 || !offsets_.empty())
+        surface_.abortDoc();
+}
+
+// ---- the progress dialog ---------------------------------------------------------
+
+namespace {
+
+bool runInDialog(BatchRun &run, QWidget *parent)
+{
+    QProgressDialog dialog(kBatchProgressStart, QStringLiteral("取消"), 0, std::max(run.billCount(), 1), parent);
+    dialog.setWindowTitle(kBatchProgressTitle);
+    dialog.setWindowIcon(QIcon(paths::binFile(QStringLiteral("PreView.ico"))));
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setMinimumDuration(0);
+    dialog.setAutoClose(false);
+    dialog.setAutoReset(false);
+    run.onProgress = [&dialog](const BatchRun &r) {
+        dialog.setLabelText(r.progressText());
+        dialog.setValue(r.billNo());
+    };
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, &dialog, [&] {
+        if (!run.step()) {
+            timer.stop();
+            dialog.accept();
+        }
+    });
+    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&] {
+        timer.stop();
+        run.cancel();
+    });
+    timer.start();
+    dialog.exec();
+    run.onProgress = nullptr;
+    if (!run.done())
+        run.cancel();
+    return run.finished();
+}
+
+} // namespace
+
+std::function<bool(BatchRun &, QWidget *)> &batchProgressRunner()
+{
+    static std::function<bool(BatchRun &, QWidget *)> runner;
+    return runner;
+}
+
+bool runBatchProgress(BatchRun &run, QWidget *parent)
+{
+    if (batchProgressRunner())
+        return batchProgressRunner()(run, parent);
+    return runInDialog(run, parent);
+}
+
+} // namespace tw::printing
