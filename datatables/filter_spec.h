@@ -1,4 +1,5 @@
 #pragma once
+#include "datatables/field_kind.h"
 #include "platform/db.h"
 #include "platform/grid/grid_proxy.h"
 #include "platform/recordset.h"
@@ -21,7 +22,6 @@
 // field type and without letter case, the value taken literally.
 namespace tw::datatables {
 
-enum class FieldKind { Text, Number, Date };
 // "数字" -> Number, "日期" -> Date, any other type text -> Text.
 FieldKind fieldKindOf(const QString &typeText);
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "datatables/field_kind.h"
 #include "platform/xls/workbook.h"
 
 #include <QString>
@@ -23,7 +24,6 @@ inline const QString kActEntry = QStringLiteral("数据录入");
 inline const QString kNoSource = QStringLiteral("<无>");
 inline const QString kMsgOpenFailed = QStringLiteral("打开文件失败！");
 
-enum class FieldKind { Text, Number, Date };
 struct TargetField {
     QString name;
     FieldKind kind = FieldKind::Text;
