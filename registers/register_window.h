@@ -132,6 +132,9 @@ private:
     void ApplyRegisterColumns();
     void showBindError(const QString &message);
     bool writeBatch();
+    // Asks about unwritten changes: Yes writes them, No drops them; false
+    // for Cancel or a failed write.
+    bool askPendingChanges();
     int currentRecord() const;
     void refreshRow(int record);
 
