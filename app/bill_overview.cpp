@@ -54,7 +54,7 @@ void BillOverview::AddManager()
     std::vector<registers::BillAccountRow> accounts;
     try {
         c = w_.session().openConnection();
-        accounts = registers::readBillAccounts(*c);
+        accounts = core::bills::readAccounts(*c);
     } catch (const db::DbError &e) {
         qWarning() << "票据账户:" << e.message();
         return;

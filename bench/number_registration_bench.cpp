@@ -59,7 +59,7 @@ int main(int argc, char **argv)
         templates::newField(templates::FieldType::TextBox, kTemplate, QStringLiteral("客户"), 0, 0),
         templates::newField(templates::FieldType::Date, kTemplate, QStringLiteral("日期"), 0, 0)};
     templates::saveFields(c, kTemplate, fields);
-    registers::createBillAccount(c, kTemplate, 10, QStringLiteral("日期"));
+    core::bills::createAccount(c, kTemplate, 10, QStringLiteral("日期"));
 
     const registers::NumberRange range{QStringLiteral("NO."), QString(), QStringLiteral("000001"),
                                        QStringLiteral("100000")};
@@ -78,7 +78,7 @@ int main(int argc, char **argv)
         }
         timer.restart();
         const registers::AccountCounts a =
-            registers::countAccount(c, *registers::readBillAccount(c, kTemplate), QDate(2024, 3, 31));
+            registers::countAccount(c, *core::bills::readAccount(c, kTemplate), QDate(2024, 3, 31));
         counts.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (a.blank != 100000)
             return 1;

@@ -18,12 +18,6 @@ QString ftable() { return db::q(templates::kFieldTable); }
 QString quoted(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 const QString kMark = QStringLiteral("√");
 
-// The 模板明细ID of a template's field by name, as a subquery of two values.
-QString fieldIdSubquery()
-{
-    return QStringLiteral("(SELECT %1 FROM %2 WHERE %3=? AND %4=?)")
-        .arg(fcol(FieldColumn::Id), ftable(), fcol(FieldColumn::Template), fcol(FieldColumn::Name));
-}
 
 } // namespace
 
@@ -36,16 +30,6 @@ QString accountClearRowsQuestion(const QString &templateName)
 {
     return QStringLiteral("模板") + quoted(templateName) +
            QStringLiteral("已存在数据,创建票据管理需删除所有记录后,是否继续？");
-}
-
-QStringList templatesWithoutAccount(db::Connection &c)
-{
-    QStringList out;
-    const db::ResultSet rs = c.query(QStringLiteral("SELECT 票据模板名称 FROM 票据模板表 WHERE 票据模板名称 NOT IN "
-                                                    "(SELECT 票据模板名称 FROM 票据账户) ORDER BY 票据模板名称"));
-    for (const QVariantList &row : rs.rows)
-        out << db::toText(row.at(0));
-    return out;
 }
 
 QStringList dateFieldNames(db::Connection &c, const QString &templateName)
@@ -74,40 +58,6 @@ QString reminderDaysProblem(const QString &text)
     return QString();
 }
 
-namespace {
-
-std::vector<BillAccountRow> readAccounts(db::Connection &c, const QString &where, const QVariantList &params)
-{
-    const db::ResultSet rs = c.query(
-        QStringLiteral("SELECT a.票据模板名称, a.提醒日期, a.关联控件ID, f.%1 FROM 票据账户 a LEFT JOIN %2 f "
-                       "ON f.%3=a.关联控件ID AND f.%4=a.票据模板名称%5 ORDER BY a.rowid")
-            .arg(fcol(FieldColumn::Name), ftable(), fcol(FieldColumn::Id), fcol(FieldColumn::Template), where),
-        params);
-    std::vector<BillAccountRow> out;
-    for (const QVariantList &row : rs.rows) {
-        BillAccountRow a;
-        a.templateName = db::toText(row.at(0));
-        a.reminderDays = int(db::toInt(row.at(1)));
-        if (!row.at(2).isNull())
-            a.dateFieldId = db::toInt(row.at(2));
-        a.dateField = db::toText(row.at(3));
-        out.push_back(a);
-    }
-    return out;
-}
-
-} // namespace
-
-std::optional<BillAccountRow> readBillAccount(db::Connection &c, const QString &templateName)
-{
-    auto rows = readAccounts(c, QStringLiteral(" WHERE a.票据模板名称=?"), {templateName});
-    if (rows.empty())
-        return std::nullopt;
-    return rows.front();
-}
-
-std::vector<BillAccountRow> readBillAccounts(db::Connection &c) { return readAccounts(c, QString(), {}); }
-
 QString managementColumnClash(db::Connection &c, const QString &templateName)
 {
     const QString table = templates::billRegisterTable(templateName);
@@ -122,28 +72,6 @@ qint64 registerRowCount(db::Connection &c, const QString &templateName)
 {
     return db::toInt(
         c.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdent(templates::billRegisterTable(templateName))));
-}
-
-void createBillAccount(db::Connection &c, const QString &templateName, int days, const QString &dateField)
-{
-    const QString table = db::quoteIdent(templates::billRegisterTable(templateName));
-    db::Transaction tx(c);
-    c.exec(QStringLiteral("DELETE FROM ") + table);
-    c.exec(QStringLiteral("INSERT INTO 票据账户 (票据模板名称, 提醒日期, 关联控件ID) VALUES (?,?,") + fieldIdSubquery() +
-               QLatin1Char(')'),
-           {templateName, days, templateName, dateField});
-    const QStringList &cols = templates::managementColumns();
-    for (int i = 0; i < cols.size(); ++i)
-        c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                   .arg(table, db::q(cols[i]), db::declaredType(db::ColumnType::Text, i == 0 ? 255 : 1)));
-    tx.commit();
-}
-
-void changeBillAccount(db::Connection &c, const QString &templateName, int days, const QString &dateField)
-{
-    c.exec(QStringLiteral("UPDATE 票据账户 SET 提醒日期=?, 关联控件ID=") + fieldIdSubquery() +
-               QStringLiteral(" WHERE 票据模板名称=?"),
-           {days, templateName, dateField, templateName});
 }
 
 DueCondition dueCondition(const QString &dateField, int days, const QDate &today)

@@ -75,7 +75,7 @@ FrmBillAccountDialog::FrmBillAccountDialog(db::Connection connection, const QStr
     connect(DateEdit, &QLineEdit::textChanged, this, &FrmBillAccountDialog::daysChanged);
 
     if (create_) {
-        Combo1->addItems(templatesWithoutAccount(conn_));
+        Combo1->addItems(core::bills::templatesWithoutAccount(conn_));
         Combo1->setCurrentIndex(-1);
         chooseTemplate(QString());
         return;
@@ -85,7 +85,7 @@ FrmBillAccountDialog::FrmBillAccountDialog(db::Connection connection, const QStr
     chooseTemplate(Cell1);
     Combo1->setEnabled(false);
     if (Combo2->isEnabled()) {
-        if (const std::optional<BillAccountRow> a = readBillAccount(conn_, Cell1)) {
+        if (const std::optional<BillAccountRow> a = core::bills::readAccount(conn_, Cell1)) {
             DateEdit->setText(QString::number(a->reminderDays));
             // A stored field that is gone, or none: nothing chosen.
             Combo2->setCurrentIndex(Combo2->findText(a->dateField));
@@ -146,9 +146,9 @@ void FrmBillAccountDialog::SaveBillAccount()
                 ui::msgBox(accountClearRowsQuestion(t), ui::Buttons::YesNo, ui::Icon::Question, ui::kAppTitle, this) !=
                     ui::Answer::Yes)
                 return;
-            createBillAccount(conn_, t, days, field);
+            core::bills::createAccount(conn_, t, days, field);
         } else {
-            changeBillAccount(conn_, t, days, field);
+            core::bills::changeAccount(conn_, t, days, field);
         }
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);

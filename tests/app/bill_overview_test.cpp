@@ -67,7 +67,7 @@ struct BillOverviewTest : ::testing::Test {
         if (dated)
             fields.push_back(templates::newField(templates::FieldType::Date, name, QStringLiteral("日期"), 0, 0));
         templates::saveFields(c, name, fields);
-        registers::createBillAccount(c, name, 30, dated ? QStringLiteral("日期") : QString());
+        core::bills::createAccount(c, name, 30, dated ? QStringLiteral("日期") : QString());
     }
     void bill(const QString &templateName, const char *date, const char *mark)
     {

@@ -51,7 +51,7 @@ protected:
 TEST_F(BillAccounts, NumbersOfTheExamples)
 {
     makeDated();
-    createBillAccount(*conn, t, 10, QString());
+    core::bills::createAccount(*conn, t, 10, QString());
     EXPECT_EQ(registerNumbers(*conn, t, {QStringLiteral("NO."), QString(), QStringLiteral("0001"), QStringLiteral("0100")}), 100);
     QStringList n = numbers();
     ASSERT_EQ(n.size(), 100);
@@ -69,36 +69,36 @@ TEST_F(BillAccounts, NumbersOfTheExamples)
 TEST_F(BillAccounts, CreateClearsRowsAddsColumnsChangeLeavesRegister)
 {
     makeDated();
-    EXPECT_TRUE(templatesWithoutAccount(*conn).contains(t));
+    EXPECT_TRUE(core::bills::templatesWithoutAccount(*conn).contains(t));
     EXPECT_EQ(dateFieldNames(*conn, t), (QStringList{"出票日期", "到账日"}));
     insertRow(reg, {{"客户", "甲"}});
     EXPECT_EQ(registerRowCount(*conn, t), 1);
     EXPECT_EQ(accountClearRowsQuestion(t), QStringLiteral("模板\"支票单\"已存在数据,创建票据管理需删除所有记录后,是否继续？"));
     EXPECT_TRUE(managementColumnClash(*conn, t).isEmpty());
-    createBillAccount(*conn, t, 15, QStringLiteral("到账日"));
+    core::bills::createAccount(*conn, t, 15, QStringLiteral("到账日"));
     EXPECT_EQ(registerRowCount(*conn, t), 0);
     for (const QString &col : templates::managementColumns())
         EXPECT_TRUE(conn->hasColumn(reg, col)) << col.toStdString();
-    std::optional<BillAccountRow> a = readBillAccount(*conn, t);
+    std::optional<BillAccountRow> a = core::bills::readAccount(*conn, t);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->reminderDays, 15);
     EXPECT_EQ(a->dateField, QStringLiteral("到账日"));
-    EXPECT_FALSE(templatesWithoutAccount(*conn).contains(t));
+    EXPECT_FALSE(core::bills::templatesWithoutAccount(*conn).contains(t));
     EXPECT_EQ(managementColumnClash(*conn, t), QStringLiteral("票据号码"));
     EXPECT_EQ(managementColumnClashMessage(QStringLiteral("出票")), QStringLiteral("模板中不能含有\"出票\"控件！"));
 
     insertRow(reg, {{"客户", "乙"}, {"出票", "√"}});
-    changeBillAccount(*conn, t, 3, QString()); // no date field: Null
-    a = readBillAccount(*conn, t);
+    core::bills::changeAccount(*conn, t, 3, QString()); // no date field: Null
+    a = core::bills::readAccount(*conn, t);
     EXPECT_EQ(a->reminderDays, 3);
     EXPECT_FALSE(a->dateFieldId);
     EXPECT_TRUE(a->dateField.isEmpty());
     EXPECT_EQ(registerRowCount(*conn, t), 1);
 
     // A stored date field that is gone reads as none.
-    changeBillAccount(*conn, t, 3, QStringLiteral("出票日期"));
+    core::bills::changeAccount(*conn, t, 3, QStringLiteral("出票日期"));
     conn->exec(QStringLiteral("DELETE FROM 模板明细表 WHERE 控件名称='出票日期'"));
-    a = readBillAccount(*conn, t);
+    a = core::bills::readAccount(*conn, t);
     EXPECT_TRUE(a->dateFieldId);
     EXPECT_TRUE(a->dateField.isEmpty());
 }
@@ -107,8 +107,8 @@ TEST_F(BillAccounts, WithoutDateFieldTheAccountHasNoDueCount)
 {
     makeTemplate(t, {field(FieldType::TextBox, QStringLiteral("客户"))});
     EXPECT_TRUE(dateFieldNames(*conn, t).isEmpty());
-    createBillAccount(*conn, t, 10, QString());
-    const AccountCounts c = countAccount(*conn, *readBillAccount(*conn, t), QDate(2024, 3, 31));
+    core::bills::createAccount(*conn, t, 10, QString());
+    const AccountCounts c = countAccount(*conn, *core::bills::readAccount(*conn, t), QDate(2024, 3, 31));
     EXPECT_FALSE(c.due);
     EXPECT_EQ(c.total, 0);
 }
@@ -116,7 +116,7 @@ TEST_F(BillAccounts, WithoutDateFieldTheAccountHasNoDueCount)
 TEST_F(BillAccounts, CountsAndTheDueRule)
 {
     makeDated();
-    createBillAccount(*conn, t, 30, QStringLiteral("出票日期"));
+    core::bills::createAccount(*conn, t, 30, QStringLiteral("出票日期"));
     struct Bill {
         const char *date;
         const char *mark;
@@ -138,7 +138,7 @@ TEST_F(BillAccounts, CountsAndTheDueRule)
     }
     // Issued and void at once (not something the commands do): not due.
     insertRow(reg, {{"出票日期", "2020-01-01"}, {"出票", "√"}, {"作废", "√"}});
-    const AccountCounts c = countAccount(*conn, *readBillAccount(*conn, t), QDate(2024, 3, 31));
+    const AccountCounts c = countAccount(*conn, *core::bills::readAccount(*conn, t), QDate(2024, 3, 31));
     EXPECT_EQ(c.total, 9);
     EXPECT_EQ(c.issued, 4);
     EXPECT_EQ(c.voided, 2);
@@ -149,9 +149,9 @@ TEST_F(BillAccounts, CountsAndTheDueRule)
     EXPECT_EQ(*c.due, 2);
 
     // With 0 days a bill is due from the day after its date.
-    changeBillAccount(*conn, t, 0, QStringLiteral("出票日期"));
-    EXPECT_EQ(*countAccount(*conn, *readBillAccount(*conn, t), QDate(2024, 3, 1)).due, 2);
-    EXPECT_EQ(*countAccount(*conn, *readBillAccount(*conn, t), QDate(2024, 3, 2)).due, 3);
+    core::bills::changeAccount(*conn, t, 0, QStringLiteral("出票日期"));
+    EXPECT_EQ(*countAccount(*conn, *core::bills::readAccount(*conn, t), QDate(2024, 3, 1)).due, 2);
+    EXPECT_EQ(*countAccount(*conn, *core::bills::readAccount(*conn, t), QDate(2024, 3, 2)).due, 3);
 }
 
 TEST(ReminderDays, TextChecks)

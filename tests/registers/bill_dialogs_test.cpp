@@ -226,7 +226,7 @@ TEST_F(BillDialogs, AccountDialogCreateAskAndRefuse)
         d.SaveBillAccount();
         EXPECT_EQ(d.ResultDlg, -1);
         EXPECT_EQ(registerRowCount(*conn, QStringLiteral("甲单")), 0);
-        EXPECT_EQ(readBillAccount(*conn, QStringLiteral("甲单"))->dateField, QStringLiteral("出票日期"));
+        EXPECT_EQ(core::bills::readAccount(*conn, QStringLiteral("甲单"))->dateField, QStringLiteral("出票日期"));
     }
     {
         // No rows: no question; no date field: Null.
@@ -238,7 +238,7 @@ TEST_F(BillDialogs, AccountDialogCreateAskAndRefuse)
         script().clear();
         d.SaveBillAccount();
         EXPECT_TRUE(script().calls().empty());
-        EXPECT_FALSE(readBillAccount(*conn, QStringLiteral("乙单"))->dateFieldId);
+        EXPECT_FALSE(core::bills::readAccount(*conn, QStringLiteral("乙单"))->dateFieldId);
     }
     {
         // A field named like a management column.
@@ -247,7 +247,7 @@ TEST_F(BillDialogs, AccountDialogCreateAskAndRefuse)
         d.Combo1->setCurrentIndex(d.Combo1->findText(QStringLiteral("丙单")));
         d.SaveBillAccount();
         EXPECT_EQ(script().lastText(), managementColumnClashMessage(QStringLiteral("出票")));
-        EXPECT_FALSE(readBillAccount(*conn, QStringLiteral("丙单")));
+        EXPECT_FALSE(core::bills::readAccount(*conn, QStringLiteral("丙单")));
     }
     {
         // Change: the stored values shown; the register keeps its rows.
@@ -260,7 +260,7 @@ TEST_F(BillDialogs, AccountDialogCreateAskAndRefuse)
         d.DateEdit->setText(QStringLiteral("20"));
         d.SaveBillAccount();
         EXPECT_EQ(d.ResultDlg, -1);
-        const auto a = readBillAccount(*conn, QStringLiteral("甲单"));
+        const auto a = core::bills::readAccount(*conn, QStringLiteral("甲单"));
         EXPECT_EQ(a->reminderDays, 20);
         EXPECT_FALSE(a->dateFieldId);
         EXPECT_EQ(registerRowCount(*conn, QStringLiteral("甲单")), 1);
@@ -272,7 +272,7 @@ TEST_F(BillDialogs, AccountDialogCreateAskAndRefuse)
 TEST_F(BillDialogs, NumberDialogRefusesThenRegisters)
 {
     makeDated(QStringLiteral("甲单"));
-    createBillAccount(*conn, QStringLiteral("甲单"), 10, QString());
+    core::bills::createAccount(*conn, QStringLiteral("甲单"), 10, QString());
     FrmNumberDialog d(open(), QStringLiteral("票据管理 - 甲单"));
     EXPECT_EQ(d.templateName(), QStringLiteral("甲单"));
     struct Case {
