@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "registers/bill_account_core.h"
+#include "registers/bill_windows.h"
 #include "templates/fieldrecord.h"
 #include "templates/templaterecord.h"
 #include "testsupport.h"
@@ -48,6 +49,7 @@ struct BillOverviewTest : ::testing::Test {
         session.setUser(QStringLiteral("系统管理员"));
         w = std::make_unique<MainFrm>(frame.get());
         w->endProgram = [] {};
+        w->taskPanelBuilder = BuildTaskPanel;
         overview = &installBillOverview(*w);
         overview->today = [] { return QDate(2024, 3, 31); };
         w->Form_Load();
@@ -139,6 +141,26 @@ TEST_F(BillOverviewTest, SelectionAndDoubleClickOpenTheManagementRegister)
     EXPECT_FALSE(stub.opened[0].modal);
     EXPECT_EQ(stub.opened[0].members.at(QStringLiteral("FilterStr")), QString());
     EXPECT_EQ(session.loadCaption(), QStringLiteral("票据管理 - 甲单"));
+}
+
+TEST_F(BillOverviewTest, LinkedQueryResultReachesTheSharedRegisterWithItsValues)
+{
+    mw::RegistryStub stub(session.windows(), {kRegisterWindowName});
+    const QString values = QStringLiteral("encoded values");
+    session.windows().add(registers::kLinkedQueryDialog, [&](const core::OpenRequest &) {
+        return core::OpenResult{true, true,
+                                {{core::windows::kMySum, QStringLiteral("SELECT 1")},
+                                 {core::windows::kMySumParams, values},
+                                 {core::windows::kMyGroup, QStringLiteral("True")}}};
+    });
+    RunTaskItem(*w, QStringLiteral("多票联查"));
+    session.windows().remove(kLinkedQueryWindowName);
+    ASSERT_EQ(stub.opened.size(), 1u);
+    EXPECT_EQ(stub.opened[0].caption, QStringLiteral("多票联查"));
+    EXPECT_EQ(stub.opened[0].members.at(core::windows::kMySum), QStringLiteral("SELECT 1"));
+    EXPECT_EQ(stub.opened[0].members.at(core::windows::kMySumParams), values);
+    EXPECT_EQ(stub.opened[0].members.at(core::windows::kMyGroup), QStringLiteral("True"));
+    EXPECT_EQ(session.loadCaption(), QStringLiteral("多票联查"));
 }
 
 } // namespace
