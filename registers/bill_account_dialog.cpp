@@ -2,6 +2,7 @@
 #include "core/form_icon.h"
 #include "platform/messages.h"
 #include "registers/bill_account_core.h"
+#include "registers/dialog_grid.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -75,7 +76,7 @@ FrmBillAccountDialog::FrmBillAccountDialog(db::Connection connection, const QStr
     connect(DateEdit, &QLineEdit::textChanged, this, &FrmBillAccountDialog::daysChanged);
 
     if (create_) {
-        Combo1->addItems(core::bills::templatesWithoutAccount(conn_));
+        dbStep(this, [this] { Combo1->addItems(core::bills::templatesWithoutAccount(conn_)); });
         Combo1->setCurrentIndex(-1);
         chooseTemplate(QString());
         return;
@@ -85,7 +86,9 @@ FrmBillAccountDialog::FrmBillAccountDialog(db::Connection connection, const QStr
     chooseTemplate(Cell1);
     Combo1->setEnabled(false);
     if (Combo2->isEnabled()) {
-        if (const std::optional<BillAccountRow> a = core::bills::readAccount(conn_, Cell1)) {
+        std::optional<BillAccountRow> a;
+        dbStep(this, [&] { a = core::bills::readAccount(conn_, Cell1); });
+        if (a) {
             DateEdit->setText(QString::number(a->reminderDays));
             // A stored field that is gone, or none: nothing chosen.
             Combo2->setCurrentIndex(Combo2->findText(a->dateField));
@@ -101,7 +104,8 @@ void FrmBillAccountDialog::chooseTemplate(const QString &name)
     Combo2->setEnabled(false);
     if (name.isEmpty())
         return;
-    const QStringList fields = dateFieldNames(conn_, name);
+    QStringList fields;
+    dbStep(this, [&] { fields = dateFieldNames(conn_, name); });
     Combo2->addItems(fields);
     Combo2->setCurrentIndex(-1);
     const bool any = !fields.isEmpty();
@@ -135,7 +139,8 @@ void FrmBillAccountDialog::SaveBillAccount()
     }
     const int days = DateEdit->text().trimmed().toInt();
     const QString field = Combo2->currentIndex() >= 0 ? Combo2->currentText() : QString();
-    try {
+    bool saved = false;
+    dbStep(this, [&] {
         if (create_) {
             const QString clash = managementColumnClash(conn_, t);
             if (!clash.isEmpty()) {
@@ -150,10 +155,10 @@ void FrmBillAccountDialog::SaveBillAccount()
         } else {
             core::bills::changeAccount(conn_, t, days, field);
         }
-    } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        saved = true;
+    });
+    if (!saved)
         return;
-    }
     ResultDlg = -1;
     accept();
 }
@@ -198,12 +203,8 @@ void FrmNumberDialog::RegisterNumbers()
         ui::warn(problem, this);
         return;
     }
-    try {
-        registers::registerNumbers(conn_, template_, r);
-    } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+    if (!dbStep(this, [&] { registers::registerNumbers(conn_, template_, r); }))
         return;
-    }
     DialogResult = -1;
     accept();
 }

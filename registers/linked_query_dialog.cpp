@@ -134,7 +134,7 @@ FrmLinkedQueryDialog::FrmLinkedQueryDialog(db::Connection connection, QWidget *p
             renameColumn(column);
     });
 
-    templates_ = templates::templateNames(conn_);
+    dbStep(this, [this] { templates_ = templates::templateNames(conn_); });
     if (!templates_.isEmpty())
         lists_[0] = templates_;
 }
@@ -205,7 +205,9 @@ void FrmLinkedQueryDialog::ListTemplateFields(int row, int column)
 {
     if (row >= 1 && column >= 1) {
         const QString t = cell(row, 0);
-        const QStringList fields = t.isEmpty() ? QStringList() : templateFieldNames(conn_, t);
+        QStringList fields;
+        if (!t.isEmpty())
+            dbStep(this, [&] { fields = templateFieldNames(conn_, t); });
         if (fields.isEmpty()) {
             lists_.erase(column);
             ui::warn(t + kLinkedNoFields, this);
@@ -305,7 +307,7 @@ void FrmLinkedQueryDialog::fillPlanList()
     const QString shown = PlanCombo->currentText();
     PlanCombo->blockSignals(true);
     PlanCombo->clear();
-    PlanCombo->addItems(linkedPlanNames(conn_));
+    dbStep(this, [this] { PlanCombo->addItems(linkedPlanNames(conn_)); });
     PlanCombo->setCurrentIndex(PlanCombo->findText(shown));
     PlanCombo->blockSignals(false);
 }
@@ -316,7 +318,7 @@ void FrmLinkedQueryDialog::LoadLinkedPlan(const QString &plan)
     BtnAllClear_Click();
     if (plan.isEmpty())
         return;
-    setGrid(loadLinkedPlan(conn_, plan));
+    dbStep(this, [&] { setGrid(loadLinkedPlan(conn_, plan)); });
     BtnUp->setEnabled(false);
     BtnDown->setEnabled(false);
 }
@@ -329,16 +331,14 @@ void FrmLinkedQueryDialog::SaveLinkedPlan()
         ui::inputBox(QStringLiteral("将方案保存为："), QStringLiteral("保存方案"), PlanCombo->currentText(), this);
     if (!name || name->isEmpty())
         return;
-    try {
-        if (linkedPlanExists(conn_, *name) &&
-            ui::msgBox(QStringLiteral("方案") + quoted(*name) + QStringLiteral("已存在，是否覆盖？"), ui::Buttons::YesNo,
-                       ui::Icon::Information, ui::kAppTitle, this) != ui::Answer::Yes)
-            return;
-        saveLinkedPlan(conn_, *name, grid());
-    } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+    bool exists = false;
+    if (!dbStep(this, [&] { exists = linkedPlanExists(conn_, *name); }))
         return;
-    }
+    if (exists && ui::msgBox(QStringLiteral("方案") + quoted(*name) + QStringLiteral("已存在，是否覆盖？"),
+                             ui::Buttons::YesNo, ui::Icon::Information, ui::kAppTitle, this) != ui::Answer::Yes)
+        return;
+    if (!dbStep(this, [&] { saveLinkedPlan(conn_, *name, grid()); }))
+        return;
     if (PlanCombo->findText(*name) < 0)
         PlanCombo->addItem(*name);
     ui::inform(QStringLiteral("保存成功！"), this);
@@ -352,12 +352,8 @@ void FrmLinkedQueryDialog::DeleteLinkedPlan()
     if (ui::msgBox(QStringLiteral("确定删除方案") + quoted(name) + QStringLiteral("吗？"), ui::Buttons::OKCancel,
                    ui::Icon::Question, ui::kAppTitle, this) != ui::Answer::OK)
         return;
-    try {
-        deleteLinkedPlan(conn_, name);
-    } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+    if (!dbStep(this, [&] { deleteLinkedPlan(conn_, name); }))
         return;
-    }
     const int i = PlanCombo->findText(name);
     if (i >= 0)
         PlanCombo->removeItem(i);
