@@ -269,6 +269,25 @@ TEST_F(BillDialogs, AccountDialogCreateAskAndRefuse)
     }
 }
 
+TEST_F(BillDialogs, DatabaseFailuresAreShownAndTheDialogsStay)
+{
+    makeDated(QStringLiteral("甲单"));
+    conn->exec(QStringLiteral("DROP TABLE 多票联查"));
+    FrmLinkedQueryDialog linked(open());
+    linked.fillPlanList();
+    EXPECT_EQ(script().calls().back().icon, ui::Icon::Critical);
+    EXPECT_EQ(linked.PlanCombo->count(), 0);
+
+    // The register went missing after the dialog listed its template.
+    FrmBillAccountDialog account(open(), QStringLiteral("新建票据账户"), QString());
+    account.Combo1->setCurrentIndex(account.Combo1->findText(QStringLiteral("甲单")));
+    conn->exec(QStringLiteral("DROP TABLE \"票据查询_甲单\""));
+    script().clear();
+    account.SaveBillAccount();
+    EXPECT_EQ(account.ResultDlg, 0);
+    EXPECT_FALSE(core::bills::readAccount(*conn, QStringLiteral("甲单")));
+}
+
 TEST_F(BillDialogs, NumberDialogRefusesThenRegisters)
 {
     makeDated(QStringLiteral("甲单"));
