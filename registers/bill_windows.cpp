@@ -2,20 +2,19 @@
 #include "core/modal.h"
 #include "core/session.h"
 #include "platform/messages.h"
+#include "registers/dialog_grid.h"
 #include "registers/register_window.h"
 
 namespace tw::registers {
 
 namespace {
 
+// A dialog's own connection; a failure is shown and the dialog not opened.
 std::optional<db::Connection> connect(core::Session &session)
 {
-    try {
-        return session.openConnection();
-    } catch (const db::DbError &e) {
-        ui::error(e.message());
-        return std::nullopt;
-    }
+    std::optional<db::Connection> c;
+    dbStep(nullptr, [&] { c = session.openConnection(); });
+    return c;
 }
 
 core::OpenResult answer(int dialogResult)
