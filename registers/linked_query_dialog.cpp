@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -155,8 +156,13 @@ void FrmLinkedQueryDialog::setCellText(int row, int column, const QString &text,
 {
     auto *item = new QTableWidgetItem(text);
     if (row == 0) {
+        // Header cells over the header picture, stretched to the cell.
         item->setTextAlignment(Qt::AlignCenter);
-        item->setBackground(QColor(224, 224, 224));
+        const QPixmap picture(paths::binFile(QStringLiteral("FixImage.jpg")));
+        if (picture.isNull())
+            item->setBackground(QColor(224, 224, 224));
+        else
+            item->setBackground(QBrush(picture.scaled(VSFlexGrid1->columnWidth(column), 450 / 15)));
         editable = false; // header cells are renamed by double-click
     }
     if (!editable)
