@@ -1,4 +1,5 @@
 #include "app/mainfrm.h"
+#include "app/bill_overview.h"
 #include "app/folder_ops.h"
 #include "app/helpers.h"
 #include "app/mdifrm.h"
@@ -1035,6 +1036,7 @@ QWidget *createMainWindow(MDIFrm *frame)
 {
     auto *window = new MainFrm(frame);
     window->taskPanelBuilder = BuildTaskPanel;
+    installBillOverview(*window);
     try {
         window->Form_Load();
     } catch (...) {

@@ -60,9 +60,15 @@ void openRegister(MainFrm &w, const QString &caption)
 
 void linkedQuery(MainFrm &w)
 {
-    if (!w.OpenWindow(kLinkedQueryWindowName, QString(), true).accepted)
+    core::OpenResult r = w.OpenWindow(kLinkedQueryWindowName, QString(), true);
+    if (!r.accepted)
         return;
-    openWork(w, kRegisterWindowName, QStringLiteral("多票联查"), false);
+    // The dialog's query goes to the shared register window with its values.
+    std::map<QString, QString> members;
+    for (const QString &m : {core::windows::kMySum, core::windows::kMySumParams, core::windows::kMyGroup})
+        if (r.members.count(m))
+            members[m] = r.members[m];
+    openWork(w, kRegisterWindowName, QStringLiteral("多票联查"), false, members);
 }
 
 void newFolder(MainFrm &w)

@@ -1,5 +1,6 @@
 #include "core/bill_accounts.h"
 #include "platform/db.h"
+#include "templates/fieldrecord.h"
 #include "templates/registertables.h"
 #include "templates/templaterecord.h"
 
@@ -8,6 +9,37 @@ namespace tw::core::bills {
 namespace {
 QString table() { return db::q(kTable); }
 QString templateCol() { return db::q(kTemplateColumn); }
+QString fcol(templates::FieldColumn col) { return db::q(templates::fieldColumn(col)); }
+
+// The 模板明细ID of a template's field by name, as a subquery of two values.
+QString fieldIdSubquery()
+{
+    using templates::FieldColumn;
+    return QStringLiteral("(SELECT %1 FROM %2 WHERE %3=? AND %4=?)")
+        .arg(fcol(FieldColumn::Id), db::q(templates::kFieldTable), fcol(FieldColumn::Template), fcol(FieldColumn::Name));
+}
+
+std::vector<AccountRow> selectAccounts(db::Connection &c, const QString &where, const QVariantList &params)
+{
+    using templates::FieldColumn;
+    const db::ResultSet rs = c.query(
+        QStringLiteral("SELECT a.票据模板名称, a.提醒日期, a.关联控件ID, f.%1 FROM %2 a LEFT JOIN %3 f "
+                       "ON f.%4=a.关联控件ID AND f.%5=a.票据模板名称%6 ORDER BY a.rowid")
+            .arg(fcol(FieldColumn::Name), table(), db::q(templates::kFieldTable), fcol(FieldColumn::Id),
+                 fcol(FieldColumn::Template), where),
+        params);
+    std::vector<AccountRow> out;
+    for (const QVariantList &row : rs.rows) {
+        AccountRow a;
+        a.templateName = db::toText(row.at(0));
+        a.reminderDays = int(db::toInt(row.at(1)));
+        if (!row.at(2).isNull())
+            a.dateFieldId = db::toInt(row.at(2));
+        a.dateField = db::toText(row.at(3));
+        out.push_back(a);
+    }
+    return out;
+}
 } // namespace
 
 bool hasTable(db::Connection &c) { return c.hasTable(kTable) && c.hasColumn(kTable, kTemplateColumn); }
@@ -43,6 +75,48 @@ void deleteAccount(db::Connection &c, const QString &templateName)
             if (c.hasColumn(reg, col) && !(haveBatch && c.hasColumn(batch, col)))
                 c.dropColumn(reg, col);
     tx.commit();
+}
+
+std::vector<AccountRow> readAccounts(db::Connection &c) { return selectAccounts(c, QString(), {}); }
+
+std::optional<AccountRow> readAccount(db::Connection &c, const QString &templateName)
+{
+    std::vector<AccountRow> rows = selectAccounts(c, QStringLiteral(" WHERE a.票据模板名称=?"), {templateName});
+    if (rows.empty())
+        return std::nullopt;
+    return rows.front();
+}
+
+QStringList templatesWithoutAccount(db::Connection &c)
+{
+    QStringList out;
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT 票据模板名称 FROM 票据模板表 WHERE 票据模板名称 NOT IN "
+                                                    "(SELECT %1 FROM %2) ORDER BY 票据模板名称")
+                                         .arg(templateCol(), table()));
+    for (const QVariantList &row : rs.rows)
+        out << db::toText(row.at(0));
+    return out;
+}
+
+void createAccount(db::Connection &c, const QString &templateName, int days, const QString &dateField)
+{
+    const QString reg = db::quoteIdent(templates::billRegisterTable(templateName));
+    db::Transaction tx(c);
+    c.exec(QStringLiteral("DELETE FROM ") + reg);
+    c.exec(QStringLiteral("INSERT INTO %1 (%2, 提醒日期, 关联控件ID) VALUES (?,?,%3)")
+               .arg(table(), templateCol(), fieldIdSubquery()),
+           {templateName, days, templateName, dateField});
+    const QStringList &cols = templates::managementColumns();
+    for (int i = 0; i < cols.size(); ++i)
+        c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                   .arg(reg, db::q(cols[i]), db::declaredType(db::ColumnType::Text, i == 0 ? 255 : 1)));
+    tx.commit();
+}
+
+void changeAccount(db::Connection &c, const QString &templateName, int days, const QString &dateField)
+{
+    c.exec(QStringLiteral("UPDATE %1 SET 提醒日期=?, 关联控件ID=%2 WHERE %3=?").arg(table(), fieldIdSubquery(), templateCol()),
+           {days, templateName, dateField, templateName});
 }
 
 } // namespace tw::core::bills

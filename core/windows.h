@@ -34,7 +34,8 @@ inline const QString kRegisterName = QStringLiteral("Frm票据打印_票据查�
 inline const QString kFilterStr = QStringLiteral("FilterStr"); // the condition the register opens with
 inline const QString kMySum = QStringLiteral("MySum");         // the query of a result mode
 inline const QString kMyGroup = QStringLiteral("MyGroup");     // a result's grouping column: not empty
-inline const WindowSpec kRegister{kRegisterName, {kFilterStr, kMySum, kMyGroup}};
+inline const QString kMySumParams = QStringLiteral("MySumParams"); // MySum's values (registers::encodeSqlParams)
+inline const WindowSpec kRegister{kRegisterName, {kFilterStr, kMySum, kMyGroup, kMySumParams}};
 
 // ---- other windows opened with members ------------------------------------------
 inline const QString kImportFileName = QStringLiteral("ImportFile");

@@ -12,6 +12,7 @@
 #include "printing/printinglink.h"
 #include "printing/printingwindows.h"
 #include "registers/register_window.h"
+#include "registers/bill_windows.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -51,6 +52,7 @@ int main(int argc, char **argv)
         tw::fillin::registerBatchPrintWindow(session);
         tw::app::registerMaintenanceWindows(session);
         tw::registers::registerRegisterWindows(session);
+        tw::registers::registerBillWindows(session);
         tw::cashier::registerCashierWindows(session);
     });
 }

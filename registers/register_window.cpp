@@ -1,4 +1,5 @@
 #include "registers/register_window.h"
+#include "registers/summary_dialog.h"
 
 #include "core/bill_accounts.h"
 #include "core/form_icon.h"
@@ -109,6 +110,8 @@ void RegisterForm::AddTable()
             filterSpec_.reset();
         const RegisterFilter filter{FilterStr, FilterParams};
         query_ = buildRegisterQuery(conn_, mode_.mode, mode_.templateName, MySum, filter, readTemplateSort);
+        if (isResultMode(mode_.mode))
+            query_.rows.params = MySumParams;
         if (query_.bound)
             rs_.open(conn_, query_.rows.text, query_.rows.params, query_.table,
                      query_.table.isEmpty() ? QString() : QStringLiteral("ID"));
@@ -559,8 +562,10 @@ void registerRegisterWindows(core::Session &session)
             w->FilterStr = *v;
             w->FilterParams.clear();
         }
-        if (auto v = member(core::windows::kMySum))
+        if (auto v = member(core::windows::kMySum)) {
             w->MySum = *v;
+            w->MySumParams = decodeSqlParams(member(core::windows::kMySumParams).value_or(QString()));
+        }
         if (auto v = member(core::windows::kMyGroup))
             w->MyGroup = *v;
         session.setLoadCaption(r.caption);

@@ -42,6 +42,7 @@ public:
 
     // Public members.
     QString MySum;
+    QVariantList MySumParams;   // the values of MySum's "?" placeholders
     QString MyGroup;
     QString FilterStr;          // " WHERE " + condition, or empty
     QVariantList FilterParams;  // the values of FilterStr's "?" placeholders

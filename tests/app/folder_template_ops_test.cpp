@@ -53,7 +53,6 @@ struct OpsFixture : ::testing::Test {
         c = db::Connection(path);
         c.exec(QStringLiteral("INSERT INTO \"票据查询_现金支票\" (收款人, 金额) VALUES ('甲', 10), ('乙', 20)"));
         c.exec(QStringLiteral("INSERT INTO \"批量套打_现金支票\" (收款人, 金额) VALUES ('丙', 30)"));
-        c.exec(QStringLiteral("CREATE TABLE 票据账户 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 票据模板名称 TEXT(255))"));
         c.exec(QStringLiteral("INSERT INTO 票据账户 (票据模板名称) VALUES (?)"), {kCash});
         kCashFields = fieldCount(kCash);
         ASSERT_GT(kCashFields, 0);

@@ -347,8 +347,7 @@ TEST_F(TaskCommands, RegisterWindowNeedsFieldsAndNoBillAccount)
     EXPECT_EQ(messages(r.script), QStringList{QStringLiteral("票据查询模板不存在控件，不能执行！")});
     EXPECT_EQ(r.script.calls().back().icon, ui::Icon::Warning);
 
-    c.exec(QStringLiteral("CREATE TABLE 票据账户 (票据模板名称 TEXT(255) PRIMARY KEY COLLATE NOCASE)"));
-    c.exec(QStringLiteral("INSERT INTO 票据账户 VALUES (?)"), {kCash});
+    c.exec(QStringLiteral("INSERT INTO 票据账户 (票据模板名称) VALUES (?)"), {kCash});
     w->ShowFolderTemplates(kCheques, kCash);
     r.script.clear();
     click(0, QStringLiteral("批量套打"));
@@ -387,8 +386,7 @@ TEST_F(TaskCommands, BillAccountCommands)
     EXPECT_EQ(stub.opened[1].caption, QStringLiteral("修改票据账户"));
     EXPECT_EQ(stub.opened[1].members.at(QStringLiteral("Cell1")), kCash);
 
-    c.exec(QStringLiteral("CREATE TABLE 票据账户 (票据模板名称 TEXT(255) PRIMARY KEY COLLATE NOCASE)"));
-    c.exec(QStringLiteral("INSERT INTO 票据账户 VALUES (?)"), {kCash});
+    c.exec(QStringLiteral("INSERT INTO 票据账户 (票据模板名称) VALUES (?)"), {kCash});
     for (const QString &col : {QStringLiteral("票据号码"), QStringLiteral("出票"), QStringLiteral("报销"),
                                QStringLiteral("核销"), QStringLiteral("作废")})
         c.exec(QStringLiteral("ALTER TABLE \"票据查询_现金支票\" ADD COLUMN %1 TEXT(255)").arg(db::quoteIdent(col)));

@@ -1,0 +1,212 @@
+#include "registers/bill_account_dialog.h"
+#include "core/form_icon.h"
+#include "platform/messages.h"
+#include "registers/bill_account_core.h"
+#include "registers/dialog_grid.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace tw::registers {
+
+namespace {
+
+QLabel *label(QWidget *parent, const char *name, const QString &text, QRect geometry)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(geometry);
+    return l;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &text, QRect geometry)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(geometry);
+    return b;
+}
+
+} // namespace
+
+FrmBillAccountDialog::FrmBillAccountDialog(db::Connection connection, const QString &caption, const QString &cell1,
+                                           QWidget *parent)
+    : QDialog(parent), Cell1(cell1), conn_(std::move(connection)), create_(caption.left(2) == QStringLiteral("新建"))
+{
+    setObjectName(kBillAccountDialogName);
+    setWindowTitle(caption);
+    core::SetFormIcon(this);
+    resize(340, 170);
+    label(this, "Label1", QStringLiteral("票据模板名称："), {12, 16, 96, 22});
+    Combo1 = new QComboBox(this);
+    Combo1->setObjectName(QStringLiteral("Combo1"));
+    Combo1->setGeometry(110, 14, 210, 24);
+    label(this, "Label2", QStringLiteral("关联："), {12, 50, 96, 22});
+    Combo2 = new QComboBox(this);
+    Combo2->setObjectName(QStringLiteral("Combo2"));
+    Combo2->setGeometry(110, 48, 210, 24);
+    label(this, "Label3", QStringLiteral("到期提醒日期："), {12, 84, 96, 22});
+    DateEdit = new QLineEdit(QString::number(kDefaultReminderDays), this);
+    DateEdit->setObjectName(QStringLiteral("DateEdit"));
+    DateEdit->setFrame(false);
+    DateEdit->setGeometry(110, 82, 80, 24);
+    HUpDown = new QSpinBox(this);
+    HUpDown->setObjectName(QStringLiteral("HUpDown"));
+    HUpDown->setGeometry(190, 82, 18, 24);
+    HUpDown->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    HUpDown->setRange(0, 99999);
+    HUpDown->setSingleStep(1);
+    HUpDown->setValue(kDefaultReminderDays);
+    label(this, "Label4", QStringLiteral("天"), {214, 84, 20, 22});
+    BtnOK = button(this, "BtnOK", QStringLiteral("确  定"), {150, 128, 80, 26});
+    BtnCancel = button(this, "BtnCancel", QStringLiteral("取  消"), {240, 128, 80, 26});
+    connect(BtnOK, &QPushButton::clicked, this, &FrmBillAccountDialog::SaveBillAccount);
+    connect(BtnCancel, &QPushButton::clicked, this, [this] {
+        ResultDlg = 0;
+        reject();
+    });
+    connect(Combo1, &QComboBox::textActivated, this, &FrmBillAccountDialog::chooseTemplate);
+    connect(HUpDown, &QSpinBox::valueChanged, this, [this](int v) {
+        if (DateEdit->text() != QString::number(v))
+            DateEdit->setText(QString::number(v));
+    });
+    connect(DateEdit, &QLineEdit::textChanged, this, &FrmBillAccountDialog::daysChanged);
+
+    if (create_) {
+        dbStep(this, [this] { Combo1->addItems(core::bills::templatesWithoutAccount(conn_)); });
+        Combo1->setCurrentIndex(-1);
+        chooseTemplate(QString());
+        return;
+    }
+    Combo1->addItem(Cell1);
+    Combo1->setCurrentIndex(0);
+    chooseTemplate(Cell1);
+    Combo1->setEnabled(false);
+    if (Combo2->isEnabled()) {
+        std::optional<BillAccountRow> a;
+        dbStep(this, [&] { a = core::bills::readAccount(conn_, Cell1); });
+        if (a) {
+            DateEdit->setText(QString::number(a->reminderDays));
+            // A stored field that is gone, or none: nothing chosen.
+            Combo2->setCurrentIndex(Combo2->findText(a->dateField));
+        }
+    }
+}
+
+void FrmBillAccountDialog::chooseTemplate(const QString &name)
+{
+    Combo2->clear();
+    DateEdit->setEnabled(false);
+    HUpDown->setEnabled(false);
+    Combo2->setEnabled(false);
+    if (name.isEmpty())
+        return;
+    QStringList fields;
+    dbStep(this, [&] { fields = dateFieldNames(conn_, name); });
+    Combo2->addItems(fields);
+    Combo2->setCurrentIndex(-1);
+    const bool any = !fields.isEmpty();
+    DateEdit->setEnabled(any);
+    HUpDown->setEnabled(any);
+    Combo2->setEnabled(any);
+}
+
+void FrmBillAccountDialog::daysChanged(const QString &text)
+{
+    const QString problem = reminderDaysProblem(text);
+    if (!problem.isEmpty()) {
+        ui::warn(problem, this);
+        return;
+    }
+    const QSignalBlocker block(HUpDown);
+    HUpDown->setValue(text.trimmed().toInt());
+}
+
+void FrmBillAccountDialog::SaveBillAccount()
+{
+    const QString t = Combo1->currentIndex() >= 0 ? Combo1->currentText() : QString();
+    if (t.isEmpty()) {
+        ui::warn(kAccountNoTemplate, this);
+        return;
+    }
+    const QString problem = reminderDaysProblem(DateEdit->text());
+    if (!problem.isEmpty()) {
+        ui::warn(problem, this);
+        return;
+    }
+    const int days = DateEdit->text().trimmed().toInt();
+    const QString field = Combo2->currentIndex() >= 0 ? Combo2->currentText() : QString();
+    bool saved = false;
+    dbStep(this, [&] {
+        if (create_) {
+            const QString clash = managementColumnClash(conn_, t);
+            if (!clash.isEmpty()) {
+                ui::warn(managementColumnClashMessage(clash), this);
+                return;
+            }
+            if (registerRowCount(conn_, t) > 0 &&
+                ui::msgBox(accountClearRowsQuestion(t), ui::Buttons::YesNo, ui::Icon::Question, ui::kAppTitle, this) !=
+                    ui::Answer::Yes)
+                return;
+            core::bills::createAccount(conn_, t, days, field);
+        } else {
+            core::bills::changeAccount(conn_, t, days, field);
+        }
+        saved = true;
+    });
+    if (!saved)
+        return;
+    ResultDlg = -1;
+    accept();
+}
+
+// ---- number registration ----------------------------------------------------------
+
+FrmNumberDialog::FrmNumberDialog(db::Connection connection, const QString &modeText, QWidget *parent)
+    : QDialog(parent), conn_(std::move(connection)), template_(modeText.mid(7))
+{
+    setObjectName(kNumberDialogName);
+    core::SetFormIcon(this);
+    resize(300, 190);
+    const QString labels[4] = {QStringLiteral("号码前缀："), QStringLiteral("号码后缀："), QStringLiteral("起始号码："),
+                               QStringLiteral("截止号码：")};
+    for (int i = 0; i < 4; ++i) {
+        label(this, "Label1", labels[i], {12, 14 + i * 32, 80, 22});
+        FlatEdit1[i] = new QLineEdit(this);
+        FlatEdit1[i]->setObjectName(QStringLiteral("FlatEdit1_%1").arg(i));
+        FlatEdit1[i]->setFrame(false);
+        FlatEdit1[i]->setGeometry(96, 12 + i * 32, 180, 24);
+    }
+    BtnOK = button(this, "BtnOK", QStringLiteral("确  定"), {110, 150, 80, 26});
+    BtnCancel = button(this, "BtnCancel", QStringLiteral("取  消"), {200, 150, 80, 26});
+    connect(BtnOK, &QPushButton::clicked, this, &FrmNumberDialog::RegisterNumbers);
+    connect(BtnCancel, &QPushButton::clicked, this, [this] {
+        DialogResult = 0;
+        reject();
+    });
+}
+
+NumberRange FrmNumberDialog::range() const
+{
+    return {FlatEdit1[0]->text(), FlatEdit1[1]->text(), FlatEdit1[2]->text(), FlatEdit1[3]->text()};
+}
+
+void FrmNumberDialog::RegisterNumbers()
+{
+    DialogResult = 0;
+    const NumberRange r = range();
+    const QString problem = numberRangeProblem(r);
+    if (!problem.isEmpty()) {
+        ui::warn(problem, this);
+        return;
+    }
+    if (!dbStep(this, [&] { registers::registerNumbers(conn_, template_, r); }))
+        return;
+    DialogResult = -1;
+    accept();
+}
+
+} // namespace tw::registers

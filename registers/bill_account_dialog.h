@@ -1,0 +1,69 @@
+#pragma once
+#include "platform/db.h"
+#include "registers/number_registration.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+// The bill-account dialog Frm票据管理_票据账户 (create or change by its
+// caption) and the number registration dialog Frm票据管理_票据登记; the rules
+// are in bill_account_core.h and number_registration.h.
+namespace tw::registers {
+
+inline const QString kBillAccountDialogName = QStringLiteral("Frm票据管理_票据账户");
+inline const QString kNumberDialogName = QStringLiteral("Frm票据管理_票据登记");
+
+class FrmBillAccountDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The caption decides the mode: "新建…" creates, anything else changes
+    // the account of cell1.
+    FrmBillAccountDialog(db::Connection connection, const QString &caption, const QString &cell1,
+                         QWidget *parent = nullptr);
+
+    QString Cell1;
+    int ResultDlg = 0;
+    bool createMode() const { return create_; }
+
+    QComboBox *Combo1 = nullptr;   // template
+    QComboBox *Combo2 = nullptr;   // date field
+    QLineEdit *DateEdit = nullptr; // reminder days
+    QSpinBox *HUpDown = nullptr;
+    QPushButton *BtnOK = nullptr;
+    QPushButton *BtnCancel = nullptr;
+
+    void chooseTemplate(const QString &name);
+    void SaveBillAccount();
+
+private:
+    void daysChanged(const QString &text);
+
+    db::Connection conn_;
+    bool create_ = true;
+};
+
+class FrmNumberDialog : public QDialog {
+    Q_OBJECT
+public:
+    // The template is the mode text from its eighth character on.
+    FrmNumberDialog(db::Connection connection, const QString &modeText, QWidget *parent = nullptr);
+
+    int DialogResult = 0;
+    QString templateName() const { return template_; }
+    QLineEdit *FlatEdit1[4] = {};
+    QPushButton *BtnOK = nullptr;
+    QPushButton *BtnCancel = nullptr;
+
+    NumberRange range() const;
+    void RegisterNumbers();
+
+private:
+    db::Connection conn_;
+    QString template_;
+};
+
+} // namespace tw::registers
