@@ -36,6 +36,14 @@ inline const QString kMySum = QStringLiteral("MySum");         // the query of a
 inline const QString kMyGroup = QStringLiteral("MyGroup");     // a result's grouping column: not empty
 inline const WindowSpec kRegister{kRegisterName, {kFilterStr, kMySum, kMyGroup}};
 
+// The register's dialogs of bill management: the summary writes the
+// query of its result (MySum, MyGroup) after OK; the number registration
+// takes its template from the mode text.
+inline const QString kSummaryDialogName = QStringLiteral("Frm票据打印_票据汇总");
+inline const WindowSpec kSummaryDialog{kSummaryDialogName, {kMySum, kMyGroup, kDialogResult}};
+inline const QString kNumberRegistrationName = QStringLiteral("Frm票据管理_票据登记");
+inline const WindowSpec kNumberRegistration{kNumberRegistrationName, {kDialogResult}};
+
 // ---- other windows opened with members ------------------------------------------
 inline const QString kOnlineTemplatesName = QStringLiteral("Frm票据打印_在线模板");
 inline const QString kFindText = QStringLiteral("FindText");

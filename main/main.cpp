@@ -10,6 +10,7 @@
 #include "printing/printinglink.h"
 #include "printing/printingwindows.h"
 #include "registers/register_window.h"
+#include "registers/status_colours.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -46,6 +47,7 @@ int main(int argc, char **argv)
         tw::fillin::registerBatchPrintWindow(session);
         tw::app::registerMaintenanceWindows(session);
         tw::registers::registerRegisterWindows(session);
+        tw::registers::registerStatusColoursWindow(session);
         tw::cashier::registerCashierWindows(session);
     });
 }
