@@ -403,6 +403,7 @@ struct PropsFixture : DialogFixture {
     void makeManagementRows()
     {
         c.exec("CREATE TABLE IF NOT EXISTS 票据管理属性 (ID INTEGER PRIMARY KEY AUTOINCREMENT, 控件名称 TEXT, 显示 YESNO, 列宽 DOUBLE, 排序 INTEGER)");
+        c.exec("DELETE FROM 票据管理属性"); // the supplied account set has its own seed rows
         int i = 0;
         for (const char *n : {"票据号码", "出票", "报销", "核销", "作废"})
             c.exec("INSERT INTO 票据管理属性 (控件名称, 显示, 列宽, 排序) VALUES (?, ?, 60, ?)", {QString::fromUtf8(n), i != 2, i++});
