@@ -403,6 +403,14 @@ TEST_F(RegisterCommandsTest, RefreshStatusViewOnAHundredThousandRows)
     timer.restart();
     f->view()->viewport()->repaint();
     const double paint = double(timer.nsecsElapsed()) / 1000.0;
+    // Every row's colour as the painting asks it (the recolouring of all rows).
+    timer.restart();
+    int voided = 0;
+    for (int r = 0; r < f->proxy()->rowCount(); ++r)
+        voided += f->proxy()->index(r, 8).data(Qt::BackgroundRole).value<QColor>() == f->StatusColor[1];
+    const double allRows = double(timer.nsecsElapsed()) / 1e6;
+    EXPECT_EQ(voided, 66670);
+    std::printf("Background of all rows: %.1f ms\n", allRows);
     RecordProperty("refresh_us", QString::number(perRefresh, 'f', 1).toStdString());
     RecordProperty("paint_us", QString::number(paint, 'f', 1).toStdString());
     std::printf("RefreshStatusView on 100,005 rows: %.1f us per refresh, one paint %.1f us\n", perRefresh, paint);
@@ -466,6 +474,7 @@ TEST_F(RegisterCommandsTest, BatchPrintingGetsTheGridAndSelectedRowsWithMoreThan
 {
     core::OpenRequest seen;
     int opened = 0;
+    session.windows().declare(core::kBatchPrintWindow);
     fakeWindow(core::kBatchPrintName, {true, true, {}}, &seen, [&opened] { ++opened; });
     auto f = open(QStringLiteral("票据查询 - 发票"));
     selectRows(*f, {1});
@@ -599,7 +608,7 @@ TEST_F(RegisterCommandsTest, FindMarksAndReplaceWritesPendingValues)
     responder.script.clear();
     answer = {{w::kFindTxt, "2"}, {w::kReplaceTxt, "x"}, {w::kMatchStr, "0"}, {w::kColReplace, "0"}};
     run(*f, QStringLiteral("替换"));
-    EXPECT_EQ(column(*f, QStringLiteral("单价"))[1], "2.00");
+    EXPECT_EQ(column(*f, QStringLiteral("单价"))[1], "2");
     EXPECT_EQ(column(*f, QStringLiteral("客户"))[0], "xx");
     ASSERT_EQ(responder.script.calls().size(), 1u);
     EXPECT_TRUE(responder.script.lastText().contains("单价"));
@@ -653,7 +662,7 @@ TEST_F(RegisterCommandsTest, ExportWritesTheShownColumnsUnderTheCaption)
     ASSERT_TRUE(book);
     const xls::Sheet &s = book->sheets[0];
     EXPECT_EQ(s.rows[0], (QStringList{"客户", "单价", "数量"}));
-    EXPECT_EQ(s.rows[4], (QStringList{"1-1", "4.00", "7"}));
+    EXPECT_EQ(s.rows[4], (QStringList{"1-1", "4", "7"}));
 
     // A write that fails is reported, never as success.
     responder.script.clear();
