@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "platform/db.h"
 #include "platform/grid/grid_view.h"
+#include "registers/cell_delegates.h"
 #include "registers/register_window.h"
 #include "templates/fieldrecord.h"
 #include "templates/templaterecord.h"
@@ -136,6 +137,11 @@ int main(int argc, char **argv)
         w.show();
         w.view()->viewport()->repaint();
         open.push_back(double(t.nsecsElapsed()) / 1e6);
+        if (run == 0) {
+            const int pic = w.recordSet().columnIndex(QStringLiteral("图片"));
+            if (auto *d = qobject_cast<registers::PictureCellDelegate *>(w.view()->itemDelegateForColumn(pic)))
+                std::printf("pictures decoded for the first paint: %d of %d rows\n", d->decoded(), kBills);
+        }
 
         t.restart();
         w.applySort({{{QStringLiteral("文3"), true}, {QStringLiteral("数2"), false}}});

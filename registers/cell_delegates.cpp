@@ -51,8 +51,7 @@ CellDelegate::CellDelegate(const CellSpec &spec, grid::GridView *view) : QStyled
 void CellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
-    if (spec_.kind != CellKind::MultiLineText || index.data(Qt::TextAlignmentRole).isNull())
-        option->displayAlignment = spec_.horizontal | Qt::AlignVCenter;
+    option->displayAlignment = spec_.horizontal | Qt::AlignVCenter;
 }
 
 void CellDelegate::paintHover(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -72,7 +71,6 @@ void CellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
 void TextCellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
     CellDelegate::initStyleOption(option, index);
-    option->displayAlignment = spec_.horizontal | Qt::AlignVCenter;
     if (spec_.kind == CellKind::MultiLineText)
         option->features |= QStyleOptionViewItem::WrapText;
     else

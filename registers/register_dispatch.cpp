@@ -180,19 +180,6 @@ int RegisterCommands::currentRecord() const
     return form_.proxy()->recordAt(i.row());
 }
 
-bool RegisterCommands::askPendingChanges()
-{
-    if (!form_.IsChanged)
-        return true;
-    switch (ui::msgBox(kAskSaveChanges, ui::Buttons::YesNoCancel, ui::Icon::Question, ui::kAppTitle, &form_)) {
-    case ui::Answer::Yes: return form_.writeBatch();
-    case ui::Answer::No:
-        form_.IsChanged = false;
-        return true;
-    default: return false;
-    }
-}
-
 // ---- 保存, 取消 and the row commands -------------------------------------------------
 
 void RegisterCommands::save()
@@ -275,7 +262,7 @@ void RegisterCommands::columnProperties()
     session_.setLoadCaption(form_.modeText());
     const core::OpenResult r = session_.open(
         {.name = w::kColumnPropsName, .caption = form_.modeText(), .owner = &form_, .modal = true, .members = {}});
-    if (!r.accepted || !askPendingChanges())
+    if (!r.accepted || !form_.askPendingChanges())
         return;
     form_.AddTable();
 }
@@ -312,7 +299,7 @@ void RegisterCommands::numberRegistration()
                                               .owner = &form_,
                                               .modal = true,
                                               .members = {}});
-    if (!r.accepted || !askPendingChanges())
+    if (!r.accepted || !form_.askPendingChanges())
         return;
     form_.AddTable();
 }

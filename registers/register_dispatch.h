@@ -82,9 +82,6 @@ private:
     void findOrReplace(bool replace);
     void transfer(bool toQuery);
     void report(bool preview);
-    // Before a re-query: pending edits saved, dropped or kept (false:
-    // cancelled, nothing re-queried).
-    bool askPendingChanges();
     std::vector<int> visibleColumns(int fromDisplay = 0) const;
     int currentRecord() const;
 

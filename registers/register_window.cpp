@@ -1,6 +1,7 @@
 #include "registers/register_window.h"
 
 #include "core/bill_accounts.h"
+#include "core/form_icon.h"
 #include "core/session.h"
 #include "core/windows.h"
 #include "core/work_area.h"
@@ -78,6 +79,7 @@ void RegisterForm::takeModeText(const QString &text)
 
 void RegisterForm::load()
 {
+    core::SetFormIcon(this);
     takeModeText(session_.loadCaption());
     commands_ = new RegisterCommands(session_, *this);
     commands_->BuildRegisterCommandBars();
@@ -339,6 +341,7 @@ void RegisterForm::OpenRowForEdit(int viewRow, int column)
         }
         view_->setHoverAt(-1);
         view_->beginRowEdit(viewRow);
+        frozen_->sync();
         return;
     }
     default: return;
@@ -422,21 +425,24 @@ bool RegisterForm::writeBatch()
     return true;
 }
 
+bool RegisterForm::askPendingChanges()
+{
+    if (!IsChanged)
+        return true;
+    switch (ui::msgBox(kAskSaveChanges, ui::Buttons::YesNoCancel, ui::Icon::Question, ui::kAppTitle, this)) {
+    case ui::Answer::Yes: return writeBatch();
+    case ui::Answer::No:
+        rs_.cancelBatch();
+        IsChanged = false;
+        return true;
+    default: return false;
+    }
+}
+
 bool RegisterForm::tryClose()
 {
-    if (IsChanged) {
-        switch (ui::msgBox(kAskSaveChanges, ui::Buttons::YesNoCancel, ui::Icon::Question, ui::kAppTitle, this)) {
-        case ui::Answer::Yes:
-            if (!writeBatch())
-                return false;
-            break;
-        case ui::Answer::No:
-            rs_.cancelBatch();
-            IsChanged = false;
-            break;
-        default: return false;
-        }
-    }
+    if (!askPendingChanges())
+        return false;
     closing_ = true;
     model_->setRecordSet(nullptr);
     rs_.close();
@@ -451,19 +457,8 @@ bool RegisterForm::showFor(const QString &caption)
 {
     if (caption == caption_)
         return true;
-    if (IsChanged) {
-        switch (ui::msgBox(kAskSaveChanges, ui::Buttons::YesNoCancel, ui::Icon::Question, ui::kAppTitle, this)) {
-        case ui::Answer::Yes:
-            if (!writeBatch())
-                return false;
-            break;
-        case ui::Answer::No:
-            rs_.cancelBatch();
-            IsChanged = false;
-            break;
-        default: return false;
-        }
-    }
+    if (!askPendingChanges())
+        return false;
     takeModeText(caption);
     AddTable();
     return true;

@@ -94,6 +94,9 @@ public:
     RegisterCommands *commands() const { return commands_; }
     // Writes the pending changes in one batch (false: failed, shown).
     bool writeBatch();
+    // Asks about unwritten changes: Yes writes them, No drops them; false
+    // for Cancel or a failed write.
+    bool askPendingChanges();
     // Repaints one record's row.
     void refreshRow(int record);
     // The grid bound again to the rows held (after an import) and laid out.

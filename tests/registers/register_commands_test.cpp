@@ -405,11 +405,11 @@ TEST_F(RegisterCommandsTest, RefreshStatusViewOnAHundredThousandRows)
     const double paint = double(timer.nsecsElapsed()) / 1000.0;
     // Every row's colour as the painting asks it (the recolouring of all rows).
     timer.restart();
-    int voided = 0;
+    int issued = 0;
     for (int r = 0; r < f->proxy()->rowCount(); ++r)
-        voided += f->proxy()->index(r, 8).data(Qt::BackgroundRole).value<QColor>() == f->StatusColor[1];
+        issued += f->proxy()->index(r, 8).data(Qt::BackgroundRole).value<QColor>() == f->StatusColor[1];
     const double allRows = double(timer.nsecsElapsed()) / 1e6;
-    EXPECT_EQ(voided, 66670);
+    EXPECT_EQ(issued, 66666); // i % 3 != 0 of 100,000; the fixture rows carry no mark
     std::printf("Background of all rows: %.1f ms\n", allRows);
     RecordProperty("refresh_us", QString::number(perRefresh, 'f', 1).toStdString());
     RecordProperty("paint_us", QString::number(paint, 'f', 1).toStdString());

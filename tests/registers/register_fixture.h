@@ -1,15 +1,5 @@
 #pragma once
-#include "core/session.h"
-#include "platform/db.h"
-#include "platform/messages.h"
-#include "templates/fieldrecord.h"
-#include "templates/templaterecord.h"
-#include "testsupport.h"
-
-#include <QBuffer>
-#include <QImage>
-#include <gtest/gtest.h>
-#include <memory>
+#include "fillin/fillinfixture.h"
 
 namespace tw::test::registers {
 
@@ -28,30 +18,12 @@ inline FieldRecord field(FieldType type, const QString &name, std::initializer_l
     return f;
 }
 
-inline QByteArray pngBytes(QSize size, const QColor &colour)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using tw::test::fillin::pngBytes;
 
-// A scratch copy of the supplied account set with a session on it (the
-// administrator logged in) and a scripted responder.
-class RegisterFixture : public ::testing::Test {
+// The fill-in fixture (a scratch account set, a session with the
+// administrator, a scripted responder) with register templates and rows.
+class RegisterFixture : public tw::test::fillin::FillInFixture {
 protected:
-    void SetUp() override
-    {
-        path_ = scratch_.copyAccountSet();
-        conn = std::make_unique<db::Connection>(path_);
-        session.setDataSource(path_);
-        session.setConStr(db::buildConStr(path_));
-        session.setUser(QStringLiteral("系统管理员"));
-    }
-
     // A template of the given fields; 排序 follows the order given.
     void makeTemplate(const QString &name, std::vector<FieldRecord> fields, int frozen = 0, double rowHeight = 20,
                       const QString &formula = QString())
@@ -88,12 +60,6 @@ protected:
                        .arg(db::quoteIdent(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                    params);
     }
-
-    Scratch scratch_;
-    QString path_;
-    std::unique_ptr<db::Connection> conn;
-    core::Session session;
-    ui::ScopedResponder responder;
 };
 
 } // namespace tw::test::registers

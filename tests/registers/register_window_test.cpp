@@ -5,6 +5,9 @@
 #include "registers/cell_delegates.h"
 #include "registers/register_window.h"
 
+#include "core/windows.h"
+
+#include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -71,6 +74,11 @@ TEST_F(RegisterWindowTest, TableModesLoadEveryRowAndTheProxyAppliesSortAndFilter
     EXPECT_EQ(w->gridHeaders().mid(0, 3), (QStringList{QStringLiteral("ID"), QStringLiteral("客户"), QStringLiteral("单价")}));
     EXPECT_TRUE(w->view()->isColumnHidden(0));
     EXPECT_EQ(w->frozen()->count(), 2);
+    // a header click toggles its bold type; two leave it as it was
+    emit w->view()->horizontalHeader()->sectionClicked(1);
+    EXPECT_TRUE(w->model()->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    emit w->view()->horizontalHeader()->sectionClicked(1);
+    EXPECT_FALSE(w->model()->headerData(1, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
 
     addSortKey(QStringLiteral("发票"), QStringLiteral("数量"), QStringLiteral("ASC"));
     w->FilterStr = QStringLiteral(" WHERE \"客户\" LIKE ? AND \"单价\" BETWEEN ? AND ?");
@@ -299,6 +307,46 @@ TEST_F(RegisterWindowTest, ShownWithAnotherCaptionItAsksThenRebindsToTheNewTempl
     EXPECT_EQ(w->templateName(), QStringLiteral("收据"));
     EXPECT_TRUE(w->gridHeaders().contains(QStringLiteral("付款人")));
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM 批量套打_发票")).toInt(), 5);
+}
+
+TEST_F(RegisterWindowTest, TheOpenerSharesOneWindowAndMakesANewOneForEverySummary)
+{
+    registerRegisterWindows(session);
+    using core::windows::kMyGroup;
+    using core::windows::kMySum;
+    ASSERT_TRUE(core::windows::openRegister(session, QStringLiteral("票据查询"), QStringLiteral("发票")).accepted);
+    QPointer<RegisterForm> shared = sharedRegister();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->modeText(), QStringLiteral("票据查询 - 发票"));
+    EXPECT_TRUE(core::windows::openRegister(session, QStringLiteral("批量套打"), QStringLiteral("发票")).accepted);
+    EXPECT_EQ(sharedRegister(), shared.data());
+    EXPECT_EQ(shared->mode(), RegisterMode::Batch);
+    EXPECT_EQ(shared->recordSet().rowCount(), 5);
+
+    const QString sum = QStringLiteral("SELECT 客户, COUNT(*) AS 客户_统计 FROM 票据查询_发票 GROUP BY 客户");
+    QList<QPointer<RegisterForm>> summaries;
+    for (int i = 0; i < 2; ++i) {
+        const core::OpenResult r = session.open({.name = core::windows::kRegisterName,
+                                                 .caption = QStringLiteral("单票汇总 - 发票"),
+                                                 .owner = nullptr,
+                                                 .modal = false,
+                                                 .members = {{kMySum, sum}, {kMyGroup, QStringLiteral("客户")}}});
+        EXPECT_TRUE(r.accepted);
+    }
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *w = qobject_cast<RegisterForm *>(top); w && w != shared)
+            summaries << w;
+    ASSERT_EQ(summaries.size(), 2);
+    EXPECT_NE(summaries[0], summaries[1]);
+    EXPECT_EQ(summaries[0]->proxy()->rowCount(), 5);
+    EXPECT_EQ(sharedRegister(), shared.data());
+    EXPECT_EQ(shared->mode(), RegisterMode::Batch);
+    for (auto &w : summaries)
+        w->close();
+    shared->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(shared);
+    EXPECT_FALSE(sharedRegister());
 }
 
 TEST_F(RegisterWindowTest, TheGridStaysBelowTheBarsOnlyWhenTheWindowIsTallEnough)
