@@ -12,6 +12,7 @@
 #include "app/user_management.h"
 #include "core/account_settings.h"
 #include "core/bill_accounts.h"
+#include "core/windows.h"
 #include "platform/dates.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
@@ -851,7 +852,8 @@ void MainFrm::FindEdit_DropDownPicClick()
     const QString text = search_->text();
     const search::Scope scope = search_->scope();
     if (scope == search::Scope::Online) {
-        OpenWindow(QStringLiteral("Frm票据打印_在线模板"), QString(), true, {{QStringLiteral("FindText"), text}});
+        OpenWindow(core::windows::kOnlineTemplatesName, QString(), true,
+                   {{core::windows::kFindText, text}, {core::windows::kImportFolder, currentFolder()}});
         ShowFolderTemplates(currentFolder(), QString());
         return;
     }
@@ -902,6 +904,16 @@ bool MainFrm::QueryExit()
         BackUpAcc();
     if (ui::msgBox(menu::kExitQuestion, ui::Buttons::OKCancel, ui::Icon::Question, ui::kAppTitle, this) != ui::Answer::OK)
         return false;
+    // Work windows with unsaved rows ask first; one that stays open keeps
+    // the program running.
+    if (frame_ && frame_->mdiArea()) {
+        for (QMdiSubWindow *sub : frame_->mdiArea()->subWindowList()) {
+            if (sub->widget() == this || sub->isAncestorOf(this))
+                continue;
+            if (!sub->close())
+                return false;
+        }
+    }
     if (frame_ && frame_->trayIcon())
         frame_->trayIcon()->hide();
     return true;

@@ -1,10 +1,13 @@
 #include "app/template_import.h"
+#include "app/helpers.h"
 #include "app/mainfrm.h"
 #include "app/template_ops.h"
+#include "core/modal.h"
 #include "core/session.h"
 #include "core/windows.h"
 #include "platform/db.h"
 #include "platform/messages.h"
+#include "templates/online_library_window.h"
 #include "templates/template_import.h"
 #include "templates/template_package.h"
 
@@ -48,6 +51,31 @@ void registerImportWindow(core::Session &session)
         result.accepted = out.ok;
         if (out.ok)
             main->ShowFolderTemplates(target, out.lastTemplate);
+        return result;
+    });
+}
+
+void registerOnlineTemplatesWindow(core::Session &session)
+{
+    namespace w = core::windows;
+    session.windows().add(w::kOnlineTemplates, [&session](const core::OpenRequest &request) {
+        core::OpenResult result;
+        result.available = true;
+        auto member = [&](const QString &key) {
+            const auto it = request.members.find(key);
+            return it == request.members.end() ? std::optional<QString>() : std::optional<QString>(it->second);
+        };
+        QWidget *owner = session.ownerFor(request.owner);
+        auto *main = dynamic_cast<MainFrm *>(request.owner);
+        templates::online::LibraryWindow::Setup setup;
+        setup.openConnection = [&session] { return session.openConnection(); };
+        setup.folder = member(w::kImportFolder).value_or(main ? main->currentFolder() : QString());
+        setup.deleteTemplate = [](db::Connection &cn, const QString &name) { DeleteTemplateTables(cn, name); };
+        templates::online::LibraryWindow window(std::move(setup), owner);
+        SetFormIcon(&window);
+        window.FindText = member(w::kFindText).value_or(QString());
+        if (window.load())
+            core::runModal(window);
         return result;
     });
 }

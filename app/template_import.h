@@ -35,4 +35,10 @@ ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget 
 // after a run that ended normally).
 void registerImportWindow(core::Session &session);
 
+// Registers the online template library "Frm票据打印_在线模板": FindText and
+// the folder (票据种类; the main window's current folder when absent) in;
+// a replaced template goes through DeleteTemplateTables. The opener shows
+// the folder's tiles again afterwards.
+void registerOnlineTemplatesWindow(core::Session &session);
+
 } // namespace tw::app

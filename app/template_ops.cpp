@@ -316,6 +316,7 @@ void registerTemplateWindows(core::Session &session)
     session.windows().add(kTemplatePropertiesWindow,
                           [&session](const core::OpenRequest &request) { return openTemplateProperties(session, request); });
     registerImportWindow(session);
+    registerOnlineTemplatesWindow(session);
 }
 
 } // namespace tw::app

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Round trip of our .xls writer through LibreOffice (outside the test
 # suite): writes workbooks with the writer (CJK, quotes, empty cells, 256
-# columns, 65,535 rows, a long text), converts each with
+# columns, 65,535 rows, texts split over shared-string records), converts each with
 # `soffice --headless --convert-to csv` and compares the CSV with the texts
 # written. Installs Debian's LibreOffice Calc when soffice is missing.
 #
@@ -22,7 +22,11 @@ status=0
 for xls in "$work"/*.xls; do
   name=$(basename "$xls" .xls)
   # UTF-8 (76), comma separated, double quotes, every text quoted.
-  soffice --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true' --outdir "$work/out" "$xls" >/dev/null 2>&1
+  if ! soffice --headless --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true' --outdir "$work/out" "$xls" >/dev/null 2>&1; then
+    echo "FAILED  $name (soffice could not convert it)"
+    status=1
+    continue
+  fi
   if cmp -s "$work/out/$name.csv" "$work/$name.expected.csv"; then
     echo "ok      $name"
   else

@@ -73,6 +73,12 @@ int main(int argc, char **argv)
         tall.rows.push_back({QStringLiteral("行%1").arg(r), QString::number(r % 97), QStringLiteral("第%1笔").arg(r)});
     ok = save(dir, "tall", tall) && ok;
 
+    // Texts running over three and more shared-string records, with more
+    // texts after them (the split freexl does not read back).
+    SheetData longTexts;
+    longTexts.rows = {{"a", QString(20000, QChar(0x6C49)) + "尾"}, {QString(9000, QLatin1Char('x')), "after"}};
+    ok = save(dir, "long", longTexts) && ok;
+
     SheetData merged;
     merged.rows = {{"企业", "", "银行", ""}, {"日期", "金额", "日期", "金额"}, {"2013-3-1", "1.00", "2013-3-2", "2.00"}};
     merged.merges = {{0, 0, 0, 1}, {0, 0, 2, 3}};

@@ -121,9 +121,4 @@ bool columnsItemStartsGroup(const QString &caption)
     return caption == QStringLiteral("出纳初始数据");
 }
 
-bool commandAvailable(const QString &caption)
-{
-    return caption == QStringLiteral("退出") || caption == ClassBoxCaption;
-}
-
 } // namespace tw::cashier

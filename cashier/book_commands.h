@@ -35,8 +35,4 @@ bool menuShown(const QString &caption, BarPlace menu);
 // The toolbar's 列属性 starts a group only in the account list.
 bool columnsItemStartsGroup(const QString &caption);
 
-// Commands that work before the entry window, the dialogs and the reports
-// exist; the others say that they are not available yet.
-bool commandAvailable(const QString &caption);
-
 } // namespace tw::cashier

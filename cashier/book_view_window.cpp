@@ -1,6 +1,11 @@
 #include "cashier/book_view_window.h"
+#include "cashier/book_command_core.h"
 #include "cashier/book_commands.h"
+#include "cashier/cashier_windows.h"
+#include "cashier/entry_window.h"
+#include "core/work_area.h"
 #include "cashier/book_header.h"
+#include "cashier/cashier_tools.h"
 #include "cashier/column_layout.h"
 #include "core/form_icon.h"
 #include "core/session.h"
@@ -45,6 +50,7 @@ FrmBookView::FrmBookView(core::Session &session, QWidget *parent) : QMainWindow(
     connect(grid_, &QAbstractItemView::doubleClicked, this, &FrmBookView::onDoubleClick);
 
     buildBars();
+    tools = bookTools(session_);
 }
 
 FrmBookView::~FrmBookView() = default;
@@ -231,18 +237,71 @@ void FrmBookView::onDoubleClick()
         RunBookCommand(QStringLiteral("修改"));
 }
 
+namespace {
+
+// The book window as the commands see it.
+class BookHost : public BookCommandHost {
+public:
+    BookHost(FrmBookView &w, core::Session &s) : w_(w), s_(s) {}
+    QString caption() const override { return w_.windowTitle(); }
+    const BookView &view() const override { return w_.model()->view(); }
+    int currentRow() const override
+    {
+        const QModelIndex i = w_.grid()->currentIndex();
+        return i.isValid() ? i.row() : -1;
+    }
+    QString accountClass() const override { return w_.accountClass(); }
+    BookMembers &members() override { return w_.members; }
+    QWidget *dialogParent() const override { return &w_; }
+    db::Connection openConnection() override { return s_.openConnection(); }
+    void setCell(int row, int column, const QVariant &value) override { w_.model()->setCell(row, column, value); }
+    void requery(bool) override { w_.AddTable(); } // every query opens its own connection
+    core::OpenResult openWindow(const core::OpenRequest &request) override { return s_.windows().open(request); }
+    void openEntry(const QString &id, const QString &entryCaption) override { openEntryWindow(s_, id, entryCaption); }
+    void openOpeningItems(const QString &caption, const QString &account) override
+    {
+        auto *items = new FrmBookView(s_, s_.mainWindow());
+        items->members = w_.members;
+        items->members.myAcc = account;
+        items->setWindowTitle(caption);
+        w_.lastOpeningItems = items;
+        core::showWorkWindow(s_, items, [items] { items->AddTable(); });
+        items->AddTable();
+    }
+    void pageSetup() override { run(w_.tools.pageSetup, QStringLiteral("页面设置")); }
+    void printReport(bool preview) override
+    {
+        if (w_.tools.print)
+            w_.tools.print(w_, preview);
+        else
+            unavailable(preview ? QStringLiteral("预览") : QStringLiteral("打印"));
+    }
+    void exportGrid() override { run(w_.tools.exportGrid, QStringLiteral("导出")); }
+    void closeWindow() override { w_.close(); }
+
+private:
+    void run(const std::function<void(FrmBookView &)> &tool, const QString &caption)
+    {
+        if (tool)
+            tool(w_);
+        else
+            unavailable(caption);
+    }
+    void unavailable(const QString &caption)
+    {
+        emit w_.commandUnavailable(caption);
+        ui::inform(QStringLiteral("该功能尚未提供：") + caption, &w_);
+    }
+    FrmBookView &w_;
+    core::Session &s_;
+};
+
+} // namespace
+
 void FrmBookView::RunBookCommand(const QString &caption)
 {
-    if (caption == QStringLiteral("退出")) {
-        close();
-        return;
-    }
-    if (caption == ClassBoxCaption) {
-        AddTable();
-        return;
-    }
-    emit commandUnavailable(caption);
-    ui::inform(QStringLiteral("该功能尚未提供：") + caption, this);
+    BookHost host(*this, session_);
+    runBookCommand(host, caption);
 }
 
 bool FrmBookView::event(QEvent *e)

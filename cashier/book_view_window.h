@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <map>
 
 class QAction;
@@ -17,6 +18,15 @@ namespace tw::core { class Session; }
 namespace tw::cashier {
 
 class BookHeaderView;
+class FrmBookView;
+
+// Page setup, the paged report and the export of a book grid; each unset
+// hook says that the function is not available yet.
+struct BookTools {
+    std::function<void(FrmBookView &)> pageSetup;
+    std::function<void(FrmBookView &, bool preview)> print;
+    std::function<void(FrmBookView &)> exportGrid;
+};
 
 // 出纳管理_账表: the window in which every cashier list and report shows.
 // Its caption names the view; AddTable builds that view from the public
@@ -28,6 +38,9 @@ public:
     ~FrmBookView() override;
 
     BookMembers members;
+    BookTools tools;
+    // The last window of opening unreconciled items this window opened.
+    QPointer<FrmBookView> lastOpeningItems;
 
     void AddTable();
     void ApplyBookColumns();

@@ -3,6 +3,7 @@
 #include "cashier/bank_recon_window.h"
 #include "cashier/book_view_window.h"
 #include "cashier/cashier_dialogs.h"
+#include "cashier/entry_window.h"
 #include "cashier/report_filter_core.h"
 #include "platform/db.h"
 #include "platform/messages.h"
@@ -131,6 +132,11 @@ void registerCashierWindows(core::Session &session)
         FrmBasicList dialog(session, std::move(*list), session.ownerFor(request.owner));
         dialog.exec();
         return core::OpenResult{true, dialog.ResultDlg == -1, {{kResultDlg, QString::number(dialog.ResultDlg)}}};
+    });
+    session.windows().add(core::WindowSpec{kEntryWindowName, {kID}}, [&session](const core::OpenRequest &request) {
+        const auto it = request.members.find(kID);
+        FrmEntry *w = openEntryWindow(session, it == request.members.end() ? QString() : it->second, request.caption);
+        return core::OpenResult{true, w != nullptr, {}};
     });
     session.windows().add(kAccountDialog, [&session](const core::OpenRequest &request) {
         FrmAccount dialog(session, session.ownerFor(request.owner));

@@ -171,6 +171,7 @@ SaveResult saveEntries(db::RecordSet &rs)
         rs.updateBatch(); // one transaction: all or nothing, the batch kept on failure
     } catch (const db::DbError &e) {
         out.message = e.message();
+        out.failedWrite = true;
         return out;
     }
     out.saved = true;

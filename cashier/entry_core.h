@@ -52,6 +52,7 @@ QString checkEntryRows(db::RecordSet &rs);
 struct SaveResult {
     bool saved = false;
     QString message; // a failed check (warning) or the database's error
+    bool failedWrite = false; // the database refused the batch
 };
 // Save: nothing for an empty batch; the row checks; then every change in
 // one transaction — a failure writes nothing and keeps the batch.

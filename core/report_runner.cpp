@@ -2,6 +2,7 @@
 
 #include "core/modal.h"
 #include "core/page_setup.h"
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/print/surface.h"
 
@@ -43,7 +44,33 @@ ReportPreview &reportPreview()
 
 // ---- the progress dialog ---------------------------------------------------------
 
+namespace {
+
+class GridSteps : public SteppedReport {
+public:
+    explicit GridSteps(grid::GridReport &r) : r_(r) {}
+    void step() override { r_.step(); }
+    bool finished() const override { return r_.finished(); }
+    int tick() const override { return r_.tick(); }
+    int pageCount() const override { return r_.pageCount(); }
+    QString text() const override { return r_.text(); }
+    int position() const override { return r_.position(); }
+
+private:
+    grid::GridReport &r_;
+};
+
+} // namespace
+
 ReportProgressDialog::ReportProgressDialog(grid::GridReport &report, const QString &title, QWidget *parent)
+    : ReportProgressDialog(*new GridSteps(report), title, parent)
+{
+    own_.reset(&report_);
+}
+
+ReportProgressDialog::~ReportProgressDialog() = default;
+
+ReportProgressDialog::ReportProgressDialog(SteppedReport &report, const QString &title, QWidget *parent)
     : QDialog(parent), report_(report)
 {
     setWindowTitle(title);
@@ -96,22 +123,34 @@ int ReportProgressDialog::barMaximum() const { return bar_->maximum(); }
 // ---- the run ------------------------------------------------------------------------
 
 bool runGridReport(db::Connection &c, const grid::ReportSource &source, const QString &pageSetupKey,
-                   const QString &commandCaption, ReportOutput output, QWidget *owner)
+                   const QString &commandCaption, ReportOutput output, QWidget *owner,
+                   const std::function<void(grid::GridReport &)> &setup)
+{
+    print::PrintSurface &surface = reportPreview().surface();
+    ApplyPageSetup(c, surface, pageSetupKey);
+    grid::GridReport report(source, surface);
+    if (setup)
+        setup(report);
+    GridSteps steps(report);
+    return runSteppedReport(steps, commandCaption, output, owner);
+}
+
+bool runSteppedReport(SteppedReport &report, const QString &commandCaption, ReportOutput output, QWidget *owner)
 {
     ReportPreview &preview = reportPreview();
     print::PrintSurface &surface = preview.surface();
-    ApplyPageSetup(c, surface, pageSetupKey);
-    grid::GridReport report(source, surface);
     bool cancelled = true;
     {
         ReportProgressDialog dialog(report, commandCaption, owner);
         runModal(dialog);
         cancelled = dialog.timerOn();
     }
-    if (cancelled) {
+    if (cancelled || !report.error().isEmpty()) {
         // The pages drawn so far go; the next run starts a new document anyway.
         surface.startDoc();
         surface.endDoc();
+        if (!report.error().isEmpty())
+            ui::warn(report.error(), owner);
         return false;
     }
     if (output == ReportOutput::Preview)

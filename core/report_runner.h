@@ -3,6 +3,7 @@
 #include "platform/grid/grid_report.h"
 
 #include <QDialog>
+#include <memory>
 
 class QLabel;
 class QProgressBar;
@@ -35,6 +36,20 @@ ReportPreview &reportPreview();
 
 enum class ReportOutput { Print, Preview };
 
+// A report built one step per tick of the progress dialog: the grid report
+// and the cashier reports. A report stopped by an error() is finished too.
+class SteppedReport {
+public:
+    virtual ~SteppedReport() = default;
+    virtual void step() = 0;
+    virtual bool finished() const = 0;
+    virtual int tick() const = 0;
+    virtual int pageCount() const = 0;
+    virtual QString text() const = 0;
+    virtual int position() const = 0;
+    virtual QString error() const { return {}; }
+};
+
 // The progress dialog of a run: the command's caption as title, the icon
 // Bin/PreView.ico, a text, a bar and Cancel. Each tick of its 0 ms timer is
 // one step of the report; after the last it stops the timer and closes.
@@ -42,7 +57,9 @@ enum class ReportOutput { Print, Preview };
 class ReportProgressDialog : public QDialog {
     Q_OBJECT
 public:
+    ReportProgressDialog(SteppedReport &report, const QString &title, QWidget *parent = nullptr);
     ReportProgressDialog(grid::GridReport &report, const QString &title, QWidget *parent = nullptr);
+    ~ReportProgressDialog() override;
 
     // One step, as the timer does it.
     void tick();
@@ -56,7 +73,8 @@ public:
     static constexpr int kClosedByReport = 8;
 
 private:
-    grid::GridReport &report_;
+    std::unique_ptr<SteppedReport> own_; // the grid report's adapter
+    SteppedReport &report_;
     QLabel *label_ = nullptr;
     QProgressBar *bar_ = nullptr;
     QPushButton *cancel_ = nullptr;
@@ -68,7 +86,13 @@ private:
 // (the surface is left with an empty, finished document) and shows and
 // prints nothing. Then 预览 shows the preview, 打印 prints all pages or the
 // print dialog's range.
+// `setup` may adjust the paginator first (header rows, its own table).
 bool runGridReport(db::Connection &c, const grid::ReportSource &source, const QString &pageSetupKey,
-                   const QString &commandCaption, ReportOutput output, QWidget *owner = nullptr);
+                   const QString &commandCaption, ReportOutput output, QWidget *owner = nullptr,
+                   const std::function<void(grid::GridReport &)> &setup = {});
+// The same run for a report already made on reportPreview().surface()
+// (with its page setup applied); a report stopped by an error shows it.
+bool runSteppedReport(SteppedReport &report, const QString &commandCaption, ReportOutput output,
+                      QWidget *owner = nullptr);
 
 } // namespace tw::core

@@ -36,6 +36,10 @@ const std::vector<SchemaTable> &schemaTables()
                         "\"页宽\" DOUBLE DEFAULT 11906, \"页高\" DOUBLE DEFAULT 16838, "
                         "\"横向\" YESNO NOT NULL DEFAULT 0, \"上\" DOUBLE DEFAULT 567, \"下\" DOUBLE DEFAULT 567, "
                         "\"左\" DOUBLE DEFAULT 567, \"右\" DOUBLE DEFAULT 567)")},
+        {QStringLiteral("关联方案"),
+         QStringLiteral("CREATE TABLE \"关联方案\" (\"ID\" INTEGER PRIMARY KEY AUTOINCREMENT, "
+                        "\"原票据\" TEXT(255) COLLATE NOCASE, \"关联票据\" TEXT(255) COLLATE NOCASE, "
+                        "\"原票据控件ID\" INTEGER, \"关联目的控件ID\" INTEGER)")},
     };
     return tables;
 }

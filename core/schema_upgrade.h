@@ -27,7 +27,8 @@ struct SchemaTable {
 };
 
 // 打印方案表 (print schemes), 资料排序 and 查询排序 (stored sort keys), 过滤方案
-// (filter schemes), 页面设置 (the page setup of grid reports).
+// (filter schemes), 页面设置 (the page setup of grid reports), 关联方案 (the
+// link plans of the fill-in window).
 const std::vector<SchemaTable> &schemaTables();
 
 // Creates the tables of schemaTables() and adds the columns of

@@ -66,4 +66,15 @@ OpenResult WindowRegistry::open(const OpenRequest &request) const
     return r;
 }
 
+void WindowRegistry::enterLoaded(const QString &name) { ++loaded_[name]; }
+
+void WindowRegistry::leaveLoaded(const QString &name)
+{
+    auto it = loaded_.find(name);
+    if (it != loaded_.end() && --it->second <= 0)
+        loaded_.erase(it);
+}
+
+bool WindowRegistry::isLoaded(const QString &name) const { return loaded_.count(name) > 0; }
+
 } // namespace tw::core

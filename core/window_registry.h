@@ -77,11 +77,19 @@ public:
     // or the result the window does not declare.
     OpenResult open(const OpenRequest &request) const;
 
+    // Windows loaded now, by name: a window enters when it loads and leaves
+    // when it unloads (once per instance), so that code of other folders
+    // can ask whether one is open without knowing the window.
+    void enterLoaded(const QString &name);
+    void leaveLoaded(const QString &name);
+    bool isLoaded(const QString &name) const;
+
 private:
     void check(const QString &name, const std::map<QString, QString> &members) const;
 
     std::map<QString, WindowOpener> openers_;
     std::map<QString, QStringList> declared_;
+    std::map<QString, int> loaded_;
 };
 
 } // namespace tw::core

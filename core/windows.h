@@ -45,13 +45,14 @@ inline const QString kNumberRegistrationName = QStringLiteral("Frm票据管理_�
 inline const WindowSpec kNumberRegistration{kNumberRegistrationName, {kDialogResult}};
 
 // ---- other windows opened with members ------------------------------------------
-inline const QString kOnlineTemplatesName = QStringLiteral("Frm票据打印_在线模板");
-inline const QString kFindText = QStringLiteral("FindText");
-inline const WindowSpec kOnlineTemplates{kOnlineTemplatesName, {kFindText}};
-
 inline const QString kImportFileName = QStringLiteral("ImportFile");
 inline const QString kImportFolder = QStringLiteral("票据种类"); // the folder the templates go into
 inline const WindowSpec kImportFile{kImportFileName, {kImportFolder}};
+
+inline const QString kOnlineTemplatesName = QStringLiteral("Frm票据打印_在线模板");
+inline const QString kFindText = QStringLiteral("FindText");
+// FindText the search text; 票据种类 the folder a downloaded template goes into.
+inline const WindowSpec kOnlineTemplates{kOnlineTemplatesName, {kFindText, kImportFolder}};
 
 inline const QString kBillAccountName = QStringLiteral("Frm票据管理_票据账户");
 inline const QString kCell1 = QStringLiteral("Cell1"); // the template of the account edited

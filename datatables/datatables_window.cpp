@@ -353,17 +353,7 @@ void DataTablesWindow::ApplyDataTableColumns(const QString &table)
     view_->setRowHeightTwips(dataRowHeight(conn_) * grid::kTwipsPerPixel);
 }
 
-std::vector<int> DataTablesWindow::visibleColumns() const
-{
-    std::vector<int> out;
-    QHeaderView *header = view_->horizontalHeader();
-    for (int v = 0; v < header->count(); ++v) {
-        const int col = header->logicalIndex(v);
-        if (!view_->isColumnHidden(col))
-            out.push_back(col);
-    }
-    return out;
-}
+std::vector<int> DataTablesWindow::visibleColumns() const { return grid::shownColumns(*view_); }
 
 QStringList DataTablesWindow::headers() const { return rs_.isOpen() ? rs_.columnNames() : QStringList(); }
 

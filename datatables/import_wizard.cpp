@@ -2,9 +2,11 @@
 
 #include "core/form_icon.h"
 #include "platform/messages.h"
+#include "platform/paths.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -171,6 +173,10 @@ FrmImport::FrmImport(const QString &actForm, ImportTarget *target, QWidget *pare
     mapping_ = new QTableWidget(0, 3, g3);
     mapping_->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("表格列名"), QStringLiteral("工作表列名")});
     mapping_->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    // The header cells show Bin/FixImage.jpg stretched behind their titles.
+    if (const QString picture = paths::binFile(QStringLiteral("FixImage.jpg")); QFileInfo::exists(picture))
+        mapping_->horizontalHeader()->setStyleSheet(
+            QStringLiteral("QHeaderView::section { border-image: url(%1) 0 0 0 0 stretch stretch; }").arg(picture));
     mapping_->verticalHeader()->hide();
     mapping_->setColumnWidth(0, 450 / 15);
     mapping_->setColumnWidth(1, 1410 / 15);

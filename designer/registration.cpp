@@ -5,6 +5,7 @@
 #include "core/session.h"
 #include "core/windows.h"
 #include "designer/designerwindow.h"
+#include "designer/formula_editor.h"
 #include "platform/messages.h"
 
 #include <QMdiArea>
@@ -105,6 +106,7 @@ void registerDesignerWindow(core::Session &session)
 {
     session.windows().add(kDesignerWindowName,
                           [&session](const core::OpenRequest &request) { return open(session, request); });
+    registerFormulaEditor(session);
 }
 
 } // namespace tw::designer

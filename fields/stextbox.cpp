@@ -101,8 +101,23 @@ void STextBox::setEditorColors(quint32 back)
 void STextBox::setValue(const QString &value)
 {
     FieldControl::setValue(value);
-    if (!readingDesign())
-        runFormatter();
+    if (readingDesign())
+        return;
+    if (focused_ && !leaving_) {
+        // A script or formula wrote the field the user is in: the editor
+        // shows the value in its editing form; the visit's end formats it.
+        setEditorText(editingForm());
+        moveCaretToEnd();
+        textChangeHandling();
+        return;
+    }
+    runFormatter();
+}
+
+QString STextBox::editingForm() const
+{
+    const QString raw = value();
+    return raw == QLatin1String("0") && zeroStyle_ ? QString() : raw;
 }
 
 QString STextBox::text() const
@@ -393,10 +408,7 @@ void STextBox::focusEntry()
         return; // the visit goes on: the focus came back after a refusal
     pointerMoved(VbLeft, 0, 1, 1, activeEditor());
     emit MouseDown(VbLeft, 0, 1, 1);
-    QString raw = value();
-    if (raw == QLatin1String("0") && zeroStyle_)
-        raw.clear();
-    setEditorText(raw);
+    setEditorText(editingForm());
     moveCaretToEnd();
     focused_ = true;
     emit CtlGotFocus();
@@ -413,7 +425,9 @@ void STextBox::focusExit()
         refuse(kMsgEnterNumber, tw::ui::Icon::Warning, true);
         return; // Value, the focused flag and the editor's text stay
     }
+    leaving_ = true;
     setValue(t);
+    leaving_ = false;
     focused_ = false;
     emit CtlLostFocus();
 }

@@ -113,6 +113,8 @@ private:
     void setEditorColors(quint32 back);
     void moveCaretToEnd();
     void runFormatter();
+    // The value as the editor shows it during a visit (a zero of ZeroStyle empty).
+    QString editingForm() const;
     void textChangeHandling();
     void focusEntry();
     void focusExit();
@@ -135,6 +137,7 @@ private:
     int maxLength_ = 0;
 
     bool focused_ = false;
+    bool leaving_ = false; // the visit's end writes the typed text into Value
     int designFontSize_ = 0;
     bool inTextChange_ = false;
     bool pressedOnSurface_ = false;

@@ -1,13 +1,18 @@
 #include "fillin/fillinwindow.h"
 #include "fields/controlitems.h"
 #include "fields/fieldcontrol.h"
+#include "fillin/billstatus.h"
 #include "fillin/commandbars.h"
+#include "fillin/fieldevents.h"
+#include "fillin/dropdowns.h"
 #include "fillin/fieldbuilder.h"
+#include "fillin/fillincommands.h"
 #include "fillin/registerwindow.h"
 #include "platform/messages.h"
 #include "platform/picture_draw.h"
 #include "platform/units.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
@@ -105,6 +110,9 @@ bool FillInWindow::Form_Load()
     engine_ = std::make_unique<script::Engine>();
     engine_->addObject(QStringLiteral("My"), this);
     ctrlItems_ = new fields::ControlItems(this);
+    new FieldEvents(*this);
+    qApp->installEventFilter(new KeyPreview(this));
+    connectDropDowns(*this);
 
     resizer_ = new QScrollArea(this);
     resizer_->setObjectName(QStringLiteral("Resizer1"));
@@ -166,6 +174,7 @@ void FillInWindow::FirstShow()
 {
     if (!loaded_ || viewportShown())
         return;
+    LoadLinkedBills(*this);
     AddCtl();
     BatchPrt = false;
     SqlForm = false;
@@ -174,8 +183,7 @@ void FillInWindow::FirstShow()
     SqlForm = plan.sqlForm;
     BatchPrt = plan.batchPrt;
     if (plan.statusStamp) {
-        mbox_ = new QWidget(this);
-        mbox_->setObjectName(QStringLiteral("Mbox1"));
+        mbox_ = new StatusStamp(this);
         mbox_->raise();
     }
     if (plan.disableNavigation)
@@ -183,8 +191,14 @@ void FillInWindow::FirstShow()
             bars_->setEnabled(id, false);
     if (plan.disableQuery)
         bars_->setEnabled(cmd::Query, false);
+    if (plan.showRegisterRow)
+        ShowBillStatus();
     if (plan.runFormActivate)
         RunScript(template_.script, QStringLiteral("Form_Activate"));
+    if (plan.fillFromNewData) {
+        FillFromNewData(*this);
+        RecalcFormulas();
+    }
     resizer_->show();
     Form_Resize();
 }
@@ -289,62 +303,42 @@ void FillInWindow::notAvailable(const QString &caption) { ui::inform(kNotAvailab
 
 void FillInWindow::buildCommands()
 {
-    // The commands in the order their captions are matched; the work of
-    // those that this build does not carry yet says so.
     commands_.setRightsCheck([this](const QString &right) { return CheckLimit(right); });
-    auto later = [this](const QString &caption) { return [this, caption] { notAvailable(caption); }; };
-    const std::vector<core::Command> table{
-        {cmd::Save, QStringLiteral("保存"), {}, {}, later(QStringLiteral("保存"))},
-        {cmd::Print, QStringLiteral("打印"), {}, {}, later(QStringLiteral("打印"))},
-        {cmd::Preview, QStringLiteral("预览"), {}, {}, later(QStringLiteral("预览"))},
-        {cmd::LimitBox, kLimitBoxCaption, {}, {}, [this] { setLimit(commandIndex_); }},
-        {cmd::NewBill, QStringLiteral("新开票"), {}, {}, later(QStringLiteral("新开票"))},
-        {cmd::First, QStringLiteral("最前"), {}, {}, later(QStringLiteral("最前"))},
-        {cmd::Previous, QStringLiteral("上一"), {}, {}, later(QStringLiteral("上一"))},
-        {cmd::Next, QStringLiteral("下一"), {}, {}, later(QStringLiteral("下一"))},
-        {cmd::Last, QStringLiteral("最后"), {}, {}, later(QStringLiteral("最后"))},
-        {cmd::Query, QStringLiteral("票据查询"), QStringLiteral("票据查询"), {}, later(QStringLiteral("票据查询"))},
-        {cmd::LinkPlans, QStringLiteral("设置关联方案"), {}, {}, later(QStringLiteral("设置关联方案"))},
-        {cmd::DataTables, QStringLiteral("资料表"), QStringLiteral("资料表"), {}, later(QStringLiteral("资料表"))},
-        {cmd::SaveData, QStringLiteral("保存资料"), {}, {}, later(QStringLiteral("保存资料"))},
-        {cmd::Exit, QStringLiteral("退出"), {}, {},
-         [this] {
-             hide();
-             close();
-         }},
-        {cmd::Generate, kGenerateCaption, {}, {}, [] {}},
-        {cmd::Calculator, QStringLiteral("计算器"), {}, {}, later(QStringLiteral("计算器"))},
-    };
-    commands_.add(table);
+    commands_.add(fillInCommands(*this));
 }
 
 void FillInWindow::execute(const QString &caption, int index)
 {
     commandIndex_ = index;
+    // Any other caption names a linked template; generating commits the
+    // input first.
     if (!commands_.run(caption))
-        notAvailable(caption); // a linked template: generating linked bills comes with the link plans
+        GenerateLinkedBill(*this, caption);
 }
 
-void FillInWindow::setLimit(int index)
+void FillInWindow::SendKeyStroke() { commitInput(); }
+
+void FillInWindow::ReloadRecords()
 {
-    // The field that took the box gets the limit: "<无>" gives 0, the
-    // places 1, 2, …
-    QWidget *control = limitField_.isEmpty() ? nullptr : fieldControl(limitField_);
-    if (!control || index < 0)
-        return;
-    control->setProperty("Quota", index);
+    fields_.close();
+    conn_.close();
+    conn_ = session_.openConnection();
+    loadFieldRecords(fields_, conn_, templateName(), FieldOrder::ByTab);
+    if (const std::optional<templates::TemplateRecord> t = templates::loadTemplate(conn_, templateName()))
+        template_ = *t;
 }
 
 // ---- opening -----------------------------------------------------------------
 
 FillInWindow *FillInWindow::open(core::Session &session, const QString &templateName, bool newInstance,
-                                 bool creatNew)
+                                 bool creatNew, std::optional<std::vector<LinkedFieldValue>> presets)
 {
     const QString caption = kBillModePrefix + templateName;
     FillInWindow *w = nullptr;
     if (newInstance) {
         w = new FillInWindow(session);
         w->CreatNew = creatNew;
+        w->rsnewdata = std::move(presets);
     } else {
         w = g_shared.data();
         // The shared window asked for another template loads anew: its

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/session.h"
 #include "fillin/host.h"
+#include "fillin/linkedbill.h"
 #include "fillin/page.h"
 #include "platform/db.h"
 #include "platform/recordset.h"
@@ -26,6 +27,7 @@ class ControlItems;
 // first show from the open register windows (registerwindow.h).
 namespace tw::fillin {
 
+class BillPrinter;
 class CommandBars;
 
 inline const QString kFillInWindowName = QStringLiteral("Frm票据打印_票据打印");
@@ -105,9 +107,31 @@ public:
     // names the event; a failure is reported and the caller goes on.
     void RunScript(const QString &script, const QString &event);
 
+    // ---- the bill: formula, Enter, reset, saving, register rows ----------
+    // (formulas.cpp, enterorder.cpp, billsave.cpp, billstatus.cpp)
+    // Runs the template formula over the field values and writes the
+    // results that differ back; an error is reported, values written stay.
+    virtual void RecalcFormulas();
+    // A key pressed anywhere in the window, before the field gets it: Enter
+    // (13) runs the current field's "KeyReturnDown" and, when the field asks
+    // for it, swallows the key (code 0, true) and moves the focus on.
+    bool Form_KeyPress(int &keyAscii);
+    // Puts the fields marked for it back to their presets, then the formula.
+    virtual void NewBillReset();
+    // Saves the bill as a row of the template's bill register; false when
+    // nothing was written (cancelled, a required field, a database error).
+    Q_INVOKABLE virtual bool Save();
+    // Shows the register window's current row in the fields, with the
+    // navigation commands and, in bill management, the status stamp.
+    virtual void ShowBillStatus();
+
     // A command of the window by its caption (the limit box passes its
     // list index); a caption that is no command names a linked template.
     void execute(const QString &caption, int index = -1);
+    // The list index the last command was given (the limit box), else -1.
+    int commandIndex() const { return commandIndex_; }
+    // "该功能尚未提供：" + caption.
+    void notAvailable(const QString &caption);
 
     QString templateName() const { return templateOfCaption(windowTitle()); }
     db::Connection &connection() { return conn_; }
@@ -130,9 +154,19 @@ public:
     // The field that last had the focus; the print shifts (mm, across and
     // down) and the required-field stop of the bill rendering.
     QString currentField;
-    double printShiftAcross = 0;
-    double printShiftDown = 0;
-    bool requiredStop = false;
+    double ox = 0;
+    double oy = 0;
+    bool PrintStopped = false;
+
+    // The preset values of a generated linked bill (linkedbill.h): set by
+    // the generating window before this one loads, applied once at the
+    // first show and then dropped.
+    std::optional<std::vector<LinkedFieldValue>> rsnewdata;
+
+    // Commits the field being edited (one Tab key, pending events run).
+    virtual void SendKeyStroke();
+    // Reads the field records (by TAB) and the template record again.
+    void ReloadRecords();
 
     // The shared window of the template tiles and register rows.
     static FillInWindow *shared();
@@ -144,15 +178,18 @@ public:
     // become "票据打印 - " + name, the window is loaded when it is not (the
     // shared window loaded for another template is unloaded first) and
     // shown, not modal. newInstance gives a window of its own (a generated
-    // linked bill, with creatNew). Returns the window, or null when the
-    // template could not be loaded.
+    // linked bill, with creatNew and the preset values). Returns the
+    // window, or null when the template could not be loaded.
     static FillInWindow *open(core::Session &session, const QString &templateName, bool newInstance = false,
-                              bool creatNew = false);
+                              bool creatNew = false,
+                              std::optional<std::vector<LinkedFieldValue>> presets = std::nullopt);
 
     // Work of the bill rendering done around this window; empty until the
     // printing module sets it.
     struct PrintHooks {
         std::function<void(FillInWindow &)> deleteTemplatePaper;
+        // The rendering of 打印 and 预览 (billprinter.h); null: not available.
+        BillPrinter *printer = nullptr;
     };
     static PrintHooks &printHooks();
 
@@ -163,9 +200,22 @@ protected:
 
 private:
     void buildCommands();
-    void notAvailable(const QString &caption);
-    void setLimit(int index);
     void DeleteTemplatePaper();
+    void focusField(QWidget *control);
+
+    // Key preview for Form_KeyPress: an application event filter that
+    // takes Enter pressed in any widget of the window.
+    class KeyPreview : public QObject {
+    public:
+        explicit KeyPreview(FillInWindow *window) : QObject(window), window_(window) {}
+        bool eventFilter(QObject *watched, QEvent *event) override;
+
+    private:
+        FillInWindow *window_;
+        QEvent *last_ = nullptr;
+        quint64 lastTime_ = 0;
+        QPointer<QWidget> lastReceiver_;
+    };
 
     core::Session &session_;
     bool loaded_ = false;

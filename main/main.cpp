@@ -7,6 +7,8 @@
 #include "fillin/batchprintwindow.h"
 #include "fillin/fillinwindow.h"
 #include "platform/messages.h"
+#include "platform/print/printers.h"
+#include "printing/billprint.h"
 #include "printing/printinglink.h"
 #include "printing/printingwindows.h"
 #include "registers/register_window.h"
@@ -44,6 +46,9 @@ int main(int argc, char **argv)
         tw::printing::registerPrintingWindows(session);
         tw::app::registerAppWindows(session);
         tw::fillin::registerFillInWindows(session);
+        tw::fillin::FillInWindow::printHooks().deleteTemplatePaper = [&session](tw::fillin::FillInWindow &w) {
+            tw::printing::DeleteTemplatePaper(tw::print::printers(), w.templateName(), session.windows());
+        };
         tw::fillin::registerBatchPrintWindow(session);
         tw::app::registerMaintenanceWindows(session);
         tw::registers::registerRegisterWindows(session);

@@ -172,6 +172,11 @@ void FrmPreview::attachSurface()
     layout_->insertWidget(1, view_, 1);
     connect(shown_.get(), &print::PrintSurface::pageChanged, this, &FrmPreview::ShowPageStatus);
     connect(shown_.get(), &print::PrintSurface::clicked, this, &FrmPreview::surfaceClicked);
+    connect(shown_.get(), &print::PrintSurface::mouseDown, this,
+            [this](int, int, double x, double y) { pressed(x, y); });
+    connect(shown_.get(), &print::PrintSurface::mouseMove, this, [this](int, int, double x, double y) { moved(x, y); });
+    connect(shown_.get(), &print::PrintSurface::mouseUp, this, [this](int, int, double x, double y) { released(x, y); });
+    connect(shown_.get(), &print::PrintSurface::doubleClicked, this, &FrmPreview::doubleClicked);
 }
 
 void FrmPreview::load()
@@ -184,6 +189,7 @@ void FrmPreview::load()
     shown_->setMouseIcon(cursorFile(QStringLiteral("ZoomIn.cur"), Qt::CrossCursor));
     shown_->setMousePointer(print::Pointer::Custom);
     PrtClick = false;
+    FieldPicked = false;
 }
 
 print::PrintSurface &FrmPreview::VSPrinter1()
@@ -231,6 +237,11 @@ void FrmPreview::activate()
         shown_->setPreviewPage(1);
         ShowPageStatus();
     }
+    if (isBillPreview() && PrtStyle == 0) {
+        if (!FieldPicked)
+            loadMoveRecords();
+        FieldPicked = false;
+    }
 }
 
 QAction *FrmPreview::command(const QString &caption) const
@@ -269,8 +280,6 @@ void FrmPreview::BuildPreviewBars()
     command(QStringLiteral("背景"))->setEnabled(!PrtBack);
     command(QStringLiteral("背景"))->setVisible(bill);
     command(QStringLiteral("移动"))->setVisible(bill);
-    // Moving fields on the preview is not part of this window yet.
-    command(QStringLiteral("移动"))->setEnabled(false);
     command(QStringLiteral("显示比例"))->setVisible(bill);
     for (QAction *a : std::as_const(zoomActions_))
         a->setChecked(false);
@@ -283,9 +292,7 @@ void FrmPreview::BuildPreviewBars()
     panes_[2]->hide();
     panes_[3]->setText(QStringLiteral("显示比例: 100%"));
 
-    // A group's separator shows only with a command of its group.
-    for (auto &[separator, members] : groups_)
-        separator->setVisible(std::any_of(members.begin(), members.end(), [](QAction *a) { return a->isVisible(); }));
+    updateSeparators();
 
     const bool show = storedShowBackground().value_or(false);
     command(QStringLiteral("背景"))->setChecked(show);
@@ -293,6 +300,13 @@ void FrmPreview::BuildPreviewBars()
         host->setPrintBackPic(show);
         host->drawPrt(*shown_);
     }
+}
+
+void FrmPreview::updateSeparators()
+{
+    // A group's separator shows only with a command of its group.
+    for (auto &[separator, members] : groups_)
+        separator->setVisible(std::any_of(members.begin(), members.end(), [](QAction *a) { return a->isVisible(); }));
 }
 
 void FrmPreview::ShowPageStatus()
@@ -368,6 +382,16 @@ void FrmPreview::RunPreviewCommand(const QString &caption)
         toggleBackground();
     } else if (caption == QStringLiteral("退出")) {
         close();
+    } else if (caption == QStringLiteral("移动")) {
+        enterMoveMode();
+    } else if (caption == QStringLiteral("拖动") || caption == QStringLiteral("微调")) {
+        setDragging(caption == QStringLiteral("拖动"));
+    } else if (caption == QStringLiteral("保存")) {
+        saveMoves();
+    } else if (caption == QStringLiteral("取消")) {
+        cancelMoves();
+    } else if (caption == QStringLiteral("返回")) {
+        leaveMoveMode();
     } else {
         for (int i = 0; i < int(zoomEntries().size()); ++i) {
             const ZoomEntry &e = zoomEntries()[std::size_t(i)];
@@ -401,6 +425,15 @@ void FrmPreview::unloadSelf()
         hide();
     if (!loaded_)
         return;
+    if (inMoveMode()) {
+        // Closed in the move mode: the fields keep the positions last
+        // applied; the pending moves go with the records.
+        if (BillRenderHost *host = findBillWindow(windowTitle()))
+            host->setPrintMoveSet(false);
+    }
+    records_.close();
+    conn_.reset();
+    current_ = -1;
     loaded_ = false;
     barsBuilt_ = false;
     setWindowTitle(kPreviewCaption);

@@ -1,5 +1,6 @@
 #pragma once
 #include "printing/previewcore.h"
+#include "printing/previewmove.h"
 
 #include <QDialog>
 #include <QMap>
@@ -41,6 +42,10 @@ public:
     bool PrtClick = false;
     int PrtStyle = 0;
     bool PrtBack = false;
+    // The move mode: a press picked a field; moves are pending since the
+    // last 保存, confirmed 取消 or 返回 (kept from one showing to the next).
+    bool FieldPicked = false;
+    bool FieldsMoved = false;
 
     // Shows the document last drawn on VSPrinter1(); modal returns after
     // the window closed, with PrtClick.
@@ -55,6 +60,12 @@ public:
     print::PrintSurface *shownSurface() const { return shown_.get(); }
     print::PreviewWidget *view() const { return view_; }
     bool isBillPreview() const { return windowTitle() != kPreviewCaption; }
+
+    // The bill preview's field records and their pending moves.
+    MoveRecords &moveRecords() { return records_; }
+    // Drops the pending moves and puts the stored positions back into the
+    // bill window's fields (no redraw).
+    void RestoreFieldPositions();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -71,6 +82,23 @@ private:
     void toggleBackground();
     void surfaceClicked();
     void unloadSelf();
+    void updateSeparators();
+
+    // The move mode.
+    bool inMoveMode() const;
+    void loadMoveRecords();
+    void enterMoveMode();
+    void setDragging(bool on);
+    void leaveMoveMode();
+    void saveMoves();
+    void cancelMoves();
+    void redrawBill();
+    QPointF pageMm(double x, double y) const;
+    void drawMoveBox(const QRectF &mm);
+    void pressed(double x, double y);
+    void moved(double x, double y);
+    void released(double x, double y);
+    void doubleClicked();
 
     std::unique_ptr<print::PrintSurface> shown_;
     std::unique_ptr<print::PrintSurface> next_;
@@ -85,6 +113,11 @@ private:
     QList<QLabel *> panes_;
     bool loaded_ = false;
     bool barsBuilt_ = false;
+
+    std::unique_ptr<db::Connection> conn_;
+    MoveRecords records_;
+    int current_ = -1; // the record the record set stands on; -1 past the last
+    QPointF press_, pointer_; // mm
 };
 
 } // namespace tw::printing

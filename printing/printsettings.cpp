@@ -165,6 +165,11 @@ void Nudger::tick()
     if (held_ < 0)
         return;
     const QString text = vertical ? readDown() : readRight();
+    if (onNotNumber && !num::toNumber(text)) {
+        release();
+        onNotNumber();
+        return;
+    }
     const double value = std::clamp(num::val(text) + sign * step_, -limit_, limit_);
     (vertical ? writeDown : writeRight)(num::numberToText(num::roundHalfEven(value, 4)));
 }

@@ -102,6 +102,9 @@ public:
     // (vertical) texts.
     std::function<QString()> readRight, readDown;
     std::function<void(const QString &)> writeRight, writeDown;
+    // When set, a step that finds its text not a number stops the nudge,
+    // changes nothing and calls this (unset: such a text counts as 0).
+    std::function<void()> onNotNumber;
 
     void press(int position);
     void release();

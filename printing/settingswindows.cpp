@@ -44,12 +44,7 @@ FrmCustomPaper::FrmCustomPaper(QWidget *parent) : QDialog(parent)
     PHeight = new QLineEdit(QStringLiteral("297"), this);
     PHeight->setObjectName(QStringLiteral("PHeight"));
     g->addWidget(withUpDown(PHeight, 1, 5000, 1, this), 2, 1);
-    auto *buttons = new QHBoxLayout;
-    BtnOK = new QPushButton(QStringLiteral("确  定"), this);
-    BtnCancel = new QPushButton(QStringLiteral("取  消"), this);
-    buttons->addStretch(1);
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
+    auto *buttons = dialogButtons(this, QStringLiteral("确  定"), BtnOK, BtnCancel);
     g->addLayout(buttons, 3, 0, 1, 2);
     connect(BtnOK, &QPushButton::clicked, this, &FrmCustomPaper::CreateCustomPaper);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -161,12 +156,7 @@ FrmPrintSettings::FrmPrintSettings(ConnectionSource source, std::unique_ptr<Nudg
     CopyEdit->setObjectName(QStringLiteral("CopyEdit"));
     g->addWidget(withUpDown(CopyEdit, 1, 1000, 1, this), row++, 1);
 
-    auto *buttons = new QHBoxLayout;
-    BtnOK = new QPushButton(QStringLiteral("打  印"), this);
-    BtnCancel = new QPushButton(QStringLiteral("取  消"), this);
-    buttons->addStretch(1);
-    buttons->addWidget(BtnOK);
-    buttons->addWidget(BtnCancel);
+    auto *buttons = dialogButtons(this, QStringLiteral("打  印"), BtnOK, BtnCancel);
     g->addLayout(buttons, row, 0, 1, 5);
 
     nudger_.readRight = [this] { return HFlatEdit->text(); };

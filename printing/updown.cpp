@@ -4,6 +4,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -35,6 +36,17 @@ QWidget *withUpDown(QLineEdit *edit, double min, double max, double step, QWidge
     }
     h->addLayout(v);
     return box;
+}
+
+QHBoxLayout *dialogButtons(QWidget *parent, const QString &okCaption, QPushButton *&ok, QPushButton *&cancel)
+{
+    auto *buttons = new QHBoxLayout;
+    ok = new QPushButton(okCaption, parent);
+    cancel = new QPushButton(QStringLiteral("取  消"), parent);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    return buttons;
 }
 
 } // namespace tw::printing

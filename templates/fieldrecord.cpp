@@ -139,6 +139,8 @@ const QStringList &fieldColumns()
 
 QString fieldColumn(FieldColumn c) { return fieldColumns().at(int(c)); }
 
+FieldRecord fieldFromRow(const QVariantList &row) { return fromRow(row); }
+
 int FieldRecord::paramInt(int n) const
 {
     const std::optional<double> v = num::toNumber(param(n));

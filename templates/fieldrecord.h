@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <array>
 #include <optional>
 #include <vector>
@@ -146,6 +147,10 @@ QString datePartWidths(int fieldWidth);
 // none.
 int nextTabNumber(db::Connection &c, const QString &templateName);
 int nextRegisterOrder(db::Connection &c, const QString &templateName);
+
+// A field from the values of a 模板明细表 row, the key and the 55 columns in
+// stored order (fieldColumns()).
+FieldRecord fieldFromRow(const QVariantList &row);
 
 // The stored fields of a template, in the order of their keys.
 std::vector<FieldRecord> loadFields(db::Connection &c, const QString &templateName);

@@ -15,7 +15,18 @@ namespace tw::templates::online {
 
 namespace {
 constexpr qint64 kChunk = 1024;
+
+// Stops a running request without telling the receiver.
+void dropReply(QPointer<QNetworkReply> &slot, QObject *receiver)
+{
+    if (QNetworkReply *reply = slot) {
+        slot = nullptr;
+        reply->disconnect(receiver);
+        reply->abort();
+        reply->deleteLater();
+    }
 }
+} // namespace
 
 QString serverAddress()
 {
@@ -134,11 +145,35 @@ LibraryClient::LibraryClient(const QString &server, QObject *parent)
 {
 }
 
-LibraryClient::~LibraryClient()
+LibraryClient::~LibraryClient() { abortAll(); }
+
+QString LibraryClient::downloadPath() const { return file_ ? file_->fileName() : QString(); }
+
+void LibraryClient::abortAll()
 {
     abortDownload();
-    if (search_)
-        search_->abort();
+    dropReply(search_, this);
+    dropReply(picture_, this);
+}
+
+bool LibraryClient::fetchPicture(const QString &pictureAddress)
+{
+    const QUrl url(pictureAddress);
+    if (!isWebAddress(url))
+        return false;
+    dropReply(picture_, this);
+    QNetworkReply *reply = net_->get(QNetworkRequest(url));
+    picture_ = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+        picture_ = nullptr;
+        reply->deleteLater();
+        if (reply->error() != QNetworkReply::NoError) {
+            emit pictureFailed();
+            return;
+        }
+        emit pictureReady(reply->readAll());
+    });
+    return true;
 }
 
 bool LibraryClient::search(const QString &findText, bool utf8)
@@ -243,13 +278,7 @@ void LibraryClient::endDownload()
 
 void LibraryClient::abortDownload()
 {
-    if (download_) {
-        QNetworkReply *reply = download_;
-        download_ = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    dropReply(download_, this);
     endDownload();
 }
 

@@ -89,7 +89,14 @@ public:
     // False when a download is running or the address is refused.
     bool download(const QString &pictureAddress);
     bool downloading() const { return download_ != nullptr; }
+    // The file a running download writes to (empty when none runs).
+    QString downloadPath() const;
     void abortDownload();
+    // Fetches a background picture (http and https only); false when the
+    // address is refused. A later fetch replaces an earlier one.
+    bool fetchPicture(const QString &pictureAddress);
+    // Stops the search, the download and the picture (closing the window).
+    void abortAll();
 
 signals:
     void searchFinished(const tw::templates::online::SearchReply &reply);
@@ -97,6 +104,8 @@ signals:
     void downloadProgress(const QString &text);
     void downloadFailed();
     void packageReady(const QString &path);
+    void pictureReady(const QByteArray &data);
+    void pictureFailed();
 
 private:
     void readChunks(bool final);
@@ -107,6 +116,7 @@ private:
     QNetworkAccessManager *net_;
     QPointer<QNetworkReply> search_;
     QPointer<QNetworkReply> download_;
+    QPointer<QNetworkReply> picture_;
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<QFile> file_;
     qint64 length_ = -1;

@@ -14,7 +14,7 @@ using print::TableSetting;
 
 // ---- the view as source ----------------------------------------------------------
 
-ViewReportSource::ViewReportSource(const GridView &view, QString caption, QString company, QString operatorName)
+ViewReportSource::ViewReportSource(const QTableView &view, QString caption, QString company, QString operatorName)
     : view_(view), cols_(shownColumns(view)), caption_(std::move(caption)), company_(std::move(company)),
       operator_(std::move(operatorName))
 {
@@ -224,7 +224,7 @@ void GridReport::step()
         return;
     if (tick_ == 0) {
         rows_ = std::max(source_.rowCount(), 0);
-        rowsPerPage_ = reportRowsPerPage(printableHeight(surface_));
+        rowsPerPage_ = reportRowsPerPage(printableHeight(surface_), headerRows_);
         pageCount_ = reportPageCount(rows_, rowsPerPage_);
         columns_ = source_.columns();
         std::vector<double> widths;
@@ -256,8 +256,12 @@ void GridReport::printRowPage(int k)
             surface_.newPage();
         drawReportPageHead(surface_, source_.caption(), source_.company());
         surface_.startTable();
-        if (b < bands_.size())
-            drawReportTable(surface_, source_, columns_, bands_[b], rows);
+        if (b < bands_.size()) {
+            if (drawer_)
+                drawer_(surface_, columns_, bands_[b], rows);
+            else
+                drawReportTable(surface_, source_, columns_, bands_[b], rows);
+        }
         surface_.endTable();
         drawReportFooter(surface_, source_.operatorName(), printed);
     }

@@ -3,7 +3,10 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
+
+class QTableView;
 
 namespace tw::print {
 class PrintSurface;
@@ -37,7 +40,7 @@ public:
 // rows as shown; it reads the view while the report runs.
 class ViewReportSource : public ReportSource {
 public:
-    ViewReportSource(const GridView &view, QString caption, QString company, QString operatorName);
+    ViewReportSource(const QTableView &view, QString caption, QString company, QString operatorName);
     QString caption() const override { return caption_; }
     int rowCount() const override;
     std::vector<GridColumn> columns() const override;
@@ -46,7 +49,7 @@ public:
     QString operatorName() const override { return operator_; }
 
 private:
-    const GridView &view_;
+    const QTableView &view_;
     std::vector<int> cols_;
     QString caption_, company_, operator_;
 };
@@ -127,6 +130,15 @@ public:
     // The time the footer shows (now when unset).
     void setPrintTime(const QDateTime &t) { printTime_ = t; }
 
+    // For reports whose table differs (two header rows): the header rows
+    // that rows per page leave room for, and the table drawn for each band
+    // of a row page in place of drawReportTable (between startTable and
+    // endTable, which the paginator calls).
+    using TableDrawer = std::function<void(print::PrintSurface &, const std::vector<GridColumn> &,
+                                           const ColumnBand &, RowSpan)>;
+    void setHeaderRows(int rows) { headerRows_ = rows; }
+    void setTableDrawer(TableDrawer drawer) { drawer_ = std::move(drawer); }
+
 private:
     void printRowPage(int k);
 
@@ -141,6 +153,8 @@ private:
     bool finished_ = false;
     QString text_;
     QDateTime printTime_;
+    int headerRows_ = 1;
+    TableDrawer drawer_;
 };
 
 } // namespace tw::grid

@@ -6,7 +6,7 @@
 
 namespace tw::grid {
 
-std::vector<int> shownColumns(const GridView &view)
+std::vector<int> shownColumns(const QTableView &view)
 {
     std::vector<int> out;
     const QHeaderView *header = view.horizontalHeader();
@@ -18,14 +18,15 @@ std::vector<int> shownColumns(const GridView &view)
     return out;
 }
 
-GridColumn viewColumn(const GridView &view, int logical)
+GridColumn viewColumn(const QTableView &view, int logical)
 {
     GridColumn c;
     const QAbstractItemModel *m = view.model();
     if (!m)
         return c;
     c.header = m->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
-    c.widthTwips = view.columnWidthTwips(logical);
+    const auto *grid = qobject_cast<const GridView *>(&view);
+    c.widthTwips = grid ? grid->columnWidthTwips(logical) : view.columnWidth(logical) * double(kTwipsPerPixel);
     if (m->rowCount() > 0) {
         const int flags = m->data(m->index(0, logical), Qt::TextAlignmentRole).toInt();
         if (flags & Qt::AlignRight)
@@ -36,7 +37,7 @@ GridColumn viewColumn(const GridView &view, int logical)
     return c;
 }
 
-GridSnapshot snapshotOf(const GridView &view)
+GridSnapshot snapshotOf(const QTableView &view)
 {
     GridSnapshot s;
     const std::vector<int> cols = shownColumns(view);

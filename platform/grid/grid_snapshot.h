@@ -4,6 +4,7 @@
 #include <vector>
 
 class QAbstractItemModel;
+class QTableView;
 
 // What a grid shows, taken out of its view: the shown columns in view order
 // (hidden ones left out, so no gaps) with their titles, widths and
@@ -26,12 +27,13 @@ struct GridSnapshot {
     std::vector<QStringList> rows; // one text per column
 };
 
+// Any table view of a grid window (a GridView keeps its widths in twips).
 // The logical columns of the view that are not hidden, in view order.
-std::vector<int> shownColumns(const GridView &view);
+std::vector<int> shownColumns(const QTableView &view);
 // The column as the view shows it: title, width and the body alignment
 // the model gives its first row (left when it gives none).
-GridColumn viewColumn(const GridView &view, int logical);
+GridColumn viewColumn(const QTableView &view, int logical);
 // Every view row's texts of the shown columns.
-GridSnapshot snapshotOf(const GridView &view);
+GridSnapshot snapshotOf(const QTableView &view);
 
 } // namespace tw::grid

@@ -145,6 +145,14 @@ bool PrinterCatalog::saveUserForms(const QList<PaperForm> &forms)
 }
 int PrinterCatalog::defaultPaperSize(const QString &) const { return 9; }
 
+QStringList PrinterCatalog::driverPaperNames(const QString &) const
+{
+    QStringList names;
+    for (const PaperForm &f : predefinedPaperForms())
+        names << f.name;
+    return names;
+}
+
 // ---- SystemPrinters -------------------------------------------------------
 
 namespace {
@@ -199,6 +207,17 @@ int SystemPrinters::defaultPaperSize(const QString &printer) const
     const QSizeF pt = size.size(QPageSize::Point);
     const int code = paperSizeCodeFor(QSizeF(pt.width() * 20, pt.height() * 20));
     return code == UserPaperSize ? 9 : code;
+}
+
+QStringList SystemPrinters::driverPaperNames(const QString &printer) const
+{
+    QStringList names;
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+    if (info.isNull())
+        return names;
+    for (const QPageSize &size : info.supportedPageSizes())
+        names << size.name();
+    return names;
 }
 
 QStringList SystemPrinters::printerNames() const
@@ -433,6 +452,11 @@ QStringList PdfPrinters::printerNames() const
 }
 
 QString PdfPrinters::defaultPrinter() const { return default_; }
+
+QStringList PdfPrinters::driverPaperNames(const QString &printer) const
+{
+    return driverPapers ? *driverPapers : PrinterCatalog::driverPaperNames(printer);
+}
 
 QMarginsF PdfPrinters::physicalMargins(const QString &printer, const QSizeF &, int) const
 {

@@ -82,6 +82,9 @@ public:
     // Paper size code of the printer's default paper (9, A4, unless the
     // printer says otherwise).
     virtual int defaultPaperSize(const QString &printer) const;
+    // The paper names the printer's driver offers ("A4", "A3", …); by
+    // default the predefined forms' names.
+    virtual QStringList driverPaperNames(const QString &printer) const;
     // A job whose pages are printed as they are handed over (the job's page
     // range is the caller's to apply); null when the printer cannot be used.
     // By default the pages are gathered and printed at the end.
@@ -114,6 +117,7 @@ public:
     QString defaultPrinter() const override;
     QMarginsF physicalMargins(const QString &printer, const QSizeF &paper, int orientation) const override;
     int defaultPaperSize(const QString &printer) const override;
+    QStringList driverPaperNames(const QString &printer) const override;
     bool print(const PrintPages &pages, const PrintJob &job) override;
     std::unique_ptr<PageSink> openJob(const PrintJob &job) override;
     bool printDialog(PrintDialogRequest &request, QWidget *parent) override;
@@ -173,6 +177,9 @@ public:
     bool formsWritable = true;
 
     int defaultPaperSize(const QString &printer) const override;
+    // The paper names of every printer's driver (unset: the predefined forms').
+    std::optional<QStringList> driverPapers;
+    QStringList driverPaperNames(const QString &printer) const override;
 
 protected:
     bool saveUserForms(const QList<PaperForm> &forms) override;

@@ -102,9 +102,8 @@ void xfs(Bytes &out)
         d.u16(0);                            // font
         d.u16(0);                            // number format: General
         d.u16(style ? 0xFFF5 : 0x0001);      // style flag and parent; cell: locked, parent 0
-        d.u16(0x0020);                       // bottom alignment
-        d.u16(0);                            // indent, shrink, direction
-        d.u16(style ? 0xF400 : 0x0000);      // used attributes
+        d.u16(0x0020);                       // bottom alignment, no rotation
+        d.u16(style ? 0xF400 : 0x0000);      // indent, shrink, direction; used attributes
         d.u32(0);                            // borders
         d.u32(0);
         d.u16(0x20C0);                       // pattern colours: automatic

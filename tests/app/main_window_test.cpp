@@ -12,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -22,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -555,6 +557,7 @@ TEST_F(MainWindowTest, TemplateSearchScopes)
     box->setText(QStringLiteral("支票"));
     m.FindEdit_DropDownPicClick();
     EXPECT_EQ(online.opened[1].members.at(QStringLiteral("FindText")), QStringLiteral("支票"));
+    EXPECT_EQ(online.opened[1].members.at(QStringLiteral("票据种类")), m.currentFolder());
     EXPECT_EQ(m.currentFolder(), QStringLiteral("汇款单"));
 
     // the right 模板搜索 is checked first
@@ -568,6 +571,35 @@ TEST_F(MainWindowTest, TemplateSearchScopes)
     m.LoadFolders();
     m.FindEdit_DropDownPicClick();
     EXPECT_EQ(r.script.lastText(), QStringLiteral("不存在票夹,请先创建票夹后再操作。"));
+}
+
+namespace {
+// A work window holding unsaved rows: it closes only when allowed.
+struct PendingWork : QWidget {
+    bool allow = false;
+    void closeEvent(QCloseEvent *e) override { allow ? e->accept() : e->ignore(); }
+};
+} // namespace
+
+TEST_F(MainWindowTest, ExitClosesWorkWindowsAndStopsAtOneThatStaysOpen)
+{
+    MainFrm *m = openInFrame(QSize(1024, 700));
+    auto *work = new PendingWork;
+    QPointer<QMdiSubWindow> sub = frame->mdiArea()->addSubWindow(work);
+    sub->show();
+    {
+        ui::ScopedResponder r;
+        r.script.answer(ui::Answer::OK);
+        EXPECT_FALSE(m->QueryExit());
+        EXPECT_TRUE(sub && sub->isVisible());
+    }
+    work->allow = true;
+    {
+        ui::ScopedResponder r;
+        r.script.answer(ui::Answer::OK);
+        EXPECT_TRUE(m->QueryExit());
+        EXPECT_FALSE(sub && sub->isVisible());
+    }
 }
 
 TEST_F(MainWindowTest, ExitReminderAndExitQuestion)

@@ -93,11 +93,6 @@ TEST_F(BookWindowFixture, JournalThroughTheFilterShowsRowsColoursAndItsCommands)
         EXPECT_FALSE(book->isItemShown(bar, QString::fromUtf8(hidden))) << hidden;
     EXPECT_TRUE(book->isMenuShown(int(BarPlace::EditMenu)));
     EXPECT_TRUE(book->isItemShown(int(BarPlace::OperateMenu), QStringLiteral("全部反过账")));
-
-    // Commands of later work say so; 修改 by double-click in a journal too.
-    responder.script.answer(ui::Answer::OK);
-    book->RunBookCommand(QStringLiteral("审核"));
-    EXPECT_EQ(responder.script.lastText(), QStringLiteral("该功能尚未提供：审核"));
 }
 
 TEST_F(BookWindowFixture, FilterWithoutAccountsOrWithAReversedRange)

@@ -96,6 +96,22 @@ TEST(WindowRegistry, ADeclarationOutlivesItsOpenerAndAMissingWindowIsReported)
     EXPECT_EQ(registry.members(windows::kDataTablesName).size(), 3);
 }
 
+TEST(WindowRegistry, LoadedWindowsAreCountedPerInstance)
+{
+    WindowRegistry registry;
+    EXPECT_FALSE(registry.isLoaded(windows::kRegisterName));
+    registry.enterLoaded(windows::kRegisterName);
+    registry.enterLoaded(windows::kRegisterName); // a second register window
+    registry.leaveLoaded(windows::kRegisterName);
+    EXPECT_TRUE(registry.isLoaded(windows::kRegisterName));
+    registry.leaveLoaded(windows::kRegisterName);
+    registry.leaveLoaded(windows::kRegisterName); // once too often: no harm
+    EXPECT_FALSE(registry.isLoaded(windows::kRegisterName));
+    registry.enterLoaded(windows::kRegisterName);
+    EXPECT_TRUE(registry.isLoaded(windows::kRegisterName));
+    EXPECT_FALSE(registry.isLoaded(windows::kDataTablesName));
+}
+
 TEST(WindowRequests, TypedHelpersFillAndReadTheMembers)
 {
     ui::ScopedResponder responder;

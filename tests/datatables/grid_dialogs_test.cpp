@@ -605,6 +605,7 @@ struct RegistryFixture : DialogFixture {
     RegistryFixture()
     {
         session.setConStr(db::buildConStr(path));
+        session.setUser(QStringLiteral("系统管理员"));
         registerGridDialogs(session);
         core::setModalRunner([this](QDialog &d) {
             if (drive)
@@ -668,6 +669,20 @@ TEST_F(RegistryFixture, DataTableCommandsOpenTheDialogs)
     w.runCommand(103);
     EXPECT_TRUE(w.model()->isRed(0, name));
     EXPECT_FALSE(w.model()->isRed(3, name)); // case counts
+
+    drive = [](QDialog &d) {
+        auto &r = dynamic_cast<FrmReplaceDialog &>(d);
+        EXPECT_EQ(r.windowTitle(), QStringLiteral("替换"));
+        ASSERT_EQ(r.ComboBox1->count(), 1); // the visible columns only
+        EXPECT_EQ(r.ComboBox1->itemText(0), QStringLiteral("名称"));
+        r.CheckBox2->setChecked(true);
+        r.ReplaceText->setText("全");
+        r.accept();
+    };
+    w.runCommand(124);
+    EXPECT_TRUE(ui.script.texts().isEmpty());
+    EXPECT_EQ(shown(w, name), (QStringList{"全", "全"}));
+    EXPECT_FALSE(w.model()->isRed(0, code));
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/print/surface.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -189,11 +190,39 @@ TEST_F(GridTools, ExportWritesTheShownColumnsWithoutGaps)
     EXPECT_EQ(s.rows[0], (QStringList{"名称", "金额"}));
     EXPECT_EQ(s.rows[50], (QStringList{"n50", "50"}));
 
+    // A write that fails: a warning with the reason, no success message.
+    ui.script.clear();
+    QDir().mkpath(scratch.path("folder.xls"));
+    ui.script.answerText(scratch.path("folder.xls"));
+    w.runCommand(113);
+    ASSERT_EQ(ui.script.texts().size(), 1);
+    EXPECT_TRUE(ui.script.texts()[0].startsWith("导出失败："));
+    EXPECT_EQ(ui.script.calls().back().icon, ui::Icon::Warning);
+
     // Cancelled: nothing written, no message.
     ui.script.clear();
     ui.script.cancel();
     w.runCommand(113);
     EXPECT_TRUE(ui.script.texts().isEmpty());
+}
+
+TEST_F(GridTools, OverWideGridIsRefusedBeforeTheSaveDialog)
+{
+    c.exec(QStringLiteral("DELETE FROM 资料总表"));
+    c.exec(QStringLiteral("INSERT INTO 资料总表 (表名, 列名, 显示, 排序) VALUES ('宽', 'ID', 0, 0)"));
+    std::vector<db::ColumnDef> defs{db::ColumnDef{QStringLiteral("ID"), db::ColumnType::Integer, 0, true}};
+    for (int i = 1; i <= 257; ++i) {
+        const QString name = QStringLiteral("列%1").arg(i);
+        c.exec(QStringLiteral("INSERT INTO 资料总表 (表名, 列名, 排序) VALUES ('宽', ?, ?)"), {name, i});
+        defs.push_back(db::ColumnDef{name});
+    }
+    c.createTable(physicalName(QStringLiteral("宽")), defs);
+    DataTablesWindow w(host());
+    w.load();
+    w.runCommand(113);
+    ASSERT_EQ(ui.script.calls().size(), 1u);
+    EXPECT_EQ(ui.script.calls()[0].kind, ui::Call::Kind::Message); // no save dialog came
+    EXPECT_TRUE(ui.script.texts()[0].contains("256"));
 }
 
 TEST_F(GridTools, NoTableAsksToCreateOneFirst)

@@ -1,9 +1,14 @@
+#include "core/session.h"
+#include "core/windows.h"
 #include "datatables/datatables_window.h"
+#include "datatables/host.h"
 #include "platform/messages.h"
 #include "datatable_fixture.h"
 #include "testsupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -126,6 +131,41 @@ TEST_F(WindowFixture, PickReturnsTheWholeIdAndRefusesOtherTabs)
     EXPECT_EQ(w.proxy()->rowCount(), 1);
     w.activateRow(0);
     EXPECT_EQ(w.ResultDlg, 40000);
+}
+
+// The pick as another window asks for it: through the registry, the ID
+// travelling back as text in ResultDlg. An ID beyond 16 bits (signed and
+// unsigned) shows a narrowing anywhere on the way.
+TEST_F(WindowFixture, PickThroughTheRegistryPassesTheWholeIdBack)
+{
+    makeTable(QStringLiteral("甲"), {"名称"}, {});
+    c.exec(QStringLiteral("INSERT INTO 资料表_甲 (ID, 名称) VALUES (70001, 'x')"));
+    core::Session session;
+    session.setDataSource(path);
+    session.setConStr(db::buildConStr(path));
+    session.setUser(QStringLiteral("系统管理员"));
+    registerDataTablesWindow(session);
+
+    struct Case {
+        const char *what;
+        bool pick;
+        std::optional<qint64> result;
+    } cases[] = {{"row picked", true, 70001}, {"closed without a pick", false, std::nullopt}};
+    for (const Case &k : cases) {
+        QString shownTable;
+        QTimer::singleShot(0, [&] {
+            auto *w = qobject_cast<DataTablesWindow *>(QApplication::activeModalWidget());
+            if (!w)
+                return;
+            shownTable = w->currentTable();
+            if (k.pick)
+                w->activateRow(0);
+            else
+                w->tryClose();
+        });
+        EXPECT_EQ(core::windows::pickDataTableRow(session, QStringLiteral("甲")), k.result) << k.what;
+        EXPECT_EQ(shownTable, QStringLiteral("甲")) << k.what;
+    }
 }
 
 TEST_F(WindowFixture, PendingEditsAreAskedForOnTabSwitchAndClose)

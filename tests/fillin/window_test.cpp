@@ -248,11 +248,11 @@ TEST_F(Window, CommandBarsAsBuiltAndCommandsNotCarriedYetSaySo)
 
     bars->trigger(cmd::Save);
     EXPECT_EQ(responder.script.lastText(), kNotAvailablePrefix + QStringLiteral("保存"));
-    // Captions are what counts: a linked template of another name asks to
-    // generate that bill.
-    bars->setLinkedTemplates({QStringLiteral("进账单")});
+    // Captions are what counts: an entry of another name generates a bill
+    // of that template.
+    bars->setLinkedTemplates({QStringLiteral("无此模板")});
     bars->generateMenu()->actions().front()->trigger();
-    EXPECT_EQ(responder.script.lastText(), kNotAvailablePrefix + QStringLiteral("进账单"));
+    EXPECT_EQ(responder.script.lastText(), missingTemplateMessage(QStringLiteral("无此模板")));
     const int calls = int(responder.script.calls().size());
     bars->trigger(cmd::Generate); // the face of the split button does nothing
     bars->trigger(cmd::First);    // disabled: nothing

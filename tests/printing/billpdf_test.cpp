@@ -21,24 +21,7 @@ protected:
         return tw::test::haveTestFont();
     }
 
-    // The words of page 1 with their boxes in millimetres.
-    QHash<QString, QRectF> words(const QString &pdf)
-    {
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-        p.waitForFinished(30000);
-        const QString out = QString::fromUtf8(p.readAllStandardOutput());
-        static const QRegularExpression re(QStringLiteral(
-            "xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)<"));
-        QHash<QString, QRectF> found;
-        const double mmPerPoint = 25.4 / 72;
-        for (auto it = re.globalMatch(out); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            found.insert(m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * mmPerPoint,
-                                               QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * mmPerPoint));
-        }
-        return found;
-    }
+    QHash<QString, QRectF> words(const QString &pdf) { return tw::test::pdfWords(pdf); }
 
     // The code zbar reads in a region of page 1 (mm) rendered at 300 dpi.
     QString readCode(const QString &pdf, const QRectF &mm)

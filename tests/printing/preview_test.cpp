@@ -1,3 +1,4 @@
+#include "fakebillwindow.h"
 #include "printsetup_fixture.h"
 #include "platform/print/surface.h"
 #include "printing/frmpreview.h"
@@ -12,27 +13,7 @@ using namespace tw::printing;
 
 namespace {
 
-class FakeBill : public BillRenderHost {
-public:
-    explicit FakeBill(QString caption) : caption_(std::move(caption)) { BillHosts::enrol(this); }
-    QString caption() const override { return caption_; }
-    void setPrintBackPic(bool on) override { backPic = on; }
-    void setPrintMoveSet(bool on) override { moveSet = on; }
-    void drawPrt(print::PrintSurface &s) override
-    {
-        ++draws;
-        s.startDoc();
-        s.drawLine(0, 0, backPic ? 100 : 50, 0);
-        s.endDoc();
-    }
-    bool setFieldPosition(const QString &, double, double) override { return false; }
-
-    bool backPic = false, moveSet = false;
-    int draws = 0;
-
-private:
-    QString caption_;
-};
+using FakeBill = test::FakeBillWindow;
 
 TEST(PreviewRules, PageAndZoomStatus)
 {

@@ -4,6 +4,10 @@
 #include "printing/billrender.h"
 #include "printing/fieldprintview.h"
 
+#include <QHash>
+#include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -11,6 +15,26 @@
 namespace tw::test {
 
 inline constexpr double kTwipsTolerance = 1e-6;
+
+// The words of a PDF with their boxes in millimetres from the sheet's
+// top-left corner (pdftotext -bbox); a word found twice keeps its last box.
+inline QHash<QString, QRectF> pdfWords(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression re(QStringLiteral(
+        "xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)<"));
+    QHash<QString, QRectF> found;
+    const double mmPerPoint = 25.4 / 72;
+    for (auto it = re.globalMatch(out); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        found.insert(m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) * mmPerPoint,
+                                           QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) * mmPerPoint));
+    }
+    return found;
+}
 
 // A field with a control at a print box (mm); the record's print box is the
 // same unless a test changes it.

@@ -17,19 +17,7 @@ using namespace tw::printing;
 
 namespace {
 
-class ManualTimer : public NudgeTimer {
-public:
-    void start(int ms) override { interval = ms, active = true; }
-    void stop() override { active = false; }
-    bool isActive() const override { return active; }
-    void tick(int n = 1)
-    {
-        for (int i = 0; i < n && active; ++i)
-            onTick();
-    }
-    int interval = 0;
-    bool active = false;
-};
+using test::ManualTimer;
 
 class Settings : public test::PrintSetupFixture {
 protected:

@@ -3,12 +3,28 @@
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "printing/printinglink.h"
+#include "printing/printsettings.h"
 
 #include <QDialog>
 
 // An account set of its own, fake printers ("Office Laser" the default,
 // "Dot Matrix"), scripted messages and the print windows' connection.
 namespace tw::test {
+
+// A nudge timer the test ticks by hand.
+class ManualTimer : public printing::NudgeTimer {
+public:
+    void start(int ms) override { interval = ms, active = true; }
+    void stop() override { active = false; }
+    bool isActive() const override { return active; }
+    void tick(int n = 1)
+    {
+        for (int i = 0; i < n && active; ++i)
+            onTick();
+    }
+    int interval = 0;
+    bool active = false;
+};
 
 class PrintSetupFixture : public PrintFixture {
 protected:

@@ -2,87 +2,22 @@
 #include "platform/settings.h"
 #include "templates/online_library.h"
 #include "templates/template_package.h"
+#include "httpfixture.h"
 #include "templatefixture.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
-#include <functional>
 
 using namespace tw;
 using namespace tw::templates;
 using namespace tw::templates::online;
+using tw::test::HttpFixture;
+using tw::test::waitFor;
 
 namespace {
 
 QString S(const char *s) { return QString::fromUtf8(s); }
-
-// A one-shot HTTP server on 127.0.0.1: records each request and answers it
-// with the response the test set.
-class HttpFixture : public QObject {
-public:
-    HttpFixture()
-    {
-        server.listen(QHostAddress::LocalHost, 0);
-        connect(&server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket *s = server.nextPendingConnection())
-                connect(s, &QTcpSocket::readyRead, this, [this, s] { onData(s); });
-        });
-    }
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()); }
-
-    // The raw response, then the connection is closed.
-    QByteArray response;
-    QByteArray lastRequest;
-    QByteArray lastBody;
-
-    static QByteArray ok(const QByteArray &body, bool withLength = true)
-    {
-        QByteArray r = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
-        if (withLength)
-            r += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
-        return r + "\r\n" + body;
-    }
-
-private:
-    void onData(QTcpSocket *s)
-    {
-        buffer_ += s->readAll();
-        const int end = buffer_.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        const QByteArray head = buffer_.left(end);
-        int length = 0;
-        for (const QByteArray &line : head.split('\n'))
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toInt();
-        if (buffer_.size() < end + 4 + length)
-            return;
-        lastRequest = head;
-        lastBody = buffer_.mid(end + 4, length);
-        buffer_.clear();
-        s->write(response);
-        s->disconnectFromHost();
-    }
-    QTcpServer server;
-    QByteArray buffer_;
-};
-
-bool waitFor(const std::function<bool()> &done, int ms = 10000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
 
 // ---- the texts --------------------------------------------------------------------
 

@@ -263,4 +263,22 @@ TEST_F(ReportFixture, ResetStartsANewDocument)
     EXPECT_EQ(texts(0).count("资料表"), 1);
 }
 
+TEST_F(ReportFixture, AnotherTableWithTwoHeaderRowsPagesTheSameWay)
+{
+    FakeSource src(100, {3000, 3000});
+    GridReport r(src, s);
+    r.setHeaderRows(2);
+    std::vector<std::pair<int, int>> drawn; // (first row, count) per band
+    r.setTableDrawer([&](print::PrintSurface &surface, const std::vector<GridColumn> &, const ColumnBand &band,
+                         RowSpan rows) {
+        drawn.push_back({rows.first, rows.count});
+        surface.addTable(QStringLiteral("3000|3000"), QStringLiteral("企业|银行"));
+        EXPECT_EQ(band.count, 2);
+    });
+    run(r);
+    EXPECT_EQ(r.rowsPerPage(), 45);
+    EXPECT_EQ(drawn, (std::vector<std::pair<int, int>>{{0, 45}, {45, 45}, {90, 10}}));
+    EXPECT_TRUE(texts(2).contains("企业") && texts(2).contains("【Corvane软件】"));
+}
+
 } // namespace

@@ -1,0 +1,250 @@
+#include "fillin/billsave.h"
+
+#include "fields/datetext.h"
+#include "fields/simage.h"
+#include "fillin/billfields.h"
+#include "fillin/choicebox.h"
+#include "fillin/fillinwindow.h"
+#include "fillin/host.h"
+#include "fillin/registerwindow.h"
+#include "platform/dates.h"
+#include "platform/messages.h"
+#include "platform/numtext.h"
+#include "templates/registertables.h"
+
+#include <QFile>
+#include <QHash>
+
+namespace tw::fillin {
+
+using templates::FieldRecord;
+using templates::FieldType;
+
+QString requiredFieldMessage(const QString &fieldName)
+{
+    return QLatin1Char('[') + fieldName + QStringLiteral("]已设置了必填,请输入数据！");
+}
+
+QString missingColumnMessage(const QString &fieldName, const QString &table)
+{
+    return QStringLiteral("票据登记表“%1”缺少字段“%2”的列，票据未保存。请在模板设计中重新保存该模板后再试！")
+        .arg(table, fieldName);
+}
+
+QString noRowToOverwriteMessage(const QString &table)
+{
+    return QStringLiteral("没有可覆盖的票据记录：票据查询窗口已关闭，或其当前记录不是“%1”中的票据。票据未保存！")
+        .arg(table);
+}
+
+QString saveFailedMessage(const QString &reason)
+{
+    return QStringLiteral("票据保存失败，数据未写入：") + reason;
+}
+
+namespace {
+
+bool isNumericColumn(db::ColumnType t)
+{
+    return t == db::ColumnType::Integer || t == db::ColumnType::Double || t == db::ColumnType::Currency;
+}
+
+bool isTextColumn(db::ColumnType t) { return t == db::ColumnType::Text || t == db::ColumnType::Memo; }
+
+// A text into a column of the given type: as it is into a text column, as
+// a number or a date only when it is one, else Null.
+QVariant typedValue(const QString &value, db::ColumnType column)
+{
+    if (isTextColumn(column))
+        return value;
+    if (isNumericColumn(column)) {
+        if (const std::optional<double> n = num::toNumber(value))
+            return *n;
+        return {};
+    }
+    if (column == db::ColumnType::DateTime) {
+        if (const std::optional<QDateTime> dt = dates::parse(value))
+            return dt->time() == QTime(0, 0) ? dates::toStorage(dt->date()) : dates::toStorage(*dt);
+        return {};
+    }
+    return {};
+}
+
+QString dateText(const QDateTime &dt, int style, const QString &formatStr)
+{
+    switch (style) {
+    case 5: return fields::formatDatePattern(dt, formatStr);
+    case 4: return dt.time().toString(QStringLiteral("HH:mm:ss"));
+    default: return dt.date().toString(QStringLiteral("yyyy-MM-dd"));
+    }
+}
+
+std::optional<QVariant> pictureValue(const FieldRecord &field, const QObject &control)
+{
+    const QString path = control.property("FilePath").toString();
+    if (path == fields::kEmbeddedPicture) {
+        if (field.image.isNull())
+            return std::nullopt;
+        return QVariant(field.image);
+    }
+    if (path.isEmpty())
+        return QVariant();
+    if (control.property("Embed").toInt() == 0)
+        return QVariant(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QVariant(file.readAll());
+}
+
+} // namespace
+
+std::optional<QVariant> registerValue(const FieldRecord &field, const QObject &control, db::ColumnType column)
+{
+    const std::optional<FieldType> type = field.type();
+    if (!type || !templates::isRegisterField(field))
+        return std::nullopt;
+    const QString value = control.property("Value").toString();
+    switch (*type) {
+    case FieldType::Image:
+        return pictureValue(field, control);
+    case FieldType::Date: {
+        const std::optional<QDateTime> dt = dates::parse(value);
+        if (!dt)
+            return QVariant();
+        return typedValue(dateText(*dt, control.property("DateStyle").toInt(), control.property("FormatStr").toString()),
+                          column);
+    }
+    default:
+        return typedValue(value, column);
+    }
+}
+
+// ---- the window ----------------------------------------------------------------
+
+namespace {
+
+// One column of the row to write.
+struct ColumnValue {
+    QString column;
+    QVariant value;
+};
+
+bool requiredChecked(FieldType type) { return type == FieldType::TextBox || type == FieldType::ComboBox; }
+
+} // namespace
+
+bool FillInWindow::Save()
+{
+    if (!loaded_)
+        return false;
+    const QString script = template_.script;
+    bool overwrite = false;
+    if (SqlForm) {
+        overwrite = true;
+    } else if (BatchPrt) {
+        const QString choice = askChoice(kSaveChoiceQuestion, kSaveNewCaption, kSaveCoverCaption, this);
+        if (choice == kResultNew) {
+            RunScript(script, QStringLiteral("BeforeNew"));
+        } else if (choice == kResultCover) {
+            RunScript(script, QStringLiteral("BeforeCover"));
+            overwrite = true;
+        } else {
+            return false;
+        }
+    } else {
+        RunScript(script, QStringLiteral("BeforeSave"));
+    }
+
+    // the field being edited gives up its input (its focus-out handling runs)
+    commitInput();
+
+    const QString table = templates::billRegisterTable(templateName());
+    try {
+        db::Connection conn = session_.openConnection();
+        QVariant id;
+        if (overwrite) {
+            RegisterWindow *reg = RegisterWindows::instance().first();
+            const bool ours = reg && !reg->caption().startsWith(templates::kBatchTablePrefix)
+                && templateOfCaption(reg->caption()) == templateName();
+            if (ours)
+                id = reg->currentValue(QStringLiteral("ID"));
+            const bool found = ours && !id.isNull() && conn.hasTable(table)
+                && db::toInt(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID=?").arg(db::q(table)), {id})) > 0;
+            if (!found) {
+                ui::warn(noRowToOverwriteMessage(table), this);
+                return false;
+            }
+        }
+
+        QHash<QString, db::ColumnType> columns;
+        for (const db::ColumnInfo &c : conn.columns(table))
+            columns.insert(c.name.toLower(), c.type);
+
+        std::vector<ColumnValue> row;
+        const std::vector<FieldRecord> records = fieldList(fields_);
+        for (const FieldRecord &f : records) {
+            const std::optional<FieldType> type = f.type();
+            QWidget *control = fieldControl(f.name);
+            if (!type || !control)
+                continue;
+            if (requiredChecked(*type) && control->property("Required").toBool()
+                && control->property("Text").toString().isEmpty()) {
+                ui::warn(requiredFieldMessage(f.name), this);
+                return false;
+            }
+            if (!templates::isRegisterField(f))
+                continue;
+            const auto column = columns.constFind(f.name.toLower());
+            if (column == columns.constEnd()) {
+                ui::warn(missingColumnMessage(f.name, table), this);
+                return false;
+            }
+            if (const std::optional<QVariant> v = registerValue(f, *control, *column))
+                row.push_back({f.name, *v});
+        }
+
+        QStringList names;
+        QVariantList values;
+        for (const ColumnValue &c : row) {
+            names << db::q(c.column);
+            values << c.value;
+        }
+        db::Transaction tx(conn);
+        if (overwrite) {
+            if (!names.isEmpty()) {
+                values << id;
+                conn.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE ID=?").arg(db::q(table), names.join(QStringLiteral("=?, "))),
+                          values);
+            }
+        } else if (names.isEmpty()) {
+            conn.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::q(table)));
+        } else {
+            QStringList marks;
+            for (qsizetype i = 0; i < names.size(); ++i)
+                marks << QStringLiteral("?");
+            conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(db::q(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                      values);
+        }
+        tx.commit();
+    } catch (const db::DbError &e) {
+        ui::error(saveFailedMessage(e.message()), this);
+        return false;
+    }
+    session_.notifyChanged(table);
+
+    if (BatchPrt) {
+        if (RegisterWindow *reg = RegisterWindows::instance().first()) {
+            const int position = reg->bookmark();
+            session_.setLoadCaption(reg->caption().left(4) + QStringLiteral(" - ") + templateName());
+            reg->AddTable();
+            reg->setBookmark(position);
+        }
+    }
+    RunScript(script, overwrite ? QStringLiteral("AfterCover")
+                                : (BatchPrt ? QStringLiteral("AfterNew") : QStringLiteral("AfterSave")));
+    return true;
+}
+
+} // namespace tw::fillin

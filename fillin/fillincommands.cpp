@@ -1,0 +1,194 @@
+#include "fillin/fillincommands.h"
+#include "core/windows.h"
+#include "fields/fieldcontrol.h"
+#include "fillin/billprinter.h"
+#include "fillin/commandbars.h"
+#include "fillin/datalinks.h"
+#include "fillin/datarows.h"
+#include "fillin/fillinwindow.h"
+#include "fillin/linkedbill.h"
+#include "fillin/linkplans.h"
+#include "fillin/registerwindow.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "templates/fieldrecord.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace tw::fillin {
+
+using templates::FieldColumn;
+using templates::fieldColumn;
+
+QString cannotStart(const QString &program) { return QStringLiteral("无法打开\"") + program + QStringLiteral("\"！"); }
+
+std::function<bool(const QString &)> &programStarter()
+{
+    static std::function<bool(const QString &)> start = [](const QString &program) {
+        return QProcess::startDetached(program, {});
+    };
+    return start;
+}
+
+namespace {
+
+// Twips per millimetre of the preview's paper.
+constexpr double kTwipsPerMm = 56.7;
+
+BillPrinter *printer() { return FillInWindow::printHooks().printer; }
+
+void runTemplateScript(FillInWindow &w, const QString &event) { w.RunScript(w.templateRecord().script, event); }
+
+void save(FillInWindow &w)
+{
+    if (w.Save())
+        ui::inform(kMsgSaved, &w);
+    w.RecalcFormulas();
+    AutoNumberAfterSave(w);
+}
+
+void print(FillInWindow &w)
+{
+    if (!printer()) {
+        w.notAvailable(QStringLiteral("打印"));
+        return;
+    }
+    w.SendKeyStroke();
+    runTemplateScript(w, QStringLiteral("BeforePrint"));
+    PrintBill(w);
+    w.RecalcFormulas();
+}
+
+void preview(FillInWindow &w)
+{
+    BillPrinter *p = printer();
+    if (!p) {
+        w.notAvailable(QStringLiteral("预览"));
+        return;
+    }
+    w.SendKeyStroke();
+    runTemplateScript(w, QStringLiteral("BeforePrint"));
+    w.ox = 0;
+    w.oy = 0;
+    const templates::TemplateRecord &t = w.templateRecord();
+    PreviewPage page;
+    page.widthTwips = t.pageWidth * kTwipsPerMm;
+    page.heightTwips = t.pageHeight * kTwipsPerMm;
+    p->drawPreview(w, page);
+    if (!w.PrintStopped) {
+        const PreviewShow show{kPreviewPrefix + w.templateName(), t.printBackground, 0};
+        if (p->showPreview(w, show))
+            PrintBill(w);
+    }
+    w.RecalcFormulas();
+}
+
+// The limit box's entry goes to the amount field that took the box: the
+// first entry "<无>" gives 0, the places 1, 2, …
+void setLimit(FillInWindow &w)
+{
+    QWidget *control = w.limitField().isEmpty() ? nullptr : w.fieldControl(w.limitField());
+    if (!control || w.commandIndex() < 0)
+        return;
+    control->setProperty("Quota", w.commandIndex());
+    w.RecalcFormulas();
+}
+
+void newBill(FillInWindow &w)
+{
+    runTemplateScript(w, QStringLiteral("BeforeCreateNew"));
+    w.NewBillReset();
+    runTemplateScript(w, QStringLiteral("AfterCreateNew"));
+}
+
+void navigate(FillInWindow &w, void (RegisterWindow::*move)())
+{
+    w.SendKeyStroke();
+    if (RegisterWindow *reg = RegisterWindows::instance().first())
+        (reg->*move)();
+    w.ShowBillStatus();
+}
+
+void linkPlans(FillInWindow &w)
+{
+    if (!runLinkPlans(w.session(), w.templateName(), &w))
+        return;
+    w.ReloadRecords();
+    LoadLinkedBills(w);
+    FillFromNewData(w);
+}
+
+void dataTables(FillInWindow &w)
+{
+    core::OpenRequest request{.name = core::windows::kDataTablesName, .caption = {}, .owner = &w, .modal = true};
+    for (const LinkedField &f : windowFields(w))
+        if (f.name == w.currentField) {
+            const bool set = !f.table.isEmpty() && f.table != templates::kNotSet;
+            request.members[core::windows::kSelTab] = set ? f.table : QString();
+            break;
+        }
+    request.members[core::windows::kRowNoEdit] = QStringLiteral("0");
+    w.session().open(request);
+}
+
+void saveData(FillInWindow &w)
+{
+    SaveDataRows(w);
+    w.ReloadRecords();
+}
+
+void calculator(FillInWindow &w)
+{
+    const QString program = settings::value(kCalculatorSetting).toString().trimmed();
+    if (program.isEmpty() || !programStarter()(program))
+        ui::warn(cannotStart(program), &w);
+}
+
+} // namespace
+
+void PrintBill(FillInWindow &w)
+{
+    BillPrinter *p = printer();
+    if (!p) {
+        w.notAvailable(QStringLiteral("打印"));
+        return;
+    }
+    const bool confirmed = p->printCopies(w);
+    if (confirmed && !w.PrintStopped) {
+        runTemplateScript(w, QStringLiteral("AfterPrint"));
+        AfterPrintSave(w);
+    }
+    w.PrintBackPic = false;
+}
+
+std::vector<core::Command> fillInCommands(FillInWindow &w)
+{
+    FillInWindow *win = &w;
+    auto run = [win](void (*f)(FillInWindow &)) { return [win, f] { f(*win); }; };
+    return {
+        {cmd::Save, QStringLiteral("保存"), {}, {}, run(save)},
+        {cmd::Print, QStringLiteral("打印"), {}, {}, run(print)},
+        {cmd::Preview, QStringLiteral("预览"), {}, {}, run(preview)},
+        {cmd::LimitBox, kLimitBoxCaption, {}, {}, run(setLimit)},
+        {cmd::NewBill, QStringLiteral("新开票"), {}, {}, run(newBill)},
+        {cmd::First, QStringLiteral("最前"), {}, {}, [win] { navigate(*win, &RegisterWindow::moveFirst); }},
+        {cmd::Previous, QStringLiteral("上一"), {}, {}, [win] { navigate(*win, &RegisterWindow::movePrevious); }},
+        {cmd::Next, QStringLiteral("下一"), {}, {}, [win] { navigate(*win, &RegisterWindow::moveNext); }},
+        {cmd::Last, QStringLiteral("最后"), {}, {}, [win] { navigate(*win, &RegisterWindow::moveLast); }},
+        {cmd::Query, QStringLiteral("票据查询"), QStringLiteral("票据查询"), {},
+         [win] { core::windows::openRegister(win->session(), QStringLiteral("票据查询"), win->templateName()); }},
+        {cmd::LinkPlans, QStringLiteral("设置关联方案"), {}, {}, run(linkPlans)},
+        {cmd::DataTables, QStringLiteral("资料表"), QStringLiteral("资料表"), {}, run(dataTables)},
+        {cmd::SaveData, QStringLiteral("保存资料"), {}, {}, run(saveData)},
+        {cmd::Exit, QStringLiteral("退出"), {}, {},
+         [win] {
+             win->hide();
+             win->close();
+         }},
+        {cmd::Generate, kGenerateCaption, {}, {}, [] {}},
+        {cmd::Calculator, QStringLiteral("计算器"), {}, {}, run(calculator)},
+    };
+}
+
+} // namespace tw::fillin

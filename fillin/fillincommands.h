@@ -1,0 +1,35 @@
+#pragma once
+#include "core/commands.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+// The commands of the fill-in window, matched by caption in the order of
+// the table; a caption that matches none names a linked template
+// (FillInWindow::execute).
+namespace tw::fillin {
+
+class FillInWindow;
+
+inline const QString kMsgSaved = QStringLiteral("保存成功！");
+inline const QString kPreviewPrefix = QStringLiteral("打印预览 - ");
+// The setting naming the calculator program that 计算器 starts.
+inline const QString kCalculatorSetting = QStringLiteral("Programs/Calculator");
+// "无法打开\"<program>\"！"
+QString cannotStart(const QString &program);
+
+// The window's command table.
+std::vector<core::Command> fillInCommands(FillInWindow &w);
+
+// PrintBill: the print run through the window's bill printer, then, only
+// when the print settings were confirmed and no empty required field
+// stopped the drawing, the template script's "AfterPrint" and the
+// after-print saving; PrintBackPic is cleared. Without a printer it says
+// that printing is not available yet.
+void PrintBill(FillInWindow &w);
+
+// How 计算器 starts a program (tests replace it); false when it could not.
+std::function<bool(const QString &program)> &programStarter();
+
+} // namespace tw::fillin

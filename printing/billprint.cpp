@@ -1,0 +1,168 @@
+#include "printing/billprint.h"
+
+#include "core/window_registry.h"
+#include "core/windows.h"
+#include "platform/numtext.h"
+#include "platform/print/printers.h"
+#include "platform/print/surface.h"
+#include "platform/units.h"
+#include "printing/frmpreview.h"
+#include "printing/printschemes.h"
+#include "printing/settingswindows.h"
+#include "templates/templaterecord.h"
+
+#include <cmath>
+
+namespace tw::printing {
+
+RenderResult DrawPrt(BillPrintHost &host, print::PrintSurface &surface, const BillBackground &background)
+{
+    RenderOptions o;
+    const PrintOffsets offsets = host.offsets();
+    o.ox = offsets.ox;
+    o.oy = offsets.oy;
+    o.printBackPic = host.printBackPic();
+    o.moveMode = host.printMoveSet();
+    const RenderResult r = renderBill(surface, background, host.fieldViews(), o);
+    host.setPrintStopped(r.stopped);
+    return r;
+}
+
+RenderResult DrawPrt(BillPrintHost &host, print::PrintSurface &surface)
+{
+    return DrawPrt(host, surface, billBackground(host.templateRecord()));
+}
+
+AskPrintSettings printSettingsDialog()
+{
+    return [](const QString &caption) -> std::optional<SettingsChoice> {
+        FrmPrintSettings dialog(accountSetConnection());
+        dialog.setWindowTitle(caption);
+        dialog.PaperStyle = false;
+        runModal(dialog);
+        if (!dialog.ResultDlg)
+            return std::nullopt;
+        SettingsChoice c;
+        c.printer = dialog.PrtName;
+        c.paper = dialog.PaperName;
+        c.landscape = dialog.PaperLandscape;
+        c.feed = dialog.LoadPaper;
+        c.rightMove = dialog.RightMove;
+        c.downMove = dialog.BottomMove;
+        c.copies = dialog.CopyMost;
+        return c;
+    };
+}
+
+namespace {
+// The chosen printer's scheme; a printer without one keeps the scheme
+// defaults (the dialog offers only printers with a scheme).
+PrintScheme schemeOf(const ConnectionSource &source, const QString &printer)
+{
+    if (!source)
+        return {};
+    db::Connection c = source();
+    return PrintSchemes(c).find(printer).value_or(PrintScheme{});
+}
+} // namespace
+
+void PrintBill(BillPrintHost &host, const BillPrintServices &services)
+{
+    print::PrinterCatalog &printers = services.printers ? *services.printers : print::printers();
+    const ConnectionSource source = services.connection ? services.connection : accountSetConnection();
+    const AskPrintSettings ask = services.askSettings ? services.askSettings : printSettingsDialog();
+
+    const QString name = host.templateName();
+    const std::optional<SettingsChoice> choice = ask(QStringLiteral("打印设置 - ") + name);
+    if (!choice)
+        return;
+
+    const templates::TemplateRecord t = host.templateRecord();
+    FrmPreview &preview = FrmPreview::instance();
+    preview.PrtBack = t.printBackground;
+    host.setPrintBackPic(false);
+    print::PrintSurface &s = preview.VSPrinter1();
+
+    const PrintScheme scheme = schemeOf(source, choice->printer);
+    s.setMarginLeft(scheme.pageMargins.left());
+    s.setMarginRight(scheme.pageMargins.right());
+    s.setMarginTop(scheme.pageMargins.top());
+    s.setMarginBottom(scheme.pageMargins.bottom());
+    s.setDevice(choice->printer);
+    if (const int code = NumberPrt(printers, name); code != 0)
+        s.setPaperSize(code);
+    s.setOrientation(choice->landscape ? 1 : 0);
+
+    OffsetInput in;
+    in.landscape = s.orientation() == 1;
+    in.scheme = scheme;
+    in.rightMove = choice->rightMove;
+    in.bottomMove = choice->downMove;
+    in.feed = choice->feed;
+    in.paperHeightTwips = s.paperHeight();
+    in.pageHeight = t.pageHeight;
+    host.setOffsets(printOffsets(in));
+
+    const BillBackground background = billBackground(t);
+    for (int copy = 1; copy <= choice->copies; ++copy) {
+        if (!DrawPrt(host, s, background).stopped)
+            s.printDoc(false);
+    }
+    FrmPreview::unload();
+
+    if (host.printStopped())
+        return;
+    host.runScript(t.script, QStringLiteral("AfterPrint"));
+    host.afterPrintSave();
+}
+
+void PreviewBill(BillPrintHost &host, const BillPrintServices &services)
+{
+    const templates::TemplateRecord t = host.templateRecord();
+    host.setOffsets({0, 0});
+    FrmPreview &preview = FrmPreview::instance();
+    print::PrintSurface &s = preview.VSPrinter1();
+    s.setDevice(QStringLiteral("DISPLAY"));
+    s.setPaperSize(print::UserPaperSize);
+    s.setPaperHeight(units::mmToTwips(t.pageHeight));
+    s.setPaperWidth(units::mmToTwips(t.pageWidth));
+    DrawPrt(host, s);
+    preview.setWindowTitle(kPreviewCaption + QStringLiteral(" - ") + host.templateName());
+    preview.PrtBack = t.printBackground;
+    preview.PrtStyle = 0;
+    if (host.printStopped())
+        return;
+    if (preview.showPreview(true))
+        PrintBill(host, services);
+}
+
+int movePaperWidth(const QStringList &driverPaperNames, const QString &feed, double pageHeight)
+{
+    const double widest = driverPaperNames.contains(QStringLiteral("A3")) ? 297 : 210;
+    if (feed == kFeedLeft)
+        return int(num::roundHalfEven(widest - pageHeight));
+    if (feed == kFeedMiddle)
+        return int(std::trunc(num::roundHalfEven(widest - pageHeight) / 2));
+    return 0;
+}
+
+int MovePaperWidth(print::PrinterCatalog &printers, const templates::TemplateRecord &t)
+{
+    const QString printer = printers.defaultPrinter();
+    const QStringList names = printer.isEmpty() ? QStringList() : printers.driverPaperNames(printer);
+    return movePaperWidth(names, t.paperFeed, t.pageHeight);
+}
+
+void DeleteTemplatePaper(print::PrinterCatalog &printers, const QString &templateName,
+                         const core::WindowRegistry &windows)
+{
+    if (NumberPrt(printers, templateName) <= 0)
+        return;
+    if (windows.isLoaded(core::windows::kRegisterName))
+        return;
+    if (printers.defaultPrinter().isEmpty())
+        return;
+    printers.deletePaperForm(templateName);
+}
+
+} // namespace tw::printing

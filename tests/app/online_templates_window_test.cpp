@@ -1,0 +1,80 @@
+#include "app/template_import.h"
+#include "core/modal.h"
+#include "core/session.h"
+#include "core/windows.h"
+#include "platform/db.h"
+#include "platform/messages.h"
+#include "platform/settings.h"
+#include "templates/online_library_window.h"
+#include "templates/template_package.h"
+#include "templates/templaterecord.h"
+#include "templates/httpfixture.h"
+#include "testsupport.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QPushButton>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+using namespace tw;
+using namespace tw::templates::online;
+
+namespace {
+
+QString S(const char *s) { return QString::fromUtf8(s); }
+
+// The window as the main window's search opens it: the search text and the
+// folder as members; a replaced template goes as 删除票据 removes one.
+TEST(OnlineTemplatesWindow, OpenedThroughTheRegistryImportsIntoTheFolderGiven)
+{
+    test::Scratch scratch;
+    const QString path = scratch.copyAccountSet(S("t.KVB"));
+    db::Connection target(path);
+    db::Connection source(scratch.copyAccountSet(S("s.KVB")));
+    const QString packageFile = scratch.path(S("p.T13"));
+    templates::writeTemplatePackage(source, S("现金支票"), packageFile);
+    QFile f(packageFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    target.exec(S("INSERT INTO \"批量套打_现金支票\" (ID) VALUES (9)"));
+
+    test::HttpFixture http;
+    http.response = test::HttpFixture::ok(S("现金支票|2013-05-07|210|99|%1/a.jpg").arg(http.address()).toUtf8());
+    http.responses["/a.T13"] = test::HttpFixture::ok(f.readAll());
+
+    settings::setValue(kServerSetting, http.address());
+    core::Session session;
+    session.setDataSource(path);
+    session.setConStr(db::buildConStr(path));
+    app::registerOnlineTemplatesWindow(session);
+    QString cellText;
+    QString caption;
+    core::setModalRunner([&](QDialog &dialog) {
+        auto &w = dynamic_cast<LibraryWindow &>(dialog);
+        caption = w.windowTitle();
+        if (!test::waitFor([&] { return w.grid()->rowCount() == 1; }))
+            return;
+        w.cellClicked(0, ColDownload);
+        test::waitFor([&] { return w.grid()->item(0, ColDownload)->text().startsWith(S("下载并")); });
+        cellText = w.grid()->item(0, ColDownload)->text();
+        w.cancelButton()->click();
+    });
+    ui::ScopedResponder r;
+    r.script.answer(ui::Answer::Yes);
+    core::OpenRequest request;
+    request.name = core::windows::kOnlineTemplatesName;
+    request.modal = true;
+    request.members = {{core::windows::kFindText, S("支票")}, {core::windows::kImportFolder, S("新票夹")}};
+    EXPECT_TRUE(session.open(request).available);
+    core::setModalRunner({});
+    settings::remove(kServerSetting);
+
+    EXPECT_EQ(caption, S("云端在线模板"));
+    EXPECT_EQ(cellText, S("下载并导入成功"));
+    EXPECT_EQ(http.lastRequest.startsWith("GET /a.T13"), true);
+    EXPECT_EQ(r.script.texts(), QStringList{S("模板\"现金支票\"已存在，是否覆盖？")});
+    EXPECT_EQ(templates::loadTemplate(target, S("现金支票"))->folder, S("新票夹"));
+    EXPECT_EQ(db::toInt(target.scalar(S("SELECT count(*) FROM \"批量套打_现金支票\""))), 0);
+}
+
+} // namespace

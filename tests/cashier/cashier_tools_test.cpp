@@ -1,0 +1,233 @@
+#include "cashier/book_view_window.h"
+#include "cashier/cashier_tools.h"
+#include "cashier/cashier_windows.h"
+#include "cashier/entry_window.h"
+#include "cashier_fixture.h"
+#include "core/modal.h"
+#include "core/report_runner.h"
+#include "platform/messages.h"
+#include "platform/print/printers.h"
+#include "platform/print/surface.h"
+#include "platform/xls/workbook.h"
+#include "datatables/import_core.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace tw;
+using namespace tw::cashier;
+
+namespace {
+
+class FakePreview : public core::ReportPreview {
+public:
+    print::PrintSurface &surface() override { return surface_; }
+    void show(QWidget *) override { ++shown; }
+    print::PrintSurface surface_;
+    int shown = 0;
+};
+
+QStringList pageTexts(const print::PrintPage &page)
+{
+    QStringList out;
+    for (const print::Op &op : page.ops)
+        if (const auto *t = std::get_if<print::TextOp>(&op))
+            out << t->text;
+    return out;
+}
+
+struct CashierTools : CashierFixture {
+    core::Session session;
+    Panes panes;
+    ui::ScopedResponder responder;
+    FakePreview preview;
+    std::unique_ptr<print::PdfPrinters> printers;
+    std::unique_ptr<print::ScopedPrinters> scope;
+    int cancelAfter = -1;
+
+    void SetUp() override
+    {
+        CashierFixture::SetUp();
+        printers = std::make_unique<print::PdfPrinters>(scratch.path(QString()));
+        scope = std::make_unique<print::ScopedPrinters>(printers.get());
+        session.setConStr(db::buildConStr(c.path()));
+        session.setDataSource(c.path());
+        panes.texts[core::StatusPanes::Period] = QStringLiteral("2013年02月");
+        panes.texts[core::StatusPanes::Company] = QStringLiteral("示例公司");
+        session.setPanes(&panes);
+        session.setUser(QStringLiteral("出纳员"));
+        registerCashierWindows(session);
+        core::setReportPreview(&preview);
+        core::setModalRunner([this](QDialog &d) {
+            auto *p = dynamic_cast<core::ReportProgressDialog *>(&d);
+            ASSERT_TRUE(p);
+            for (int n = 0; p->timerOn() && n != cancelAfter; ++n)
+                p->tick();
+            if (p->timerOn())
+                p->cancel();
+        });
+        account(QStringLiteral("现金"), QStringLiteral("1001"), 100, 0, QDate(2013, 1, 1));
+        for (int i = 1; i <= 3; ++i)
+            row(QStringLiteral("现金日记账"), QStringLiteral("1001"), QDate(2013, 2, i), 10 * i, 0);
+    }
+    void TearDown() override
+    {
+        core::setModalRunner({});
+        core::setReportPreview(nullptr);
+        if (FrmEntry *e = sharedEntryWindow(session)) {
+            e->EntryChanged = false;
+            e->records().cancelBatch();
+            delete e;
+        }
+        delete sharedBookView(session, false);
+    }
+    FrmBookView *journal()
+    {
+        FrmBookView *book = sharedBookView(session, true);
+        book->members.myAcc = QStringLiteral("1001");
+        book->members.beginDate = QStringLiteral("2013-01-01");
+        book->members.endDate = QStringLiteral("2013-12-31");
+        book->setWindowTitle(QStringLiteral("现金日记账"));
+        book->AddTable();
+        return book;
+    }
+};
+
+} // namespace
+
+TEST_F(CashierTools, BookViewPrintsAndPreviewsItsGridWithThePageSetupOfItsCaption)
+{
+    FrmBookView *book = journal();
+    c.exec(QStringLiteral("INSERT INTO \"页面设置\" (\"所属窗体\", \"横向\", \"页宽\", \"页高\") VALUES (?, 1, 16838, 11906)"),
+           {QStringLiteral("现金日记账")});
+
+    cancelAfter = 1; // the set-up only
+    book->RunBookCommand(QStringLiteral("预览"));
+    EXPECT_EQ(preview.shown, 0);
+    cancelAfter = -1;
+    book->RunBookCommand(QStringLiteral("预览"));
+    EXPECT_EQ(preview.shown, 1);
+    EXPECT_EQ(preview.surface_.orientation(), 1);
+    ASSERT_FALSE(preview.surface_.pages().empty());
+    const QStringList texts = pageTexts(preview.surface_.pages()[0]);
+    for (const char *t : {"现金日记账", "单位名称：示例公司", "第1页", "操作员：出纳员", "余额"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
+
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed";
+    book->RunBookCommand(QStringLiteral("打印"));
+    ASSERT_EQ(printers->jobs().size(), 1);
+    QProcess p;
+    p.start(tool, {printers->jobs()[0].path, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    // The CJK face maps some ideographs to their radical forms in the text layer.
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    for (const char *t : {"现金日记账", "单位名称：示例公司", "摘要"})
+        EXPECT_TRUE(out.contains(QString::fromUtf8(t).normalized(QString::NormalizationForm_KC))) << t;
+}
+
+TEST_F(CashierTools, EntryGridPreviewsAndExportsItsShownColumns)
+{
+    journal();
+    FrmEntry *w = openEntryWindow(session, QString(), QStringLiteral("现金日记账录入"));
+    ASSERT_TRUE(w);
+    for (int i = 0; i < 3; ++i)
+        w->RunEntryCommand(QStringLiteral("新增"));
+    w->records().setValue(0, QStringLiteral("借方金额"), 1234.5);
+
+    w->RunEntryCommand(QStringLiteral("预览"));
+    EXPECT_EQ(preview.shown, 1);
+    QStringList texts; // the columns go on over a second page
+    for (const print::PrintPage &page : preview.surface_.pages())
+        texts << pageTexts(page);
+    EXPECT_TRUE(texts.contains(QStringLiteral("现金日记账录入")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("1,234.50")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("现金日记账"))); // 所属窗体 is hidden
+
+    const QString path = scratch.path(QStringLiteral("entry.xls"));
+    responder.script.answerText(path);
+    w->RunEntryCommand(QStringLiteral("导出"));
+    EXPECT_EQ(responder.script.calls()[0].file.fileName, QStringLiteral("现金日记账录入"));
+    EXPECT_EQ(responder.script.lastText(), QStringLiteral("导出\"") + path + QStringLiteral("\"成功！"));
+    const auto book = xls::readWorkbook(path);
+    ASSERT_TRUE(book);
+    const xls::Sheet &sheet = book->sheets.at(0);
+    EXPECT_EQ(sheet.lastRow, 4);
+    EXPECT_EQ(sheet.text(1, 1), QStringLiteral("序号"));
+    EXPECT_EQ(sheet.text(1, 2), QStringLiteral("日期"));
+    EXPECT_EQ(sheet.text(2, 2), QStringLiteral("2013-2-28"));
+    QStringList titles;
+    for (int col = 1; col <= sheet.lastColumn; ++col)
+        titles << sheet.text(1, col);
+    EXPECT_FALSE(titles.contains(QStringLiteral("ID")));
+    EXPECT_FALSE(titles.contains(QStringLiteral("制单人")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("借方金额")));
+    EXPECT_TRUE(std::find(sheet.rows[1].begin(), sheet.rows[1].end(), QStringLiteral("1,234.50")) != sheet.rows[1].end());
+
+    // A cancelled save dialog writes nothing and says nothing.
+    responder.script.clear();
+    responder.script.cancel();
+    w->RunEntryCommand(QStringLiteral("导出"));
+    EXPECT_EQ(responder.script.calls().size(), 1u);
+}
+
+TEST_F(CashierTools, TwoHeaderRowsExportSpanTitlesAboveFieldNames)
+{
+    BookSheet sheet;
+    sheet.headerRows = 2;
+    for (const char *h : {"企业未达账", "企业日期", "银行未达账", "银行金额"})
+        sheet.grid.columns.push_back({QString::fromUtf8(h), 1500, grid::ColumnAlign::Left});
+    sheet.grid.rows = {{QStringLiteral("a"), QStringLiteral("2013-1-5"), QStringLiteral("b"), QStringLiteral("9.00")}};
+    sheet.spans = {{0, 2}, {2, 2}};
+    EXPECT_EQ(bookHeaderRows(sheet)[1],
+              (QStringList{QStringLiteral("项目"), QStringLiteral("日期"), QStringLiteral("项目"), QStringLiteral("金额")}));
+
+    const QString path = scratch.path(QStringLiteral("adjust.xls"));
+    QString error;
+    ASSERT_TRUE(exportBookSheet(sheet, path, &error)) << error.toStdString();
+    const auto book = xls::readWorkbook(path);
+    ASSERT_TRUE(book);
+    const xls::Sheet &s = book->sheets.at(0);
+    EXPECT_EQ(s.lastRow, 3);
+    EXPECT_EQ(s.text(1, 1), QStringLiteral("企业未达账"));
+    EXPECT_EQ(s.text(2, 1), QStringLiteral("项目"));
+    EXPECT_EQ(s.text(2, 4), QStringLiteral("金额"));
+    EXPECT_EQ(s.text(3, 4), QStringLiteral("9.00"));
+
+    // A failed write is reported, never as success.
+    EXPECT_FALSE(exportBookSheet(sheet, scratch.path(QStringLiteral("missing/dir/x.xls")), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(CashierTools, ImportedRowsJoinTheBatchWithTheEntryDefaults)
+{
+    journal();
+    FrmEntry *w = openEntryWindow(session, QString(), QStringLiteral("现金日记账录入"));
+    ASSERT_TRUE(w);
+    xls::SheetData data;
+    data.rows = {{QStringLiteral("序号"), QStringLiteral("摘要"), QStringLiteral("借方金额")},
+                 {QStringLiteral("9"), QStringLiteral("房租"), QStringLiteral("500")},
+                 {QStringLiteral("9"), QStringLiteral("水费"), QStringLiteral("abc")}};
+    const QString path = scratch.path(QStringLiteral("in.xls"));
+    ASSERT_TRUE(xls::writeWorkbook(path, data));
+
+    datatables::ImportCore core;
+    core.actForm = datatables::kActEntry;
+    ASSERT_EQ(core.openWorkbook(path), datatables::ImportCore::Open::Loaded);
+    core.applyTitleRow(true, 0);
+    core.mapping = {{QStringLiteral("摘要"), QString()}, {QStringLiteral("借方金额"), QString()}};
+    core.matchColumnNames();
+    EntryImportTarget target(w->records(), w->newRowContext());
+    QStringList lines;
+    core.run(target, {1, core.lastDataRow()}, false, lines);
+
+    // The row whose amount is not a number is refused; the other keeps the defaults.
+    ASSERT_EQ(w->records().rowCount(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(w->records().text(0, QStringLiteral("摘要")), QStringLiteral("房租"));
+    EXPECT_EQ(w->records().value(0, QStringLiteral("借方金额")).toDouble(), 500);
+    EXPECT_EQ(w->records().value(0, QStringLiteral("序号")).toInt(), 1);
+    EXPECT_EQ(w->records().text(0, QStringLiteral("所属窗体")), QStringLiteral("现金日记账"));
+    EXPECT_EQ(w->records().text(0, QStringLiteral("制单人")), QStringLiteral("出纳员"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"出纳凭证\"")).toInt(), 3); // nothing saved yet
+}

@@ -1,0 +1,121 @@
+#pragma once
+#include "fillin/fillinwindow.h"
+#include "fillin/registerwindow.h"
+#include "fillinfixture.h"
+#include "templates/templaterecord.h"
+
+#include <QApplication>
+#include <QVariantMap>
+
+namespace tw::test::fillin {
+
+// A register window over the rows of a table: a row position, the grid's
+// headers, and what the fill-in window asked of it.
+struct FakeRegister : tw::fillin::RegisterWindow {
+    FakeRegister(QString caption, db::Connection *conn = nullptr, QString table = {})
+        : text(std::move(caption)), conn_(conn), table_(std::move(table))
+    {
+        reload();
+        tw::fillin::RegisterWindows::instance().add(this);
+    }
+    ~FakeRegister() override { tw::fillin::RegisterWindows::instance().remove(this); }
+
+    void reload()
+    {
+        if (!conn_ || table_.isEmpty())
+            return;
+        rows.clear();
+        const db::ResultSet rs = conn_->query(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(db::q(table_)));
+        for (int r = 0; r < rs.size(); ++r) {
+            QVariantMap row;
+            for (int c = 0; c < rs.columns.size(); ++c)
+                row.insert(rs.columns.at(c), rs.value(r, c));
+            rows.push_back(row);
+        }
+        if (headers.isEmpty() && !rows.empty())
+            headers = rows.front().keys();
+    }
+
+    QString caption() const override { return text; }
+    QVariant currentValue(const QString &column) const override
+    {
+        return pos >= 1 && pos <= int(rows.size()) ? rows[size_t(pos - 1)].value(column) : QVariant();
+    }
+    int bookmark() const override { return pos; }
+    void setBookmark(int position) override { pos = position; }
+    int recordCount() const override { return int(rows.size()); }
+    void moveFirst() override { pos = 1; }
+    void movePrevious() override { --pos; }
+    void moveNext() override { ++pos; }
+    void moveLast() override { pos = int(rows.size()); }
+    QStringList gridHeaders() const override { return headers; }
+    void setRowHighlight(bool wholeRow) override { highlight = wholeRow; }
+    void selectGridRow(int row) override { selected = row; }
+    void AddTable() override
+    {
+        ++addTables;
+        reload();
+        pos = 1; // a requery starts at the first row
+    }
+
+    QString text;
+    std::vector<QVariantMap> rows;
+    QStringList headers;
+    int pos = 1;
+    bool highlight = false;
+    int selected = 0;
+    int addTables = 0;
+
+private:
+    db::Connection *conn_;
+    QString table_;
+};
+
+// A fill-in window on fixture templates; every window is deleted at the end.
+class BillFixture : public FillInFixture {
+protected:
+    void TearDown() override
+    {
+        for (tw::fillin::FillInWindow *w : tw::fillin::FillInWindow::loadedWindows())
+            delete w;
+        FillInFixture::TearDown();
+    }
+
+    void setTemplateText(const QString &name, templates::TemplateColumn column, const QString &text)
+    {
+        conn->exec(QStringLiteral("UPDATE 票据模板表 SET %1=? WHERE 票据模板名称=?").arg(db::q(templates::templateColumn(column))),
+                   {text, name});
+    }
+
+    QWidget *control(tw::fillin::FillInWindow *w, const char *field) const
+    {
+        return w->fieldControl(QString::fromUtf8(field));
+    }
+    QString value(tw::fillin::FillInWindow *w, const char *field) const
+    {
+        QWidget *c = control(w, field);
+        return c ? c->property("Value").toString() : QStringLiteral("<none>");
+    }
+    void setValue(tw::fillin::FillInWindow *w, const char *field, const QString &v) const
+    {
+        control(w, field)->setProperty("Value", v);
+    }
+
+    // The rows of a table, each as "column=value" joined by "|", in ID order.
+    QStringList rowsOf(const QString &table, const QStringList &columns)
+    {
+        QStringList out;
+        const db::ResultSet rs = conn->query(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(db::q(table)));
+        for (int r = 0; r < rs.size(); ++r) {
+            QStringList parts;
+            for (const QString &c : columns) {
+                const QVariant v = rs.value(r, c);
+                parts << (v.isNull() ? QStringLiteral("Null") : db::toText(v));
+            }
+            out << parts.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+};
+
+} // namespace tw::test::fillin
