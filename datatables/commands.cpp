@@ -3,6 +3,7 @@
 #include "datatables/catalogue.h"
 #include "platform/grid/grid_proxy.h"
 #include "platform/grid/grid_snapshot.h"
+#include "platform/grid/grid_view.h"
 #include "platform/xls/grid_export.h"
 #include "platform/messages.h"
 

@@ -9,9 +9,9 @@
 #include "datatables/commands.h"
 #include "datatables/filter_spec.h"
 #include "datatables/import_wizard.h"
+#include "fillin/fillincommands.h"
 #include "platform/grid/grid_report.h"
 #include "platform/messages.h"
-#include "platform/settings.h"
 #include "registers/register_exchange.h"
 #include "registers/register_window.h"
 
@@ -20,7 +20,6 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -306,12 +305,7 @@ void RegisterCommands::numberRegistration()
 
 void RegisterCommands::batchPrint() { core::openBatchPrint(session_, form_.templateName(), form_, &form_); }
 
-void RegisterCommands::calculator()
-{
-    const QString program = settings::value(kCalculatorSetting, kDefaultCalculator).toString();
-    if (program.isEmpty() || !QProcess::startDetached(program, {}))
-        ui::warn(QStringLiteral("无法打开\"") + program + QStringLiteral("\"！"), &form_);
-}
+void RegisterCommands::calculator() { fillin::startCalculator(&form_); }
 
 // ---- 数据转入 ----------------------------------------------------------------------------
 

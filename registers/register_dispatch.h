@@ -23,8 +23,6 @@ namespace tw::registers {
 class RegisterForm;
 
 inline const QString kMsgSaved = QStringLiteral("保存成功！");
-inline const QString kCalculatorSetting = QStringLiteral("Calculator");
-inline const QString kDefaultCalculator = QStringLiteral("CALC.EXE");
 
 class RegisterCommands : public QObject {
     Q_OBJECT

@@ -8,6 +8,8 @@
 #include "core/rights.h"
 #include "core/windows.h"
 #include "datatables/import_wizard.h"
+#include "fillin/fillincommands.h"
+#include "platform/settings.h"
 #include "platform/grid/frozen_columns.h"
 #include "platform/print/printers.h"
 #include "platform/print/surface.h"
@@ -249,6 +251,7 @@ TEST(RegisterRights, GuardedCommandsAskTheModesRightMapped)
         {"导出", "票据管理", "票据查询_导出", "票据查询_导出"},
         {"导出", "单票汇总", "票据查询_汇总", "单票汇总_导出"},
         {"导出", "多票联查", "多票联查", "多票联查"},
+        {"导出", "多票汇总", "多票联查", "多票联查"},
         {"导入", "批量套打", "批量套打_导入", "批量套打_导入"},
         {"删除行", "票据管理", "票据查询_删除", "票据查询_删除"},
         {"票据汇总", "票据管理", "票据查询_汇总", "票据查询_汇总"},
@@ -557,6 +560,25 @@ TEST_F(RegisterCommandsTest, SortOffersTheFieldColumnsAndFilterTheirTypes)
     run(*f, QStringLiteral("过滤"));
     EXPECT_EQ(filterSeen.members.at(w::kColumns), "票据号码\n出票\n报销\n核销\n作废\n客户\n单价\n数量");
     EXPECT_EQ(filterSeen.members.at(w::kCmbType), "文本\n文本\n文本\n文本\n文本\n文本\n数字\n数字");
+}
+
+TEST_F(RegisterCommandsTest, CalculatorStartsTheFillInSettingsProgram)
+{
+    QStringList started;
+    auto saved = tw::fillin::programStarter();
+    tw::fillin::programStarter() = [&started](const QString &p) {
+        started << p;
+        return true;
+    };
+    settings::setValue(tw::fillin::kCalculatorSetting, QStringLiteral("/usr/bin/计算"));
+    auto f = open(QStringLiteral("票据查询 - 发票"));
+    run(*f, QStringLiteral("计算器"));
+    EXPECT_EQ(started, QStringList{"/usr/bin/计算"});
+    settings::remove(tw::fillin::kCalculatorSetting);
+    responder.script.clear();
+    run(*f, QStringLiteral("计算器"));
+    EXPECT_EQ(responder.script.lastText(), tw::fillin::cannotStart(QString()));
+    tw::fillin::programStarter() = saved;
 }
 
 // ---- find and replace ----------------------------------------------------------------------
