@@ -2,6 +2,7 @@
 // marks and colours, the dispatch of 保存, 取消, the row copies, batch
 // printing and the summary window, find and replace, import and export,
 // frozen columns, page setup and printing, and the status colours dialog.
+#include "fake_report_preview.h"
 #include "core/modal.h"
 #include "core/register_rows.h"
 #include "core/report_runner.h"
@@ -38,13 +39,7 @@ namespace w = core::windows;
 
 namespace {
 
-class FakePreview : public core::ReportPreview {
-public:
-    print::PrintSurface &surface() override { return surface_; }
-    void show(QWidget *) override { ++shown; }
-    print::PrintSurface surface_;
-    int shown = 0;
-};
+using tw::test::FakePreview;
 
 QStringList visibleTitles(const BarPlan &plan)
 {
