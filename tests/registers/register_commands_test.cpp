@@ -555,6 +555,14 @@ TEST_F(RegisterCommandsTest, SortOffersTheFieldColumnsAndFilterTheirTypes)
     run(*f, QStringLiteral("过滤"));
     EXPECT_EQ(filterSeen.members.at(w::kColumns), "票据号码\n出票\n报销\n核销\n作废\n客户\n单价\n数量");
     EXPECT_EQ(filterSeen.members.at(w::kCmbType), "文本\n文本\n文本\n文本\n文本\n文本\n数字\n数字");
+
+    // Confirmed with an empty condition: the filter goes, every row shows.
+    f->applyFilter(QStringLiteral(" WHERE \"单价\" >= ?"), {4});
+    ASSERT_EQ(f->proxy()->rowCount(), 2);
+    fakeWindow(w::kFilterDialogName, {true, true, {{w::kSqlResult, QString()}, {w::kFilterRows, QString()}}});
+    run(*f, QStringLiteral("过滤"));
+    EXPECT_TRUE(f->FilterStr.isEmpty());
+    EXPECT_EQ(f->proxy()->rowCount(), 5);
 }
 
 TEST_F(RegisterCommandsTest, CalculatorStartsTheFillInSettingsProgram)
@@ -620,6 +628,11 @@ TEST_F(RegisterCommandsTest, FindMarksAndReplaceWritesPendingValues)
     answer = {{w::kFindTxt, "zzz"}, {w::kReplaceTxt, "9"}, {w::kColReplace, "-1"}, {w::kColStr, "数量"}};
     run(*f, QStringLiteral("替换"));
     EXPECT_EQ(column(*f, QStringLiteral("数量")), QStringList(5, QStringLiteral("9")));
+
+    // 全列替换 without a chosen column: the ordinary replacement.
+    answer = {{w::kFindTxt, "2-2"}, {w::kReplaceTxt, "3"}, {w::kMatchStr, "-1"}, {w::kColReplace, "-1"}, {w::kColStr, ""}};
+    run(*f, QStringLiteral("替换"));
+    EXPECT_EQ(column(*f, QStringLiteral("客户")), (QStringList{"22", "223", "AB", "3", "丁"}));
 
     // Letters refused by a number column: reported, those cells unchanged.
     responder.script.clear();
