@@ -4,6 +4,7 @@
 #include "core/modal.h"
 #include "core/session.h"
 #include "platform/db.h"
+#include "platform/grid/header_picture.h"
 #include "platform/messages.h"
 #include "registers/register_layout.h"
 
@@ -69,7 +70,7 @@ FrmStatusColours::FrmStatusColours(core::Session &session, QWidget *parent) : QD
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::NoSelection);
     grid_->horizontalHeader()->setStretchLastSection(true);
-    grid_->horizontalHeader()->setFixedHeight(450 / kTwips);
+    grid::useConfigHeader(grid_->horizontalHeader());
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { chooseColour(row); });
 
     auto *restore = new QPushButton(QStringLiteral("恢复默认值"), this);
