@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -751,7 +752,10 @@ TEST_F(RegisterCommandsTest, PageSetupIsSharedByTheTemplatesOfAModeAndPrintingUs
     auto batch = open(QStringLiteral("批量套打 - 发票"));
     run(*batch, QStringLiteral("打印"));
     EXPECT_EQ(progressTitle, "打印");
-    EXPECT_EQ(printers.jobs().size(), 1);
+    ASSERT_EQ(printers.jobs().size(), 1);
+    QFile pdf(printers.jobs().front().path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_EQ(stored(QStringLiteral("SELECT 所属窗体 FROM 页面设置")), QStringList{"票据查询"});
 }
 
