@@ -125,6 +125,8 @@ RightLookup resolveRight(RightsCaller caller, const QString &right)
         QString shown = right;
         shown.replace(QStringLiteral("票据管理"), QStringLiteral("票据查询"));
         shown.replace(QStringLiteral("多票联查_导出"), QStringLiteral("多票联查"));
+        // A summary of a linked query exports under the linked query's right.
+        shown.replace(QStringLiteral("多票汇总_导出"), QStringLiteral("多票联查"));
         QString column = shown;
         column.replace(QStringLiteral("单票汇总_导出"), QStringLiteral("票据查询_汇总"));
         return {column, shown};

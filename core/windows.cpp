@@ -8,7 +8,7 @@ const std::vector<WindowSpec> &declaredWindows()
     static const std::vector<WindowSpec> specs = {kDataTables, kFormulaEditor, kRegister,
                                                   kOnlineTemplates, kImportFile, kBillAccount,
                                                   kSortDialog,  kFilterDialog,  kColumnProps,
-                                                  kReplaceDialog};
+                                                  kReplaceDialog, kSummaryDialog, kNumberRegistration};
     return specs;
 }
 

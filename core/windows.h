@@ -37,6 +37,14 @@ inline const QString kMyGroup = QStringLiteral("MyGroup");     // a result's gro
 inline const QString kMySumParams = QStringLiteral("MySumParams"); // MySum's values (registers::encodeSqlParams)
 inline const WindowSpec kRegister{kRegisterName, {kFilterStr, kMySum, kMyGroup, kMySumParams}};
 
+// The register's dialogs of bill management: the summary writes the
+// query of its result (MySum, MyGroup) after OK; the number registration
+// takes its template from the mode text.
+inline const QString kSummaryDialogName = QStringLiteral("Frm票据打印_票据汇总");
+inline const WindowSpec kSummaryDialog{kSummaryDialogName, {kMySum, kMyGroup, kDialogResult}};
+inline const QString kNumberRegistrationName = QStringLiteral("Frm票据管理_票据登记");
+inline const WindowSpec kNumberRegistration{kNumberRegistrationName, {kDialogResult}};
+
 // ---- other windows opened with members ------------------------------------------
 inline const QString kImportFileName = QStringLiteral("ImportFile");
 inline const QString kImportFolder = QStringLiteral("票据种类"); // the folder the templates go into

@@ -2,6 +2,9 @@
 
 #include "datatables/catalogue.h"
 #include "platform/grid/grid_proxy.h"
+#include "platform/grid/grid_snapshot.h"
+#include "platform/grid/grid_view.h"
+#include "platform/xls/grid_export.h"
 #include "platform/messages.h"
 
 namespace tw::datatables {
@@ -98,7 +101,8 @@ int findCells(grid::GridProxy &proxy, const std::vector<int> &columns, const Fin
     return found;
 }
 
-int replaceCells(grid::GridProxy &proxy, const std::vector<int> &columns, const FindRequest &request)
+int replaceCells(grid::GridProxy &proxy, const std::vector<int> &columns, const FindRequest &request,
+                 std::vector<CellRefusal> *refused)
 {
     grid::RecordSetModel *m = proxy.recordModel();
     if (!m || !m->recordSet())
@@ -112,14 +116,15 @@ int replaceCells(grid::GridProxy &proxy, const std::vector<int> &columns, const 
             const int rec = proxy.recordAt(v);
             for (int c : columns) {
                 const QString t = m->text(rec, c);
-                if (wholeColumn) {
-                    if (rs.columnName(c) != request.column)
-                        continue;
-                    rs.setValue(rec, c, request.replace);
-                } else {
-                    if (!request.matches(t))
-                        continue;
-                    rs.setValue(rec, c, request.replaced(t));
+                if (wholeColumn ? rs.columnName(c) != request.column : !request.matches(t))
+                    continue;
+                try {
+                    rs.setValue(rec, c, wholeColumn ? request.replace : request.replaced(t));
+                } catch (const db::DbError &e) {
+                    if (!refused)
+                        throw;
+                    refused->push_back({v, rs.columnName(c), e.message()});
+                    continue;
                 }
                 m->setRed(rec, c);
                 ++written;
@@ -131,6 +136,29 @@ int replaceCells(grid::GridProxy &proxy, const std::vector<int> &columns, const 
     if (proxy.rowCount() && proxy.columnCount())
         emit proxy.dataChanged(proxy.index(0, 0), proxy.index(proxy.rowCount() - 1, proxy.columnCount() - 1));
     return written;
+}
+
+bool exportGridToWorkbook(const grid::GridView &view, const QString &proposedName, QWidget *owner)
+{
+    const grid::GridSnapshot grid = grid::snapshotOf(view);
+    if (const QString why = xls::exportRefusal(grid); !why.isEmpty()) {
+        ui::warn(why, owner);
+        return false;
+    }
+    ui::FileRequest request;
+    request.title = QStringLiteral("保存");
+    request.filter = QStringLiteral("Excel 97-2003 file (*.xls)|*.xls");
+    request.fileName = proposedName;
+    const std::optional<QString> path = ui::saveFileName(request, owner);
+    if (!path || path->isEmpty())
+        return false;
+    QString error;
+    if (!xls::exportGridToXls(grid, *path, &error)) {
+        ui::warn(QStringLiteral("导出失败：") + error, owner);
+        return false;
+    }
+    ui::inform(QStringLiteral("导出\"") + *path + QStringLiteral("\"成功！"), owner);
+    return true;
 }
 
 // ---- rows -----------------------------------------------------------------------

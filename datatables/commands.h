@@ -5,9 +5,12 @@
 #include <optional>
 #include <vector>
 
+class QWidget;
+
 namespace tw::grid {
 class RecordSetModel;
 class GridProxy;
+class GridView;
 } // namespace tw::grid
 
 // The commands of the data-table window as one table, and the steps of the
@@ -63,10 +66,24 @@ struct FindRequest {
 // matches (letter case counts); clears earlier marks first. Returns the
 // number of marked cells.
 int findCells(grid::GridProxy &proxy, const std::vector<int> &columns, const FindRequest &request);
+// A replacement the record set refused: the cell keeps its value.
+struct CellRefusal {
+    int viewRow = -1;
+    QString column;
+    QString message;
+};
 // Replaces in the record set as findCells would mark (or the whole chosen
-// column); the marked cells turn red. Returns the number of cells written;
-// a value the record set refuses is shown and the run stops there.
-int replaceCells(grid::GridProxy &proxy, const std::vector<int> &columns, const FindRequest &request);
+// column); the marked cells turn red. Returns the number of cells written.
+// Without `refused`, a value the record set refuses is shown and the run
+// stops there; with it, the refusal is collected and the run goes on.
+int replaceCells(grid::GridProxy &proxy, const std::vector<int> &columns, const FindRequest &request,
+                 std::vector<CellRefusal> *refused = nullptr);
+
+// 导出 of a grid window: the shown columns of the view into an Excel
+// 97-2003 workbook the user names (title "保存", the proposed name);
+// a grid too large for the format is refused, a failed write reported,
+// a written one announced. True when written.
+bool exportGridToWorkbook(const grid::GridView &view, const QString &proposedName, QWidget *owner);
 
 // ---- rows -----------------------------------------------------------------------
 

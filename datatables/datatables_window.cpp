@@ -709,24 +709,7 @@ void DataTablesWindow::ImportDataTableRows()
 // 导出: the grid as shown into a workbook the user names.
 void DataTablesWindow::ExportDataTableToExcel()
 {
-    const grid::GridSnapshot grid = grid::snapshotOf(*view_);
-    if (const QString why = xls::exportRefusal(grid); !why.isEmpty()) {
-        ui::warn(why, this);
-        return;
-    }
-    ui::FileRequest request;
-    request.title = QStringLiteral("保存");
-    request.filter = QStringLiteral("Excel 97-2003 file (*.xls)|*.xls");
-    request.fileName = windowTitle() + QStringLiteral(" - ") + currentTable();
-    const std::optional<QString> path = ui::saveFileName(request, this);
-    if (!path || path->isEmpty())
-        return;
-    QString error;
-    if (!xls::exportGridToXls(grid, *path, &error)) {
-        ui::warn(QStringLiteral("导出失败：") + error, this);
-        return;
-    }
-    ui::inform(QStringLiteral("导出\"") + *path + QStringLiteral("\"成功！"), this);
+    exportGridToWorkbook(*view_, windowTitle() + QStringLiteral(" - ") + currentTable(), this);
 }
 
 } // namespace tw::datatables

@@ -23,6 +23,13 @@ using templates::fieldColumn;
 
 QString cannotStart(const QString &program) { return QStringLiteral("无法打开\"") + program + QStringLiteral("\"！"); }
 
+void startCalculator(QWidget *owner)
+{
+    const QString program = settings::value(kCalculatorSetting).toString().trimmed();
+    if (program.isEmpty() || !programStarter()(program))
+        ui::warn(cannotStart(program), owner);
+}
+
 std::function<bool(const QString &)> &programStarter()
 {
     static std::function<bool(const QString &)> start = [](const QString &program) {
@@ -138,12 +145,7 @@ void saveData(FillInWindow &w)
     w.ReloadRecords();
 }
 
-void calculator(FillInWindow &w)
-{
-    const QString program = settings::value(kCalculatorSetting).toString().trimmed();
-    if (program.isEmpty() || !programStarter()(program))
-        ui::warn(cannotStart(program), &w);
-}
+void calculator(FillInWindow &w) { startCalculator(&w); }
 
 } // namespace
 

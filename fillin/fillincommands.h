@@ -5,6 +5,8 @@
 #include <functional>
 #include <vector>
 
+class QWidget;
+
 // The commands of the fill-in window, matched by caption in the order of
 // the table; a caption that matches none names a linked template
 // (FillInWindow::execute).
@@ -31,5 +33,8 @@ void PrintBill(FillInWindow &w);
 
 // How 计算器 starts a program (tests replace it); false when it could not.
 std::function<bool(const QString &program)> &programStarter();
+// 计算器 of the fill-in and register windows: starts the program of the
+// setting, else warns that it cannot be opened.
+void startCalculator(QWidget *owner);
 
 } // namespace tw::fillin

@@ -13,6 +13,7 @@
 #include "printing/printingwindows.h"
 #include "registers/register_window.h"
 #include "registers/bill_windows.h"
+#include "registers/status_colours.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -53,6 +54,7 @@ int main(int argc, char **argv)
         tw::app::registerMaintenanceWindows(session);
         tw::registers::registerRegisterWindows(session);
         tw::registers::registerBillWindows(session);
+        tw::registers::registerStatusColoursWindow(session);
         tw::cashier::registerCashierWindows(session);
     });
 }

@@ -41,6 +41,7 @@ void RegisterModel::clearLayout()
     alignment_.clear();
     rowColours_.clear();
     bold_.clear();
+    rowColourFn_ = nullptr;
 }
 
 QVariant RegisterModel::data(const QModelIndex &index, int role) const
@@ -53,6 +54,8 @@ QVariant RegisterModel::data(const QModelIndex &index, int role) const
             return kLockedColour;
         if (auto it = rowColours_.find(index.row()); it != rowColours_.end())
             return *it;
+        if (rowColourFn_)
+            return rowColourFn_(index.row());
         return {};
     case Qt::TextAlignmentRole:
         if (auto it = alignment_.find(index.column()); it != alignment_.end())

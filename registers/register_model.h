@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <functional>
 #include <Qt>
 
 // The register's model over its record set: locked columns (not editable,
@@ -19,6 +20,9 @@ public:
     bool columnLocked(int column) const { return locked_.contains(column); }
     void setColumnAlignment(int column, Qt::Alignment alignment);
     void setRowColour(int row, const QColor &colour);
+    // The background of a record's row, asked at paint time (the status
+    // colours of the management view); cleared with the layout.
+    void setRowColourFn(std::function<QVariant(int record)> fn) { rowColourFn_ = std::move(fn); }
     // A click on a header toggles its bold type.
     void toggleHeaderBold(int column);
     bool headerBold(int column) const { return bold_.contains(column); }
@@ -34,6 +38,7 @@ private:
     QHash<int, Qt::Alignment> alignment_;
     QHash<int, QColor> rowColours_;
     QHash<int, bool> bold_;
+    std::function<QVariant(int record)> rowColourFn_;
 };
 
 } // namespace tw::registers

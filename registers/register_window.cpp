@@ -9,6 +9,7 @@
 #include "fillin/fillinwindow.h"
 #include "platform/messages.h"
 #include "registers/cell_delegates.h"
+#include "registers/register_dispatch.h"
 #include "registers/register_settings.h"
 
 #include <QApplication>
@@ -81,6 +82,8 @@ void RegisterForm::load()
 {
     core::SetFormIcon(this);
     takeModeText(session_.loadCaption());
+    commands_ = new RegisterCommands(session_, *this);
+    commands_->BuildRegisterCommandBars();
     fillin::RegisterWindows::instance().add(this);
     loaded_ = true;
     AddTable();
@@ -242,6 +245,19 @@ void RegisterForm::ApplyRegisterColumns()
         StatusColor = plan_.statusColours;
     frozen_->setCount(plan_.frozen.value_or(0));
     frozen_->sync();
+    if (commands_)
+        commands_->afterLayout();
+}
+
+void RegisterForm::rebind()
+{
+    view_->hide();
+    if (rs_.isOpen()) {
+        model_->setRecordSet(&rs_);
+        applySortAndFilter();
+        ApplyRegisterColumns();
+    }
+    view_->show();
 }
 
 std::vector<int> RegisterForm::displayColumns() const

@@ -25,6 +25,8 @@ class Session;
 // filter or order and its proxy applies FilterStr and the template's sort.
 namespace tw::registers {
 
+class RegisterCommands;
+
 inline const QString kRegisterWindowName = QStringLiteral("Frm票据打印_票据查询");
 inline const QString kAskSaveChanges = QStringLiteral("是否保存对数据的更改？");
 inline const QString kFillInOpen = QStringLiteral("已存在票据打印,请从主界面直接进入票据查询后操作!");
@@ -89,6 +91,18 @@ public:
     QString templateName() const { return mode_.templateName; }
     const RegisterQuery &query() const { return query_; }
     const LayoutPlan &layout() const { return plan_; }
+    // The bars and commands (built when the window loads).
+    RegisterCommands *commands() const { return commands_; }
+    // Writes the pending changes in one batch (false: failed, shown).
+    bool writeBatch();
+    // Asks about unwritten changes: Yes writes them, No drops them; false
+    // for Cancel or a failed write.
+    bool askPendingChanges();
+    // Repaints one record's row.
+    void refreshRow(int record);
+    // The grid bound again to the rows held (after an import) and laid out.
+    void rebind();
+
     // The reason a query failed, shown over the empty grid; empty when bound.
     QString bindError() const { return errorText_; }
 
@@ -132,12 +146,7 @@ private:
     void applySortAndFilter();
     void ApplyRegisterColumns();
     void showBindError(const QString &message);
-    bool writeBatch();
-    // Asks about unwritten changes: Yes writes them, No drops them; false
-    // for Cancel or a failed write.
-    bool askPendingChanges();
     int currentRecord() const;
-    void refreshRow(int record);
 
     core::Session &session_;
     QString caption_;
@@ -156,6 +165,7 @@ private:
     RowFormula formula_;
     bool closing_ = false;
     bool loaded_ = false;
+    RegisterCommands *commands_ = nullptr;
 };
 
 // Registers the register window's opener: one shared window for the table

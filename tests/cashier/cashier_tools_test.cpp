@@ -1,3 +1,4 @@
+#include "fake_report_preview.h"
 #include "cashier/book_view_window.h"
 #include "cashier/cashier_tools.h"
 #include "cashier/cashier_windows.h"
@@ -19,13 +20,7 @@ using namespace tw::cashier;
 
 namespace {
 
-class FakePreview : public core::ReportPreview {
-public:
-    print::PrintSurface &surface() override { return surface_; }
-    void show(QWidget *) override { ++shown; }
-    print::PrintSurface surface_;
-    int shown = 0;
-};
+using tw::test::FakePreview;
 
 QStringList pageTexts(const print::PrintPage &page)
 {

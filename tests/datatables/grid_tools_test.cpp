@@ -1,5 +1,6 @@
 // The data-table window's grid tools: 页面设置, 预览 and 打印 over the shared
 // report runner, 导入 through the wizard and 导出 to a workbook.
+#include "fake_report_preview.h"
 #include "core/modal.h"
 #include "core/page_setup.h"
 #include "core/report_runner.h"
@@ -19,13 +20,7 @@ using namespace tw::datatables;
 
 namespace {
 
-class FakePreview : public core::ReportPreview {
-public:
-    print::PrintSurface &surface() override { return surface_; }
-    void show(QWidget *) override { ++shown; }
-    print::PrintSurface surface_;
-    int shown = 0;
-};
+using tw::test::FakePreview;
 
 struct GridTools : ::testing::Test {
     test::Scratch scratch;

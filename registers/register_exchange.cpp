@@ -1,0 +1,69 @@
+#include "registers/register_exchange.h"
+
+#include "platform/db.h"
+#include "platform/numtext.h"
+#include "templates/templaterecord.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tw::registers {
+
+using templates::TemplateColumn;
+
+QStringList transferColumns(const QStringList &recordSetColumns)
+{
+    QStringList out;
+    for (int i = 1; i < recordSetColumns.size(); ++i)
+        if (!managementColumns().contains(recordSetColumns[i]))
+            out << recordSetColumns[i];
+    return out;
+}
+
+SqlText transferStatement(const RegisterQuery &query, const QString &target, const QStringList &columns)
+{
+    QStringList quoted;
+    for (const QString &c : columns)
+        quoted << db::quoteIdent(c);
+    const QString list = quoted.join(QLatin1Char(','));
+    SqlText s;
+    s.text = QStringLiteral("INSERT INTO ") + db::quoteIdent(target) + QStringLiteral(" (") + list +
+             QStringLiteral(") SELECT ") + list + QStringLiteral(" FROM ") + db::quoteIdent(query.table);
+    if (!query.filter.isEmpty()) {
+        s.text += query.filter.where;
+        s.params = query.filter.params;
+    }
+    s.text += query.sort.orderBy();
+    return s;
+}
+
+std::optional<int> parseFrozenAnswer(const QString &answer, int shownFieldColumns)
+{
+    const std::optional<double> n = num::toNumber(answer.trimmed());
+    if (!n || answer.trimmed().isEmpty())
+        return std::nullopt;
+    const double whole = std::trunc(*n);
+    return int(std::clamp(whole, 0.0, double(std::max(0, shownFieldColumns))));
+}
+
+std::optional<int> readFrozenColumns(db::Connection &c, const QString &templateName)
+{
+    const QVariant v = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                    .arg(db::q(templates::templateColumn(TemplateColumn::FrozenColumns)),
+                                         db::q(templates::kTemplateTable),
+                                         db::q(templates::templateColumn(TemplateColumn::Name))),
+                                {templateName});
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    return db::toInt(v);
+}
+
+void saveFrozenColumns(db::Connection &c, const QString &templateName, int columns)
+{
+    c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
+               .arg(db::q(templates::kTemplateTable), db::q(templates::templateColumn(TemplateColumn::FrozenColumns)),
+                    db::q(templates::templateColumn(TemplateColumn::Name))),
+           {columns, templateName});
+}
+
+} // namespace tw::registers
