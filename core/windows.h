@@ -41,7 +41,7 @@ inline const WindowSpec kRegister{kRegisterName, {kFilterStr, kMySum, kMyGroup, 
 // query of its result (MySum, MyGroup) after OK; the number registration
 // takes its template from the mode text.
 inline const QString kSummaryDialogName = QStringLiteral("Frm票据打印_票据汇总");
-inline const WindowSpec kSummaryDialog{kSummaryDialogName, {kMySum, kMyGroup, kDialogResult}};
+inline const WindowSpec kSummaryDialog{kSummaryDialogName, {kMySum, kMySumParams, kMyGroup, kDialogResult}};
 inline const QString kNumberRegistrationName = QStringLiteral("Frm票据管理_票据登记");
 inline const WindowSpec kNumberRegistration{kNumberRegistrationName, {kDialogResult}};
 

@@ -41,7 +41,7 @@ void giveResult(RegisterForm *form, core::OpenResult &r, const SqlText &sum, con
 
 void registerBillWindows(core::Session &session)
 {
-    session.windows().add(kSummaryDialog, [&session](const core::OpenRequest &r) {
+    session.windows().add(w::kSummaryDialog, [&session](const core::OpenRequest &r) {
         RegisterForm *source = qobject_cast<RegisterForm *>(r.owner);
         if (!source)
             source = sharedRegister();
@@ -80,7 +80,7 @@ void registerBillWindows(core::Session &session)
         core::runModal(d);
         return core::OpenResult{true, d.ResultDlg == -1, {}};
     });
-    session.windows().add(kNumberDialog, [&session](const core::OpenRequest &r) {
+    session.windows().add(w::kNumberRegistration, [&session](const core::OpenRequest &r) {
         auto c = connect(session);
         if (!c)
             return answer(0);

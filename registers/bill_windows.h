@@ -21,11 +21,8 @@ class Session;
 namespace tw::registers {
 
 namespace w = core::windows;
-inline const core::WindowSpec kSummaryDialog{kSummaryDialogName,
-                                             {w::kMySum, w::kMySumParams, w::kMyGroup, w::kDialogResult}};
 inline const core::WindowSpec kLinkedQueryDialog{kLinkedQueryDialogName,
                                                  {w::kMySum, w::kMySumParams, w::kMyGroup, w::kDialogResult}};
-inline const core::WindowSpec kNumberDialog{kNumberDialogName, {w::kDialogResult}};
 
 void registerBillWindows(core::Session &session);
 

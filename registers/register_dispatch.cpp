@@ -279,6 +279,7 @@ void RegisterCommands::summary()
     if (!r.accepted)
         return;
     form_.MySum = r.member(w::kMySum);
+    const QString sumParams = r.member(w::kMySumParams); // the values of the source's filter
     form_.MyGroup = r.member(w::kMyGroup);
     const QString text =
         form_.templateName().isEmpty() ? resultMode : resultMode + QStringLiteral(" - ") + form_.templateName();
@@ -287,7 +288,9 @@ void RegisterCommands::summary()
                    .caption = text,
                    .owner = session_.mainWindow(),
                    .modal = false,
-                   .members = {{w::kMySum, form_.MySum}, {w::kMyGroup, form_.MyGroup}}});
+                   .members = {{w::kMySum, form_.MySum},
+                               {w::kMySumParams, sumParams},
+                               {w::kMyGroup, form_.MyGroup}}});
 }
 
 void RegisterCommands::numberRegistration()

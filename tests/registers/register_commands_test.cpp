@@ -19,6 +19,7 @@
 #include "registers/register_dispatch.h"
 #include "registers/register_exchange.h"
 #include "registers/register_window.h"
+#include "registers/summary_dialog.h"
 #include "registers/status_colours.h"
 
 #include <QAction>
@@ -495,7 +496,10 @@ TEST_F(RegisterCommandsTest, SummaryOpensASecondWindowInTheResultMode)
 {
     core::OpenRequest seen;
     fakeWindow(w::kSummaryDialogName,
-               {true, true, {{w::kMySum, QStringLiteral("SELECT 客户, SUM(数量) AS 数量_合计 FROM 批量套打_发票 GROUP BY 客户")},
+               // The summary's source filter travels as a parameter: unbound, no row would match.
+               {true, true, {{w::kMySum, QStringLiteral("SELECT 客户, SUM(数量) AS 数量_合计 FROM 批量套打_发票 "
+                                                        "WHERE 客户 <> ? GROUP BY 客户")},
+                             {w::kMySumParams, encodeSqlParams({QStringLiteral("无此客户")})},
                              {w::kMyGroup, QStringLiteral("客户")}}},
                &seen);
     registerRegisterWindows(session);
