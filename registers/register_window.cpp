@@ -456,13 +456,14 @@ bool RegisterForm::tryClose()
     return true;
 }
 
-bool RegisterForm::showFor(const QString &caption)
+bool RegisterForm::showFor(const QString &caption, bool requery)
 {
-    if (caption == caption_)
+    if (caption == caption_ && !requery)
         return true;
     if (!askPendingChanges())
         return false;
-    takeModeText(caption);
+    if (caption != caption_)
+        takeModeText(caption);
     AddTable();
     return true;
 }
@@ -584,10 +585,13 @@ void registerRegisterWindows(core::Session &session)
         }
         if (auto v = member(core::windows::kMyGroup))
             w->MyGroup = *v;
+        // A new query or filter is bound again even under the same caption
+        // (a second linked query, the overview's double-click).
+        const bool requery = member(core::windows::kMySum) || member(core::windows::kFilterStr);
         session.setLoadCaption(r.caption);
         if (fresh)
             w->load();
-        else if (!w->showFor(r.caption))
+        else if (!w->showFor(r.caption, requery))
             return core::OpenResult{true, false, {}};
         core::showWorkWindow(session, w);
         return core::OpenResult{true, true, {}};

@@ -71,7 +71,7 @@ public:
     // Shown again by an opener with a caption: with another caption the
     // window asks about pending edits, then takes the new mode and
     // template and binds again. False when the user cancelled.
-    bool showFor(const QString &caption);
+    bool showFor(const QString &caption, bool requery = false);
     // The close question; true when the window may close.
     bool tryClose();
 

@@ -341,6 +341,18 @@ TEST_F(RegisterWindowTest, TheOpenerSharesOneWindowAndMakesANewOneForEverySummar
     EXPECT_EQ(summaries[0]->proxy()->rowCount(), 5);
     EXPECT_EQ(sharedRegister(), shared.data());
     EXPECT_EQ(shared->mode(), RegisterMode::Batch);
+    // A second linked query under the same caption binds its own rows.
+    auto linked = [&](const QString &sql) {
+        return session.open({.name = core::windows::kRegisterName,
+                             .caption = QStringLiteral("多票联查"),
+                             .owner = nullptr,
+                             .modal = false,
+                             .members = {{kMySum, sql}, {kMyGroup, QStringLiteral("True")}}});
+    };
+    EXPECT_TRUE(linked(QStringLiteral("SELECT 客户 FROM 票据查询_发票")).accepted);
+    EXPECT_EQ(shared->proxy()->rowCount(), 5);
+    EXPECT_TRUE(linked(QStringLiteral("SELECT 客户 FROM 票据查询_发票 WHERE 客户 IS NULL")).accepted);
+    EXPECT_EQ(shared->proxy()->rowCount(), 0);
     for (auto &w : summaries)
         w->close();
     shared->close();
