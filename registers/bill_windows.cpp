@@ -44,7 +44,7 @@ void registerBillWindows(core::Session &session)
     session.windows().add(w::kSummaryDialog, [&session](const core::OpenRequest &r) {
         RegisterForm *source = qobject_cast<RegisterForm *>(r.owner);
         if (!source)
-            source = sharedRegister();
+            source = sharedRegister(session);
         if (!source)
             return answer(0);
         source->MySum.clear();
@@ -61,7 +61,7 @@ void registerBillWindows(core::Session &session)
         if (!c)
             return answer(0);
         FrmLinkedQueryDialog d(std::move(*c), session.ownerFor(r.owner));
-        RegisterForm *shared = sharedRegister();
+        RegisterForm *shared = sharedRegister(session);
         if (shared)
             shared->MySum.clear();
         core::runModal(d);

@@ -27,15 +27,22 @@ namespace tw::registers {
 
 namespace {
 
-QPointer<RegisterForm> &sharedSlot()
+// The session's one shared register window (the table modes and 多票联查).
+class SharedRegister : public QObject {
+public:
+    explicit SharedRegister(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("SharedRegister")); }
+    QPointer<RegisterForm> form;
+};
+
+QPointer<RegisterForm> &sharedSlot(core::Session &session)
 {
-    static QPointer<RegisterForm> shared;
-    return shared;
+    auto *h = session.findChild<SharedRegister *>(QStringLiteral("SharedRegister"), Qt::FindDirectChildrenOnly);
+    return (h ? h : new SharedRegister(&session))->form;
 }
 
 } // namespace
 
-RegisterForm *sharedRegister() { return sharedSlot().data(); }
+RegisterForm *sharedRegister(core::Session &session) { return sharedSlot(session).data(); }
 
 RegisterForm::RegisterForm(core::Session &session, QWidget *parent) : QWidget(parent), session_(session)
 {
@@ -566,14 +573,14 @@ void registerRegisterWindows(core::Session &session)
             return it == r.members.end() ? std::nullopt : std::optional<QString>(it->second);
         };
         const bool summary = isSummaryMode(parseModeText(r.caption).mode);
-        RegisterForm *w = summary ? nullptr : sharedRegister();
+        RegisterForm *w = summary ? nullptr : sharedRegister(session);
         const bool fresh = !w;
         if (fresh) {
             w = new RegisterForm(session, session.ownerFor(r.owner));
             w->setAttribute(Qt::WA_DeleteOnClose);
             w->setWindowFlag(Qt::Window, true);
             if (!summary)
-                sharedSlot() = w;
+                sharedSlot(session) = w;
         }
         if (auto v = member(core::windows::kFilterStr)) {
             w->FilterStr = *v;

@@ -172,6 +172,6 @@ private:
 // modes and 多票联查, a new one for every summary.
 void registerRegisterWindows(core::Session &session);
 // The shared window, or null.
-RegisterForm *sharedRegister();
+RegisterForm *sharedRegister(core::Session &session);
 
 } // namespace tw::registers

@@ -506,7 +506,7 @@ TEST_F(RegisterCommandsTest, SummaryOpensASecondWindowInTheResultMode)
     const core::OpenResult shared =
         session.open({.name = w::kRegisterName, .caption = QStringLiteral("批量套打 - 发票"), .owner = nullptr, .modal = false, .members = {}});
     ASSERT_TRUE(shared.available);
-    RegisterForm *first = sharedRegister();
+    RegisterForm *first = sharedRegister(session);
     ASSERT_TRUE(first);
     run(*first, QStringLiteral("票据汇总"));
     EXPECT_EQ(seen.caption, "单票汇总");

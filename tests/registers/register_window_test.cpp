@@ -315,16 +315,17 @@ TEST_F(RegisterWindowTest, TheOpenerSharesOneWindowAndMakesANewOneForEverySummar
     using core::windows::kMyGroup;
     using core::windows::kMySum;
     ASSERT_TRUE(core::windows::openRegister(session, QStringLiteral("票据查询"), QStringLiteral("发票")).accepted);
-    QPointer<RegisterForm> shared = sharedRegister();
+    QPointer<RegisterForm> shared = sharedRegister(session);
     ASSERT_TRUE(shared);
     EXPECT_EQ(shared->modeText(), QStringLiteral("票据查询 - 发票"));
     EXPECT_TRUE(core::windows::openRegister(session, QStringLiteral("批量套打"), QStringLiteral("发票")).accepted);
-    EXPECT_EQ(sharedRegister(), shared.data());
+    EXPECT_EQ(sharedRegister(session), shared.data());
     EXPECT_EQ(shared->mode(), RegisterMode::Batch);
     EXPECT_EQ(shared->recordSet().rowCount(), 5);
 
     const QString sum = QStringLiteral("SELECT 客户, COUNT(*) AS 客户_统计 FROM 票据查询_发票 GROUP BY 客户");
     QList<QPointer<RegisterForm>> summaries;
+    const QWidgetList before = QApplication::topLevelWidgets(); // windows other tests left behind
     for (int i = 0; i < 2; ++i) {
         const core::OpenResult r = session.open({.name = core::windows::kRegisterName,
                                                  .caption = QStringLiteral("单票汇总 - 发票"),
@@ -334,12 +335,12 @@ TEST_F(RegisterWindowTest, TheOpenerSharesOneWindowAndMakesANewOneForEverySummar
         EXPECT_TRUE(r.accepted);
     }
     for (QWidget *top : QApplication::topLevelWidgets())
-        if (auto *w = qobject_cast<RegisterForm *>(top); w && w != shared)
+        if (auto *w = qobject_cast<RegisterForm *>(top); w && w != shared && !before.contains(top))
             summaries << w;
     ASSERT_EQ(summaries.size(), 2);
     EXPECT_NE(summaries[0], summaries[1]);
     EXPECT_EQ(summaries[0]->proxy()->rowCount(), 5);
-    EXPECT_EQ(sharedRegister(), shared.data());
+    EXPECT_EQ(sharedRegister(session), shared.data());
     EXPECT_EQ(shared->mode(), RegisterMode::Batch);
     // A second linked query under the same caption binds its own rows.
     auto linked = [&](const QString &sql) {
@@ -358,7 +359,7 @@ TEST_F(RegisterWindowTest, TheOpenerSharesOneWindowAndMakesANewOneForEverySummar
     shared->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(shared);
-    EXPECT_FALSE(sharedRegister());
+    EXPECT_FALSE(sharedRegister(session));
 }
 
 TEST_F(RegisterWindowTest, TheGridStaysBelowTheBarsOnlyWhenTheWindowIsTallEnough)
