@@ -74,6 +74,7 @@ RegisterForm::RegisterForm(core::Session &session, QWidget *parent) : QWidget(pa
 
 RegisterForm::~RegisterForm()
 {
+    leaveRegistry();
     fillin::RegisterWindows::instance().remove(this);
     model_->setRecordSet(nullptr);
 }
@@ -92,6 +93,8 @@ void RegisterForm::load()
     commands_ = new RegisterCommands(session_, *this);
     commands_->BuildRegisterCommandBars();
     fillin::RegisterWindows::instance().add(this);
+    session_.windows().enterLoaded(core::windows::kRegisterName);
+    registry_ = &session_;
     loaded_ = true;
     AddTable();
 }
@@ -458,6 +461,7 @@ bool RegisterForm::tryClose()
     rs_.close();
     conn_.close();
     fillin::RegisterWindows::instance().remove(this);
+    leaveRegistry();
     if (mode_.mode == RegisterMode::Management)
         session_.notifyChanged(core::bills::kTable);
     return true;
@@ -551,6 +555,18 @@ std::vector<int> RegisterForm::selectionBlockRows() const
     for (const auto &block : view_->selectedBlocks())
         out.push_back(block.first);
     return out;
+}
+
+void RegisterForm::leaveRegistry()
+{
+    if (registry_)
+        registry_->windows().leaveLoaded(core::windows::kRegisterName);
+    registry_.clear();
+}
+
+bool RegisterForm::hasColumn(const QString &column) const
+{
+    return rs_.isOpen() && rs_.columnIndex(column) >= 0;
 }
 
 QVariant RegisterForm::value(int row, const QString &column) const

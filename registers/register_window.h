@@ -11,6 +11,7 @@
 #include "registers/row_formula.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 
@@ -136,10 +137,19 @@ public:
     QStringList columnNames() const override { return gridHeaders(); }
     QVariant value(int row, const QString &column) const override;
     QString registerTable() const override { return query_.table; }
+    bool hasColumn(const QString &column) const override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // Loaded windows are counted by the registry (the print job keeps the
+    // template's paper form while one is loaded).
+    void leaveRegistry();
+    QPointer<core::Session> registry_; // set while counted (windows may outlive a test's session)
+
+protected:
 
 private:
     void takeModeText(const QString &text);

@@ -372,4 +372,18 @@ TEST_F(RegisterWindowTest, TheGridStaysBelowTheBarsOnlyWhenTheWindowIsTallEnough
     EXPECT_EQ(w->view()->geometry(), QRect(0, 69, 500, 331));
 }
 
+TEST_F(RegisterWindowTest, ALoadedWindowIsCountedByTheRegistryAndKnowsItsColumns)
+{
+    registerRegisterWindows(session);
+    EXPECT_FALSE(session.windows().isLoaded(core::windows::kRegisterName));
+    ASSERT_TRUE(core::windows::openRegister(session, QStringLiteral("批量套打"), QStringLiteral("发票")).accepted);
+    QPointer<RegisterForm> w = sharedRegister(session);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(session.windows().isLoaded(core::windows::kRegisterName));
+    EXPECT_TRUE(w->hasColumn(QStringLiteral("客户")));
+    EXPECT_FALSE(w->hasColumn(QStringLiteral("无此列")));
+    w->close();
+    EXPECT_FALSE(session.windows().isLoaded(core::windows::kRegisterName));
+}
+
 } // namespace tw::test::registers
