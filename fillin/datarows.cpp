@@ -106,6 +106,10 @@ RowStore storeGroupRow(db::Connection &c, const DataLinks &links, const QString 
 
 void SaveDataRows(FillInWindow &w)
 {
+    // The group is the one of the field the user was in: committing the
+    // input tabs on, and the next field's focus event moves the current
+    // field.
+    const QString currentField = w.currentField;
     w.SendKeyStroke();
     if (!anyBoundValue(w)) {
         ui::warn(kMsgAllLinkedEmpty, &w);
@@ -113,8 +117,8 @@ void SaveDataRows(FillInWindow &w)
     }
     const std::vector<LinkedField> fields = windowFields(w);
     const auto current =
-        std::find_if(fields.begin(), fields.end(), [&](const LinkedField &f) { return f.name == w.currentField; });
-    if (w.currentField.isEmpty() || current == fields.end() || !isBound(*current))
+        std::find_if(fields.begin(), fields.end(), [&](const LinkedField &f) { return f.name == currentField; });
+    if (currentField.isEmpty() || current == fields.end() || !isBound(*current))
         return;
     const QString table = current->table;
     try {

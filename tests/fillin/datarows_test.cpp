@@ -97,8 +97,10 @@ TEST_F(DataRows, SaveDataRowsStoresTheCurrentGroupOnceWithItsMessages)
     EXPECT_EQ(responder.script.calls().back().icon, ui::Icon::Information);
     EXPECT_EQ(stored(), before + QStringList{QStringLiteral("乙公司|456")});
 
-    // The same values again: a duplicate, nothing written.
+    // The same values again: a duplicate, nothing written. (Committing the
+    // input tabbed on, so the user is back in 电话 first.)
     responder.script.clear();
+    w->currentField = QStringLiteral("电话");
     SaveDataRows(*w);
     EXPECT_EQ(responder.script.texts(), QStringList{QStringLiteral("【资料表_往来】已存在该记录,不能重复保存！")});
     EXPECT_EQ(stored().size(), before.size() + 1);
@@ -109,10 +111,29 @@ TEST_F(DataRows, SaveDataRowsStoresTheCurrentGroupOnceWithItsMessages)
     setValue(w, "供应商", QString());
     setValue(w, "电话", QString());
     responder.script.clear();
-    SaveDataRows(*w);
-    SaveDataRows(*w);
+    for (int i = 0; i < 2; ++i) {
+        w->currentField = QStringLiteral("电话");
+        SaveDataRows(*w);
+    }
     EXPECT_EQ(responder.script.texts(), QStringList({kMsgDataRowSaved, duplicateRowMessage(QStringLiteral("往来"))}));
     EXPECT_EQ(stored().last(), QStringLiteral("|"));
+}
+
+TEST_F(DataRows, SaveDataRowsTakesTheGroupOfTheFieldTheUserIsIn)
+{
+    // The input is committed by tabbing on to 联系人, a field of the other
+    // group; the row stored is still the group of 地址, where the user was.
+    setValue(w, "供应商", QStringLiteral("丙公司"));
+    setValue(w, "电话", QStringLiteral("789"));
+    setValue(w, "联系人", QStringLiteral("赵六"));
+    w->activateWindow();
+    w->fieldControl(QStringLiteral("地址"))->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(w->currentField, QStringLiteral("地址"));
+    responder.script.clear();
+    SaveDataRows(*w);
+    EXPECT_EQ(responder.script.texts(), QStringList{kMsgDataRowSaved});
+    EXPECT_EQ(stored().last(), QStringLiteral("丙公司|789"));
 }
 
 TEST_F(DataRows, ADatabaseFailureIsShownAndNothingIsWritten)

@@ -220,7 +220,7 @@ TEST_F(Window, LimitBoxShowsAndItsChoiceSetsTheQuotaOfItsField)
     EXPECT_EQ(w->fieldControl(QStringLiteral("金额"))->property("Quota"), 0);
 }
 
-TEST_F(Window, CommandBarsAsBuiltAndCommandsNotCarriedYetSaySo)
+TEST_F(Window, CommandBarsAsBuiltAndDispatchedByCaption)
 {
     makeTemplate(QStringLiteral("命令"), {field(FieldType::TextBox, QStringLiteral("甲"))});
     FillInWindow *w = FillInWindow::open(session, QStringLiteral("命令"));
@@ -246,8 +246,10 @@ TEST_F(Window, CommandBarsAsBuiltAndCommandsNotCarriedYetSaySo)
     EXPECT_EQ(bars->limitCombo()->width(), 46);
     EXPECT_TRUE(bars->isEnabled(cmd::Save));
 
+    // 保存 tells its success once: the command says it, not the saving.
+    responder.script.clear();
     bars->trigger(cmd::Save);
-    EXPECT_EQ(responder.script.lastText(), kNotAvailablePrefix + QStringLiteral("保存"));
+    EXPECT_EQ(responder.script.texts(), QStringList{QStringLiteral("保存成功！")});
     // Captions are what counts: an entry of another name generates a bill
     // of that template.
     bars->setLinkedTemplates({QStringLiteral("无此模板")});
