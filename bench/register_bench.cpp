@@ -135,6 +135,7 @@ int main(int argc, char **argv)
         t.start();
         w.load();
         w.show();
+        QApplication::processEvents(); // lay out the shown window before its first paint
         w.view()->viewport()->repaint();
         open.push_back(double(t.nsecsElapsed()) / 1e6);
         if (run == 0) {
