@@ -153,7 +153,8 @@ TEST_F(WindowFixture, PickThroughTheRegistryPassesTheWholeIdBack)
     } cases[] = {{"row picked", true, 70001}, {"closed without a pick", false, std::nullopt}};
     for (const Case &k : cases) {
         QString shownTable;
-        QTimer::singleShot(0, [&] {
+        QObject scope; // the answer is dropped when the case ends before it runs
+        QTimer::singleShot(0, &scope, [&] {
             auto *w = qobject_cast<DataTablesWindow *>(QApplication::activeModalWidget());
             if (!w)
                 return;

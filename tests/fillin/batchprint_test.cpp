@@ -373,7 +373,8 @@ TEST_F(BatchPrint, CancelMidRun)
     FrmBatchPrint &w = open();
     cancelAt = 4;
     bool previewShown = false;
-    QTimer::singleShot(0, [&] {
+    QObject scope; // the answer is dropped when the case ends before it runs
+    QTimer::singleShot(0, &scope, [&] {
         previewShown = printing::FrmPreview::instance().isVisible();
         printing::FrmPreview::instance().RunPreviewCommand(QStringLiteral("退出"));
     });
@@ -575,7 +576,8 @@ TEST_F(BatchPrint, TheProgressDialog)
     w.printer()->options.lastRow = 3;
     print::PrintSurface surface;
     QString title;
-    QTimer::singleShot(0, [&] {
+    QObject scope; // the answer is dropped when the case ends before it runs
+    QTimer::singleShot(0, &scope, [&] {
         for (QWidget *top : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<QProgressDialog *>(top); d && d->isVisible())
                 title = d->windowTitle();
