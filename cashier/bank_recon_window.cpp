@@ -420,18 +420,13 @@ void FrmReconSettings::reject()
 
 namespace {
 
-class ReconWindows : public QObject {
-public:
-    explicit ReconWindows(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("ReconWindows")); }
+struct ReconWindows : QObject {
+    using QObject::QObject;
     QPointer<FrmBankRecon> window;
     ReconSelection pending;
 };
 
-ReconWindows *reconOf(core::Session &session)
-{
-    auto *w = session.findChild<ReconWindows *>(QStringLiteral("ReconWindows"), Qt::FindDirectChildrenOnly);
-    return w ? w : new ReconWindows(&session);
-}
+ReconWindows *reconOf(core::Session &session) { return &core::sessionPart<ReconWindows>(session); }
 
 } // namespace
 

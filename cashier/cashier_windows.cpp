@@ -19,17 +19,12 @@ namespace tw::cashier {
 namespace {
 
 // The session's cashier windows: the one shared book window.
-class CashierWindows : public QObject {
-public:
-    explicit CashierWindows(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("CashierWindows")); }
+struct CashierWindows : QObject {
+    using QObject::QObject;
     QPointer<FrmBookView> shared;
 };
 
-CashierWindows *windowsOf(core::Session &session)
-{
-    auto *w = session.findChild<CashierWindows *>(QStringLiteral("CashierWindows"), Qt::FindDirectChildrenOnly);
-    return w ? w : new CashierWindows(&session);
-}
+CashierWindows *windowsOf(core::Session &session) { return &core::sessionPart<CashierWindows>(session); }
 
 void setMember(BookMembers &m, const QString &name, const QString &value)
 {

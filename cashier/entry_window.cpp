@@ -109,17 +109,12 @@ const BarEntry kBar[] = {
     {true, "导入", 112, true},   {true, "导出", 113, false},  {true, "退出", 117, true},
 };
 
-class EntryWindows : public QObject {
-public:
-    explicit EntryWindows(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("CashierEntryWindow")); }
+struct EntryWindows : QObject {
+    using QObject::QObject;
     QPointer<FrmEntry> shared;
 };
 
-EntryWindows *holderOf(core::Session &session)
-{
-    auto *h = session.findChild<EntryWindows *>(QStringLiteral("CashierEntryWindow"), Qt::FindDirectChildrenOnly);
-    return h ? h : new EntryWindows(&session);
-}
+EntryWindows *holderOf(core::Session &session) { return &core::sessionPart<EntryWindows>(session); }
 
 } // namespace
 

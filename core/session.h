@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <typeinfo>
 
 namespace tw::ui {
 class Responder;
@@ -99,5 +100,19 @@ private:
     QPointer<QWidget> mainWindow_;
     WindowRegistry windows_;
 };
+
+// What a session keeps for its whole life, made on first use and found
+// again by its type: the shared instance of a window kind, say. T is a
+// QObject taking its parent in the constructor; it goes with the session.
+template <class T>
+T &sessionPart(Session &session)
+{
+    const QString key = QString::fromLatin1(typeid(T).name());
+    if (QObject *found = session.findChild<QObject *>(key, Qt::FindDirectChildrenOnly))
+        return *static_cast<T *>(found);
+    auto *part = new T(&session);
+    part->setObjectName(key);
+    return *part;
+}
 
 } // namespace tw::core

@@ -28,17 +28,12 @@ namespace tw::registers {
 namespace {
 
 // The session's one shared register window (the table modes and 多票联查).
-class SharedRegister : public QObject {
-public:
-    explicit SharedRegister(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("SharedRegister")); }
+struct SharedRegister : QObject {
+    using QObject::QObject;
     QPointer<RegisterForm> form;
 };
 
-QPointer<RegisterForm> &sharedSlot(core::Session &session)
-{
-    auto *h = session.findChild<SharedRegister *>(QStringLiteral("SharedRegister"), Qt::FindDirectChildrenOnly);
-    return (h ? h : new SharedRegister(&session))->form;
-}
+QPointer<RegisterForm> &sharedSlot(core::Session &session) { return core::sessionPart<SharedRegister>(session).form; }
 
 } // namespace
 
