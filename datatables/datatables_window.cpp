@@ -425,9 +425,7 @@ bool DataTablesWindow::askPendingChanges()
 
 bool DataTablesWindow::save(bool inform)
 {
-    // An open cell editor gives its text to the record set first.
-    if (QWidget *w = QApplication::focusWidget(); w && w != view_ && view_->isAncestorOf(w))
-        view_->setFocus();
+    view_->commitEditor();
     try {
         if (rs_.isOpen())
             rs_.updateBatch();

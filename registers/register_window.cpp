@@ -418,9 +418,8 @@ void RegisterForm::DeleteRegisterRow()
 
 bool RegisterForm::writeBatch()
 {
-    // An open cell editor gives its text to the record set first.
-    if (QWidget *w = QApplication::focusWidget(); w && w != view_ && view_->isAncestorOf(w))
-        view_->setFocus();
+    // An open cell editor, in the frozen columns too, gives its text to the
+    // record set first.
     view_->setFocus();
     try {
         if (rs_.isOpen())

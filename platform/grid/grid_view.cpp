@@ -1,5 +1,6 @@
 #include "platform/grid/grid_view.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -85,6 +86,12 @@ void GridView::beginRowEdit(int viewRow)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+}
+
+void GridView::commitEditor()
+{
+    if (QWidget *w = QApplication::focusWidget(); w && w != this && isAncestorOf(w))
+        setFocus();
 }
 
 void GridView::endRowEdit()

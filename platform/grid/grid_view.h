@@ -33,6 +33,8 @@ public:
     // Row-edit mode on a view row, or back to selection mode.
     void beginRowEdit(int viewRow);
     void endRowEdit();
+    // An open cell editor gives its text to the model (before a save).
+    void commitEditor();
 
     // Header clicks toggle the column marks of the model.
     void setColumnMarksEnabled(bool on) { marksEnabled_ = on; }
