@@ -4,6 +4,8 @@
 // process of its own, so each gets a fresh heap and its peak resident memory
 // is that of a whole process doing only that work; the child reports the
 // seconds it timed itself through a pipe. Figures are medians over the runs.
+#include "figures.h"
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -72,10 +74,6 @@ inline ChildFigures medianOf(int runs, const std::function<std::vector<double>()
     std::vector<ChildFigures> all;
     for (int i = 0; i < runs; ++i)
         all.push_back(inChild(work));
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
     ChildFigures out;
     for (std::size_t k = 0; k < all.front().seconds.size(); ++k) {
         std::vector<double> v;

@@ -7,6 +7,7 @@
 // and the filter < 0.3 s each. Each figure is the median of the runs.
 //
 // Usage: grid_model_bench [runs]   (also TW_BENCH_RUNS; default 3)
+#include "figures.h"
 #include "platform/db.h"
 #include "platform/grid/grid_view.h"
 #include "platform/recordset.h"
@@ -46,12 +47,6 @@ void makeTable(const QString &path)
                values);
     }
     tx.commit();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
@@ -107,8 +102,8 @@ int main(int argc, char **argv)
         double target;
     };
     std::printf("\n%d rows x %d columns, median of %d runs\n", kRows, kUserColumns + 1, runs);
-    for (const Figure &f : {Figure{"load to first paint", median(load), 1.0}, Figure{"two-key sort", median(sort), 0.3},
-                            Figure{"filter", median(filter), 0.3}})
+    for (const Figure &f : {Figure{"load to first paint", bench::median(load), 1.0}, Figure{"two-key sort", bench::median(sort), 0.3},
+                            Figure{"filter", bench::median(filter), 0.3}})
         std::printf("%-22s %7.3f s  target < %.1f s  (%.0f%% of target) %s\n", f.what, f.seconds, f.target,
                     100 * f.seconds / f.target, f.seconds < f.target ? "met" : "MISSED");
     return 0;

@@ -3,6 +3,7 @@
 // per number in one transaction, then the overview's counts of the account.
 // Each figure is the median of three runs on a fresh account; target
 // (reported, not asserted): the registration under 1 s.
+#include "figures.h"
 #include "platform/db.h"
 #include "registers/bill_account_core.h"
 #include "registers/number_registration.h"
@@ -21,23 +22,6 @@ namespace {
 using namespace tw;
 
 const QString kTemplate = QStringLiteral("基准票据");
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void report(const char *what, const std::vector<double> &ms, double target)
-{
-    std::printf("%-34s median %8.1f ms  (runs:", what, median(ms));
-    for (double m : ms)
-        std::printf(" %.1f", m);
-    if (target > 0)
-        std::printf(")  target < %.0f ms  %s\n", target, median(ms) < target ? "met" : "NOT met");
-    else
-        std::printf(")\n");
-}
 
 } // namespace
 
@@ -84,7 +68,7 @@ int main(int argc, char **argv)
             return 1;
     }
     std::printf("number_registration_bench: 100000 numbers NO.000001 … NO.100000\n");
-    report("registration (checks + inserts)", reg, 1000);
-    report("overview counts of the account", counts, 0);
+    bench::reportMs("registration (checks + inserts)", reg, 1000);
+    bench::reportMs("overview counts of the account", counts, 0);
     return 0;
 }

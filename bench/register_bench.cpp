@@ -3,6 +3,7 @@
 // and a LIKE-plus-range filter of the rows held. Each figure is the median
 // of three runs; targets (reported, not asserted): AddTable to first paint
 // under 1 s, sort and filter under 0.3 s each.
+#include "figures.h"
 #include "core/session.h"
 #include "platform/db.h"
 #include "platform/grid/grid_view.h"
@@ -87,20 +88,6 @@ void makeAccountSet(const QString &path)
     tx.commit();
 }
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-void report(const char *what, const std::vector<double> &ms, double target)
-{
-    std::printf("%-34s median %8.1f ms  (runs:", what, median(ms));
-    for (double m : ms)
-        std::printf(" %.1f", m);
-    std::printf(")  target < %.0f ms  %s\n", target, median(ms) < target ? "met" : "NOT met");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -170,9 +157,9 @@ int main(int argc, char **argv)
         w.IsChanged = false;
         w.close();
     }
-    report("AddTable to first paint", open, 1000);
-    report("two-key sort of the rows held", sort, 300);
-    report("LIKE-plus-range filter (FilterStr)", filter, 300);
-    report("the same as the dialog's filter", specFilter, 300);
+    bench::reportMs("AddTable to first paint", open, 1000);
+    bench::reportMs("two-key sort of the rows held", sort, 300);
+    bench::reportMs("LIKE-plus-range filter (FilterStr)", filter, 300);
+    bench::reportMs("the same as the dialog's filter", specFilter, 300);
     return 0;
 }
