@@ -4,7 +4,8 @@
 // The bill print rendering as the fill-in window's commands 打印 and 预览
 // use it. The rendering itself lives with the printing; the window holds
 // only this interface (FillInWindow::printHooks().printer) and says "not
-// available" while none is set.
+// available" while none is set. The program sets WindowBillPrinter
+// (windowprinter.h).
 //
 // The render state is the window's: the print shifts `ox` and `oy`
 // (millimetres, across and down) and the required-field stop

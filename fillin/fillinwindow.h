@@ -158,6 +158,13 @@ public:
     double oy = 0;
     bool PrintStopped = false;
 
+    // The paper forms of the default printer (windowprinter.cpp): the
+    // 1-based position of the form named exactly so, 0 when none; the
+    // feed-position shift (mm) of the template's page in a printer wider
+    // than it, by the template's 进纸位置.
+    Q_INVOKABLE int NumberPrt(const QString &paperName) const;
+    Q_INVOKABLE int MovePaperWidth() const;
+
     // The preset values of a generated linked bill (linkedbill.h): set by
     // the generating window before this one loads, applied once at the
     // first show and then dropped.

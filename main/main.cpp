@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "fillin/batchprintwindow.h"
 #include "fillin/fillinwindow.h"
+#include "fillin/windowprinter.h"
 #include "platform/messages.h"
 #include "platform/print/printers.h"
 #include "printing/billprint.h"
@@ -40,9 +41,11 @@ int main(int argc, char **argv)
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
     tw::ui::installQtTranslations();
+    // 打印 and 预览 of the fill-in windows, for as long as the session.
+    tw::fillin::WindowBillPrinter billPrinter;
     // Every window folder registers its windows here, the only place that
     // sees them all.
-    return tw::app::runProgram(app, [](tw::core::Session &session) {
+    const int result = tw::app::runProgram(app, [&billPrinter](tw::core::Session &session) {
         tw::printing::formIconSetter() = [](QWidget *window) { tw::app::SetFormIcon(window); };
         tw::printing::registerPrintingWindows(session);
         tw::app::registerAppWindows(session);
@@ -50,6 +53,7 @@ int main(int argc, char **argv)
         tw::fillin::FillInWindow::printHooks().deleteTemplatePaper = [&session](tw::fillin::FillInWindow &w) {
             tw::printing::DeleteTemplatePaper(tw::print::printers(), w.templateName(), session.windows());
         };
+        tw::fillin::FillInWindow::printHooks().printer = &billPrinter;
         tw::fillin::registerBatchPrintWindow(session);
         tw::app::registerMaintenanceWindows(session);
         tw::registers::registerRegisterWindows(session);
@@ -57,4 +61,6 @@ int main(int argc, char **argv)
         tw::registers::registerStatusColoursWindow(session);
         tw::cashier::registerCashierWindows(session);
     });
+    tw::fillin::FillInWindow::printHooks() = {};
+    return result;
 }

@@ -1,0 +1,121 @@
+#include "fillin/windowprinter.h"
+
+#include "fields/fieldcontrol.h"
+#include "fillin/billfields.h"
+#include "fillin/fillinwindow.h"
+#include "platform/print/printers.h"
+#include "platform/print/surface.h"
+#include "printing/frmpreview.h"
+#include "printing/printoffsets.h"
+#include "templates/templaterecord.h"
+
+namespace tw::fillin {
+
+namespace {
+fields::FieldControl *controlOf(const FillInWindow &window, const QString &fieldName)
+{
+    return qobject_cast<fields::FieldControl *>(window.fieldControl(fieldName));
+}
+} // namespace
+
+// ---- the window as the job and the preview see it ------------------------------
+
+BillWindowHost::BillWindowHost(FillInWindow &window) : QObject(&window), window_(window)
+{
+    printing::BillHosts::enrol(this);
+}
+
+BillWindowHost &BillWindowHost::of(FillInWindow &window)
+{
+    if (auto *host = window.findChild<BillWindowHost *>(QString(), Qt::FindDirectChildrenOnly))
+        return *host;
+    return *new BillWindowHost(window);
+}
+
+QString BillWindowHost::templateName() const { return window_.templateName(); }
+
+templates::TemplateRecord BillWindowHost::templateRecord() const { return window_.templateRecord(); }
+
+std::vector<printing::FieldPrintView> BillWindowHost::fieldViews()
+{
+    return printing::fieldPrintViews(fieldList(window_.fieldRecords()),
+                                     [this](const QString &name) { return controlOf(window_, name); });
+}
+
+printing::PrintOffsets BillWindowHost::offsets() const { return {window_.ox, window_.oy}; }
+
+void BillWindowHost::setOffsets(const printing::PrintOffsets &offsets)
+{
+    window_.ox = offsets.ox;
+    window_.oy = offsets.oy;
+}
+
+bool BillWindowHost::printBackPic() const { return window_.PrintBackPic; }
+void BillWindowHost::setPrintBackPic(bool on) { window_.PrintBackPic = on; }
+bool BillWindowHost::printMoveSet() const { return window_.PrintMoveSet; }
+void BillWindowHost::setPrintMoveSet(bool on) { window_.PrintMoveSet = on; }
+bool BillWindowHost::printStopped() const { return window_.PrintStopped; }
+void BillWindowHost::setPrintStopped(bool stopped) { window_.PrintStopped = stopped; }
+
+QString BillWindowHost::caption() const { return window_.windowTitle(); }
+
+void BillWindowHost::drawPrt(print::PrintSurface &surface) { printing::DrawPrt(*this, surface); }
+
+bool BillWindowHost::setFieldPosition(const QString &fieldName, double prtLeft, double prtTop)
+{
+    fields::FieldControl *control = controlOf(window_, fieldName);
+    if (!control)
+        return false;
+    control->setPrtLeft(prtLeft);
+    control->setPrtTop(prtTop);
+    return true;
+}
+
+// ---- 打印 and 预览 ---------------------------------------------------------------
+
+void WindowBillPrinter::drawPreview(FillInWindow &window, const PreviewPage &page)
+{
+    print::PrintSurface &s = printing::FrmPreview::instance().VSPrinter1();
+    s.setDevice(page.device);
+    s.setPaperSize(page.paperSize);
+    s.setPaperHeight(page.heightTwips);
+    s.setPaperWidth(page.widthTwips);
+    printing::DrawPrt(BillWindowHost::of(window), s);
+}
+
+bool WindowBillPrinter::showPreview(FillInWindow &window, const PreviewShow &show)
+{
+    // The preview finds the bill it redraws and moves by its caption.
+    BillWindowHost::of(window);
+    printing::FrmPreview &preview = printing::FrmPreview::instance();
+    preview.setWindowTitle(show.caption);
+    preview.PrtBack = show.printBack;
+    preview.PrtStyle = show.printStyle;
+    return preview.showPreview(true);
+}
+
+bool WindowBillPrinter::printCopies(FillInWindow &window)
+{
+    printing::BillPrintServices services = services_;
+    const printing::AskPrintSettings ask =
+        services.askSettings ? services.askSettings : printing::printSettingsDialog();
+    bool confirmed = false;
+    services.askSettings = [&](const QString &caption) {
+        std::optional<printing::SettingsChoice> choice = ask(caption);
+        confirmed = choice.has_value();
+        return choice;
+    };
+    printing::PrintBill(BillWindowHost::of(window), services);
+    return confirmed;
+}
+
+// ---- the paper-form members of the window ----------------------------------------
+
+int FillInWindow::NumberPrt(const QString &paperName) const
+{
+    return printing::NumberPrt(print::printers(), paperName);
+}
+
+int FillInWindow::MovePaperWidth() const { return printing::MovePaperWidth(print::printers(), template_); }
+
+} // namespace tw::fillin
