@@ -9,6 +9,11 @@
 #include <QtMath>
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace tw::print {
 
@@ -136,6 +141,17 @@ QPageLayout pdfLayout(const PrintPage &page)
 }
 } // namespace
 
+void keepPageBuffersInHeap()
+{
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    });
+#endif
+}
+
 namespace {
 
 class PdfSink : public PageSink {
@@ -143,6 +159,7 @@ public:
     PdfSink(const QString &path, const QPointF &origin, const QString &title)
         : path_(path), writer_(path), origin_(origin)
     {
+        keepPageBuffersInHeap();
         writer_.setResolution(1200);
         writer_.setCreator(QStringLiteral("Tallworks"));
         if (!title.isEmpty())

@@ -108,6 +108,17 @@ public:
     virtual void abort() {}
 };
 
+// Qt's PDF engine (behind PDF files and the printers alike) compresses each
+// finished page through two fresh 10 MiB buffers. With the allocator's
+// default, self-adjusting thresholds they land at the top of the heap and
+// are given back to the system after every page, so every page pays for
+// growing and trimming the heap again (most of a long job's time). Called
+// before the first page of every job: from then on the process keeps
+// blocks below 32 MiB in its heap and up to 64 MiB of free heap top. The
+// buffers' untouched pages never become resident, so the memory in use
+// hardly grows. Does nothing on allocators other than glibc's.
+void keepPageBuffersInHeap();
+
 // A PDF file written page by page, each page at its own paper size, the
 // drawing origin at `origin` twips from the sheet's top-left corner.
 std::unique_ptr<PageSink> pdfSink(const QString &path, const QPointF &origin = {}, const QString &title = {});

@@ -249,7 +249,11 @@ namespace {
 // orientation, from the printable origin.
 class PrinterSink : public PageSink {
 public:
-    explicit PrinterSink(QPrinter &printer) : printer_(printer) { printer_.setFullPage(false); }
+    explicit PrinterSink(QPrinter &printer) : printer_(printer)
+    {
+        printer_.setFullPage(false);
+        keepPageBuffersInHeap();
+    }
     explicit PrinterSink(std::unique_ptr<QPrinter> own) : PrinterSink(*own) { own_ = std::move(own); }
 
     bool addPage(const PrintPage &page) override
