@@ -149,6 +149,21 @@ void FieldControl::Refresh()
     layoutPass();
 }
 
+void FieldControl::setDetached(bool detached)
+{
+    if (detached_ == detached)
+        return;
+    detached_ = detached;
+    if (!detached)
+        attachInner();
+}
+
+void FieldControl::showEvent(QShowEvent *event)
+{
+    setDetached(false);
+    QWidget::showEvent(event);
+}
+
 void FieldControl::layoutPass()
 {
     drawFrameRings(fieldEnabled());

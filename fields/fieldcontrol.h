@@ -177,6 +177,15 @@ public:
     // Runs the layout pass (the same as a resize).
     Q_INVOKABLE void Refresh();
 
+    // A detached control sits on a page that is never shown (the batch
+    // print window's): it keeps what its inner widgets would show and brings
+    // them up to date only when it is attached again, shown, or one of them
+    // is asked for. What the hosts and the print path read (Value, Text,
+    // the print settings) is the same either way. Showing the control
+    // attaches it.
+    bool detached() const { return detached_; }
+    void setDetached(bool detached);
+
     // Stored design.
     virtual QList<PersistedKey> persistedKeys() const = 0;
     // Reads every key (default when missing) straight into the properties:
@@ -248,6 +257,9 @@ protected:
     virtual void layoutPass();
     // After readDesign() stored every key.
     virtual void designRead() {}
+    // Brings the inner widgets up to what a detached control kept back;
+    // called when the control is attached again.
+    virtual void attachInner() {}
 
     // Sets the rings as the frame draws them with BorderStyle 1: enabled,
     // the outer ring in the rest colour (when outerAllowed) and the inner
@@ -301,6 +313,7 @@ protected:
     bool quiet() const;
 
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     // Draws the rings; controls that paint more override it and call
     // paintFrame() themselves.
     void paintEvent(QPaintEvent *event) override;
@@ -335,6 +348,7 @@ private:
     QString runCode_;
 
     bool readingDesign_ = false;
+    bool detached_ = false;
     QTimer *hoverTimer_ = nullptr;
     QRect hoverRect_;
     std::optional<QColor> outerRing_;

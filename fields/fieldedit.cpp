@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 namespace tw::fields {
 
@@ -24,6 +25,46 @@ Qt::Alignment horizontalAlignment(int align)
     case 2: return Qt::AlignHCenter;
     default: return Qt::AlignLeft;
     }
+}
+
+namespace {
+
+bool changedByEditor(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\r':
+    case QChar::ParagraphSeparator:
+    case QChar::LineSeparator:
+    case 0xfdd0: // the frame marks of a text document
+    case 0xfdd1:
+    case QChar::Nbsp:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString editorPlainText(const QString &text)
+{
+    if (std::none_of(text.begin(), text.end(), changedByEditor))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (!changedByEditor(c)) {
+            out += c;
+        } else if (c == QChar::Nbsp) {
+            out += QLatin1Char(' ');
+        } else {
+            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+                ++i;
+            out += QLatin1Char('\n');
+        }
+    }
+    return out;
 }
 
 namespace {

@@ -17,6 +17,12 @@ bool isWindowFocusChange(const QFocusEvent *event);
 // 2 centre).
 Qt::Alignment horizontalAlignment(int align);
 
+// The text a FieldTextEdit gives back after setPlainText(text): CR LF, a
+// lone CR, the line and paragraph separators and the frame marks U+FDD0 and
+// U+FDD1 each become one "\n", a no-break space a space; everything else
+// stays. Detached fields answer with it instead of filling their editor.
+QString editorPlainText(const QString &text);
+
 // accept(text, selectionStart, selectionEnd, inserted, typed): true lets the
 // insertion happen; the selection [selStart, selEnd) is what the insertion
 // replaces (the caret when empty).

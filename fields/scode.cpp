@@ -112,11 +112,34 @@ void SCode::layoutPass()
     const int inset = 2 * borderStyle();
     const QRect box(inset, inset, width() - 2 * inset, height() - 2 * inset);
     pictureOrigin_ = box.topLeft();
-    picture_ = box.isEmpty() ? QImage() : tw::barcode::renderImage(code(), box.size());
+    if (detached() && !box.isEmpty()) {
+        keptCode_ = code();
+        keptSize_ = box.size();
+    } else {
+        keptCode_.reset();
+        picture_ = box.isEmpty() ? QImage() : tw::barcode::renderImage(code(), box.size());
+    }
     // BorderStyle 1: the inner border in BorderColor and the frame ring in
     // the rest colour; otherwise neither. The field never looks disabled.
     drawFrameRings(true);
     update();
+}
+
+QImage SCode::image() const
+{
+    if (keptCode_) {
+        picture_ = tw::barcode::renderImage(*keptCode_, keptSize_);
+        keptCode_.reset();
+    }
+    return picture_;
+}
+
+void SCode::attachInner()
+{
+    if (keptCode_) {
+        image();
+        update();
+    }
 }
 
 bool SCode::hoverGuard(bool) const
@@ -128,8 +151,9 @@ void SCode::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    if (!picture_.isNull())
-        painter.drawImage(pictureOrigin_, picture_);
+    const QImage picture = image();
+    if (!picture.isNull())
+        painter.drawImage(pictureOrigin_, picture);
     paintFrame(painter);
 }
 

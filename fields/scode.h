@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <optional>
 
 namespace tw::fields {
 
@@ -74,8 +75,9 @@ public:
     void setBorderColor(quint32 color) override;
 
     // The field's picture: the symbol box as last rendered (null before the
-    // first render or when the box is empty).
-    QImage image() const { return picture_; }
+    // first render or when the box is empty). A detached field keeps the
+    // code of a render and draws the picture when it is asked for.
+    QImage image() const;
     // Where the picture lies in the field.
     QPoint pictureOrigin() const { return pictureOrigin_; }
 
@@ -92,6 +94,7 @@ protected:
     // RenderCode: run by every write of Value, Refresh() and a resize.
     void layoutPass() override;
     void designRead() override;
+    void attachInner() override;
     bool hoverGuard(bool onTick) const override;
     void paintEvent(QPaintEvent *event) override;
 
@@ -104,8 +107,11 @@ private:
     int lineWeight_ = 3;
     int showData_ = 1;
     int direction_ = 0;
-    QImage picture_;
+    mutable QImage picture_;
     QPoint pictureOrigin_;
+    // Detached: the code and size of the render the picture still lacks.
+    mutable std::optional<tw::barcode::Code> keptCode_;
+    QSize keptSize_;
 };
 
 } // namespace tw::fields

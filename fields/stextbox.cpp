@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTextCursor>
+#include <utility>
 
 namespace tw::fields {
 
@@ -54,6 +55,12 @@ FieldPasswordEdit *STextBox::passwordEdit()
     return password_;
 }
 
+FieldTextEdit *STextBox::editor()
+{
+    bringEditorUp();
+    return text1_;
+}
+
 QWidget *STextBox::activeEditor() const
 {
     if (usingPassword() && password_)
@@ -65,19 +72,52 @@ QString STextBox::editorText() const
 {
     if (usingPassword() && password_)
         return password_->text();
+    if (editorBehind_)
+        return editorPlainText(keptText_);
     return text1_->toPlainText();
 }
 
 void STextBox::setEditorText(const QString &text)
 {
-    if (usingPassword() && password_)
+    if (usingPassword() && password_) {
         password_->setText(text);
-    else
+    } else if (detached()) {
+        // Laying the text out in an editor nobody sees is most of what a
+        // batch costs: keep it, and raise what the editor's textChanged
+        // would.
+        keptText_ = text;
+        editorBehind_ = true;
+        textChangeHandling();
+    } else {
+        editorBehind_ = false;
+        keptText_.clear();
         text1_->setPlainText(text);
+    }
+}
+
+void STextBox::bringEditorUp()
+{
+    if (!editorBehind_)
+        return;
+    editorBehind_ = false;
+    const QString text = std::exchange(keptText_, QString());
+    // The field raised its notification when the text was kept.
+    const bool wasInTextChange = std::exchange(inTextChange_, true);
+    text1_->setPlainText(text);
+    inTextChange_ = wasInTextChange;
+    if (!usingPassword())
+        fitEditorText(text1_, designFontSize_, textStyle_, alignVertical_);
+    text1_->update();
+}
+
+void STextBox::attachInner()
+{
+    bringEditorUp();
 }
 
 void STextBox::moveCaretToEnd()
 {
+    bringEditorUp();
     if (usingPassword() && password_) {
         password_->end(false);
     } else {
@@ -149,6 +189,7 @@ void STextBox::setReadOnly(bool readOnly)
 
 void STextBox::setFieldFont(const QFont &font)
 {
+    bringEditorUp();
     setFont(font);
     text1_->setFont(font);
     if (password_)
@@ -181,7 +222,11 @@ void STextBox::setZeroStyle(bool on) { store(zeroStyle_, on, "ZeroStyle"); }
 
 void STextBox::setEditStyle(int style) { store(editStyle_, style, "EditStyle"); }
 
-void STextBox::setTextStyle(int style) { store(textStyle_, style, "TextStyle"); }
+void STextBox::setTextStyle(int style)
+{
+    bringEditorUp();
+    store(textStyle_, style, "TextStyle");
+}
 
 void STextBox::applyAlignment()
 {
@@ -197,10 +242,15 @@ void STextBox::setAlignHorizontal(int align)
     notifyChanged("AlignHorizontal");
 }
 
-void STextBox::setAlignVertical(int align) { store(alignVertical_, align, "AlignVertical"); }
+void STextBox::setAlignVertical(int align)
+{
+    bringEditorUp();
+    store(alignVertical_, align, "AlignVertical");
+}
 
 void STextBox::setPasswordChar(const QString &ch)
 {
+    bringEditorUp();
     const QString before = editorText();
     const bool wasPassword = usingPassword();
     passwordChar_ = ch.left(1);
@@ -306,6 +356,8 @@ void STextBox::layoutPass()
         setEditorColors(focused_ && activeEditor()->hasFocus() ? focusColor() : backColor());
     const int inset = 2 * borderStyle();
     const QRect area(inset, inset, width() - 2 * inset, height() - 2 * inset);
+    if (text1_->geometry() != area)
+        bringEditorUp(); // fitted where the text was set
     text1_->setGeometry(area);
     if (password_)
         password_->setGeometry(area);
@@ -324,7 +376,7 @@ void STextBox::textChangeHandling()
     if (inTextChange_)
         return;
     inTextChange_ = true;
-    if (!usingPassword())
+    if (!usingPassword() && !editorBehind_)
         fitEditorText(text1_, designFontSize_, textStyle_, alignVertical_);
     notifyChanged("Text");
     activeEditor()->update();

@@ -88,8 +88,10 @@ public:
     QList<PersistedKey> persistedKeys() const override;
 
     // The multi-line editor (Text1) and the editor in use (the password
-    // box while PasswordChar is set).
-    FieldTextEdit *editor() const { return text1_; }
+    // box while PasswordChar is set). While the field is detached the
+    // editor's text is kept aside (Text gives what the editor would) and
+    // put into the editor, fitted, when it is asked for here.
+    FieldTextEdit *editor();
     QWidget *activeEditor() const;
     // Instance state: set by the focus entry, cleared when the exit
     // completes.
@@ -98,6 +100,7 @@ public:
 
 protected:
     void layoutPass() override;
+    void attachInner() override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void pointerPressed(int button, int shift, float x, float y, QWidget *surface) override;
@@ -110,6 +113,10 @@ private:
     bool usingPassword() const { return !passwordChar_.isEmpty(); }
     QString editorText() const;
     void setEditorText(const QString &text);
+    // Puts a detached field's kept text into the editor and fits it, as
+    // setting it there would have done; run before anything the fit
+    // depends on changes.
+    void bringEditorUp();
     void setEditorColors(quint32 back);
     void moveCaretToEnd();
     void runFormatter();
@@ -140,6 +147,9 @@ private:
     bool leaving_ = false; // the visit's end writes the typed text into Value
     int designFontSize_ = 0;
     bool inTextChange_ = false;
+    // Detached: the text the editor has not been given yet.
+    bool editorBehind_ = false;
+    QString keptText_;
     bool pressedOnSurface_ = false;
 };
 

@@ -246,6 +246,10 @@ void FrmBatchPrint::AddCtl()
         fields::LoadingScope loading;
         FieldBuilder(BackPic, BuildOptions::batch()).build(records_);
     }
+    // The page is never shown: its fields keep their editors' texts and
+    // pictures aside (what prints is the same) until one is shown.
+    for (fields::FieldControl *control : BackPic->findChildren<fields::FieldControl *>(Qt::FindDirectChildrenOnly))
+        control->setDetached(true);
     fields_ = templates::loadFields(conn_, templateName());
     std::stable_sort(fields_.begin(), fields_.end(),
                      [](const templates::FieldRecord &a, const templates::FieldRecord &b) { return a.tab < b.tab; });

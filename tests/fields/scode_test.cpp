@@ -334,3 +334,31 @@ TEST_F(SCodeTest, CreatedByItsClassIdentifier)
     EXPECT_EQ(made->status(), 0);
     EXPECT_EQ(made->value(), QStringLiteral("Tallisk2013"));
 }
+
+// A detached field keeps the code of each render and draws the picture when
+// it is asked for or shown: the same picture, settings written after the
+// value still waiting for the next render.
+TEST_F(SCodeTest, ADetachedFieldDrawsThePictureOfItsLastRender)
+{
+    SCode filled(&host);
+    filled.setGeometry(10, 10, 320, 130);
+    field->hide();
+    field->setDetached(true);
+    for (SCode *f : {field, &filled}) {
+        f->setCodeType(1);
+        f->setSymbolStyle(6);
+        f->setValue(QStringLiteral("B12345"));
+        f->setShowData(0);
+        f->setDirection(1);
+    }
+    EXPECT_EQ(field->image(), filled.image());
+    for (SCode *f : {field, &filled}) {
+        f->Refresh();
+        f->setValue(QStringLiteral("C-9"));
+        f->setForeColor(rgb(0, 0, 128));
+    }
+    field->show();
+    EXPECT_FALSE(field->detached());
+    EXPECT_EQ(field->image(), filled.image());
+    EXPECT_NE(field->image(), bc::renderImage(field->code(), QSize(316, 126))) << "the colour waits for a render";
+}

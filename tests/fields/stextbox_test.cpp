@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 
 #include <QClipboard>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tw::fields;
@@ -478,4 +479,141 @@ TEST_F(TextFieldTest, AStoredDesignKeepsItsMaxLength)
         EXPECT_EQ(a->maxLength(), c.maxLength) << c.pattern;
         EXPECT_EQ(a->formatStr(), QString::fromUtf8(c.pattern));
     }
+}
+
+namespace {
+
+// Two text fields on a page that is not shown, set up alike: one as the
+// batch window keeps its fields (detached), one as before (its editor filled
+// at every change).
+struct HiddenPair {
+    QWidget page;
+    STextBox *kept = nullptr;
+    STextBox *filled = nullptr;
+    int keptTextNotes = 0, filledTextNotes = 0;
+
+    HiddenPair(int width, int height, int textStyle, int alignVertical, int formatType)
+    {
+        for (STextBox **f : {&kept, &filled}) {
+            *f = new STextBox(&page);
+            (*f)->setFieldFont(QFont(QStringLiteral("Liberation Sans"), 12));
+            (*f)->setGeometry(0, 0, width, height);
+            (*f)->setTextStyle(textStyle);
+            (*f)->setAlignVertical(alignVertical);
+            (*f)->setFormatType(formatType);
+            (*f)->setStatus(1);
+            (*f)->Refresh();
+        }
+        QObject::connect(kept, &FieldControl::PropertyChanged, [this](const QString &n) {
+            keptTextNotes += n == QLatin1String("Text");
+        });
+        QObject::connect(filled, &FieldControl::PropertyChanged, [this](const QString &n) {
+            filledTextNotes += n == QLatin1String("Text");
+        });
+        kept->setDetached(true);
+    }
+};
+
+void expectSameEditors(STextBox *kept, STextBox *filled)
+{
+    EXPECT_EQ(kept->editor()->toPlainText(), filled->editor()->toPlainText());
+    EXPECT_DOUBLE_EQ(kept->editor()->font().pointSizeF(), filled->editor()->font().pointSizeF());
+    EXPECT_EQ(kept->editor()->textOffset(), filled->editor()->textOffset());
+}
+
+} // namespace
+
+// A detached field answers Text (what prints) exactly as the filled editor
+// does, raises the same notifications, and its editor, once asked for, holds
+// the same text at the same fitted size and place.
+TEST(DetachedTextField, GivesWhatTheEditorWould)
+{
+    const QString longText = QStringLiteral("a much longer text that cannot stand on one line at twelve points");
+    struct Case {
+        const char *what;
+        int width, height, textStyle, alignVertical, formatType;
+        QStringList values;
+    };
+    const std::vector<Case> cases = {
+        {"plain, then empty", 160, 30, 0, 2, 0, {QStringLiteral("plain"), QString()}},
+        {"line breaks of every kind", 160, 90, 0, 0, 0,
+         {QStringLiteral("第一行\r\n第二行\n第三\r末\r"), QStringLiteral("\r\n\r\n"), QStringLiteral("a\n\rb")}},
+        {"separators, marks and spaces", 160, 60, 0, 1, 0,
+         {QStringLiteral("a\u2028b\u2029c\u00a0d\ufdd0e\ufdd1f\tg\u202fh"), QString(QChar(0)) + QStringLiteral("x")}},
+        {"wrapped and shrunk", 160, 30, 2, 2, 0, {longText, QStringLiteral("short"), longText + QStringLiteral("\n") + longText}},
+        {"shrunk to one line", 120, 24, 1, 0, 0, {longText, QStringLiteral("ok")}},
+        {"formatted amount", 200, 40, 2, 2, FormatCapital1, {QStringLiteral("1234.5"), QStringLiteral("0")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HiddenPair p(c.width, c.height, c.textStyle, c.alignVertical, c.formatType);
+        for (const QString &v : c.values) {
+            p.kept->setValue(v);
+            p.filled->setValue(v);
+            EXPECT_EQ(p.kept->text(), p.filled->text());
+            EXPECT_EQ(p.kept->property("Text"), p.filled->property("Text"));
+            p.kept->setText(v + QStringLiteral("\r\n"));
+            p.filled->setText(v + QStringLiteral("\r\n"));
+            EXPECT_EQ(p.kept->text(), p.filled->text());
+        }
+        EXPECT_EQ(p.keptTextNotes, p.filledTextNotes);
+        expectSameEditors(p.kept, p.filled);
+    }
+}
+
+// What the fit depends on may change after a detached field kept its text:
+// its editor still ends as the filled one, fitted where the text was set.
+TEST(DetachedTextField, ChangesAfterTheTextKeepTheFitOfTheText)
+{
+    const QString longText = QStringLiteral("a much longer text that cannot stand on one line at twelve points");
+    const std::vector<std::pair<const char *, std::function<void(STextBox *)>>> changes = {
+        // A hidden field is laid out again when its host refreshes it.
+        {"resized",
+         [](STextBox *f) {
+             f->setGeometry(0, 0, 400, 60);
+             f->Refresh();
+         }},
+        {"resized in layout mode",
+         [](STextBox *f) {
+             f->setStatus(0);
+             f->setGeometry(0, 0, 400, 60);
+             f->Refresh();
+         }},
+        {"another font", [](STextBox *f) { f->setFieldFont(QFont(QStringLiteral("Liberation Sans"), 9)); }},
+        {"shrunk to one line", [](STextBox *f) { f->setTextStyle(1); }},
+        {"placed at the bottom", [](STextBox *f) { f->setAlignVertical(1); }},
+        {"a password character and back",
+         [](STextBox *f) {
+             f->setPasswordChar(QStringLiteral("*"));
+             f->setPasswordChar(QString());
+         }},
+    };
+    for (const auto &[what, change] : changes) {
+        SCOPED_TRACE(what);
+        HiddenPair p(160, 30, 2, 2, 0);
+        for (STextBox *f : {p.kept, p.filled}) {
+            f->setValue(longText + QStringLiteral("\r\n") + longText);
+            change(f);
+        }
+        EXPECT_EQ(p.kept->text(), p.filled->text());
+        expectSameEditors(p.kept, p.filled);
+    }
+}
+
+// Showing a detached field attaches it: its editor shows the text.
+TEST(DetachedTextField, ShowingAttaches)
+{
+    HostWindow window;
+    auto *f = new STextBox(&window);
+    f->hide();
+    f->setGeometry(10, 10, 160, 30);
+    f->setStatus(1);
+    f->setDetached(true);
+    f->setValue(QStringLiteral("x\r\ny"));
+    f->show();
+    pump();
+    EXPECT_FALSE(f->detached());
+    EXPECT_EQ(static_cast<QPlainTextEdit *>(f->activeEditor())->toPlainText(), QStringLiteral("x\ny"));
+    f->setValue(QStringLiteral("z"));
+    EXPECT_EQ(static_cast<QPlainTextEdit *>(f->activeEditor())->toPlainText(), QStringLiteral("z"));
 }

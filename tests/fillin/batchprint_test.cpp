@@ -26,6 +26,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -613,4 +614,56 @@ TEST_F(BatchPrint, AHeaderNamingNoColumnIsSkipped)
     ASSERT_TRUE(w.printer()->generate(surface, false));
     EXPECT_EQ(value("编号"), QStringLiteral("B2"));
     EXPECT_EQ(value("备注"), QStringLiteral("留着"));
+}
+
+// The window's fields are detached, their editors never filled: every page
+// is the same as with the fields attached (editors filled at every value),
+// for multi-line, separated, wrapped, formatted and empty texts.
+TEST_F(BatchPrint, DetachedFieldsPrintTheSamePages)
+{
+    const QStringList notes = {
+        QStringLiteral("第一行\r\n第二行\r第三\n\r末"),
+        QStringLiteral("a\u2028b\u2029c\u00a0d\tend"),
+        QStringLiteral("a long remark that does not stand on one line of the sixty millimetre box, so it wraps "
+                       "at a word and goes on over the next lines"),
+        QString(),
+    };
+    for (int i = 0; i < notes.size(); ++i)
+        conn->exec(QStringLiteral("UPDATE %1 SET 备注=? WHERE 编号=?").arg(db::q(kTable)),
+                   {notes[i], QStringLiteral("B%1").arg(i + 1)});
+    auto pages = [&](bool detached) {
+        FrmBatchPrint &w = open();
+        for (const templates::FieldRecord &f : w.fieldList())
+            if (fields::FieldControl *c = w.fieldControl(f.name)) {
+                EXPECT_TRUE(c->detached()) << f.name.toStdString();
+                c->setDetached(detached);
+            }
+        print::PrintSurface surface;
+        EXPECT_TRUE(w.printer()->generate(surface, false));
+        std::vector<std::pair<QStringList, QImage>> out;
+        for (const print::PrintPage &page : surface.pages()) {
+            QStringList texts;
+            for (const print::Op &op : page.ops)
+                if (const auto *t = std::get_if<print::TextOp>(&op))
+                    texts << t->text;
+            // Twips drawn at 1/10: a pixel is half a point.
+            QImage image(QSizeF(page.size / 10).toSize(), QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.scale(0.1, 0.1);
+            print::paintPage(painter, page);
+            painter.end();
+            out.emplace_back(texts, image);
+        }
+        return out;
+    };
+    const auto kept = pages(true);
+    const auto filled = pages(false);
+    ASSERT_EQ(kept.size(), 10u);
+    ASSERT_EQ(kept.size(), filled.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(kept[i].first, filled[i].first) << "page " << i + 1;
+        EXPECT_TRUE(kept[i].second == filled[i].second) << "page " << i + 1;
+    }
+    EXPECT_TRUE(kept[0].first.contains(QStringLiteral("第一行\n第二行\n第三\n\n末")));
 }
