@@ -50,7 +50,9 @@ const QHash<QString, QStringList> &substitutionTable()
 }
 } // namespace
 
-FontText FontText::parse(const QString &text)
+namespace {
+
+FontText parseFontText(const QString &text)
 {
     FontText f;
     const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
@@ -77,6 +79,23 @@ FontText FontText::parse(const QString &text)
                 f.size = *n;
         }
     }
+    return f;
+}
+
+} // namespace
+
+FontText FontText::parse(const QString &text)
+{
+    // A print pass reads the same few font texts for every field of every
+    // page: the last ones read are kept.
+    constexpr qsizetype kKept = 64;
+    thread_local QHash<QString, FontText> known;
+    if (const auto it = known.constFind(text); it != known.constEnd())
+        return *it;
+    const FontText f = parseFontText(text);
+    if (known.size() >= kKept)
+        known.clear();
+    known.insert(text, f);
     return f;
 }
 
