@@ -4,6 +4,7 @@
 // Each figure is the median of three runs on a fresh account; target
 // (reported, not asserted): the registration under 1 s.
 #include "figures.h"
+#include "supplied_set.h"
 #include "platform/db.h"
 #include "registers/bill_account_core.h"
 #include "registers/number_registration.h"
@@ -30,11 +31,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.KVB"));
-    if (!QFile::copy(QStringLiteral(TW_BENCH_ACCOUNT_SET), path)) {
-        std::fprintf(stderr, "the supplied account set is missing: %s\n", TW_BENCH_ACCOUNT_SET);
-        return 1;
-    }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    bench::copySuppliedAccountSet(path);
     db::Connection c(path);
     templates::TemplateRecord t = templates::newTemplate(QStringLiteral("支票"), kTemplate);
     t.blankPage = true;

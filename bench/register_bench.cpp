@@ -4,6 +4,7 @@
 // of three runs; targets (reported, not asserted): AddTable to first paint
 // under 1 s, sort and filter under 0.3 s each.
 #include "figures.h"
+#include "supplied_set.h"
 #include "core/session.h"
 #include "platform/db.h"
 #include "platform/grid/grid_view.h"
@@ -96,11 +97,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.KVB"));
-    if (!QFile::copy(QStringLiteral(TW_BENCH_ACCOUNT_SET), path)) {
-        std::fprintf(stderr, "the supplied account set is missing: %s\n", TW_BENCH_ACCOUNT_SET);
-        return 1;
-    }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    bench::copySuppliedAccountSet(path);
     QElapsedTimer setup;
     setup.start();
     makeAccountSet(path);
