@@ -138,6 +138,7 @@ void FrmBankRecon::loadGrid(int which)
         }
         grid->setColumnWidth(k + 1, int(layout[size_t(k)].width + 0.5));
         models_[which]->setAlignment(k + 1, alignmentOf(layout[size_t(k)].type));
+        models_[which]->setNumberFormat(k + 1, numberFormatOf(layout[size_t(k)].type));
     }
 }
 

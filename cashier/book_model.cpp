@@ -1,5 +1,6 @@
 #include "cashier/book_model.h"
 #include "platform/dates.h"
+#include "platform/grid/grid_snapshot.h"
 #include "platform/numtext.h"
 
 #include <QBrush>
@@ -12,6 +13,7 @@ void BookModel::setView(BookView view)
     view_ = std::move(view);
     headers_ = view_.columns;
     alignments_.assign(view_.columns.size(), 0);
+    numberFormats_ = QStringList(view_.columns.size(), QString());
     summaryColumn_ = -1;
     endResetModel();
 }
@@ -36,6 +38,12 @@ void BookModel::setAlignment(int column, int horizontal)
     if (column < 0 || column >= int(alignments_.size()))
         return;
     alignments_[column] = horizontal;
+}
+
+void BookModel::setNumberFormat(int column, const QString &format)
+{
+    if (column >= 0 && column < numberFormats_.size())
+        numberFormats_[column] = format;
 }
 
 void BookModel::setCell(int row, int column, const QVariant &value)
@@ -101,6 +109,9 @@ QVariant BookModel::headerData(int section, Qt::Orientation orientation, int rol
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < headers_.size())
         return headers_.at(section);
+    if (orientation == Qt::Horizontal && role == grid::NumberFormatRole && section >= 0
+        && section < numberFormats_.size() && !numberFormats_.at(section).isEmpty())
+        return numberFormats_.at(section);
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

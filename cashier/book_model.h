@@ -21,6 +21,8 @@ public:
     int summaryColumn() const { return summaryColumn_; }
     void setHeaderText(int column, const QString &text);
     void setAlignment(int column, int horizontal);
+    // The number format the export gives a column (grid::NumberFormatRole).
+    void setNumberFormat(int column, const QString &format);
     // Changes a shown cell (marks that live only in the grid).
     void setCell(int row, int column, const QVariant &value);
 
@@ -35,6 +37,7 @@ private:
     BookView view_;
     QStringList headers_;
     std::vector<int> alignments_;
+    QStringList numberFormats_;
     int summaryColumn_ = -1;
 };
 

@@ -200,6 +200,7 @@ void FrmBookView::ApplyBookColumns()
             continue;
         grid_->setColumnWidth(k + 1, int(l.width + 0.5));
         model_->setAlignment(k + 1, alignmentOf(l.type));
+        model_->setNumberFormat(k + 1, numberFormatOf(l.type));
     }
     for (int hidden : v.hiddenColumns)
         if (hidden >= 0 && hidden < columns)

@@ -15,4 +15,13 @@ int alignmentOf(const QString &type)
     return 0;
 }
 
+QString numberFormatOf(const QString &type)
+{
+    if (type == QStringLiteral("实数"))
+        return QStringLiteral("#,##0.00");
+    if (type == QStringLiteral("整数"))
+        return QStringLiteral("0");
+    return {};
+}
+
 } // namespace tw::cashier

@@ -5,6 +5,7 @@
 #include "cashier/journal_rows.h"
 #include "core/form_icon.h"
 #include "core/session.h"
+#include "platform/grid/grid_snapshot.h"
 #include "core/work_area.h"
 #include "platform/dates.h"
 #include "platform/messages.h"
@@ -127,6 +128,15 @@ void EntryModel::setLayout(const std::vector<ColumnLayout> &layout)
     types_.clear();
     for (const ColumnLayout &l : layout)
         types_[l.name] = l.type;
+}
+
+QVariant EntryModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == grid::NumberFormatRole) {
+        const QString format = numberFormatOf(columnType(section));
+        return format.isEmpty() ? QVariant() : QVariant(format);
+    }
+    return grid::RecordSetModel::headerData(section, orientation, role);
 }
 
 QString EntryModel::columnType(int column) const

@@ -46,6 +46,14 @@ QString numberCellText(double value, const CellSpec &spec)
     return negative ? QLatin1Char('-') + text : text;
 }
 
+QString numberCellFormat(const CellSpec &spec)
+{
+    QString format = spec.groupSeparator ? QStringLiteral("#,##0") : QStringLiteral("0");
+    if (spec.decimals > 0)
+        format += QLatin1Char('.') + QString(spec.decimals, QLatin1Char('0'));
+    return format;
+}
+
 CellDelegate::CellDelegate(const CellSpec &spec, grid::GridView *view) : QStyledItemDelegate(view), spec_(spec), view_(view) {}
 
 void CellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
@@ -114,6 +122,8 @@ QString NumberCellDelegate::displayText(const QVariant &value, const QLocale &) 
     const std::optional<double> n = num::toNumber(value.toString());
     return n ? numberCellText(*n, spec_) : value.toString();
 }
+
+QString NumberCellDelegate::numberFormat() const { return numberCellFormat(spec_); }
 
 QWidget *NumberCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {

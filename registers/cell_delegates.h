@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/grid/grid_snapshot.h"
 #include "platform/grid/grid_view.h"
 #include "registers/cell_types.h"
 
@@ -9,14 +10,16 @@
 // One delegate per cell kind of the register grid: text (one line or
 // wrapped), numbers with fixed decimals and thousands separators, dates,
 // check boxes and pictures. Each paints the grid's hover row and aligns
-// its cells as its spec says, vertically centred.
+// its cells as its spec says, vertically centred; the printed report and
+// the export lay the column out the same way (grid::ColumnPresentation).
 namespace tw::registers {
 
-class CellDelegate : public QStyledItemDelegate {
+class CellDelegate : public QStyledItemDelegate, public grid::ColumnPresentation {
     Q_OBJECT
 public:
     CellDelegate(const CellSpec &spec, grid::GridView *view);
     const CellSpec &spec() const { return spec_; }
+    Qt::Alignment columnAlignment() const override { return spec_.horizontal & Qt::AlignHorizontal_Mask; }
     // The hover row is painted unless switched off (the management view).
     void setHover(bool on) { hover_ = on; }
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -46,6 +49,7 @@ class NumberCellDelegate : public CellDelegate {
 public:
     using CellDelegate::CellDelegate;
     QString displayText(const QVariant &value, const QLocale &locale) const override;
+    QString numberFormat() const override;
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
@@ -95,5 +99,7 @@ CellDelegate *makeCellDelegate(const CellSpec &spec, grid::GridView *view);
 // A number as a number cell shows it: fixed decimals, "," between
 // thousands when the spec says so.
 QString numberCellText(double value, const CellSpec &spec);
+// The same as a workbook number format: "#,##0.00", "0.000", "0".
+QString numberCellFormat(const CellSpec &spec);
 
 } // namespace tw::registers

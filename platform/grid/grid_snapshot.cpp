@@ -3,8 +3,28 @@
 #include "platform/grid/grid_view.h"
 
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 
 namespace tw::grid {
+
+namespace {
+
+QAbstractItemDelegate *delegateOf(const QTableView &view, int logical)
+{
+    QAbstractItemDelegate *d = view.itemDelegateForColumn(logical);
+    return d ? d : view.itemDelegate();
+}
+
+ColumnAlign alignOf(Qt::Alignment flags)
+{
+    if (flags & Qt::AlignRight)
+        return ColumnAlign::Right;
+    if (flags & Qt::AlignHCenter)
+        return ColumnAlign::Center;
+    return ColumnAlign::Left;
+}
+
+} // namespace
 
 std::vector<int> shownColumns(const QTableView &view)
 {
@@ -27,14 +47,23 @@ GridColumn viewColumn(const QTableView &view, int logical)
     c.header = m->headerData(logical, Qt::Horizontal, Qt::DisplayRole).toString();
     const auto *grid = qobject_cast<const GridView *>(&view);
     c.widthTwips = grid ? grid->columnWidthTwips(logical) : view.columnWidth(logical) * double(kTwipsPerPixel);
-    if (m->rowCount() > 0) {
-        const int flags = m->data(m->index(0, logical), Qt::TextAlignmentRole).toInt();
-        if (flags & Qt::AlignRight)
-            c.align = ColumnAlign::Right;
-        else if (flags & Qt::AlignHCenter)
-            c.align = ColumnAlign::Center;
+    if (const auto *p = dynamic_cast<const ColumnPresentation *>(delegateOf(view, logical))) {
+        c.align = alignOf(p->columnAlignment());
+        c.numberFormat = p->numberFormat();
+        return c;
     }
+    if (m->rowCount() > 0)
+        c.align = alignOf(Qt::Alignment(m->data(m->index(0, logical), Qt::TextAlignmentRole).toInt()));
+    c.numberFormat = m->headerData(logical, Qt::Horizontal, NumberFormatRole).toString();
     return c;
+}
+
+QString shownText(const QTableView &view, const QModelIndex &index)
+{
+    const QVariant value = index.data(Qt::DisplayRole);
+    if (const auto *d = qobject_cast<const QStyledItemDelegate *>(delegateOf(view, index.column())))
+        return d->displayText(value, view.locale());
+    return value.toString();
 }
 
 GridSnapshot snapshotOf(const QTableView &view)
@@ -52,7 +81,7 @@ GridSnapshot snapshotOf(const QTableView &view)
         QStringList texts;
         texts.reserve(int(cols.size()));
         for (int c : cols)
-            texts << m->data(m->index(r, c), Qt::DisplayRole).toString();
+            texts << shownText(view, m->index(r, c));
         s.rows.push_back(std::move(texts));
     }
     return s;

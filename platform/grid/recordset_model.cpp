@@ -1,5 +1,6 @@
 #include "platform/grid/recordset_model.h"
 
+#include "platform/grid/grid_snapshot.h"
 #include "platform/messages.h"
 
 #include <algorithm>
@@ -108,6 +109,14 @@ QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, in
         return rs_->columnName(section);
     if (role == Qt::CheckStateRole)
         return columnMarked(section) ? QVariant(Qt::Checked) : QVariant();
+    if (role == NumberFormatRole) {
+        switch (rs_->columnType(section)) {
+        case db::ColumnType::Integer:
+        case db::ColumnType::Double:
+        case db::ColumnType::Currency: return QStringLiteral("General");
+        default: return {};
+        }
+    }
     return {};
 }
 

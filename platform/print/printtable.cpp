@@ -99,6 +99,7 @@ void PrintTable::setOne(TableSetting setting, int rowIndex, int col, const QVari
     case TableSetting::Align: c.align = value.toInt(); break;
     case TableSetting::FontBold: c.bold = value.toBool(); break;
     case TableSetting::ColSpan: c.colSpan = std::max(1, value.toInt()); break;
+    case TableSetting::WordWrap: c.wrap = value.toBool(); break;
     default: break;
     }
 }
@@ -157,6 +158,7 @@ QVariant PrintTable::get(TableSetting setting, int rowIndex, int col) const
     case TableSetting::Align: return c.align;
     case TableSetting::FontBold: return c.bold ? QVariant(*c.bold) : QVariant();
     case TableSetting::ColSpan: return c.colSpan;
+    case TableSetting::WordWrap: return c.wrap;
     default: return {};
     }
 }
@@ -192,8 +194,8 @@ double PrintTable::render(double left, double top, const FontText &font, const Q
                 const int span = spanOf(cell, c);
                 const double inner = std::max(0.0, colX[std::size_t(c + span)] - colX[std::size_t(c)] - 2 * kCellPadX);
                 const QFont &qf = qfontFor(cell);
-                text = std::max({text, layoutText(cell.text, qf, QSizeF(inner, 0), 0, true, false).height,
-                                 lineHeight(qf)});
+                const double lines = cell.wrap ? layoutText(cell.text, qf, QSizeF(inner, 0), 0, true, false).height : 0;
+                text = std::max({text, lines, lineHeight(qf)});
                 c += span;
             }
             h = text + 2 * kAutoRowPadY;
@@ -211,14 +213,14 @@ double PrintTable::render(double left, double top, const FontText &font, const Q
                                   heights[ri]);
             if (!cell.text.isEmpty()) {
                 TextOp op;
-                op.text = cell.text;
                 op.box = cellRect.adjusted(kCellPadX, 0, -kCellPadX, 0);
+                op.text = cell.wrap ? cell.text : elidedLine(cell.text, qfontFor(cell), op.box.width());
                 op.align = cell.align;
-                op.wordWrap = true;
+                op.wordWrap = cell.wrap;
                 op.font = fontFor(cell);
                 op.color = textColor;
                 op.clip = cellRect;
-                TextBlock block = layoutTextOnce(op.text, qfontFor(cell), op.box.size(), op.align, true);
+                TextBlock block = layoutTextOnce(op.text, qfontFor(cell), op.box.size(), op.align, op.wordWrap);
                 op.textHeight = block.height;
                 // lines lie within the box's width and start at its top, middle or bottom
                 op.fitsClip = block.width <= op.box.width() + kFitSlack && block.height <= op.box.height() + kFitSlack;

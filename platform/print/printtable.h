@@ -25,6 +25,8 @@ enum class TableSetting {
     FontBold,       // bold cell text
     RowBorderAbove, // width in twips of the rule above a row
     RowBorderBelow, // width in twips of the rule below a row
+    WordWrap,       // true: the text wraps at the cell's width (the default);
+                    // false: one line, cut with "…" where the cell ends
 };
 
 inline constexpr int TableBorderNone = 0;
@@ -57,6 +59,7 @@ private:
         int align = 0;
         std::optional<bool> bold;
         int colSpan = 1;
+        bool wrap = true;
     };
     struct Row {
         std::vector<Cell> cells;

@@ -237,4 +237,27 @@ double textHeight(const QString &text, const QFont &font)
     return layoutText(text, font, QSizeF(0, 0), 0, false, false).height;
 }
 
+QString elidedLine(const QString &text, const QFont &font, double width)
+{
+    QString line = text;
+    for (QChar &c : line)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    if (textWidth(line, font) <= width)
+        return line;
+    const QChar ellipsis(0x2026);
+    // The longest start that fits with the ellipsis after it.
+    qsizetype fits = 0, over = line.size();
+    while (over - fits > 1) {
+        const qsizetype mid = (fits + over) / 2;
+        if (textWidth(line.left(mid) + ellipsis, font) <= width)
+            fits = mid;
+        else
+            over = mid;
+    }
+    if (fits > 0 && line.at(fits - 1).isHighSurrogate())
+        --fits;
+    return fits > 0 ? line.left(fits) + ellipsis : QString();
+}
+
 } // namespace tw::print

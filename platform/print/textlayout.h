@@ -56,4 +56,8 @@ double textHeight(const QString &text, const QFont &font);
 // Height of one line of the font.
 double lineHeight(const QFont &font);
 
+// The text on one line (its line breaks become spaces) cut at the right
+// with "…" so that it is at most `width` twips wide; unchanged when it fits.
+QString elidedLine(const QString &text, const QFont &font, double width);
+
 } // namespace tw::print

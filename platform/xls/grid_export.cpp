@@ -9,6 +9,7 @@ SheetData sheetFromGrid(const grid::GridSnapshot &grid)
     for (const grid::GridColumn &c : grid.columns) {
         titles << c.header;
         s.widthsTwips.push_back(c.widthTwips);
+        s.numberFormats << c.numberFormat;
     }
     s.rows.reserve(grid.rows.size() + 1);
     s.rows.push_back(titles);

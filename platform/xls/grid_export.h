@@ -4,7 +4,8 @@
 
 // A grid saved as a workbook: row 1 the column titles, then the rows as
 // shown; the shown columns in view order without gaps, each as wide as in
-// the grid (twips \ 126 characters); no protection. Every grid window's
+// the grid (twips \ 126 characters); columns of numbers as numbers in the
+// grid's number format; no protection. Every grid window's
 // 导出 goes through it, each with its own default file name.
 namespace tw::xls {
 

@@ -48,6 +48,11 @@ struct SheetData {
     std::vector<QStringList> rows;     // texts, row 0 first; empty texts write no cell
     std::vector<double> widthsTwips;   // per column; the sheet's width is twips \ 126 characters
     std::vector<CellRange> merges;
+    // Per column, a number format ("General", "#,##0.00") for a column of
+    // numbers: its texts that read as numbers ("," between thousands
+    // allowed) are written as numbers shown in that format, its other texts
+    // as texts. Empty (or missing) for a column of texts.
+    QStringList numberFormats;
 };
 
 inline constexpr int kMaxRows = 65536;

@@ -1,5 +1,7 @@
 #include "platform/xls/workbook.h"
 
+#include "platform/numtext.h"
+
 #include <QHash>
 #include <QSaveFile>
 #include <QtEndian>
@@ -93,17 +95,48 @@ void fonts(Bytes &out)
     }
 }
 
-void xfs(Bytes &out)
+// The number formats of the sheets' columns of numbers other than General,
+// in order of first use; format k is written as number format 164 + k and
+// its cells use cell format 16 + k.
+QStringList numberFormatsOf(const std::vector<SheetData> &sheets)
 {
-    // Fifteen style formats and the one cell format (index 15) every cell uses.
-    for (int i = 0; i < 16; ++i) {
-        const bool style = i < 15;
+    QStringList formats;
+    for (const SheetData &s : sheets)
+        for (const QString &f : s.numberFormats)
+            if (!f.isEmpty() && f != QLatin1String("General") && !formats.contains(f))
+                formats << f;
+    return formats;
+}
+
+constexpr quint16 kTextXf = 15;
+constexpr quint16 kFirstNumberXf = 16;
+constexpr quint16 kFirstNumberFormat = 164; // the first index of a format of the workbook's own
+
+void numberFormats(Bytes &out, const QStringList &formats)
+{
+    for (int k = 0; k < formats.size(); ++k) {
         Bytes d;
-        d.u16(0);                            // font
-        d.u16(0);                            // number format: General
+        d.u16(quint16(kFirstNumberFormat + k));
+        d.u16(quint16(formats[k].size()));
+        d.u8(1); // UTF-16
+        d.utf16(formats[k]);
+        record(out, 0x041E, d.b);
+    }
+}
+
+void xfs(Bytes &out, const QStringList &formats)
+{
+    // Fifteen style formats, the cell format (index 15) text cells and
+    // General numbers use, then one cell format per number format.
+    for (int i = 0; i < 16 + int(formats.size()); ++i) {
+        const bool style = i < 15;
+        const bool number = i >= int(kFirstNumberXf);
+        Bytes d;
+        d.u16(0);                                                      // font
+        d.u16(number ? quint16(kFirstNumberFormat + i - kFirstNumberXf) : 0); // number format (0: General)
         d.u16(style ? 0xFFF5 : 0x0001);      // style flag and parent; cell: locked, parent 0
         d.u16(0x0020);                       // bottom alignment, no rotation
-        d.u16(style ? 0xF400 : 0x0000);      // indent, shrink, direction; used attributes
+        d.u16(style ? 0xF400 : number ? 0x0400 : 0x0000); // indent, shrink, direction; used attributes
         d.u32(0);                            // borders
         d.u32(0);
         d.u16(0x20C0);                       // pattern colours: automatic
@@ -134,6 +167,16 @@ void window1(Bytes &out)
 // The shared strings and the index of each text, in SST and CONTINUE
 // records. A string's header never splits; its characters may, and the
 // CONTINUE that takes the rest starts with the option byte again.
+// The number a cell of a column of numbers holds, when its text reads as one.
+std::optional<double> cellNumber(const SheetData &sheet, int column, const QString &text)
+{
+    if (column >= sheet.numberFormats.size() || sheet.numberFormats[column].isEmpty() || text.isEmpty())
+        return std::nullopt;
+    QString plain = text;
+    plain.remove(QLatin1Char(','));
+    return num::toNumber(plain);
+}
+
 QHash<QString, quint32> sst(Bytes &out, const std::vector<SheetData> &sheets)
 {
     QHash<QString, quint32> index;
@@ -141,8 +184,9 @@ QHash<QString, quint32> sst(Bytes &out, const std::vector<SheetData> &sheets)
     quint32 total = 0;
     for (const SheetData &sheet : sheets) {
         for (const QStringList &row : sheet.rows) {
-            for (const QString &t : row) {
-                if (t.isEmpty())
+            for (int c = 0; c < int(row.size()); ++c) {
+                const QString &t = row[c];
+                if (t.isEmpty() || cellNumber(sheet, c, t))
                     continue;
                 ++total;
                 if (!index.contains(t)) {
@@ -201,8 +245,12 @@ int columnCount(const SheetData &s)
     return n;
 }
 
-void sheetStream(Bytes &out, const SheetData &s, const QHash<QString, quint32> &strings)
+void sheetStream(Bytes &out, const SheetData &s, const QHash<QString, quint32> &strings, const QStringList &formats)
 {
+    std::vector<quint16> numberXf; // per column
+    for (const QString &f : s.numberFormats)
+        numberXf.push_back(f.isEmpty() || f == QLatin1String("General") ? kTextXf
+                                                                       : quint16(kFirstNumberXf + formats.indexOf(f)));
     const int cols = columnCount(s);
     record(out, 0x0809, bof(0x0010));
     Bytes dim;
@@ -231,7 +279,15 @@ void sheetStream(Bytes &out, const SheetData &s, const QHash<QString, quint32> &
             Bytes d;
             d.u16(quint16(r));
             d.u16(quint16(c));
-            d.u16(15);
+            if (const std::optional<double> n = cellNumber(s, c, row[c])) {
+                d.u16(numberXf[std::size_t(c)]);
+                char x[8];
+                qToLittleEndian(*n, x);
+                d.b.append(x, 8);
+                record(out, 0x0203, d.b);
+                continue;
+            }
+            d.u16(kTextXf);
             d.u32(strings.value(row[c]));
             record(out, 0x00FD, d.b);
         }
@@ -272,7 +328,9 @@ QByteArray workbookStream(const std::vector<SheetData> &sheets)
     record(out, 0x0042, cp.b);
     window1(out);
     fonts(out);
-    xfs(out);
+    const QStringList formats = numberFormatsOf(sheets);
+    numberFormats(out, formats);
+    xfs(out, formats);
     std::vector<int> sheetPosAt; // each BOUNDSHEET's stream offset, set below
     for (const SheetData &s : sheets) {
         sheetPosAt.push_back(out.size() + 4);
@@ -286,7 +344,7 @@ QByteArray workbookStream(const std::vector<SheetData> &sheets)
     record(out, 0x000A, {});
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         qToLittleEndian(quint32(out.size()), out.b.data() + sheetPosAt[i]);
-        sheetStream(out, sheets[i], strings);
+        sheetStream(out, sheets[i], strings, formats);
     }
     return out.b;
 }

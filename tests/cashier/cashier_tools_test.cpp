@@ -158,7 +158,8 @@ TEST_F(CashierTools, EntryGridPreviewsAndExportsItsShownColumns)
     EXPECT_FALSE(titles.contains(QStringLiteral("ID")));
     EXPECT_FALSE(titles.contains(QStringLiteral("制单人")));
     EXPECT_TRUE(titles.contains(QStringLiteral("借方金额")));
-    EXPECT_TRUE(std::find(sheet.rows[1].begin(), sheet.rows[1].end(), QStringLiteral("1,234.50")) != sheet.rows[1].end());
+    // The amount goes out as a number (the reader gives numbers without format).
+    EXPECT_TRUE(std::find(sheet.rows[1].begin(), sheet.rows[1].end(), QStringLiteral("1234.5")) != sheet.rows[1].end());
 
     // A cancelled save dialog writes nothing and says nothing.
     responder.script.clear();

@@ -763,6 +763,28 @@ TEST_F(RegisterCommandsTest, PageSetupIsSharedByTheTemplatesOfAModeAndPrintingUs
     EXPECT_EQ(stored(QStringLiteral("SELECT 所属窗体 FROM 页面设置")), QStringList{"票据查询"});
 }
 
+// The printed register shows its cells as the grid does: amounts with their
+// decimals and separators, at the right of their cells.
+TEST_F(RegisterCommandsTest, PrintedCellsAreTheGridsTexts)
+{
+    conn->exec(QStringLiteral("UPDATE 票据查询_发票 SET 单价 = 1200.1 WHERE 客户 = '12'"));
+    auto f = open(QStringLiteral("票据查询 - 发票"));
+    run(*f, QStringLiteral("预览"));
+    QStringList texts;
+    const print::TextOp *amount = nullptr;
+    for (const print::Op &op : preview.surface_.pages().at(0).ops) {
+        if (const auto *t = std::get_if<print::TextOp>(&op)) {
+            texts << t->text;
+            if (t->text == QStringLiteral("1,200.10"))
+                amount = t;
+        }
+    }
+    ASSERT_NE(amount, nullptr) << texts.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(amount->align, print::Align::RightBottom);
+    EXPECT_TRUE(texts.contains(QStringLiteral("2.00")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("1200.1")));
+}
+
 // ---- status colours dialog ---------------------------------------------------------------------
 
 TEST_F(RegisterCommandsTest, StatusColoursDialogRestoresChoosesAndSavesByName)

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <map>
+#include <set>
 
 using namespace tw;
 using namespace tw::xls;
@@ -195,6 +197,80 @@ TEST_F(XlsFixture, GridExportShownColumnsTitlesWidthsAndRefusals)
     EXPECT_FALSE(exportRefusal(wide).isEmpty());
     EXPECT_FALSE(exportGridToXls(wide, file("wide.xls")));
     EXPECT_FALSE(QFile::exists(file("wide.xls")));
+}
+
+// The cells of a workbook's stream as written: number cells with the
+// format their cell format names, text cells by position.
+struct WrittenCells {
+    struct Number {
+        double value;
+        QString format;
+    };
+    std::map<std::pair<int, int>, Number> numbers;
+    std::set<std::pair<int, int>> texts;
+};
+
+WrittenCells writtenCells(const QByteArray &file)
+{
+    WrittenCells out;
+    std::map<int, QString> formats{{0, QStringLiteral("General")}};
+    std::vector<int> xfFormat;
+    const char *at = file.constData() + 512; // the stream starts in the first sector after the header
+    const char *end = file.constData() + file.size();
+    while (at + 4 <= end) {
+        const quint16 type = qFromLittleEndian<quint16>(at), size = qFromLittleEndian<quint16>(at + 2);
+        const char *d = at + 4;
+        if (type == 0 && size == 0)
+            break;
+        if (type == 0x041E) {
+            const int n = qFromLittleEndian<quint16>(d + 2);
+            formats[qFromLittleEndian<quint16>(d)] = QString(reinterpret_cast<const QChar *>(d + 5), n);
+        } else if (type == 0x00E0) {
+            xfFormat.push_back(qFromLittleEndian<quint16>(d + 2));
+        } else if (type == 0x0203) {
+            const int xf = qFromLittleEndian<quint16>(d + 4);
+            out.numbers[{qFromLittleEndian<quint16>(d), qFromLittleEndian<quint16>(d + 2)}] =
+                {qFromLittleEndian<double>(d + 6), formats[xfFormat.at(std::size_t(xf))]};
+        } else if (type == 0x00FD) {
+            out.texts.insert({qFromLittleEndian<quint16>(d), qFromLittleEndian<quint16>(d + 2)});
+        }
+        at = d + size;
+    }
+    return out;
+}
+
+// Columns of numbers go out as numbers in the grid's format; their titles,
+// empty cells and texts that are no numbers stay texts, and so does every
+// cell of a text column, digits or not.
+TEST_F(XlsFixture, GridExportWritesNumbersInTheirFormat)
+{
+    grid::GridSnapshot g;
+    g.columns = {{"凭证号", 1500, grid::ColumnAlign::Left},
+                 {"金额", 2520, grid::ColumnAlign::Right, "#,##0.00"},
+                 {"数量", 1500, grid::ColumnAlign::Right, "General"},
+                 {"比率", 1500, grid::ColumnAlign::Right, "0.000"}};
+    g.rows = {{"0012", "1,200.10", "4500", "0.650"}, {"7", "-0.65", "", "合计"}, {"8", "12,345,678.00", "7", "1"}};
+    const QString path = file("numbers.xls");
+    ASSERT_TRUE(exportGridToXls(g, path));
+    const WrittenCells cells = writtenCells(readAll(path));
+    using Key = std::pair<int, int>;
+    struct Case { Key cell; double value; const char *format; };
+    for (const Case &c : {Case{{1, 1}, 1200.1, "#,##0.00"}, Case{{2, 1}, -0.65, "#,##0.00"},
+                          Case{{3, 1}, 12345678, "#,##0.00"}, Case{{1, 2}, 4500, "General"}, Case{{3, 2}, 7, "General"},
+                          Case{{1, 3}, 0.65, "0.000"}, Case{{3, 3}, 1, "0.000"}}) {
+        SCOPED_TRACE(c.cell.first * 10 + c.cell.second);
+        ASSERT_EQ(cells.numbers.count(c.cell), 1u);
+        EXPECT_DOUBLE_EQ(cells.numbers.at(c.cell).value, c.value);
+        EXPECT_EQ(cells.numbers.at(c.cell).format, QString::fromUtf8(c.format));
+    }
+    EXPECT_EQ(cells.numbers.size(), 7u);
+    for (const Key &text : {Key{0, 1}, Key{1, 0}, Key{2, 0}, Key{2, 3}})
+        EXPECT_EQ(cells.texts.count(text), 1u) << text.first << "," << text.second;
+    // The reader sees the numbers as numbers.
+    const auto book = readWorkbook(path);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->sheets[0].text(2, 2), QStringLiteral("1200.1"));
+    EXPECT_EQ(book->sheets[0].text(2, 1), QStringLiteral("0012"));
 }
 
 TEST_F(XlsFixture, MergedRangesAreWritten)
