@@ -90,6 +90,7 @@ void CashierReport::drawTable(print::PrintSurface &s, const std::vector<grid::Gr
             s.setTableCell(TableSetting::Text, r, i, source_.cellText(rows.first + r - 1, column));
     }
     s.setTableCell(TableSetting::RowHeight, 0, 1, rows.count, n, std::floor(layout_.rowHeight));
+    s.setTableCell(TableSetting::WordWrap, false); // one line in its cell, as the grid shows it
     s.setTableCell(TableSetting::Align, 0, 1, 0, n, print::Align::CenterMiddle);
     s.setTableCell(TableSetting::FontBold, 0, 1, 0, n, true);
     s.setTableBorder(print::TableBorderAll);

@@ -38,6 +38,7 @@ public:
     QString text() const override { return report_.text(); }
     int position() const override { return report_.position(); }
     QString error() const override { return error_; }
+    int expectedPages() const override { return report_.expectedPages(); }
     int rowsPerPage() const { return report_.rowsPerPage(); }
 
 private:

@@ -55,6 +55,7 @@ public:
     int pageCount() const override { return r_.pageCount(); }
     QString text() const override { return r_.text(); }
     int position() const override { return r_.position(); }
+    int expectedPages() const override { return r_.expectedPages(); }
 
 private:
     grid::GridReport &r_;
@@ -139,6 +140,12 @@ bool runSteppedReport(SteppedReport &report, const QString &commandCaption, Repo
 {
     ReportPreview &preview = reportPreview();
     print::PrintSurface &surface = preview.surface();
+    const bool printing = output == ReportOutput::Print;
+    if (printing && !surface.startPrintDoc(true, owner, report.expectedPages())) {
+        if (!surface.lastError().isEmpty())
+            ui::warn(surface.lastError(), owner);
+        return false;
+    }
     bool cancelled = true;
     {
         ReportProgressDialog dialog(report, commandCaption, owner);
@@ -146,17 +153,27 @@ bool runSteppedReport(SteppedReport &report, const QString &commandCaption, Repo
         cancelled = dialog.timerOn();
     }
     if (cancelled || !report.error().isEmpty()) {
-        // The pages drawn so far go; the next run starts a new document anyway.
-        surface.startDoc();
-        surface.endDoc();
+        if (printing) {
+            surface.abortDoc(); // the printer gets nothing of it
+        } else {
+            // The pages drawn so far go; the next run starts a new document anyway.
+            surface.startDoc();
+            surface.endDoc();
+        }
         if (!report.error().isEmpty())
             ui::warn(report.error(), owner);
         return false;
     }
-    if (output == ReportOutput::Preview)
+    if (!printing) {
         preview.show(owner);
-    else
-        surface.printDoc(true, 0, 0, owner);
+        return true;
+    }
+    if (surface.isDocOpen()) // a report that ended without ending its document
+        surface.endDoc();
+    if (!surface.lastError().isEmpty()) {
+        ui::warn(surface.lastError(), owner);
+        return false;
+    }
     return true;
 }
 

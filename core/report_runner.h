@@ -48,6 +48,9 @@ public:
     virtual QString text() const = 0;
     virtual int position() const = 0;
     virtual QString error() const { return {}; }
+    // The pages the run will make, known before it starts (0: not known);
+    // the print dialog offers them.
+    virtual int expectedPages() const { return 0; }
 };
 
 // The progress dialog of a run: the command's caption as title, the icon
@@ -82,10 +85,12 @@ private:
 };
 
 // Builds the report on the preview's surface after applying the key's
-// page setup; true when the run finished. A cancelled run drops its pages
-// (the surface is left with an empty, finished document) and shows and
-// prints nothing. Then 预览 shows the preview, 打印 prints all pages or the
-// print dialog's range.
+// page setup; true when the run finished. 预览 builds the whole document
+// (its pages kept packed), then shows the preview; a cancelled run drops
+// its pages (the surface is left with an empty, finished document) and
+// shows nothing. 打印 asks the print dialog first, then hands every page
+// to the printer as it is built, keeping none; a cancelled run abandons
+// the print job, and a job that fails shows why (false either way).
 // `setup` may adjust the paginator first (header rows, its own table).
 bool runGridReport(db::Connection &c, const grid::ReportSource &source, const QString &pageSetupKey,
                    const QString &commandCaption, ReportOutput output, QWidget *owner = nullptr,

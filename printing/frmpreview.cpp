@@ -1,5 +1,6 @@
 #include "printing/frmpreview.h"
 
+#include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/print/previewwidget.h"
 #include "platform/print/surface.h"
@@ -358,7 +359,8 @@ void FrmPreview::RunPreviewCommand(const QString &caption)
             PrtClick = true;
             close();
         } else if (PrtStyle == 2) {
-            s.printDoc(true, s.fromPage(), s.toPage(), this);
+            if (!s.printDoc(true, s.fromPage(), s.toPage(), this) && !s.lastError().isEmpty())
+                ui::warn(s.lastError(), this);
         }
     } else if (caption == QStringLiteral("放大") || caption == QStringLiteral("缩小")) {
         const bool in = caption == QStringLiteral("放大");

@@ -35,7 +35,7 @@ QString ViewReportSource::cellText(int row, int column) const
     const QAbstractItemModel *m = view_.model();
     if (!m || column < 0 || column >= int(cols_.size()))
         return {};
-    return m->data(m->index(row, cols_[column]), Qt::DisplayRole).toString();
+    return shownText(view_, m->index(row, cols_[column]));
 }
 
 // ---- arithmetic -------------------------------------------------------------------
@@ -201,6 +201,7 @@ void drawReportTable(print::PrintSurface &s, const ReportSource &source, const s
             s.setTableCell(TableSetting::Text, r, i, source.cellText(rows.first + r - 1, col));
     }
     s.setTableCell(TableSetting::FontBold, false);
+    s.setTableCell(TableSetting::WordWrap, false); // one line in its cell, as the grid shows it
     s.setTableCell(TableSetting::RowHeight, kReportRowHeight);
     s.setTableBorder(print::TableBorderAll);
     s.setTablePen(kReportRule);
@@ -224,6 +225,22 @@ void GridReport::reset()
     text_.clear();
 }
 
+std::vector<ColumnBand> GridReport::bandsOf(const std::vector<GridColumn> &columns) const
+{
+    std::vector<double> widths;
+    for (const GridColumn &c : columns)
+        widths.push_back(c.widthTwips);
+    return reportBands(widths, printableWidth(surface_));
+}
+
+int GridReport::expectedPages() const
+{
+    const int rows = std::max(source_.rowCount(), 0);
+    const int rowPages = reportPageCount(rows, reportRowsPerPage(printableHeight(surface_), headerRows_, rowHeight_));
+    const int bands = int(std::max<std::size_t>(bandsOf(source_.columns()).size(), 1));
+    return int(std::min<qint64>(qint64(rowPages) * bands, 1000000000));
+}
+
 void GridReport::step()
 {
     if (finished_)
@@ -233,11 +250,9 @@ void GridReport::step()
         rowsPerPage_ = reportRowsPerPage(printableHeight(surface_), headerRows_, rowHeight_);
         pageCount_ = reportPageCount(rows_, rowsPerPage_);
         columns_ = source_.columns();
-        std::vector<double> widths;
-        for (const GridColumn &c : columns_)
-            widths.push_back(c.widthTwips);
-        bands_ = reportBands(widths, printableWidth(surface_));
-        surface_.startDoc();
+        bands_ = bandsOf(columns_);
+        if (!surface_.isStraightJob()) // a job started for the report already holds its first page
+            surface_.startDoc();
         tick_ = 1;
         return;
     }

@@ -16,7 +16,8 @@ class PrintSurface;
 // the caption as title, the company line with the page number, a ruled
 // table and a footer (print time, operator, mark). The paginator builds
 // it on a print surface one row page per step(), so a progress dialog can
-// show the progress and stop a long run; it knows no window.
+// show the progress and stop a long run; it knows no window. On a surface
+// whose straight job is open (printing) every page goes out as it is done.
 //
 // The arithmetic (rows per page, row pages, column bands) and the page
 // head and footer are functions of their own, for reports that lay out
@@ -116,6 +117,9 @@ public:
 
     // Back to tick 0 (a new run draws a new document).
     void reset();
+    // The pages a run will make (row pages times column bands), before it
+    // starts.
+    int expectedPages() const;
     // One step: tick 0 starts the document and computes the pages, tick k
     // prints row page k with all its bands, the tick after the last ends
     // the document. Nothing happens once finished.
@@ -145,6 +149,7 @@ public:
 
 private:
     void printRowPage(int k);
+    std::vector<ColumnBand> bandsOf(const std::vector<GridColumn> &columns) const;
 
     const ReportSource &source_;
     print::PrintSurface &surface_;

@@ -60,8 +60,8 @@ QSizeF PreviewWidget::pageTwips() const
     if (!surface_)
         return {};
     const int index = surface_->previewPage() - 1;
-    if (index >= 0 && index < int(surface_->pages().size()))
-        return surface_->pages()[std::size_t(index)].size;
+    if (index >= 0 && index < surface_->keptPageCount())
+        return surface_->keptPageSize(index);
     return QSizeF(surface_->paperWidth(), surface_->paperHeight());
 }
 
@@ -125,13 +125,13 @@ void PreviewWidget::paintEvent(QPaintEvent *)
     p.fillRect(r.translated(3, 3), Qt::darkGray);
     p.fillRect(r, Qt::white);
     const int index = surface_->previewPage() - 1;
-    if (index < 0 || index >= int(surface_->pages().size())) // a straight job keeps no pages
+    if (index < 0 || index >= surface_->keptPageCount()) // a straight job keeps no pages
         return;
     p.save();
     p.setClipRect(r);
     p.translate(r.topLeft());
     p.scale(pixelsPerTwip(), pixelsPerTwip());
-    paintPage(p, surface_->pages()[std::size_t(index)]);
+    paintPage(p, surface_->page(index));
     p.restore();
 }
 

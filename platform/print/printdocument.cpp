@@ -1,5 +1,6 @@
 #include "platform/print/printdocument.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <QPageLayout>
@@ -152,12 +153,21 @@ void keepPageBuffersInHeap()
 #endif
 }
 
+void releaseFreeMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 namespace {
 
+// The file is opened here rather than by the writer, so a file that cannot
+// be created says why.
 class PdfSink : public PageSink {
 public:
     PdfSink(const QString &path, const QPointF &origin, const QString &title)
-        : path_(path), writer_(path), origin_(origin)
+        : path_(path), file_(path), writer_(&file_), origin_(origin)
     {
         keepPageBuffersInHeap();
         writer_.setResolution(1200);
@@ -172,12 +182,16 @@ public:
             return false;
         writer_.setPageLayout(pdfLayout(page));
         if (!painter_.isActive()) {
+            if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                fail(QStringLiteral("不能创建文件“%1”：%2"));
+                return false;
+            }
             if (!painter_.begin(&writer_)) {
-                failed_ = true;
+                fail(QStringLiteral("不能写入文件“%1”：%2"));
                 return false;
             }
         } else if (!writer_.newPage()) {
-            failed_ = true;
+            fail(QStringLiteral("不能写入文件“%1”：%2"));
             return false;
         }
         const double scale = writer_.resolution() / 1440.0;
@@ -192,7 +206,14 @@ public:
     {
         if (!painter_.isActive())
             return false;
-        return painter_.end() && !failed_;
+        const bool ended = painter_.end();
+        const bool written = file_.error() == QFileDevice::NoError && file_.flush();
+        file_.close();
+        if (!ended || !written) {
+            fail(QStringLiteral("不能写入文件“%1”：%2"));
+            QFile::remove(path_);
+        }
+        return !failed_;
     }
 
     void abort() override
@@ -200,15 +221,27 @@ public:
         if (painter_.isActive())
             painter_.end();
         failed_ = true;
+        file_.close();
         QFile::remove(path_);
     }
 
+    QString error() const override { return error_; }
+
 private:
+    void fail(const QString &text)
+    {
+        failed_ = true;
+        if (error_.isEmpty())
+            error_ = text.arg(QDir::toNativeSeparators(path_), file_.errorString());
+    }
+
     QString path_;
+    QFile file_;
     QPdfWriter writer_;
     QPainter painter_;
     QPointF origin_;
     bool failed_ = false;
+    QString error_;
 };
 
 } // namespace

@@ -106,6 +106,9 @@ public:
     virtual bool finish() = 0;
     // Abandons the output: a printer job is aborted, a PDF file removed.
     virtual void abort() {}
+    // Why a page or the finish failed, in words a user reads (the system's
+    // reason after them); empty when nothing failed or no reason is known.
+    virtual QString error() const { return {}; }
 };
 
 // Qt's PDF engine (behind PDF files and the printers alike) compresses each
@@ -118,6 +121,10 @@ public:
 // buffers' untouched pages never become resident, so the memory in use
 // hardly grows. Does nothing on allocators other than glibc's.
 void keepPageBuffersInHeap();
+// Gives the free memory at the heap's top and the free pages within it back
+// to the system, after a job with the buffers above. Does nothing on
+// allocators other than glibc's.
+void releaseFreeMemory();
 
 // A PDF file written page by page, each page at its own paper size, the
 // drawing origin at `origin` twips from the sheet's top-left corner.

@@ -268,8 +268,10 @@ public:
             painter_.end();
             failed_ = true;
         }
-        if (failed_)
+        if (failed_) {
+            error_ = refusal();
             return false;
+        }
         painter_.resetTransform();
         const double scale = printer_.resolution() / 1440.0;
         painter_.scale(scale, scale);
@@ -277,7 +279,14 @@ public:
         return true;
     }
 
-    bool finish() override { return !failed_ && painter_.isActive() && painter_.end(); }
+    bool finish() override
+    {
+        const bool ok = !failed_ && painter_.isActive() && painter_.end()
+                        && printer_.printerState() != QPrinter::Error;
+        if (!ok && error_.isEmpty())
+            error_ = refusal();
+        return ok;
+    }
 
     void abort() override
     {
@@ -287,11 +296,19 @@ public:
             painter_.end();
     }
 
+    QString error() const override { return error_; }
+
 private:
+    QString refusal() const
+    {
+        return QStringLiteral("打印机“%1”没有接受打印作业。").arg(printer_.printerName());
+    }
+
     std::unique_ptr<QPrinter> own_;
     QPrinter &printer_;
     QPainter painter_;
     bool failed_ = false;
+    QString error_;
 };
 
 // Gathers the pages and prints them all at the end, for catalogues that
@@ -334,6 +351,7 @@ public:
         return true;
     }
     void abort() override { inner_->abort(); }
+    QString error() const override { return inner_->error(); }
 
 private:
     std::unique_ptr<PageSink> inner_;

@@ -14,6 +14,20 @@ namespace tw::print {
 namespace {
 // The last page a print dialog offers while the document is still to be drawn.
 constexpr int kUnknownLastPage = 9999;
+
+const QString kNoPrinter = QStringLiteral("没有安装打印机，不能打印！");
+
+QString printerRefused(const QString &printer)
+{
+    return QStringLiteral("打印机“%1”不能使用，没有打印。").arg(printer);
+}
+
+// The sink's reason, or a plain one.
+QString failureOf(const PageSink &sink)
+{
+    const QString why = sink.error();
+    return why.isEmpty() ? QStringLiteral("打印失败。") : why;
+}
 } // namespace
 
 PrintSurface::PrintSurface(QObject *parent) : QObject(parent)
@@ -39,12 +53,13 @@ void PrintSurface::beginPage()
     page.orientation = orientation_;
     page.paperSize = paperSize_;
     page.margins = margins_;
-    pages_.push_back(std::move(page));
+    pages_.begin(page, !sink_); // a straight job sends its pages instead
     currentY_ = margins_.top();
 }
 
 void PrintSurface::startDoc()
 {
+    lastError_.clear();
     finishJob(); // a straight job still open ends with what it has
     table_.reset();
     pages_.clear();
@@ -111,8 +126,8 @@ void PrintSurface::sendPage()
         return;
     const int number = sentPages_ + 1;
     if (number >= jobFrom_ && (jobTo_ <= 0 || number <= jobTo_))
-        jobOk_ = sink_->addPage(pages_.back()) && jobOk_;
-    pages_.clear();
+        jobOk_ = sink_->addPage(pages_.last()) && jobOk_;
+    pages_.dropLast();
     overlayPage_ = -1;
     ++sentPages_;
 }
@@ -123,7 +138,10 @@ bool PrintSurface::finishJob()
         return true;
     sendPage();
     const bool ok = sink_->finish() && jobOk_;
+    if (!ok)
+        lastError_ = failureOf(*sink_);
     sink_.reset();
+    releaseFreeMemory();
     return ok;
 }
 
@@ -132,23 +150,27 @@ void PrintSurface::startPdfDoc(const QString &path)
     startJob(pdfSink(path, {}, ui::kAppTitle), 1, 0);
 }
 
-bool PrintSurface::startPrintDoc(bool showDialog, QWidget *parent)
+bool PrintSurface::startPrintDoc(bool showDialog, QWidget *parent, int expectedPages)
 {
+    lastError_.clear();
     PrintDialogRequest request;
     request.printer = printerForJob();
-    // The length of the document is not known yet.
+    // The length of the document may not be known yet.
+    const int last = expectedPages > 0 ? expectedPages : kUnknownLastPage;
     request.fromPage = 1;
-    request.toPage = kUnknownLastPage;
-    request.maxPage = kUnknownLastPage;
+    request.toPage = last;
+    request.maxPage = last;
     std::optional<PrintJob> job = askForJob(request, showDialog, parent);
     if (!job)
         return false;
     job->fromPage = std::max(job->fromPage, 1);
-    if (job->toPage >= kUnknownLastPage)
+    if (job->toPage >= last)
         job->toPage = 0;
     std::unique_ptr<PageSink> sink = printers().openJob(*job);
-    if (!sink)
+    if (!sink) {
+        lastError_ = printerRefused(job->printer);
         return false;
+    }
     startJob(std::move(sink), job->fromPage, job->toPage);
     return true;
 }
@@ -156,6 +178,10 @@ bool PrintSurface::startPrintDoc(bool showDialog, QWidget *parent)
 std::optional<PrintJob> PrintSurface::askForJob(PrintDialogRequest request, bool showDialog, QWidget *parent)
 {
     PrinterCatalog &cat = printers();
+    if (request.printer.isEmpty() && cat.printerNames().isEmpty()) {
+        lastError_ = kNoPrinter;
+        return std::nullopt;
+    }
     if (showDialog) {
         if (!cat.printDialog(request, parent))
             return std::nullopt;
@@ -177,11 +203,11 @@ std::optional<PrintJob> PrintSurface::askForJob(PrintDialogRequest request, bool
 
 std::vector<Op> &PrintSurface::target()
 {
-    if (overlayPage_ >= 0 && overlayPage_ < int(pages_.size()))
-        return pages_[std::size_t(overlayPage_)].overlay;
+    if (overlayPage_ >= 0 && overlayPage_ < pages_.size())
+        return pages_.overlay(overlayPage_);
     if (!docOpen_)
         startDoc();
-    return pages_.back().ops;
+    return pages_.last().ops;
 }
 
 QString PrintSurface::printerForJob() const
@@ -195,9 +221,9 @@ QString PrintSurface::printerForJob() const
 
 bool PrintSurface::printDoc(bool showDialog, int fromPage, int toPage, QWidget *parent)
 {
+    lastError_.clear();
     if (docOpen_ || pages_.empty())
         return false;
-    PrinterCatalog &cat = printers();
     const int count = pageCount();
     PrintDialogRequest request;
     request.printer = printerForJob();
@@ -209,7 +235,26 @@ bool PrintSurface::printDoc(bool showDialog, int fromPage, int toPage, QWidget *
         return false;
     job->fromPage = std::clamp(job->fromPage, 1, count);
     job->toPage = std::clamp(job->toPage, 1, count);
-    return cat.print(pages_, *job);
+    return printKept(*job);
+}
+
+bool PrintSurface::printKept(const PrintJob &job)
+{
+    std::unique_ptr<PageSink> sink = printers().openJob(job);
+    if (!sink) {
+        lastError_ = printerRefused(job.printer);
+        return false;
+    }
+    bool ok = true;
+    for (int i = job.fromPage; ok && i <= job.toPage; ++i)
+        ok = sink->addPage(pages_.page(i - 1));
+    if (!ok)
+        sink->abort();
+    ok = ok && sink->finish();
+    if (!ok)
+        lastError_ = failureOf(*sink);
+    releaseFreeMemory();
+    return ok;
 }
 
 bool PrintSurface::pageSetupDialog(QWidget *parent)
@@ -234,7 +279,22 @@ bool PrintSurface::pageSetupDialog(QWidget *parent)
 
 bool PrintSurface::writePdf(const QString &path, int fromPage, int toPage) const
 {
-    return print::writePdf(pages_, path, fromPage, toPage, {}, ui::kAppTitle);
+    lastError_.clear();
+    const int count = pages_.size();
+    const int first = std::max(fromPage, 1);
+    const int last = toPage <= 0 ? count : std::min(toPage, count);
+    if (count == 0 || first > last)
+        return false;
+    const std::unique_ptr<PageSink> sink = pdfSink(path, {}, ui::kAppTitle);
+    bool ok = true;
+    for (int i = first; ok && i <= last; ++i)
+        ok = sink->addPage(pages_.page(i - 1));
+    if (!ok)
+        sink->abort();
+    ok = ok && sink->finish();
+    if (!ok)
+        lastError_ = failureOf(*sink);
+    return ok;
 }
 
 // ---- Device and paper -----------------------------------------------------------
@@ -344,11 +404,11 @@ QPointF PrintSurface::pointerToPage(const QPointF &control) const
 void PrintSurface::startOverlay(int page, bool clear)
 {
     const int kept = page - sentPages_; // pages of a straight job already sent are out of reach
-    if (kept < 1 || kept > int(pages_.size()))
+    if (kept < 1 || kept > pages_.size())
         return;
     overlayPage_ = kept - 1;
     if (clear)
-        pages_[std::size_t(overlayPage_)].overlay.clear();
+        pages_.overlay(overlayPage_).clear();
 }
 
 void PrintSurface::endOverlay()

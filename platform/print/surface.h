@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/fonttext.h"
+#include "platform/print/pagestore.h"
 #include "platform/print/printdocument.h"
 #include "platform/print/printers.h"
 #include "platform/print/printtable.h"
@@ -35,7 +36,8 @@ inline constexpr int Default = 0, Arrow = 1, SizeAll = 15, Custom = 99;
 // The print document surface: every preview and print of the program is
 // drawn on it. Drawing records operations in twips into pages; the pages are
 // replayed on a preview (PreviewWidget), on a printer (printDoc) or into a PDF
-// file (writePdf), all from the same measurements.
+// file (writePdf), all from the same measurements. A finished page is kept
+// packed (PageStore), so a long document takes little memory.
 //
 // A state set on the surface (font, colours, pen, brush, alignment, angle,
 // character extra, paper, margins) stays until it is set again. A document is
@@ -58,7 +60,7 @@ public:
     // Begins a new page at the current paper, orientation and margins.
     void newPage();
     // Ends the document; for a straight job, sends the last page and closes
-    // the output, false when any page did not reach it.
+    // the output, false when any page did not reach it (lastError() says why).
     bool endDoc();
     // Abandons the open document: its pages are dropped, and a straight
     // job's output is aborted (a PDF file being written is removed).
@@ -66,9 +68,11 @@ public:
     // A straight job into a PDF file (origin at the sheet's corner).
     void startPdfDoc(const QString &path);
     // A straight job to the printer: the print dialog first when showDialog
-    // (its printer, copies and page range apply as pages come), else the
-    // device with every page. False when cancelled or no printer is there.
-    bool startPrintDoc(bool showDialog = true, QWidget *parent = nullptr);
+    // (its printer, copies and page range apply as pages come; it offers
+    // pages 1 to `expectedPages`, or a long range when 0), else the device
+    // with every page. False when cancelled or no printer is there (then
+    // lastError() says so).
+    bool startPrintDoc(bool showDialog = true, QWidget *parent = nullptr, int expectedPages = 0);
     bool isStraightJob() const { return sink_ != nullptr; }
     bool isDocOpen() const { return docOpen_; }
     // Prints the finished document on the device (the default printer when
@@ -76,7 +80,7 @@ public:
     // (0 for the first and the last). With the print dialog the user's
     // choice of printer, range and copies wins; it becomes the print range.
     // False when cancelled, when nothing could be printed, or while the
-    // document is still open.
+    // document is still open. The pages go to the printer one at a time.
     bool printDoc(bool showDialog = true, int fromPage = 0, int toPage = 0, QWidget *parent = nullptr);
     // The page range last chosen in the print dialog (0 before any).
     int fromPage() const { return fromPage_; }
@@ -87,8 +91,22 @@ public:
     // Writes the pages into a PDF file with the origin at the sheet's corner.
     bool writePdf(const QString &path, int fromPage = 0, int toPage = 0) const;
 
-    // The recorded pages; during a straight job only the page being drawn.
-    const PrintPages &pages() const { return pages_; }
+    // Why the last print, PDF or straight job failed (a file that cannot be
+    // written, a printer that refused, no printer); empty after a success
+    // or a cancelled dialog. Cleared when a document or job starts.
+    QString lastError() const { return lastError_; }
+
+    // The recorded pages kept (during a straight job only the page being
+    // drawn), 0-based; the reference holds until the next page() call or
+    // drawing. keptPageCount() differs from pageCount() in a straight job.
+    int keptPageCount() const { return pages_.size(); }
+    const PrintPage &page(int index) const { return pages_.page(index); }
+    QSizeF keptPageSize(int index) const { return pages_.pageSize(index); }
+    // Every kept page unpacked into one vector: for checks and short
+    // documents (a long one needs much memory this way).
+    const PrintPages &pages() const { return pages_.unpackedPages(); }
+    // Bytes the packed pages take (for figures).
+    qint64 packedBytes() const { return pages_.packedBytes(); }
 
     // ---- Device and paper ---------------------------------------------------
     int printerCount() const;
@@ -259,6 +277,7 @@ private:
     void startJob(std::unique_ptr<PageSink> sink, int fromPage, int toPage);
     void sendPage();
     bool finishJob();
+    bool printKept(const PrintJob &job);
     QString printerForJob() const;
     // The print dialog when asked for (its choice is kept), then the job.
     std::optional<PrintJob> askForJob(PrintDialogRequest request, bool showDialog, QWidget *parent);
@@ -266,13 +285,14 @@ private:
     const QFont &currentFont() const;
 
     // document
-    PrintPages pages_;
+    PageStore pages_;
     bool docOpen_ = false;
     int overlayPage_ = -1; // 0-based while an overlay is open
     double currentY_ = 0;
     double measuredTextHeight_ = 0;
     int fromPage_ = 0;
     int toPage_ = 0;
+    mutable QString lastError_;
 
     // straight job
     std::unique_ptr<PageSink> sink_;

@@ -1,10 +1,12 @@
 #include "core/modal.h"
 #include "core/page_setup.h"
 #include "core/report_runner.h"
+#include "platform/messages.h"
 #include "platform/print/printers.h"
 #include "platform/print/surface.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -121,6 +123,8 @@ TEST_F(RunnerFixture, PrintGoesThroughThePrintDialogsRange)
     EXPECT_EQ(preview.shown, 0);
     EXPECT_EQ(printers.printDialogCount(), 1);
     ASSERT_EQ(printers.jobs().size(), 1);
+    EXPECT_EQ(preview.surface_.keptPageCount(), 0); // every page went to the printer as it was made
+    EXPECT_EQ(preview.surface_.pageCount(), 2);
     QProcess p;
     p.start(tool, {QStringLiteral("-bbox"), printers.jobs()[0].path, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(30000));
@@ -147,3 +151,56 @@ TEST_F(RunnerFixture, PrintGoesThroughThePrintDialogsRange)
 }
 
 } // namespace
+
+namespace {
+
+// Printers whose jobs go into a folder that does not exist: every job fails.
+struct FailingPrint : RunnerFixture {
+    print::PdfPrinters broken{scratch.path(QStringLiteral("missing/folder"))};
+    print::ScopedPrinters brokenScope{&broken};
+    ui::ScopedResponder ui;
+};
+
+} // namespace
+
+TEST_F(FailingPrint, ShowsWhyAndReportsNoSuccess)
+{
+    Rows rows(60);
+    EXPECT_FALSE(runGridReport(c, rows, kDataTablePageKey, QStringLiteral("打印"), ReportOutput::Print));
+    ASSERT_EQ(ui.script.texts().size(), 1);
+    EXPECT_TRUE(ui.script.lastText().startsWith(QStringLiteral("不能创建文件"))) << ui.script.lastText().toStdString();
+    EXPECT_TRUE(ui.script.lastText().contains(QStringLiteral("missing"))) << ui.script.lastText().toStdString();
+    EXPECT_TRUE(broken.jobs().isEmpty());
+    EXPECT_EQ(preview.shown, 0);
+
+    // The same for the cashier's reports and anything else run this way.
+    struct OnePage : SteppedReport {
+        print::PrintSurface &s;
+        bool done = false;
+        explicit OnePage(print::PrintSurface &surface) : s(surface) {}
+        void step() override
+        {
+            s.textBox(QStringLiteral("x"), 0, 0, 1000, 300);
+            s.endDoc();
+            done = true;
+        }
+        bool finished() const override { return done; }
+        int tick() const override { return done ? 2 : 0; }
+        int pageCount() const override { return 1; }
+        QString text() const override { return {}; }
+        int position() const override { return 0; }
+    } one(preview.surface_);
+    ui.script.clear();
+    EXPECT_FALSE(runSteppedReport(one, QStringLiteral("打印"), ReportOutput::Print));
+    EXPECT_EQ(ui.script.texts().size(), 1);
+}
+
+TEST_F(RunnerFixture, CancelledPrintSendsNothing)
+{
+    Rows rows(100);
+    cancelAfter = 2; // the job started and the first row page drawn
+    EXPECT_FALSE(runGridReport(c, rows, kDataTablePageKey, QStringLiteral("打印"), ReportOutput::Print));
+    EXPECT_TRUE(printers.jobs().isEmpty());
+    EXPECT_FALSE(preview.surface_.isStraightJob());
+    EXPECT_TRUE(QDir(scratch.path(QString())).entryList({QStringLiteral("*.pdf")}).isEmpty());
+}

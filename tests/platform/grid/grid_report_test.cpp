@@ -1,7 +1,12 @@
 #include "platform/grid/grid_report.h"
 #include "platform/print/surface.h"
+#include "support/testsupport.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -195,6 +200,7 @@ TEST_F(ReportFixture, WideGridPrintsBandsOnPagesOfTheirOwn)
     // Printable width 10772: columns 0-2 form the first band, 3-4 the second.
     FakeSource src(50, {3000, 3000, 3000, 3000, 3000});
     GridReport r(src, s);
+    EXPECT_EQ(r.expectedPages(), 4);
     run(r);
     ASSERT_EQ(s.pageCount(), 4); // two row pages of two bands each
     struct Page { int page; QString has, lacks, number; };
@@ -279,6 +285,124 @@ TEST_F(ReportFixture, AnotherTableWithTwoHeaderRowsPagesTheSameWay)
     EXPECT_EQ(r.rowsPerPage(), 45);
     EXPECT_EQ(drawn, (std::vector<std::pair<int, int>>{{0, 45}, {45, 45}, {90, 10}}));
     EXPECT_TRUE(texts(2).contains("企业") && texts(2).contains("【Corvane软件】"));
+}
+
+// A cell shows one line inside its cell, as the grid shows it: a text too
+// long for the cell is cut with "…", never wrapped above the cell's rule;
+// the header too.
+TEST_F(ReportFixture, CellTextsStayOnOneLineInsideTheirCells)
+{
+    struct Long : FakeSource {
+        using FakeSource::FakeSource;
+        QString cellText(int, int column) const override
+        {
+            return column == 0 ? QStringLiteral("北京市朝阳区建国路八十八号现代城二号楼十五层") : QStringLiteral("line\nbreak");
+        }
+    } src(2, {1400, 1400});
+    src.cols_[1].header = QStringLiteral("一个很长很长很长很长的列标题");
+    GridReport r(src, s);
+    run(r);
+    int cut = 0;
+    for (const print::TextOp *t : textOps(0)) {
+        if (t->clip.isEmpty() || t->clip.height() == kReportFooterHeight)
+            continue; // page head and footer
+        SCOPED_TRACE(t->text.toStdString());
+        EXPECT_FALSE(t->wordWrap);
+        EXPECT_TRUE(t->fitsClip);
+        EXPECT_FALSE(t->text.contains(QLatin1Char('\n')));
+        for (const QGlyphRun &run : t->glyphs) {
+            const QRectF ink = run.boundingRect().translated(t->box.topLeft());
+            EXPECT_GE(ink.top(), t->clip.top() - 1);
+            EXPECT_LE(ink.right(), t->clip.right() + 1);
+        }
+        if (t->text.endsWith(QChar(0x2026)))
+            ++cut;
+    }
+    EXPECT_EQ(cut, 3); // the two addresses and the header; "line break" fits on one line
+    EXPECT_TRUE(texts(0).contains(QStringLiteral("line break")));
+}
+
+// Printing: every page goes to the job as it is done, none is kept.
+TEST_F(ReportFixture, OnAStraightJobNoPageIsKept)
+{
+    tw::test::Scratch scratch;
+    const QString pdf = scratch.path(QStringLiteral("report.pdf"));
+    s.startPdfDoc(pdf);
+    FakeSource src(100, {1500, 2000, 1500});
+    GridReport r(src, s);
+    int mostKept = 0;
+    while (!r.finished()) {
+        r.step();
+        mostKept = std::max(mostKept, s.keptPageCount());
+    }
+    EXPECT_EQ(mostKept, 1);
+    EXPECT_EQ(s.keptPageCount(), 0);
+    EXPECT_EQ(s.pageCount(), 3);
+    EXPECT_TRUE(s.lastError().isEmpty());
+    EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+// A view's report shows what its delegates show: amounts with their
+// decimals and separators, right-aligned; a column without such a delegate
+// as its model says.
+TEST(ViewSource, TextsAndAlignmentAsTheGridShowsThem)
+{
+    class Amounts : public QStyledItemDelegate, public ColumnPresentation {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+        QString displayText(const QVariant &value, const QLocale &) const override
+        {
+            const double v = value.toString().toDouble();
+            QString text = QString::number(v, 'f', 2);
+            if (v >= 1000)
+                text.insert(text.size() - 6, QLatin1Char(','));
+            return text;
+        }
+        Qt::Alignment columnAlignment() const override { return Qt::AlignRight; }
+        QString numberFormat() const override { return QStringLiteral("#,##0.00"); }
+    };
+    QStandardItemModel model(2, 3);
+    model.setHorizontalHeaderLabels({QStringLiteral("名称"), QStringLiteral("金额"), QStringLiteral("数量")});
+    const QStringList names{QStringLiteral("甲"), QStringLiteral("乙")}, amounts{"1200.1", "0.65"}, counts{"4500", "7"};
+    for (int r = 0; r < 2; ++r) {
+        model.setItem(r, 0, new QStandardItem(names[r]));
+        model.setItem(r, 1, new QStandardItem(amounts[r]));
+        auto *count = new QStandardItem(counts[r]);
+        count->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        model.setItem(r, 2, count);
+    }
+    model.setHeaderData(2, Qt::Horizontal, QStringLiteral("General"), NumberFormatRole);
+    QTableView view;
+    view.setModel(&model);
+    Amounts delegate;
+    view.setItemDelegateForColumn(1, &delegate);
+
+    const ViewReportSource source(view, QStringLiteral("多票联查"), QStringLiteral("甲公司"), QStringLiteral("张三"));
+    EXPECT_EQ(source.cellText(0, 1), QStringLiteral("1,200.10"));
+    EXPECT_EQ(source.cellText(1, 1), QStringLiteral("0.65"));
+    EXPECT_EQ(source.cellText(0, 2), QStringLiteral("4500"));
+    const std::vector<GridColumn> columns = source.columns();
+    ASSERT_EQ(columns.size(), 3u);
+    EXPECT_EQ(columns[0].align, ColumnAlign::Left);
+    EXPECT_EQ(columns[1].align, ColumnAlign::Right);
+    EXPECT_EQ(columns[2].align, ColumnAlign::Center);
+    EXPECT_EQ(columns[0].numberFormat, QString());
+    EXPECT_EQ(columns[1].numberFormat, QStringLiteral("#,##0.00"));
+    EXPECT_EQ(columns[2].numberFormat, QStringLiteral("General"));
+    const GridSnapshot snapshot = snapshotOf(view);
+    EXPECT_EQ(snapshot.rows.at(0), (QStringList{QStringLiteral("甲"), QStringLiteral("1,200.10"), QStringLiteral("4500")}));
+
+    // Printed: the texts as shown, amounts at the right of their cells.
+    print::PrintSurface s;
+    GridReport r(source, s);
+    while (!r.finished())
+        r.step();
+    const print::TextOp *amount = nullptr;
+    for (const print::Op &op : s.pages().at(0).ops)
+        if (const auto *t = std::get_if<print::TextOp>(&op); t && t->text == QStringLiteral("1,200.10"))
+            amount = t;
+    ASSERT_NE(amount, nullptr);
+    EXPECT_EQ(amount->align, Align::RightBottom);
 }
 
 } // namespace
