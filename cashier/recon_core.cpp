@@ -42,33 +42,33 @@ struct BankRow {
     bool selected = false;
 };
 
-std::vector<BankRow> loadBankRows(db::Connection &c, const ReconSelection &s)
+// The texts a row is matched on are read only when a condition needs them.
+std::vector<BankRow> loadBankRows(db::Connection &c, const ReconSelection &s, bool withTexts = true)
 {
     std::vector<BankRow> rows;
-    const auto rs = c.query(QStringLiteral(
-        "SELECT \"ID\", \"所属窗体\", \"日期\", \"摘要\", \"结算方式\", \"结算号\", \"凭证字\", \"凭证号\", "
-        "\"借方金额\", \"贷方金额\", \"制单人\", \"勾对\" FROM \"出纳凭证\" "
-        "WHERE \"账户代码\" = ? AND \"所属窗体\" IN (?, ?) ORDER BY \"ID\""),
-        {s.account, kind::BankJournal, kind::Statement});
-    rows.reserve(rs.rows.size());
-    for (const auto &r : rs.rows) {
-        BankRow b;
-        b.id = db::toInt(r.at(0));
-        b.statement = db::toText(r.at(1)) == kind::Statement;
-        const auto d = storedDate(r.at(2));
-        b.date = d.value_or(QDate());
-        b.summary = r.at(3);
-        b.method = r.at(4);
-        b.methodNo = r.at(5);
-        b.word = r.at(6);
-        b.number = r.at(7);
-        b.debit = Money::fromStored(r.at(8));
-        b.credit = Money::fromStored(r.at(9));
-        b.maker = r.at(10);
-        b.tick = r.at(11);
-        b.selected = d && !(b.date < s.begin) && !(s.end < b.date) && (s.includeTicked || b.tick.isNull());
-        rows.push_back(std::move(b));
-    }
+    const QString texts = withTexts ? QStringLiteral("\"摘要\", \"结算方式\", \"结算号\", \"凭证字\", \"凭证号\", \"制单人\"")
+                                    : QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL");
+    c.forEachRow(
+        QStringLiteral("SELECT \"ID\", \"所属窗体\", \"日期\", \"借方金额\", \"贷方金额\", \"勾对\", ") + texts
+            + QStringLiteral(" FROM \"出纳凭证\" WHERE \"账户代码\" = ? AND \"所属窗体\" IN (?, ?) ORDER BY \"ID\""),
+        {s.account, kind::BankJournal, kind::Statement}, [&](sqlite3_stmt *st) {
+            BankRow b;
+            b.id = db::toInt(db::readColumn(st, 0));
+            b.statement = db::toText(db::readColumn(st, 1)) == kind::Statement;
+            const auto d = storedDate(db::readColumn(st, 2));
+            b.date = d.value_or(QDate());
+            b.debit = Money::fromStored(db::readColumn(st, 3));
+            b.credit = Money::fromStored(db::readColumn(st, 4));
+            b.tick = db::readColumn(st, 5);
+            b.summary = db::readColumn(st, 6);
+            b.method = db::readColumn(st, 7);
+            b.methodNo = db::readColumn(st, 8);
+            b.word = db::readColumn(st, 9);
+            b.number = db::readColumn(st, 10);
+            b.maker = db::readColumn(st, 11);
+            b.selected = d && !(b.date < s.begin) && !(s.end < b.date) && (s.includeTicked || b.tick.isNull());
+            rows.push_back(std::move(b));
+        });
     return rows;
 }
 
@@ -92,26 +92,41 @@ bool conditionsHold(const BankRow &a, const BankRow &b, const ReconSettings &s)
     return true;
 }
 
-// Index key: kind, side (true = credit) and the amount in cents.
+// Index key: kind, side (true = credit) and the amount in cents; one key
+// is one amount.
 std::uint64_t key(bool statement, bool credit, std::int64_t cents)
 {
-    return (std::uint64_t(cents) << 2) ^ (statement ? 2u : 0u) ^ (credit ? 1u : 0u);
+    return (std::uint64_t(cents) << 2) | (statement ? 2u : 0u) | (credit ? 1u : 0u);
 }
 
 } // namespace
 
 std::vector<qint64> autoMatch(db::Connection &c, const ReconSelection &s, const ReconSettings &settings)
 {
-    const std::vector<BankRow> rows = loadBankRows(c, s);
-    std::unordered_multimap<std::uint64_t, size_t> index;
+    const bool withTexts = settings.sameSummary || settings.sameMethod || settings.sameMethodNo;
+    const std::vector<BankRow> rows = loadBankRows(c, s, withTexts);
+    // For every kind, side and amount: the first row holding it and whether
+    // more rows do. A row needs to know no more than that, so repeated
+    // amounts cost no more than unique ones.
+    struct Holders {
+        size_t first = 0;
+        bool several = false;
+    };
+    std::unordered_map<std::uint64_t, Holders> index;
     index.reserve(rows.size() * 2);
+    auto add = [&](std::uint64_t k, size_t i) {
+        auto [it, fresh] = index.try_emplace(k, Holders{i, false});
+        if (!fresh)
+            it->second.several = true;
+    };
     for (size_t i = 0; i < rows.size(); ++i) {
         if (!rows[i].debit.isZero())
-            index.emplace(key(rows[i].statement, false, rows[i].debit.cents()), i);
+            add(key(rows[i].statement, false, rows[i].debit.cents()), i);
         if (!rows[i].credit.isZero())
-            index.emplace(key(rows[i].statement, true, rows[i].credit.cents()), i);
+            add(key(rows[i].statement, true, rows[i].credit.cents()), i);
     }
-    // The one candidate of a row, or -1 (none or several).
+    // The one candidate of a row, or -1 (none or several): a debit meets the
+    // other kind's credit of the same amount, a credit its debit.
     auto onlyCandidate = [&](size_t i) -> long {
         const BankRow &r = rows[i];
         long found = -1;
@@ -119,18 +134,14 @@ std::vector<qint64> autoMatch(db::Connection &c, const ReconSelection &s, const 
         auto look = [&](bool credit, Money m) {
             if (m.isZero())
                 return;
-            auto [b, e] = index.equal_range(key(!r.statement, credit, m.cents()));
-            for (auto it = b; it != e; ++it) {
-                const BankRow &cand = rows[it->second];
-                const Money other = credit ? cand.credit : cand.debit;
-                if (other != m)
-                    continue; // a hash collision of another amount
-                ++count;
-                found = long(it->second);
-            }
+            const auto it = index.find(key(!r.statement, credit, m.cents()));
+            if (it == index.end())
+                return;
+            count += it->second.several ? 2 : 1;
+            found = long(it->second.first);
         };
-        look(true, r.debit);   // a debit meets the other kind's credit
-        look(false, r.credit); // a credit meets its debit
+        look(true, r.debit);
+        look(false, r.credit);
         return count == 1 ? found : -1;
     };
     std::vector<qint64> ticks;
@@ -151,10 +162,24 @@ std::vector<qint64> autoMatch(db::Connection &c, const ReconSelection &s, const 
 
 void writeTicks(db::Connection &c, const std::vector<qint64> &ids, bool ticked)
 {
+    // A few hundred rows per statement: one statement per row would cost
+    // more in preparing than in writing.
+    constexpr size_t kBatch = 500;
+    const QVariant mark = ticked ? QVariant(Mark) : QVariant();
     db::Transaction t(c);
-    for (qint64 id : ids)
-        c.exec(QStringLiteral("UPDATE \"出纳凭证\" SET \"勾对\" = ? WHERE \"ID\" = ?"),
-               {ticked ? QVariant(Mark) : QVariant(), id});
+    for (size_t from = 0; from < ids.size(); from += kBatch) {
+        const size_t n = std::min(kBatch, ids.size() - from);
+        QString sql = QStringLiteral("UPDATE \"出纳凭证\" SET \"勾对\" = ? WHERE \"ID\" IN (");
+        QVariantList params;
+        params.reserve(qsizetype(n) + 1);
+        params << mark;
+        for (size_t k = 0; k < n; ++k) {
+            sql += k == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+            params << ids[from + k];
+        }
+        sql += QLatin1Char(')');
+        c.exec(sql, params);
+    }
     t.commit();
 }
 

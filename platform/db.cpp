@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace tw::db {
 
@@ -296,6 +297,20 @@ void cdateFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_text(ctx, out.constData(), out.size(), SQLITE_TRANSIENT);
 }
 
+struct StmtGuard {
+    sqlite3_stmt *st;
+    ~StmtGuard() { sqlite3_finalize(st); }
+};
+
+} // namespace
+
+namespace {
+std::atomic<int> g_busyTimeout{5000};
+} // namespace
+
+void setBusyTimeout(int ms) { g_busyTimeout = std::max(ms, 0); }
+int busyTimeout() { return g_busyTimeout; }
+
 QVariant readColumn(sqlite3_stmt *st, int i)
 {
     switch (sqlite3_column_type(st, i)) {
@@ -312,13 +327,6 @@ QVariant readColumn(sqlite3_stmt *st, int i)
     default: return QVariant();
     }
 }
-
-struct StmtGuard {
-    sqlite3_stmt *st;
-    ~StmtGuard() { sqlite3_finalize(st); }
-};
-
-} // namespace
 
 Connection::Connection(const QString &path, Mode mode) : path_(path)
 {
@@ -337,7 +345,7 @@ Connection::Connection(const QString &path, Mode mode) : path_(path)
         db_ = nullptr;
         throw DbError(QStringLiteral("无法打开数据库“%1”：%2").arg(path, msg), rc);
     }
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, busyTimeout());
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_create_function_v2(db_, "cdate", 1, SQLITE_UTF8, nullptr, cdateFunction,
                                nullptr, nullptr, nullptr);

@@ -101,6 +101,10 @@ QString toText(const QVariant &v);
 double toDouble(const QVariant &v);
 qint64 toInt(const QVariant &v);
 std::optional<QDateTime> toDateTime(const QVariant &v);
+// The value of column i of a statement's current row (forEachRow): integers
+// as qint64, reals as double, text as QString, blobs as QByteArray, Null as
+// a null QVariant.
+QVariant readColumn(sqlite3_stmt *st, int i);
 
 // ---- rows ----------------------------------------------------------------
 
@@ -116,6 +120,12 @@ struct ResultSet {
 };
 
 class Transaction;
+
+// How long a statement waits for a lock another connection holds before it
+// fails, in milliseconds (5,000 unless set), for connections opened from
+// then on.
+void setBusyTimeout(int ms);
+int busyTimeout();
 
 // A read-only connection cannot roll back the journal that a crash left
 // beside a file, and refuses the file. This opens it for writing once,
