@@ -19,6 +19,25 @@ set(TW_LAYERS
 # Folders outside the ladder, with the folders they may see.
 set(TW_LAYER_OUTSIDE_updater platform)
 
+# The Qt and standard headers most sources read, compiled once per library
+# and test executable instead of once per source (precompiled headers).
+# Project headers stay out, so a change of one rebuilds no more than before.
+set(TW_PRECOMPILED
+  <QString> <QStringList> <QVariant> <QList> <QHash> <QByteArray> <QDate> <QDateTime>
+  <QObject> <QPointer> <QTimer> <QFile> <QFileInfo> <QDir>
+  <QColor> <QFont> <QImage> <QPainter> <QPixmap>
+  <QWidget> <QDialog> <QApplication> <QLabel> <QLineEdit> <QPushButton> <QComboBox>
+  <QHeaderView> <QTableView> <QBoxLayout> <QKeyEvent> <QMouseEvent> <QAction>
+  <vector> <optional> <functional> <memory> <algorithm> <map>)
+option(TW_PRECOMPILE_HEADERS "Precompile the common Qt and standard headers per library" ON)
+
+# tw_precompile(<target> [<more headers>...])
+function(tw_precompile target)
+  if(TW_PRECOMPILE_HEADERS)
+    target_precompile_headers(${target} PRIVATE ${TW_PRECOMPILED} ${ARGN})
+  endif()
+endfunction()
+
 # tw_layer_below(<name> <out-var>): the folders <name> may include.
 function(tw_layer_below name out)
   if(DEFINED TW_LAYER_OUTSIDE_${name})
@@ -97,13 +116,19 @@ function(tw_module name)
   endforeach()
   target_link_libraries(tw_${name} PUBLIC ${TW_DEPS} ${lower})
   target_compile_options(tw_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  tw_precompile(tw_${name})
 endfunction()
 
-# tw_test_folder(<folder> DEPS <targets>...)
+# tw_test_folder(<folder> DEPS <targets>... [SHARDS <n>] [COST <seconds>])
 # Every *_test.cpp in tests/<folder> becomes one GoogleTest executable
-# tw_<folder>_tests, run by CTest on the offscreen platform.
+# tw_<folder>_tests, run by CTest on the offscreen platform in <n> shards
+# (default 1): GoogleTest's own sharding, each shard one process running
+# its share of the cases in turn. A process per case would spend more on
+# starting than most cases take. COST, the seconds the whole executable
+# takes, lets CTest start the long ones first. The shards carry the labels
+# "unit" and the folder's name; `ctest -L <folder>` runs one folder.
 function(tw_test_folder folder)
-  cmake_parse_arguments(TW "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(TW "" "SHARDS;COST" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
   if(NOT srcs)
@@ -113,9 +138,27 @@ function(tw_test_folder folder)
   add_executable(${exe} ${srcs})
   target_link_libraries(${exe} PRIVATE ${TW_DEPS} tw_testsupport GTest::gtest GTest::gmock)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  tw_precompile(${exe} <gtest/gtest.h>)
   # The test main selects the offscreen platform; the program's folder and
-  # the source tree reach the tests as compile definitions (testsupport).
-  gtest_discover_tests(${exe}
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    DISCOVERY_TIMEOUT 120)
+  # the source tree reach the tests through testsupport.
+  if(NOT TW_SHARDS)
+    set(TW_SHARDS 1)
+  endif()
+  if(NOT TW_COST)
+    set(TW_COST 1)
+  endif()
+  math(EXPR last "${TW_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    if(TW_SHARDS EQUAL 1)
+      set(name ${folder})
+    else()
+      math(EXPR number "${shard} + 1")
+      set(name ${folder}.${number}of${TW_SHARDS})
+    endif()
+    add_test(NAME ${name} COMMAND ${exe} --gtest_brief=1 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${TW_SHARDS};GTEST_SHARD_INDEX=${shard}"
+      LABELS "unit;${folder}"
+      COST ${TW_COST})
+  endforeach()
 endfunction()

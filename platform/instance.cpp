@@ -66,14 +66,33 @@ QList<qint64> processesNamed(const QString &name)
     return out;
 }
 
+namespace {
+
+// Gone, or ended and only waiting for its parent to collect it (a zombie
+// still answers signal 0).
+bool processEnded(qint64 pid)
+{
+    if (::kill(pid_t(pid), 0) != 0)
+        return true;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')'); // the name may hold spaces and brackets
+    return close >= 0 && close + 2 < text.size() && text.at(close + 2) == 'Z';
+}
+
+} // namespace
+
 bool terminateProcess(qint64 pid, int waitMs)
 {
     if (::kill(pid_t(pid), SIGTERM) != 0)
         return false;
-    for (int waited = 0; waited < waitMs; waited += 50) {
-        if (::kill(pid_t(pid), 0) != 0)
+    constexpr int kStepMs = 10;
+    for (int waited = 0; waited < waitMs; waited += kStepMs) {
+        if (processEnded(pid))
             return true;
-        QThread::msleep(50);
+        QThread::msleep(kStepMs);
     }
     ::kill(pid_t(pid), SIGKILL);
     return true;

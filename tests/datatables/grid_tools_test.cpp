@@ -206,12 +206,14 @@ TEST_F(GridTools, OverWideGridIsRefusedBeforeTheSaveDialog)
     c.exec(QStringLiteral("DELETE FROM 资料总表"));
     c.exec(QStringLiteral("INSERT INTO 资料总表 (表名, 列名, 显示, 排序) VALUES ('宽', 'ID', 0, 0)"));
     std::vector<db::ColumnDef> defs{db::ColumnDef{QStringLiteral("ID"), db::ColumnType::Integer, 0, true}};
+    db::Transaction t(c);
     for (int i = 1; i <= 257; ++i) {
         const QString name = QStringLiteral("列%1").arg(i);
         c.exec(QStringLiteral("INSERT INTO 资料总表 (表名, 列名, 排序) VALUES ('宽', ?, ?)"), {name, i});
         defs.push_back(db::ColumnDef{name});
     }
     c.createTable(physicalName(QStringLiteral("宽")), defs);
+    t.commit();
     DataTablesWindow w(host());
     w.load();
     w.runCommand(113);

@@ -134,6 +134,7 @@ TEST(AccountFiles, CompactAfterMassDeletes)
 
     // a writer in the middle of a transaction makes it fail with the
     // engine's message
+    test::ShortBusyTimeout shortWait;
     db::Transaction busy(idle);
     idle.exec(QStringLiteral("INSERT INTO 临时 (摘要) VALUES ('x')"));
     EXPECT_FALSE(compactAccountSet(set).isEmpty());

@@ -157,6 +157,7 @@ TEST_F(Commands, CompactAcc)
     EXPECT_EQ(host.reopened, 1);
 
     // another window in the middle of a change: the engine's text, OK, no icon
+    test::ShortBusyTimeout shortWait;
     db::Connection other(set);
     db::Transaction busy(other);
     other.exec(QStringLiteral("INSERT INTO 票据种类表 (票据种类, 排序) VALUES ('x', 5)"));

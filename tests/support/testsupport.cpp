@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "platform/db.h"
 #include "platform/paths.h"
 
 #include <QDir>
@@ -34,5 +35,9 @@ QString Scratch::copyAccountSet(const QString &name) const
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return target;
 }
+
+ShortBusyTimeout::ShortBusyTimeout(int ms) : previous_(db::busyTimeout()) { db::setBusyTimeout(ms); }
+
+ShortBusyTimeout::~ShortBusyTimeout() { db::setBusyTimeout(previous_); }
 
 } // namespace tw::test

@@ -25,4 +25,17 @@ private:
     QTemporaryDir dir_;
 };
 
+// A short wait for another connection's lock while the object lives, for
+// cases that hold a lock on purpose (the waiting is not what they check).
+class ShortBusyTimeout {
+public:
+    explicit ShortBusyTimeout(int ms = 50);
+    ~ShortBusyTimeout();
+    ShortBusyTimeout(const ShortBusyTimeout &) = delete;
+    ShortBusyTimeout &operator=(const ShortBusyTimeout &) = delete;
+
+private:
+    int previous_;
+};
+
 } // namespace tw::test
