@@ -10,12 +10,21 @@
 // print window onto the PDF printer catalogue, each page handed to the file
 // as it is finished.
 //
+// Every figure is a whole process, from its start to its exit (start-up,
+// opening the account set, loading the template included): the batch job
+// runs as this program started again with --job. The floor runs once as
+// it is and once with the allocator settings a print job uses
+// (print::keepPageBuffersInHeap), and the batch job and that tuned floor
+// run in turn (job, floor, job, floor, ...) so the ratio is taken pair by
+// pair on a machine whose speed drifts.
+//
 // Targets (reported, not asserted): >= 10x faster than glabels-3-batch,
-// <= 1.5x the floor's wall time, peak <= 100 MiB at 1000 bills, and the
-// peak at 250 and 1000 bills about equal.
+// <= 1.5x the floor with the same allocator settings, peak <= 100 MiB at
+// 1000 bills, and the peak at 250 and 1000 bills about equal.
 //
 // Usage: batch_print_bench <peer dir> <qt_floor executable> [runs]
-// (bench/batch_print_bench.sh builds everything and passes the paths).
+// (bench/batch_print_bench.sh builds everything and passes the paths);
+// batch_print_bench --job <account set> <output folder> runs one job.
 #include "core/register_rows.h"
 #include "core/session.h"
 #include "fillin/batchprintwindow.h"
@@ -190,8 +199,13 @@ struct ProcessFigures {
     bool ok = false;
 };
 
-// Runs a program to its end: wall time and peak memory.
-ProcessFigures runProgram(const QString &program, const QStringList &args)
+// The allocator settings of a print job (print::keepPageBuffersInHeap),
+// for a program that does not make them itself.
+const char *const kJobAllocator = "glibc.malloc.trim_threshold=67108864:glibc.malloc.mmap_threshold=33554432";
+
+// Runs a program to its end: wall time and peak memory; `tunables` set as
+// GLIBC_TUNABLES when given.
+ProcessFigures runProgram(const QString &program, const QStringList &args, const char *tunables = nullptr)
 {
     std::vector<std::string> own{program.toStdString()};
     for (const QString &a : args)
@@ -206,6 +220,8 @@ ProcessFigures runProgram(const QString &program, const QStringList &args)
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        if (tunables)
+            setenv("GLIBC_TUNABLES", tunables, 1);
         execvp(argv[0], argv.data());
         _exit(127);
     }
@@ -239,8 +255,40 @@ ProcessFigures medianRuns(int runs, const std::function<ProcessFigures()> &one)
 
 } // namespace
 
+// Medians of the pairs of runs a, b, a, b, ...: each figure's median and the
+// median of the ratios a / b taken pair by pair.
+struct Paired {
+    ProcessFigures a, b;
+    double ratio = 0;
+};
+
+Paired medianPairs(int runs, const std::function<ProcessFigures()> &a, const std::function<ProcessFigures()> &b)
+{
+    std::vector<double> as, bs, ap, bp, ratios;
+    Paired out;
+    for (int i = 0; i < runs; ++i) {
+        const ProcessFigures x = a(), y = b();
+        if (!x.ok || !y.ok) {
+            out.a.ok = x.ok;
+            out.b.ok = y.ok;
+            return out;
+        }
+        as.push_back(x.seconds), bs.push_back(y.seconds), ap.push_back(x.peakMiB), bp.push_back(y.peakMiB);
+        ratios.push_back(x.seconds / y.seconds);
+    }
+    out.a = {bench::median(as), bench::median(ap), true};
+    out.b = {bench::median(bs), bench::median(bp), true};
+    out.ratio = bench::median(ratios);
+    return out;
+}
+
 int main(int argc, char **argv)
 {
+    // --job <account set> <output folder>: one batch job, the whole of this process.
+    if (argc == 4 && std::strcmp(argv[1], "--job") == 0) {
+        ourJob(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return 0;
+    }
     // --profile <data.csv> <bills>: only the batch job, in this process.
     if (argc == 4 && std::strcmp(argv[1], "--profile") == 0) {
         QTemporaryDir dir;
@@ -261,20 +309,30 @@ int main(int argc, char **argv)
     std::printf("batch printing of a 175 x 80 mm bill to PDF (medians of %d runs, each in a process of its own)\n",
                 runs);
     std::printf("%-30s %10s %10s\n", "work", "wall s", "peak MiB");
+    const QString self = QStringLiteral("/proc/self/exe");
+    auto job = [&](int bills, const QString &set) {
+        const QString out = dir.path() + QStringLiteral("/ours%1").arg(bills);
+        QDir(out).removeRecursively();
+        QDir().mkpath(out);
+        return runProgram(self, {QStringLiteral("--job"), set, out});
+    };
     std::map<int, ProcessFigures> ours;
-    for (int bills : {250, 1000}) {
-        const QString set = makeAccountSet(dir.path(), csv, bills);
-        ours[bills] = medianRuns(runs, [&] {
-            QElapsedTimer t;
-            t.start();
-            const QString out = dir.path() + QStringLiteral("/ours%1").arg(bills);
-            QDir().mkpath(out);
-            const bench::ChildFigures f = bench::inChild([&] { return ourJob(set, out); });
-            return ProcessFigures{double(t.nsecsElapsed()) / 1e9, f.peakMiB, true};
-        });
-        std::printf("%-30s %10.3f %10.1f\n", qPrintable(QStringLiteral("batch job, %1 bills").arg(bills)),
-                    ours[bills].seconds, ours[bills].peakMiB);
-    }
+    const QString set250 = makeAccountSet(dir.path(), csv, 250);
+    const QString set1000 = makeAccountSet(dir.path(), csv, 1000);
+    ours[250] = medianRuns(runs, [&] { return job(250, set250); });
+    std::printf("%-30s %10.3f %10.1f\n", "batch job, 250 bills", ours[250].seconds, ours[250].peakMiB);
+
+    // The job and the floor with its allocator settings, in turn.
+    const Paired paired = medianPairs(
+        runs, [&] { return job(1000, set1000); },
+        [&] { return runProgram(floorProgram, {csv, dir.path() + QStringLiteral("/floor.pdf")}, kJobAllocator); });
+    ours[1000] = paired.a;
+    const ProcessFigures &tunedFloor = paired.b;
+    std::printf("%-30s %10.3f %10.1f\n", "batch job, 1000 bills", ours[1000].seconds, ours[1000].peakMiB);
+    if (tunedFloor.ok)
+        std::printf("%-30s %10.3f %10.1f\n", "Qt floor, job's allocator", tunedFloor.seconds, tunedFloor.peakMiB);
+    else
+        std::printf("%-30s %s\n", "Qt floor, job's allocator", "FAILED");
 
     const ProcessFigures floor = medianRuns(runs, [&] {
         return runProgram(floorProgram, {csv, dir.path() + QStringLiteral("/floor.pdf")});
@@ -318,8 +376,10 @@ int main(int argc, char **argv)
             peerFigures.seconds / big.seconds >= 10);
     else
         std::printf("%-44s %10s  %-14s %s\n", "glabels-3-batch wall / batch job wall", "-", ">= 10x", "skipped");
+    if (tunedFloor.ok)
+        row("batch job / floor, same allocator (pairs)", paired.ratio, "<= 1.5x", paired.ratio <= 1.5);
     if (floor.ok)
-        row("batch job wall / Qt floor wall", big.seconds / floor.seconds, "<= 1.5x", big.seconds / floor.seconds <= 1.5);
+        row("batch job wall / plain Qt floor wall", big.seconds / floor.seconds, "(information)", true);
     row("batch job peak at 1000 bills, MiB", big.peakMiB, "<= 100", big.peakMiB <= 100);
     row("peak 1000 bills / peak 250 bills", big.peakMiB / ours[250].peakMiB, "about 1 (1.1)",
         big.peakMiB / ours[250].peakMiB <= 1.1);

@@ -71,6 +71,7 @@ bool readSheet(const void *h, unsigned short index, Sheet &sheet, QString *error
     sheet.rows.reserve(rows);
     for (unsigned int r = 0; r < rows; ++r) {
         QStringList texts;
+        texts.reserve(cols); // one allocation a row, not one growth step after another
         int lastInRow = 0;
         for (unsigned short c = 0; c < cols; ++c) {
             FreeXL_CellValue v;
