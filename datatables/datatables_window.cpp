@@ -1,6 +1,7 @@
 #include "datatables/datatables_window.h"
 #include "platform/busy_retry.h"
 #include "core/windows.h"
+#include "core/work_area.h"
 #include "datatables/sort_order.h"
 
 #include "core/page_setup.h"
@@ -105,6 +106,7 @@ int DataTablesWindow::run()
         ui::error(e.message(), parentWidget());
         return QDialog::Rejected;
     }
+    core::maximiseModalWorkWindow(this);
     return exec();
 }
 
