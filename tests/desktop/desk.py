@@ -232,6 +232,22 @@ class Desktop:
     def gone(self, timeout=10, **criteria):
         self.wait(lambda: not self.find_all(**criteria), timeout, "%s to go" % criteria)
 
+    def cell(self, header, row=0, win=None):
+        """The cell of a grid under the column header `header`, in the
+        `row`-th row shown (counting from 0), as the probe lists it."""
+        elements = self.dump()
+        heads = [e for e in elements if e.get("kind") == "header" and e.get("text") == header
+                 and (win is None or re.search(win, e.get("win", "")))]
+        if not heads:
+            raise DesktopError("no column %r" % header)
+        h = heads[0]
+        cells = [e for e in elements if e.get("kind") == "item" and h["x"] <= e["x"] + e["w"] // 2 < h["x"] + h["w"]
+                 and e["y"] > h["y"]]
+        rows = sorted({e["y"] for e in cells})
+        if row >= len(rows):
+            raise DesktopError("column %r has %d rows shown" % (header, len(rows)))
+        return [e for e in cells if e["y"] == rows[row]][0]
+
     def focused(self):
         for e in self.dump():
             if e.get("kind") == "widget" and e.get("focus"):
@@ -289,6 +305,18 @@ class Desktop:
         else:
             self.xdo("click", button)
         self.settle()
+
+    def click_into(self, box, timeout=5):
+        """Clicks a box and waits until it (or a part of it) has the keyboard."""
+        self.click(box)
+        def has_focus():
+            f = self.focused()
+            if not f:
+                return False
+            if f["widget"] == box["widget"]:
+                return True
+            return box["x"] <= f["x"] < box["x"] + box["w"] and box["y"] <= f["y"] < box["y"] + box["h"]
+        self.wait(has_focus, timeout, "the keyboard in %r" % box)
 
     def double_click(self, target):
         self.click(target, repeat=2)

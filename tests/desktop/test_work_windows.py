@@ -66,5 +66,5 @@ def run(d):
         ww.assert_on_top(d, frame, caption)
         d.screenshot(opener.__name__)
         ww.close_tab(d, caption)
-        ww.assert_main_back(d, frame)
+        ww.assert_main_back(d, frame, caption)
     modal_data_tables(d, frame)
