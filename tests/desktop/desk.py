@@ -339,8 +339,41 @@ class Desktop:
         self.settle(0.2)
 
     def type(self, text):
-        self.xdo("type", "--delay", 40, text)
+        """Types text as keys. Characters the keyboard map lacks (Chinese)
+        are bound to spare keycodes first and the program given time to read
+        the new map, so that no key is read under a map that has changed."""
+        for run in re.findall(r"[\x20-\x7e]+|[^\x20-\x7e]+", text):
+            if run.isascii():
+                self.xdo("type", "--delay", 40, run)
+            else:
+                self._type_unmapped(run)
         self.settle(0.2)
+
+    SPARE_KEYCODES = range(244, 256)
+
+    def _type_unmapped(self, run):
+        saved = {}
+        for line in _run(["xmodmap", "-pke"], env=self.env()).splitlines():
+            m = re.match(r"keycode\s+(\d+) =(.*)", line)
+            if m and int(m.group(1)) in self.SPARE_KEYCODES:
+                saved[int(m.group(1))] = m.group(2).strip()
+        start = 0
+        while start < len(run):
+            group = []
+            end = start
+            while end < len(run) and (run[end] in group or len(group) < len(self.SPARE_KEYCODES)):
+                if run[end] not in group:
+                    group.append(run[end])
+                end += 1
+            names = {ch: "U%04X" % ord(ch) for ch in group}
+            _run(["xmodmap"] + sum((["-e", "keycode %d = %s %s" % (code, names[ch], names[ch])]
+                                    for code, ch in zip(self.SPARE_KEYCODES, group)), []), env=self.env())
+            self.settle(0.3)
+            self.xdo("key", "--delay", 60, *[names[ch] for ch in run[start:end]])
+            self.settle(0.3)
+            start = end
+        _run(["xmodmap"] + sum((["-e", "keycode %d = %s" % (code, keys)] for code, keys in saved.items()), []),
+             env=self.env())
 
     # ---- pictures ----------------------------------------------------------------------
 
