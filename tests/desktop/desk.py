@@ -375,6 +375,16 @@ class Desktop:
             return box["x"] <= f["x"] < box["x"] + box["w"] and box["y"] <= f["y"] < box["y"] + box["h"]
         self.wait(has_focus, timeout, "the keyboard in %r" % box)
 
+    def edit_cell(self, cell, timeout=5):
+        """Double-clicks a grid cell and waits for its editor to take the keyboard."""
+        self.double_click(cell)
+
+        def editing():
+            f = self.focused()
+            return f and f.get("cls") in self.TEXT_BOXES + ("QDateEdit", "QComboBox", "QDoubleSpinBox", "QSpinBox") \
+                and cell["x"] - 4 <= f["x"] <= cell["x"] + cell["w"] and cell["y"] - 4 <= f["y"] <= cell["y"] + cell["h"]
+        self.wait(editing, timeout, "an editor in %r" % cell)
+
     def double_click(self, target):
         self.click(target, repeat=2)
 
@@ -395,16 +405,32 @@ class Desktop:
             self.xdo("key", "--delay", 40, k)
         self.settle(0.2)
 
-    def type(self, text):
+    TEXT_BOXES = ("QLineEdit", "QExpandingLineEdit", "QTextEdit", "QPlainTextEdit", "tw::fields::FieldTextEdit")
+
+    def type(self, text, timeout=10):
         """Types text as keys. Characters the keyboard map lacks (Chinese)
-        are bound to spare keycodes first and the program given time to read
-        the new map, so that no key is read under a map that has changed."""
+        are bound to spare keycodes first, and the program made to read the
+        new map, so that no key is read under a map that has changed. When a
+        plain text box has the keyboard, waits until the text is in it."""
+        box = self.focused()
+        before = box["text"] if box and box.get("cls") in self.TEXT_BOXES else None
         for run in re.findall(r"[\x20-\x7e]+|[^\x20-\x7e]+", text):
             if run.isascii():
                 self.xdo("type", "--delay", 40, run)
             else:
                 self._type_unmapped(run)
-        self.settle(0.2)
+        if before is not None:
+            def arrived():
+                now = self.focused()
+                return now and now["widget"] == box["widget"] and text in now["text"]
+            self.wait(arrived, timeout, "%r to arrive in %r" % (text, box))
+        else:
+            self.settle(0.2)
+
+    def sync(self):
+        """Returns once the program has handled what came before: its answer
+        to the probe comes from its event loop."""
+        self.dump()
 
     SPARE_KEYCODES = range(244, 256)
 
@@ -425,9 +451,11 @@ class Desktop:
             names = {ch: "U%04X" % ord(ch) for ch in group}
             _run(["xmodmap"] + sum((["-e", "keycode %d = %s %s" % (code, names[ch], names[ch])]
                                     for code, ch in zip(self.SPARE_KEYCODES, group)), []), env=self.env())
-            self.settle(0.3)
+            self.settle(0.2)
+            self.sync()
             self.xdo("key", "--delay", 60, *[names[ch] for ch in run[start:end]])
-            self.settle(0.3)
+            self.settle(0.2)
+            self.sync()
             start = end
         _run(["xmodmap"] + sum((["-e", "keycode %d = %s" % (code, keys)] for code, keys in saved.items()), []),
              env=self.env())

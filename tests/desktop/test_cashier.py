@@ -62,10 +62,10 @@ def enter_rows(d, frame):
     for row, (summary, column, amount) in enumerate((("收货款", "借方金额", "1,234.56"),
                                                      ("付运费", "贷方金额", "300.25"))):
         d.click(d.find(kind="widget", text="新增", win=here))
-        d.double_click(d.cell("摘要", row))
+        d.edit_cell(d.cell("摘要", row))
         d.type(summary)
         d.key("Return")
-        d.double_click(d.cell(column, row))
+        d.edit_cell(d.cell(column, row))
         d.type(amount)
         d.key("Return")
     d.screenshot("entry")
