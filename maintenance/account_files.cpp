@@ -47,7 +47,7 @@ QString snapshotAccountSet(const QString &accountSet, const QString &copyPath)
         closeBoth();
         return QStringLiteral("无法打开账套“%1”：%2").arg(accountSet, e);
     }
-    sqlite3_busy_timeout(src, db::busyTimeout());
+    sqlite3_busy_timeout(src, db::busyTimeoutMs());
     if (sqlite3_open_v2(copyPath.toUtf8().constData(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
         const QString e = QString::fromUtf8(sqlite3_errmsg(dst));
@@ -92,7 +92,7 @@ public:
             error_ = QStringLiteral("无法打开账套“%1”：%2").arg(path, QString::fromUtf8(sqlite3_errmsg(db_)));
             return;
         }
-        sqlite3_busy_timeout(db_, db::busyTimeout());
+        sqlite3_busy_timeout(db_, db::busyTimeoutMs());
         if (sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK) {
             error_ = QStringLiteral("无法读取账套“%1”：%2").arg(path, QString::fromUtf8(sqlite3_errmsg(db_)));
             return;

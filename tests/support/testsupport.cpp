@@ -36,8 +36,26 @@ QString Scratch::copyAccountSet(const QString &name) const
     return target;
 }
 
-ShortBusyTimeout::ShortBusyTimeout(int ms) : previous_(db::busyTimeout()) { db::setBusyTimeout(ms); }
+StepOnFirstMessage::StepOnFirstMessage(std::function<void()> step)
+    : step_(std::move(step)), before_(&ui::responder())
+{
+    ui::setResponder(this);
+}
 
-ShortBusyTimeout::~ShortBusyTimeout() { db::setBusyTimeout(previous_); }
+StepOnFirstMessage::~StepOnFirstMessage() { ui::setResponder(before_); }
+
+ui::Answer StepOnFirstMessage::message(const ui::Call &call, QWidget *parent)
+{
+    if (step_) {
+        const std::function<void()> step = std::move(step_);
+        step_ = nullptr;
+        step();
+    }
+    return ScriptedResponder::message(call, parent);
+}
+
+ShortBusyTimeout::ShortBusyTimeout(int ms) : before_(db::busyTimeoutMs()) { db::setBusyTimeoutMs(ms); }
+
+ShortBusyTimeout::~ShortBusyTimeout() { db::setBusyTimeoutMs(before_); }
 
 } // namespace tw::test

@@ -1,6 +1,9 @@
 #pragma once
+#include "platform/messages.h"
+
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 // Helpers shared by the tests of every folder.
 namespace tw::test {
@@ -25,17 +28,29 @@ private:
     QTemporaryDir dir_;
 };
 
-// A short wait for another connection's lock while the object lives, for
-// cases that hold a lock on purpose (the waiting is not what they check).
-class ShortBusyTimeout {
+// A scripted responder that runs a step when the first message is asked
+// (to change the world between a question and its answer), then answers as
+// scripted. Installed for its lifetime; the one before it comes back after.
+class StepOnFirstMessage : public ui::ScriptedResponder {
 public:
-    explicit ShortBusyTimeout(int ms = 50);
-    ~ShortBusyTimeout();
-    ShortBusyTimeout(const ShortBusyTimeout &) = delete;
-    ShortBusyTimeout &operator=(const ShortBusyTimeout &) = delete;
+    explicit StepOnFirstMessage(std::function<void()> step);
+    ~StepOnFirstMessage() override;
+    ui::Answer message(const ui::Call &call, QWidget *parent) override;
 
 private:
-    int previous_;
+    std::function<void()> step_;
+    ui::Responder *before_;
+};
+
+// Shortens how long a connection waits for a locked account set, for the
+// lifetime of the guard (a locked set is then reported at once).
+class ShortBusyTimeout {
+public:
+    explicit ShortBusyTimeout(int ms = 20);
+    ~ShortBusyTimeout();
+
+private:
+    int before_;
 };
 
 } // namespace tw::test
