@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QProgressDialog>
 #include <QTemporaryDir>
 #include <map>
@@ -197,13 +199,15 @@ QString copyTables(const jet::Database &jetSet, const QString &path, const Conve
                     [&](jet::Row &&row) {
                         insert.exec(row);
                         ++done;
-                        if (progress && (done & 1023) == 0)
+                        if (progress && (done & 63) == 0)
                             progress(done, qMax(total, done));
                         return true;
                     },
                     &error))
                 return error;
             createIndexes(c, t.name, columns, declared);
+            if (progress)
+                progress(done, qMax(total, done));
         }
         c.execScript(QStringLiteral("COMMIT"));
         core::UpgradeSchema(c);
@@ -230,8 +234,17 @@ public:
         dialog_.setAutoClose(false);
         dialog_.setAutoReset(false);
         dialog_.setMinimumDuration(0);
+        dialog_.adjustSize();
+        // Centred over the window it belongs to (or the screen), placed
+        // before it shows: the conversion keeps the event loop busy.
+        const QRect over = parent ? parent->window()->frameGeometry()
+                                  : (QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                                      : QRect());
+        if (over.isValid())
+            dialog_.move(over.center() - QPoint(dialog_.width() / 2, dialog_.height() / 2));
         dialog_.show();
-        QCoreApplication::processEvents();
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
         clock_.start();
     }
     ConversionProgress report()
@@ -246,7 +259,7 @@ public:
             dialog_.setValue(int(done / scale));
             dialog_.setLabelText(dialog_.labelText().section(QLatin1Char('\n'), 0, 0) +
                                  QStringLiteral("\n已转换 %1 / %2 行").arg(done).arg(total));
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
     }
 
@@ -271,14 +284,14 @@ QString convertedSetPath(const QString &jetSet)
 
 QString conversionQuestion(const QString &jetSet, const QString &target)
 {
-    return S("账套“%1”是旧版程序的账套格式，需要先转换为新账套“%2”才能使用。\n"
+    return S("账套\n“%1”\n是旧版程序的账套格式，需要先转换为新账套\n“%2”\n才能使用。"
              "原账套文件不会被改动。是否现在转换？")
         .arg(shown(jetSet), shown(target));
 }
 
 QString restoreConversionQuestion(const QString &backup, const QString &target)
 {
-    return S("备份“%1”中是旧版程序格式的账套，恢复时将转换为新账套“%2”。\n"
+    return S("备份\n“%1”\n中是旧版程序格式的账套，恢复时将转换为新账套\n“%2”\n"
              "备份文件不会被改动。是否继续？")
         .arg(shown(backup), shown(target));
 }
