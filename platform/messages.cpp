@@ -6,17 +6,25 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLibraryInfo>
+#include <QMainWindow>
 #include <QTranslator>
 #include <QMessageBox>
 
 namespace tw::ui {
 namespace {
 
+// The window a dialog is centred over: the caller's, else the active one,
+// else the program's main window, never the screen's corner.
 QWidget *ownerOf(QWidget *parent)
 {
     if (parent)
         return parent;
-    return QApplication::activeWindow();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QMainWindow *>(w))
+            return w;
+    return nullptr;
 }
 
 class QtResponder : public Responder {
