@@ -14,5 +14,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
 # window and screen readers, and their driver.
 if [ "${1:-}" = "--tests" ]; then
   $SUDO apt-get install -y -qq --no-install-recommends \
-    xvfb openbox xdotool x11-utils imagemagick python3 >/dev/null
+    xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick python3 cups-daemon cups-client >/dev/null
 fi

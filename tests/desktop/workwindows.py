@@ -18,8 +18,9 @@ def work_area(d):
 
 
 def visible_work_windows(d):
-    """The work windows shown, the one on top first."""
-    return sorted((e for e in d.dump() if e.get("cls") == "QMdiSubWindow"), key=lambda e: -e["z"])
+    """The work windows a user sees in the work area (the probe leaves out
+    those covered by the one on top)."""
+    return [e for e in d.dump() if e.get("cls") == "QMdiSubWindow"]
 
 
 def assert_on_top(d, frame, caption):
@@ -28,7 +29,7 @@ def assert_on_top(d, frame, caption):
     maximised under its own caption."""
     d.find(kind="tab", text=caption, current=True)
     shown = d.wait(lambda: visible_work_windows(d), 10, "a work window")
-    assert shown[0]["text"] == caption, "on top in the work area: %s" % [w["text"] for w in shown]
+    assert [w["text"] for w in shown] == [caption], "seen in the work area: %s" % [w["text"] for w in shown]
     area = work_area(d)
     w = shown[0]
     assert (w["x"], w["y"], w["w"], w["h"]) == (area["x"], area["y"], area["w"], area["h"]), \
@@ -55,11 +56,14 @@ def close_tab(d, caption):
     d.click(buttons[0])
 
 
-def assert_main_back(d, frame):
-    """Closing left the main window on top, filling the work area."""
+def assert_main_back(d, frame, closed=None):
+    """Closing left the main window on top, filling the work area, and the
+    closed window's tab went with it."""
+    if closed:
+        d.gone(kind="tab", text=closed)
     d.wait(lambda: d.find_all(kind="tab", text=MAIN_CAPTION, current=True), 10, "主界面 to come back")
     shown = visible_work_windows(d)
-    assert [w["text"] for w in shown] == [MAIN_CAPTION], "open after closing: %s" % [w["text"] for w in shown]
+    assert [w["text"] for w in shown] == [MAIN_CAPTION], "seen after closing: %s" % [w["text"] for w in shown]
     area = work_area(d)
     assert (shown[0]["w"], shown[0]["h"]) == (area["w"], area["h"]), "主界面 does not fill the work area"
     assert_frame(d, frame)
