@@ -52,62 +52,11 @@ def modal_data_tables(d, frame):
     ww.assert_main_back(d, frame)
 
 
-def open_accounts(d):
-    ww.open_section(d, "出纳管理")
-    ww.task(d, "账户管理")
-    return "出纳初始数据"
-
-
-def confirm_filter(d, title):
-    """The filter dialog a book or report asks first: 确定 as it stands."""
-    d.find(kind="widget", window=True, text=title, active=True)
-    ww.press_button(d, title, r"^确\s*定$")
-
-
-def open_book(caption):
-    def opener(d):
-        ww.open_section(d, "出纳管理")
-        ww.task(d, caption)
-        confirm_filter(d, caption)
-        return caption
-    opener.__name__ = "open_" + caption
-    return opener
-
-
-def open_entry(d):
-    """The entry window opened from its book: closing it shows the book."""
-    book = open_book("现金日记账")(d)
-    d.click(d.find(kind="widget", text="新增", win=re.escape(ww.FRAME_CAPTION)))
-    return [book, "现金日记账录入"]
-
-
-def open_report(caption):
-    def opener(d):
-        ww.open_section(d, "出纳管理")
-        ww.task(d, caption)
-        dialog = d.wait(lambda: [e for e in d.find_all(kind="widget", window=True, active=True)
-                                 if e["text"] != ww.FRAME_CAPTION], 10, "the report's filter")[0]
-        ww.press_button(d, dialog["text"], r"^确\s*定$")
-        return caption
-    opener.__name__ = "open_" + caption
-    return opener
-
-
-def open_reconciliation(d):
-    ww.open_section(d, "出纳管理")
-    ww.task(d, "银行对账")
-    dialog = d.wait(lambda: [e for e in d.find_all(kind="widget", window=True, active=True)
-                             if e["text"] != ww.FRAME_CAPTION], 10, "the reconciliation's filter")[0]
-    ww.press_button(d, dialog["text"], r"^确\s*定$")
-    return "银行对账"
-
-
 def open_new_template(d):
     """新建票据: the template's properties, then its designer."""
     ww.open_section(d, "票据打印")
     ww.task(d, "新建票据")
-    dialog = d.wait(lambda: [e for e in d.find_all(kind="widget", window=True, active=True)
-                             if e["text"] != ww.FRAME_CAPTION], 10, "the new template's properties")[0]
+    dialog = ww.confirm_dialog(d, "the new template's name")
     d.type("新票据")
     ww.press_button(d, dialog["text"], r"^确\s*定$")
     title = "新建票据 - 新票据"
@@ -153,36 +102,17 @@ def open_management(d):
     return "票据管理 - 转账支票"
 
 
-CASES = [open_management, open_summary, open_linked_query, open_reconciliation, open_new_template, open_fill_in, open_designer, open_register, open_batch, open_accounts,
-         open_book("现金日记账"), open_book("银行日记账"), open_book("银行对账单"), open_entry,
-         open_report("现金日报表"), open_report("银行存款日报表"), open_report("资金月报表"),
-         open_report("银行存款余额调节表"), open_report("长期未达账")]
+CASES = [open_fill_in, open_designer, open_new_template, open_register, open_batch, open_summary,
+         open_linked_query, open_management]
 
 
 def run(d):
-    # a cash and a bank account in use, for the cashier's windows
-    for kind, code, name in (("现金", "1001", "现金"), ("银行存款", "1002", "工行基本户")):
-        d.prepare('INSERT INTO "账户管理" ("账户类别", "账户代码", "账户名称", "币别", "开户银行", "银行账号", '
-                  '"日记账启用期初余额", "对账单启用期初余额", "日记账调整后余额", "对账单调整后余额", "启用日期", '
-                  '"启用") VALUES (?, ?, ?, \'人民币\', \'\', \'\', 0, 0, 0, 0, \'2026-12-01\', \'√\')',
-                  (kind, code, name))
     d.prepare('INSERT INTO "多票联查" ("方案名称", "票据模板名称", "列名", "控件名称ID") '
               'SELECT \'收款人联查\', "票据模板名称", \'收款人\', "模板明细ID" FROM "模板明细表" '
               'WHERE "控件名称" = \'收款人\' AND "票据模板名称" IN (\'现金支票\', \'转账支票\')')
     d.prepare('INSERT INTO "票据账户" ("票据模板名称", "提醒日期", "关联控件ID") VALUES (\'转账支票\', 0, NULL)')
     frame = d.login()
-    for opener in CASES:
-        opened = opener(d)
-        stack = [ww.MAIN_CAPTION] + (opened if isinstance(opened, list) else [opened])
-        ww.assert_on_top(d, frame, stack[-1])
-        d.screenshot(opener.__name__)
-        while len(stack) > 1:
-            closed = stack.pop()
-            ww.close_tab(d, closed)
-            d.gone(kind="tab", text=closed)
-            if len(stack) > 1:
-                ww.assert_on_top(d, frame, stack[-1])
-        ww.assert_main_back(d, frame)
+    ww.open_and_close_each(d, frame, CASES)
     modal_data_tables(d, frame)
     walk_with_ctrl_tab(d, frame)
 

@@ -94,3 +94,29 @@ def dialog(d, title, timeout=10):
 
 def press_button(d, window_title, caption_pattern):
     d.click(d.find(kind="widget", win="^%s$" % re.escape(window_title), pattern=caption_pattern))
+
+
+def open_and_close_each(d, frame, openers):
+    """Opens each window the way an opener does (it returns the caption, or
+    the captions of the windows it opened one over the other), checks that
+    the last is on top, then closes them with their tabs one by one: each
+    closing shows the window beneath, and the last brings 主界面 back."""
+    for opener in openers:
+        opened = opener(d)
+        stack = [MAIN_CAPTION] + (opened if isinstance(opened, list) else [opened])
+        assert_on_top(d, frame, stack[-1])
+        d.screenshot(opener.__name__)
+        while len(stack) > 1:
+            closed = stack.pop()
+            close_tab(d, closed)
+            d.gone(kind="tab", text=closed)
+            if len(stack) > 1:
+                assert_on_top(d, frame, stack[-1])
+        assert_main_back(d, frame)
+
+
+def confirm_dialog(d, what):
+    """Waits for the dialog a command asks first (a filter, a name) and
+    returns its window element."""
+    return d.wait(lambda: [e for e in d.find_all(kind="widget", window=True, active=True)
+                           if e["text"] != FRAME_CAPTION], 10, what)[0]

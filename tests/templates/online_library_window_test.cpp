@@ -152,7 +152,7 @@ TEST_F(LibraryWindowTest, DownloadShowsProgressThenImportsIntoTheFolder)
     } cases[] = {
         {"with length", sqlite, true, S("正在下载...") + QString::number(100 / (sqlite.size() / 1024)) + S("%"),
          S("正在下载...100%")},
-        {"no length", sqlite, false, S("正在下载..."), S("正在下载...")},
+        {"chunks without a length", sqlite, false, S("正在下载..."), S("正在下载...")},
         {"a Jet package", jet, true, S("正在下载...") + QString::number(100 / (jet.size() / 1024)) + S("%"),
          S("正在下载...100%")},
     };
@@ -166,7 +166,7 @@ TEST_F(LibraryWindowTest, DownloadShowsProgressThenImportsIntoTheFolder)
         http.response = HttpFixture::ok(S("甲|2013-05-07|210|99|%1/lib/a.jpg\r\n丙|2013-05-07|1|2|%1/lib/c.jpg")
                                             .arg(http.address())
                                             .toUtf8());
-        http.responses["/lib/a.T13"] = HttpFixture::ok(c.body, c.withLength);
+        http.responses["/lib/a.T13"] = c.withLength ? HttpFixture::ok(c.body) : HttpFixture::chunked(c.body);
         ui::ScopedResponder r;
         auto w = open(http.address());
         ASSERT_TRUE(waitFor([&] { return w->grid()->rowCount() == 2; }));
