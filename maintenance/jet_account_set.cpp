@@ -312,10 +312,9 @@ QString convertJetAccountSet(const QString &jetSet, const QString &target, const
         out.discard();
         return error;
     }
-    error = out.commit();
-    if (!error.isEmpty())
-        return S("无法写入“%1”：%2").arg(shown(target), error);
-    return {};
+    // The new file replaces a target as an account set does: nothing of
+    // the old file stays beside it, and a set in use is not replaced.
+    return out.commitDatabase();
 }
 
 QString convertJetAccountSetShowingProgress(const QString &jetSet, const QString &target, QWidget *parent)

@@ -30,7 +30,8 @@ using ConversionProgress = std::function<void(qint64 rowsDone, qint64 rowsTotal)
 
 // Converts the Jet set into a new SQLite account set at target: built in a
 // scratch file beside it and renamed into place only when complete, so a
-// failed conversion leaves no half file and an existing target as it was.
+// failed conversion leaves no half file and an existing target as it was
+// (a target another program has open is not replaced).
 // Empty on success, else a message for the user naming the file.
 QString convertJetAccountSet(const QString &jetSet, const QString &target, const ConversionProgress &progress = {});
 // The same, with a progress dialog over parent while it runs.

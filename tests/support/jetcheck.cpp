@@ -93,21 +93,6 @@ QString typeName(const Column &c)
     return {};
 }
 
-qint64 tenThousandths(const QVariant &v)
-{
-    if (v.typeId() == QMetaType::QString) {
-        QString t = v.toString().trimmed();
-        const bool negative = t.startsWith(QLatin1Char('-'));
-        if (negative)
-            t.remove(0, 1);
-        const int dot = int(t.indexOf(QLatin1Char('.')));
-        const qint64 whole = (dot < 0 ? t : t.left(dot)).toLongLong();
-        const qint64 frac = (dot < 0 ? QString() : t.mid(dot + 1)).leftJustified(4, QLatin1Char('0')).toLongLong();
-        return (negative ? -1 : 1) * (whole * 10000 + frac);
-    }
-    return std::llround(v.toDouble() * 10000.0);
-}
-
 // What mdb-export shows for a value, or kAny where it cannot tell.
 QString shown(const Column &c, const QVariant &v)
 {
@@ -121,7 +106,7 @@ QString shown(const Column &c, const QVariant &v)
     case Type::Integer:
     case Type::Long: return QString::number(v.toLongLong());
     case Type::Currency: {
-        const qint64 u = tenThousandths(v);
+        const qint64 u = jetwriter::currencyUnits(v);
         const qint64 a = u < 0 ? -u : u;
         return QStringLiteral("%1%2.%3").arg(u < 0 ? QStringLiteral("-") : QString()).arg(a / 10000).arg(a % 10000, 4, 10, QLatin1Char('0'));
     }

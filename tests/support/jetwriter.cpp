@@ -140,6 +140,8 @@ double jetDate(const QDateTime &dt)
     return days >= 0 ? double(days) + frac : double(days) - frac;
 }
 
+} // namespace
+
 qint64 currencyUnits(const QVariant &v)
 {
     if (v.typeId() == QMetaType::QString) {
@@ -161,6 +163,8 @@ qint64 currencyUnits(const QVariant &v)
     }
     return std::llround(v.toDouble() * 10000.0);
 }
+
+namespace {
 
 struct ColumnLayout {
     Column def;

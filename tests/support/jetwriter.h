@@ -65,6 +65,10 @@ QByteArray database(const std::vector<Table> &tables, const Options &options = {
 // Writes it; throws std::runtime_error when the file cannot be written.
 void write(const QString &path, const std::vector<Table> &tables, const Options &options = {});
 
+// A Currency value as Jet keeps it, in ten-thousandths: a decimal text
+// exactly ("12.3456"), a number rounded to four decimals.
+qint64 currencyUnits(const QVariant &value);
+
 // Whole pages of the written file, for tests that damage one on purpose.
 inline constexpr int kPageSize = 4096;
 
