@@ -1,5 +1,7 @@
 #include "datatables/datatables_window.h"
+#include "platform/busy_retry.h"
 #include "core/windows.h"
+#include "core/work_area.h"
 #include "datatables/sort_order.h"
 
 #include "core/page_setup.h"
@@ -104,6 +106,7 @@ int DataTablesWindow::run()
         ui::error(e.message(), parentWidget());
         return QDialog::Rejected;
     }
+    core::maximiseModalWorkWindow(this);
     return exec();
 }
 
@@ -427,8 +430,8 @@ bool DataTablesWindow::save(bool inform)
 {
     view_->commitEditor();
     try {
-        if (rs_.isOpen())
-            rs_.updateBatch();
+        if (rs_.isOpen() && !db::retryWhileBusy([this] { rs_.updateBatch(); }, this))
+            return false;
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
         return false;

@@ -8,6 +8,7 @@
 #include <QSpacerItem>
 #include <QInputDialog>
 #include <QLibraryInfo>
+#include <QMainWindow>
 #include <QTranslator>
 #include <QMessageBox>
 
@@ -18,11 +19,18 @@ namespace {
 // frame (pixels).
 constexpr int kTitleBarAllowance = 150;
 
+// The window a dialog is centred over: the caller's, else the active one,
+// else the program's main window, never the screen's corner.
 QWidget *ownerOf(QWidget *parent)
 {
     if (parent)
         return parent;
-    return QApplication::activeWindow();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QMainWindow *>(w))
+            return w;
+    return nullptr;
 }
 
 // A short message makes a narrow box, whose title bar then cuts the title

@@ -1,6 +1,9 @@
 #pragma once
+#include "platform/messages.h"
+
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 
 // Helpers shared by the tests of every folder.
 namespace tw::test {
@@ -23,6 +26,31 @@ public:
 
 private:
     QTemporaryDir dir_;
+};
+
+// A scripted responder that runs a step when the first message is asked
+// (to change the world between a question and its answer), then answers as
+// scripted. Installed for its lifetime; the one before it comes back after.
+class StepOnFirstMessage : public ui::ScriptedResponder {
+public:
+    explicit StepOnFirstMessage(std::function<void()> step);
+    ~StepOnFirstMessage() override;
+    ui::Answer message(const ui::Call &call, QWidget *parent) override;
+
+private:
+    std::function<void()> step_;
+    ui::Responder *before_;
+};
+
+// Shortens how long a connection waits for a locked account set, for the
+// lifetime of the guard (a locked set is then reported at once).
+class ShortBusyTimeout {
+public:
+    explicit ShortBusyTimeout(int ms = 20);
+    ~ShortBusyTimeout();
+
+private:
+    int before_;
 };
 
 } // namespace tw::test
