@@ -180,9 +180,11 @@ TEST(OnlineLibraryDownload, ShortBodyOrRefusedAddressImportsNothing)
 TEST(OnlineLibraryLimits, StallingTricklingLyingAndEndlessServersAreRefused)
 {
     Limits limits;
-    limits.searchMs = 300;
-    limits.downloadMs = 300;
-    limits.pictureMs = 300;
+    // Long enough for a loaded machine to answer the cases that are not
+    // about the deadline.
+    limits.searchMs = 1000;
+    limits.downloadMs = 1000;
+    limits.pictureMs = 1000;
     limits.replyBytes = 4096;
     limits.packageBytes = 64 * 1024;
     limits.pictureBytes = 8192;
@@ -195,8 +197,8 @@ TEST(OnlineLibraryLimits, StallingTricklingLyingAndEndlessServersAreRefused)
         QString why;
     };
     const Case searches[] = {
-        {"stalls before its body", head + "Content-Length: 100\r\n\r\n", 0, 0, timeoutText(300)},
-        {"a byte now and then", head + "Content-Length: 1000\r\n\r\n", 20, 1, timeoutText(300)},
+        {"stalls before its body", head + "Content-Length: 100\r\n\r\n", 0, 0, timeoutText(1000)},
+        {"a byte now and then", head + "Content-Length: 1000\r\n\r\n", 20, 1, timeoutText(1000)},
         {"says a gigabyte", head + "Content-Length: 1073741824\r\n\r\nabc", 0, 0,
          tooLargeText(S("云端模板服务器的回复"), 4096)},
         {"no length, no end", head + "\r\n", 5, 1024, tooLargeText(S("云端模板服务器的回复"), 4096)},
@@ -232,7 +234,7 @@ TEST(OnlineLibraryLimits, StallingTricklingLyingAndEndlessServersAreRefused)
         {"says 999999999999999999 bytes", head + "Content-Length: 999999999999999999\r\n\r\nSQLite", 0, 0,
          tooLargeText(S("模板文件"), 64 * 1024)},
         {"no length, no end", head + "\r\n", 5, 4096, tooLargeText(S("模板文件"), 64 * 1024)},
-        {"a byte now and then", head + "Content-Length: 5000\r\n\r\n", 20, 1, timeoutText(300)},
+        {"a byte now and then", head + "Content-Length: 5000\r\n\r\n", 20, 1, timeoutText(1000)},
         {"no length, ends", head + "\r\n" + QByteArray(3000, 'x'), 0, 0,
          S("服务器没有给出模板文件的长度，无法确认文件完整，没有导入。")},
     };

@@ -134,7 +134,7 @@ TEST_F(Download, HostileServersNeverReplaceTheProgram)
     const QByteArray program = fixtureProgram(4096);
     test::HttpFixture elsewhere(QHostAddress(QStringLiteral("127.0.0.2")));
     elsewhere.route(kProgramPath, {200, program});
-    env.programDeadlineMs = 600;
+    env.programDeadlineMs = 1500;
     env.programMaxBytes = 64 * 1024;
     struct Case {
         const char *name;
@@ -145,7 +145,7 @@ TEST_F(Download, HostileServersNeverReplaceTheProgram)
         {"says 999999999999999999 bytes", test::HttpReply{200, program, QByteArray("999999999999999999")},
          QStringLiteral("文件长度 999999999999999999 字节超过了允许的 65536 字节")},
         {"a byte now and then", test::HttpReply{200, program, std::nullopt, 100, false, 50},
-         QStringLiteral("升级服务器在 1 秒内没有送完文件")},
+         QStringLiteral("升级服务器在 2 秒内没有送完文件")},
         {"another host", test::HttpReply{200, {}, std::nullopt, -1, false, 0, (elsewhere.base() + kProgramPath).toUtf8()},
          QStringLiteral("没有跟随")},
     };

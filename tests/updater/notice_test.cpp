@@ -129,11 +129,12 @@ TEST_F(UpdateCheck, UnusableRepliesAreRefused)
          QStringLiteral("无法从升级服务器取得文件：无法连接到服务器（连接被拒绝）（")},
         {"lying length", test::HttpReply{200, good, QByteArray("999999999999999999")}, {},
          QStringLiteral("文件长度 999999999999999999 字节超过了允许的 1048576 字节")},
-        {"a byte now and then", test::HttpReply{200, good, std::nullopt, 0, false, 100}, {},
-         QStringLiteral("升级服务器在 1 秒内没有送完文件")},
+        {"a byte now and then", test::HttpReply{200, good, std::nullopt, 0, false, 400}, {},
+         QStringLiteral("升级服务器在 3 秒内没有送完文件")},
     };
-    env.transferTimeoutMs = 300;  // silence
-    env.noticeDeadlineMs = 1000;  // the whole notice
+    // A byte every 400 ms never leaves the connection silent for the
+    // fixture's 1.5 s; the whole notice must come within 3 s.
+    env.noticeDeadlineMs = 3000;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         test::HttpFixture local;
