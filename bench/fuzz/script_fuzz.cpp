@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     {
         tw::script::Engine engine;
-        engine.setTimeout(250);
+        engine.setTimeout(100);
         engine.setMemoryLimit(qint64(64) << 20);
         engine.addCode(text);
         engine.evaluate(text);
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     {
         tw::script::Engine engine;
-        engine.setTimeout(250);
+        engine.setTimeout(100);
         engine.setMemoryLimit(qint64(64) << 20);
         engine.addCode(kScope);
         engine.run(QStringLiteral("FuzzRun"), {tw::script::Value::string(text)});

@@ -35,25 +35,6 @@ Value fieldStart(const ClassDef::Field &f)
     return Value();
 }
 
-Value indexed(const Value &v, Args &args, const QString &name)
-{
-    if (args.empty())
-        return v;
-    if (v.isArray()) {
-        std::vector<qint32> index;
-        index.reserve(args.size());
-        for (const Value &a : args)
-            index.push_back(conv::toLong(a));
-        return v.arrayValue()->at(index);
-    }
-    if (v.isObject()) {
-        if (!v.objectValue())
-            raise(err::ObjectNotSet, name);
-        return v.objectValue()->getDefault(args);
-    }
-    raise(err::TypeMismatch, name);
-}
-
 // The statements outside procedures of run-time text report the line of
 // the statement that ran the text.
 void clearLines(Block &block)
@@ -282,7 +263,8 @@ Value Interp::memberCall(ClassInstance &obj, int nameId, const QString &name, co
         if (!obj.cls->fields[size_t(m->field)].isPublic && !inside)
             raise(err::NoSuchMember, name);
         Args values = args.evaluate(*this);
-        return indexed(obj.fields[size_t(m->field)], values, name);
+        const Value &field = obj.fields[size_t(m->field)];
+        return values.empty() ? field : indexValue(field, values, name);
     }
     const std::shared_ptr<Procedure> &proc = m->method ? m->method : m->get;
     if (!proc || (!proc->isPublic && !inside))
@@ -292,7 +274,7 @@ Value Interp::memberCall(ClassInstance &obj, int nameId, const QString &name, co
         CallArgs none;
         const Value v = invoke(proc, none, keep);
         Args values = args.evaluate(*this);
-        return indexed(v, values, name);
+        return indexValue(v, values, name);
     }
     return invoke(proc, args, keep);
 }
@@ -384,12 +366,14 @@ void Interp::chargeNames(int before)
         budget->charge(bytes);
 }
 
-std::unique_ptr<Chunk> Interp::parseAtRunTime(const QString &text, bool dynamic)
+template <typename F>
+auto Interp::parseForCaller(F &&parse)
 {
     const int before = names.size();
-    std::unique_ptr<Chunk> chunk;
     try {
-        chunk = parseChunk(text, names, dynamic);
+        auto parsed = parse();
+        chargeNames(before);
+        return parsed;
     } catch (ScriptException &e) {
         // a syntax error in the text is a run-time error of its caller
         e.syntax = false;
@@ -398,7 +382,11 @@ std::unique_ptr<Chunk> Interp::parseAtRunTime(const QString &text, bool dynamic)
         chargeNames(before);
         throw;
     }
-    chargeNames(before);
+}
+
+std::unique_ptr<Chunk> Interp::parseAtRunTime(const QString &text, bool dynamic)
+{
+    std::unique_ptr<Chunk> chunk = parseForCaller([&] { return parseChunk(text, names, dynamic); });
     if (!chunk->procedures.empty() || !chunk->classes.empty()) {
         const qint64 bytes = qint64(text.size()) * kCodeBytesPerChar;
         budget->charge(bytes);
@@ -464,18 +452,7 @@ void Interp::executeText(const QString &text, Frame &f, bool global)
 Value Interp::evalText(const QString &text, Frame &f)
 {
     CallScope depth(*this);
-    const int before = names.size();
-    std::unique_ptr<ExprChunk> chunk;
-    try {
-        chunk = parseExpression(text, names, f.proc || f.me);
-    } catch (ScriptException &e) {
-        e.syntax = false;
-        e.line = 0;
-        e.column = 0;
-        chargeNames(before);
-        throw;
-    }
-    chargeNames(before);
+    std::unique_ptr<ExprChunk> chunk = parseForCaller([&] { return parseExpression(text, names, f.proc || f.me); });
     return eval(*chunk->expr, f);
 }
 

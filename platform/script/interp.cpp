@@ -123,6 +123,9 @@ QString nameOf(const Expr *e)
     return QString();
 }
 
+
+} // namespace
+
 Value indexValue(const Value &v, Args &args, const QString &name)
 {
     if (v.isArray()) {
@@ -139,8 +142,6 @@ Value indexValue(const Value &v, Args &args, const QString &name)
     }
     raise(err::TypeMismatch, name);
 }
-
-} // namespace
 
 // ---------------------------------------------------------------- host scope
 

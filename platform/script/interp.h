@@ -185,6 +185,10 @@ private:
     bool callableName(const Expr &e, Frame &f, bool withConstants);
     void declareLocal(const std::vector<Decl> &decls, Frame &f);
     std::unique_ptr<Chunk> parseAtRunTime(const QString &text, bool dynamic);
+    // Runs parse; a syntax error becomes a run-time error of the calling
+    // statement, and the names it added count in the budget.
+    template <typename F>
+    auto parseForCaller(F &&parse);
     void chargeNames(int before);
     void defineChunk(const Chunk &chunk);
 
@@ -228,6 +232,9 @@ public:
 private:
     Interp &in_;
 };
+
+// v(args): an element of an array, or the default member of an object.
+Value indexValue(const Value &v, Args &args, const QString &name);
 
 // Fills the builtin function and constant tables of an interpreter.
 void registerBuiltins(Interp &in);

@@ -22,23 +22,6 @@ void argCount(const Args &args, size_t n, const QString &name)
         raise(err::WrongArguments, name);
 }
 
-// obj.member(args) where the member's value is itself indexed (a
-// collection's default member) when arguments follow.
-Value applyArgs(const Value &v, Args &args)
-{
-    if (args.empty())
-        return v;
-    if (v.isObject() && v.objectValue())
-        return v.objectValue()->getDefault(args);
-    if (v.isArray()) {
-        std::vector<qint32> index;
-        for (const Value &a : args)
-            index.push_back(conv::toLong(a));
-        return v.arrayValue()->at(index);
-    }
-    raise(err::WrongArguments);
-}
-
 void tick()
 {
     if (Interp *in = Interp::current(); in && in->nesting > 0)
@@ -434,8 +417,10 @@ public:
             argCount(args, 0, name);
             return Value::longValue(qint32(value_.size()));
         }
-        if (is(name, "SubMatches"))
-            return applyArgs(Value::object(std::make_shared<SubMatches>(subs_)), args);
+        if (is(name, "SubMatches")) {
+            const Value subs = Value::object(std::make_shared<SubMatches>(subs_));
+            return args.empty() ? subs : indexValue(subs, args, name);
+        }
         raise(err::NoSuchMember, name);
     }
     void set(const QString &name, Args &, const Value &) override { raise(err::NoSuchMember, name); }

@@ -146,6 +146,19 @@ TEST(ScriptClasses, Programs)
          "Set k = New Counter : n = 1 : k.Bump n : k.Bump (n)\n"
          "Set k.Owner = k : r = n & (k.Owner Is k)",
          "2True"},
+        // array fields and an indexed default property, from outside and through With
+        {"Class Grid\n"
+         "  Public cells(2)\n"
+         "  Private m(2)\n"
+         "  Public Default Property Get Item(i) : Item = m(i) : End Property\n"
+         "  Public Property Let Item(i, v) : m(i) = v & \"!\" : End Property\n"
+         "End Class\n"
+         "Set g = New Grid\n"
+         "g.cells(1) = \"c\" : g.Item(0) = \"a\" : g(2) = \"b\"\n"
+         "With g : .cells(2) = \"d\" : End With\n"
+         "r = g.cells(1) & g.cells(2) & g(0) & g.Item(2)",
+         "cda!b!"},
+        {"Class C : End Class\nSet c = New C : For Each x In c : Next", "#451"},
         {"Set x = New Nowhere", "#506"},
         {"Class C\n Public Sub M(a) : End Sub\nEnd Class\nSet c = New C : c.M", "#450"},
         {"Class C\n Public Sub M() : End Sub\nEnd Class\nSet c = New C : c.Missing = 1", "#438"},
