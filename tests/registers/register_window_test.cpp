@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QTest>
 
 namespace tw::test::registers {
 
@@ -119,8 +120,36 @@ TEST_F(RegisterWindowTest, TheBatchPrintReadsTheRowsAsShown)
     EXPECT_EQ(rows.id(1).toInt(), 4);
     EXPECT_FALSE(rows.value(0, QStringLiteral("金额")).isValid()); // Null
     EXPECT_FALSE(rows.value(0, QStringLiteral("没有")).isValid());
-    selectRows(*w, {0, 1});
-    EXPECT_EQ(rows.selectionBlockRows(), std::vector<int>{0});
+    selectRows(*w, {1, 0});
+    EXPECT_EQ(rows.selectionBlockRows(), (std::vector<int>{1, 0})) << "rows picked one by one stay apart";
+}
+
+TEST_F(RegisterWindowTest, SelectionBlocksComeInPickOrderAsTheMousePicksThem)
+{
+    auto w = open(QStringLiteral("批量套打 - 发票"));
+    w->resize(900, 500);
+    w->show();
+    core::RegisterRowSource &rows = *w;
+    QWidget *viewport = w->view()->viewport();
+    auto click = [&](int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        const QRect cell = w->view()->visualRect(w->proxy()->index(row, 2));
+        QTest::mouseClick(viewport, Qt::LeftButton, keys, cell.center());
+    };
+    const struct {
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> clicks;
+        std::vector<int> blocks;
+    } cases[] = {
+        {{{4, Qt::NoModifier}, {1, Qt::ControlModifier}}, {4, 1}},                        // pick order, not row order
+        {{{2, Qt::NoModifier}, {3, Qt::ControlModifier}}, {2, 3}},                        // neighbours stay two blocks
+        {{{3, Qt::NoModifier}, {0, Qt::ControlModifier}, {1, Qt::ControlModifier}}, {3, 0, 1}},
+        {{{1, Qt::NoModifier}, {3, Qt::ShiftModifier}}, {1}},                             // one range, one block
+        {{{4, Qt::NoModifier}, {0, Qt::ControlModifier}, {4, Qt::ControlModifier}}, {0}}, // a pick taken back
+    };
+    for (const auto &c : cases) {
+        for (const auto &[row, keys] : c.clicks)
+            click(row, keys);
+        EXPECT_EQ(rows.selectionBlockRows(), c.blocks);
+    }
 }
 
 TEST_F(RegisterWindowTest, ResultModesBindMySumAndShowAFailingQuerysReason)
