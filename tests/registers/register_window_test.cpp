@@ -6,6 +6,7 @@
 #include "registers/register_window.h"
 
 #include "core/windows.h"
+#include "platform/recordset.h"
 
 #include <QApplication>
 #include <QDir>
@@ -259,6 +260,32 @@ TEST_F(RegisterWindowTest, ClosingAsksOnlyWithChangesAndHonoursEachAnswer)
     const size_t before = responder.script.calls().size();
     EXPECT_TRUE(quiet->tryClose());
     EXPECT_EQ(responder.script.calls().size(), before);
+}
+
+// Two register windows (two programs) edit the same bill: the second save
+// of the same cell is a conflict, not a silent overwrite; its edit stays
+// on screen. A cell only one of them changed goes through.
+TEST_F(RegisterWindowTest, TwoWindowsSavingOneBillLoseNoEdit)
+{
+    auto first = open(QStringLiteral("票据查询 - 发票"));
+    auto second = open(QStringLiteral("票据查询 - 发票"));
+    const int customer = first->recordSet().columnIndex(QStringLiteral("客户"));
+    const int count = first->recordSet().columnIndex(QStringLiteral("数量"));
+    ASSERT_TRUE(second->proxy()->setData(second->proxy()->index(0, customer), QStringLiteral("第二个窗口")));
+    ASSERT_TRUE(second->proxy()->setData(second->proxy()->index(0, count), QStringLiteral("99")));
+    ASSERT_TRUE(second->writeBatch());
+    ASSERT_TRUE(first->proxy()->setData(first->proxy()->index(0, customer), QStringLiteral("第一个窗口")));
+    responder.script.clear();
+    EXPECT_FALSE(first->writeBatch());
+    EXPECT_EQ(responder.script.texts(), QStringList{db::kRowChangedMessage});
+    EXPECT_TRUE(first->IsChanged);
+    EXPECT_EQ(first->proxy()->index(0, customer).data().toString(), QStringLiteral("第一个窗口"));
+    const QVariant id = first->recordSet().value(first->proxy()->recordAt(0), QStringLiteral("ID"));
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT 客户 FROM 票据查询_发票 WHERE ID=?"), {id}).toString(),
+              QStringLiteral("第二个窗口"));
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT 数量 FROM 票据查询_发票 WHERE ID=?"), {id}).toInt(), 99);
+    first->recordSet().cancelBatch();
+    first->IsChanged = false;
 }
 
 TEST_F(RegisterWindowTest, ManagementModeShowsItsColumnsAndRefreshesTheOverviewOnClose)
