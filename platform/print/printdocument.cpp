@@ -1,5 +1,7 @@
 #include "platform/print/printdocument.h"
 
+#include "platform/print/pdftextlayer.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -213,7 +215,10 @@ public:
             fail(QStringLiteral("不能写入文件“%1”：%2"));
             QFile::remove(path_);
         }
-        return !failed_;
+        if (failed_)
+            return false;
+        mendTextLayer(path_); // a file whose text maps stay as written is still the drawing
+        return true;
     }
 
     void abort() override
