@@ -1,4 +1,5 @@
 #include "designer/designerwindow.h"
+#include "fields/shapecontrols.h"
 #include "core/work_area.h"
 #include "templates/datacatalogue.h"
 #include "designer/sheetitems.h"
@@ -549,7 +550,7 @@ void DesignerWindow::placeControl(int i)
     if (!w)
         return;
     const ControlGeometry g = model_.control(i);
-    if (auto *line = qobject_cast<LineItem *>(w)) {
+    if (auto *line = qobject_cast<fields::LineShape *>(w)) {
         line->setX1(wholePixels(g.left));
         line->setY1(wholePixels(g.top));
         line->setX2(wholePixels(g.width));
@@ -643,7 +644,7 @@ void DesignerWindow::commitDrag()
         sheet_->refresh();
     }
     for (int r : c.rowsWritten)
-        if (QWidget *w = controls_.find(controlNameOf(rows_[size_t(r)].name)))
+        if (QWidget *w = controls_.find(templates::controlName(rows_[size_t(r)].name)))
             w->update();
     feedback_->update();
 }
@@ -769,7 +770,7 @@ void DesignerWindow::deleteSelectedFields()
         return;
     frame_->hide();
     for (size_t r = 0; r < rows_.size();) {
-        const QString control = controlNameOf(rows_[r].name);
+        const QString control = templates::controlName(rows_[r].name);
         const int i = model_.indexOf(control);
         if (i >= 0 && model_.entry(i).selected()) {
             const int item = nameList_->FindItem(0, rows_[r].name, true);
@@ -890,7 +891,7 @@ void DesignerWindow::rebuildEntries()
     for (const FieldRecord &r : rows_) {
         if (r.zOrder == -1)
             continue;
-        if (QWidget *w = controls_.find(controlNameOf(r.name)))
+        if (QWidget *w = controls_.find(templates::controlName(r.name)))
             r.zOrder == 0 ? w->raise() : w->lower();
     }
     nameListChanged();
@@ -1022,7 +1023,7 @@ void DesignerWindow::nameListChanged()
 {
     const QString t = nameList_->text();
     if (t != kNoField && nameList_->FindItem(0, t, true) >= 0) {
-        currentControl_ = controls_.find(controlNameOf(t));
+        currentControl_ = controls_.find(templates::controlName(t));
         if (!nameListSilent_)
             frameSheet_->showFieldProperties();
         return;
@@ -1193,7 +1194,7 @@ void DesignerWindow::recreateControl(int row, const QString &oldControlName)
     const FieldRecord &r = rows_.at(size_t(row));
     if (!createFieldControl(r, backPic_, controls_, ctrlItems_))
         throw std::runtime_error(QStringLiteral("控件无法创建：%1").arg(r.name).toStdString());
-    if (QWidget *made = controls_.find(controlNameOf(r.name)))
+    if (QWidget *made = controls_.find(templates::controlName(r.name)))
         made->show();
     controls_.remove(oldControlName);
     frame_->raise();
