@@ -85,6 +85,30 @@ QIcon magnifier(bool in)
     return QIcon(pm);
 }
 
+// Four arrows from a centre, for the drag button: the style's pictures have
+// none, and its window glyphs come out smaller than the other pictures.
+QIcon moveArrows()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(40, 90, 170);
+    p.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(16, 6), QPointF(16, 26));
+    p.drawLine(QPointF(6, 16), QPointF(26, 16));
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    const QPointF tips[4][3] = {{{16, 1}, {11, 8}, {21, 8}},
+                                {{16, 31}, {11, 24}, {21, 24}},
+                                {{1, 16}, {8, 11}, {8, 21}},
+                                {{31, 16}, {24, 11}, {24, 21}}};
+    for (const auto &tip : tips)
+        p.drawPolygon(tip, 3);
+    p.end();
+    return QIcon(pm);
+}
+
 // The toolbar's pictures, from the style as the other windows' bars take them.
 QIcon buttonIcon(const QStyle *style, int id)
 {
@@ -101,7 +125,7 @@ QIcon buttonIcon(const QStyle *style, int id)
     case 202: p = QStyle::SP_DialogCancelButton; break;     // 取消
     case 110: p = QStyle::SP_DesktopIcon; break;            // 背景
     case 112: p = QStyle::SP_ArrowRight; break;             // 移动
-    case 113: p = QStyle::SP_TitleBarNormalButton; break;   // 拖动
+    case 113: return moveArrows();                           // 拖动
     case 114: p = QStyle::SP_ArrowUp; break;                // 微调
     case 111: p = QStyle::SP_FileDialogContentsView; break; // 显示比例
     case 108: p = QStyle::SP_DialogCloseButton; break;      // 退出, 返回

@@ -132,7 +132,7 @@ TEST_F(PrintJob, APrinterThatCannotTakeTheFormsSizeIsNamedBeforeAnythingPrints)
 
     messages.script.answer(ui::Answer::No);
     PrintBill(bill, answering(choice));
-    EXPECT_EQ(messages.script.texts(), QStringList{question});
+    ASSERT_EQ(messages.script.texts(), QStringList{question});
     EXPECT_EQ(messages.script.calls().front().buttons, ui::Buttons::YesNo);
     EXPECT_TRUE(printers_->jobs().isEmpty()) << "declined: nothing prints, nothing is saved";
     EXPECT_EQ(bill.saves, 0);
