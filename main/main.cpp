@@ -35,6 +35,7 @@ int main(int argc, char **argv)
             return 0;
         }
     }
+    tw::ui::useChineseLocale();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tallworks"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));

@@ -3,9 +3,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <algorithm>
+#include <QTreeView>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <QMessageBox>
 
@@ -17,6 +21,16 @@ QWidget *ownerOf(QWidget *parent)
     if (parent)
         return parent;
     return QApplication::activeWindow();
+}
+
+// A file dialog large enough that its list shows each file's size, type and
+// date whole.
+void showColumnsWhole(QFileDialog &dlg)
+{
+    dlg.resize(std::max(dlg.width(), 760), std::max(dlg.height(), 480));
+    if (auto *list = dlg.findChild<QTreeView *>(QStringLiteral("treeView")))
+        for (int column = 1; column < list->header()->count(); ++column)
+            list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 class QtResponder : public Responder {
@@ -77,28 +91,23 @@ public:
         if (!r.fileName.isEmpty())
             start = start.isEmpty() ? r.fileName : start + QLatin1Char('/') + r.fileName;
         QString result;
-        switch (call.kind) {
-        case Call::Kind::OpenFile:
-            result = QFileDialog::getOpenFileName(ownerOf(parent), r.title, start, toQtFilter(r.filter));
-            break;
-        case Call::Kind::OpenFiles:
-            result = QFileDialog::getOpenFileNames(ownerOf(parent), r.title, start, toQtFilter(r.filter))
-                         .join(kFileListSeparator);
-            break;
-        case Call::Kind::SaveFile: {
-            QFileDialog dlg(ownerOf(parent), r.title, start, toQtFilter(r.filter));
-            dlg.setAcceptMode(QFileDialog::AcceptSave);
-            if (!r.defaultExt.isEmpty())
-                dlg.setDefaultSuffix(r.defaultExt);
-            if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-                result = dlg.selectedFiles().front();
-            break;
-        }
-        case Call::Kind::Folder:
+        if (call.kind == Call::Kind::Folder) {
             result = QFileDialog::getExistingDirectory(ownerOf(parent), r.title, r.directory);
-            break;
-        default:
-            break;
+        } else if (call.kind == Call::Kind::OpenFile || call.kind == Call::Kind::OpenFiles
+                   || call.kind == Call::Kind::SaveFile) {
+            QFileDialog dlg(ownerOf(parent), r.title, start, toQtFilter(r.filter));
+            if (call.kind == Call::Kind::SaveFile) {
+                dlg.setAcceptMode(QFileDialog::AcceptSave);
+                if (!r.defaultExt.isEmpty())
+                    dlg.setDefaultSuffix(r.defaultExt);
+            } else {
+                dlg.setFileMode(call.kind == Call::Kind::OpenFiles ? QFileDialog::ExistingFiles
+                                                                   : QFileDialog::ExistingFile);
+            }
+            showColumnsWhole(dlg);
+            if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+                result = call.kind == Call::Kind::OpenFiles ? dlg.selectedFiles().join(kFileListSeparator)
+                                                            : dlg.selectedFiles().front();
         }
         if (result.isEmpty())
             return std::nullopt;
@@ -309,6 +318,14 @@ bool installQtTranslations()
     QCoreApplication::installTranslator(t);
     g_qtTranslator = t;
     return true;
+}
+
+void useChineseLocale()
+{
+    static const QByteArray zh = QByteArrayLiteral("zh_CN.UTF-8");
+    qputenv("LC_ALL", zh); // before LC_TIME and LANG: the file dialogs' dates
+    qputenv("LANG", zh);
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
 void removeQtTranslations()

@@ -83,6 +83,12 @@ std::optional<QString> folderName(const QString &title, const QString &directory
 bool installQtTranslations();
 void removeQtTranslations();
 
+// The program's locale is Chinese whatever the environment's: the dates,
+// numbers and names Qt shows itself (file dialogs, calendars) read as in
+// zh_CN. Call before the application object is made: Qt reads the
+// system's locale once.
+void useChineseLocale();
+
 // "描述(*.KVB)|*.KVB|所有文件(*.*)|*.*" -> "描述(*.KVB);;所有文件(*.*)".
 QString toQtFilter(const QString &pipeFilter);
 
