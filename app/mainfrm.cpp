@@ -5,9 +5,11 @@
 #include "app/mdifrm.h"
 #include "app/menu_about.h"
 #include "core/rights.h"
+#include "core/work_area.h"
 #include "app/search_box.h"
 #include "app/section_bar.h"
 #include "app/section_pictures.h"
+#include "platform/accessible_parts.h"
 #include "app/task_commands.h"
 #include "app/tile_view.h"
 #include "app/user_management.h"
@@ -85,6 +87,15 @@ MainFrm::MainFrm(MDIFrm *frame, QWidget *parent) : QWidget(parent), frame_(frame
     leftImage_->setPixmap(section::barPicture(section::BillPrinting));
     leftImage_->setMouseTracking(true);
     leftImage_->installEventFilter(this);
+    ui::setAccessibleParts(leftImage_, [this] {
+        std::vector<ui::AccessiblePart> parts;
+        for (int k = 0; k < section::kSectionCount; ++k)
+            parts.push_back({section::sectionTitle(k),
+                             QRect(0, section::markTopForBand(k) - section::kBarTop, section::kMarkWidth,
+                                   section::kMarkHeight),
+                             k == openSection_});
+        return parts;
+    });
 
     moveImage_ = new QLabel(this);
     moveImage_->setObjectName(QStringLiteral("MoveImage"));
@@ -637,6 +648,7 @@ void MainFrm::ShowFolderTemplates(const QString &folder, const QString &selectNa
     drawPic_->setGeometry(drawPic_->x(), 0, drawPic_->width(), backPic_->height());
     drawPic_->setSelectionVisible(false);
     drawPic_->clearDrawing(backPic_->height());
+    drawPic_->setTileParts({});
 
     // 2.
     if (tabBar_->count() == 0 || folder.isEmpty())
@@ -674,6 +686,7 @@ void MainFrm::ShowFolderTemplates(const QString &folder, const QString &selectNa
     vscroll_->setMaximum(layout.scrollMax);
     vscroll_->setVisible(layout.scrollVisible);
 
+    std::vector<ui::AccessiblePart> parts;
     QPainter painter(&drawPic_->drawing());
     painter.setFont(drawPic_->font());
     painter.setPen(drawPic_->textColor());
@@ -700,6 +713,8 @@ void MainFrm::ShowFolderTemplates(const QString &folder, const QString &selectNa
             content.file = file;
         content.markFile = tiles::clipMarkFile(ClipMark, name);
         tiles::paintTile(painter, g, cell, content);
+        const tiles::Edges inner = g.inner(cell.col, cell.row);
+        parts.push_back({name, QRect(inner.left, inner.top, inner.width(), inner.height()), name == selectName});
 
         if (name == selectName) {
             SelCol = cell.col;
@@ -708,6 +723,7 @@ void MainFrm::ShowFolderTemplates(const QString &folder, const QString &selectNa
         }
     }
     painter.end();
+    drawPic_->setTileParts(std::move(parts));
     drawPic_->update();
 
     // 6.
@@ -1007,31 +1023,6 @@ bool MainFrm::eventFilter(QObject *watched, QEvent *event)
 
 // ---- start-up ---------------------------------------------------------------------
 
-namespace {
-
-// Keeps the main window's sub-window maximised: whatever changes its state
-// (a double click on its title, its system menu, a script) puts it back.
-class KeepMaximised : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::WindowStateChange) {
-            auto *w = static_cast<QWidget *>(watched);
-            if (!w->isMaximized())
-                QTimer::singleShot(0, w, [w] {
-                    if (!w->isMaximized())
-                        w->showMaximized();
-                });
-        }
-        return false;
-    }
-};
-
-} // namespace
-
 QWidget *createMainWindow(MDIFrm *frame)
 {
     auto *window = new MainFrm(frame);
@@ -1043,14 +1034,8 @@ QWidget *createMainWindow(MDIFrm *frame)
         delete window;
         throw;
     }
-    // Always maximised: a title with the close button only (closing it is
-    // the exit), no minimise or restore.
-    QMdiSubWindow *sub = frame->mdiArea()->addSubWindow(
-        window, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                    Qt::WindowCloseButtonHint);
-    sub->installEventFilter(new KeepMaximised(sub));
-    sub->setWindowTitle(window->windowTitle());
-    sub->setWindowIcon(window->windowIcon());
+    // The first tab of the work area; closing it is the exit.
+    QMdiSubWindow *sub = core::addWorkWindow(frame->mdiArea(), window);
     QObject::connect(frame->mdiArea(), &QMdiArea::subWindowActivated, window, [window, sub](QMdiSubWindow *active) {
         if (active == sub)
             window->Form_Activate();

@@ -3,6 +3,7 @@
 #include "datatables/catalogue.h"
 #include "core/account_settings.h"
 #include "core/schema_upgrade.h"
+#include "core/work_area.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 
@@ -30,6 +31,7 @@ MDIFrm::MDIFrm(core::Session &session, QWidget *parent) : QMainWindow(parent), s
     setWindowTitle(ui::kAppTitle);
     mdi_ = new QMdiArea(this);
     mdi_->setBackground(palette().brush(QPalette::Dark));
+    core::setUpWorkArea(mdi_);
     setCentralWidget(mdi_);
     menuBar()->hide();
     buildStatusBar();

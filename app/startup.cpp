@@ -13,6 +13,7 @@
 #include "platform/messages.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace tw::app {
 
@@ -41,6 +42,10 @@ MDIFrm *handOverLogin(core::Session &session, const QString &path, const QString
         } catch (const db::DbError &e) {
             ui::error(e.message(), frame);
         }
+        // The whole work area first: a desktop without a window manager does
+        // not maximise a window.
+        if (QScreen *screen = QGuiApplication::primaryScreen())
+            frame->setGeometry(screen->availableGeometry());
         frame->showMaximized();
     }
     frame->setWindowTitle(kFrameCaptionPrefix + boxText);

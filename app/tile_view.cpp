@@ -67,6 +67,7 @@ void paintTile(QPainter &p, const Geometry &g, Cell cell, const TileContent &con
 
 TileSurface::TileSurface(QWidget *parent) : QWidget(parent)
 {
+    ui::setAccessibleParts(this, [this] { return parts_; });
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/tile_geometry.h"
+#include "platform/accessible_parts.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -47,6 +48,10 @@ public:
     QColor backgroundColor() const;
     QColor textColor() const;
 
+    // The tiles now drawn, by name and rectangle in pixels: what the
+    // surface tells assistive tools of its parts.
+    void setTileParts(std::vector<ui::AccessiblePart> parts) { parts_ = std::move(parts); }
+
     // Frames, in twips on the surface.
     void setSelectionFrame(const FrameTwips &frame) { selection_ = frame; update(); }
     void setSelectionVisible(bool visible);
@@ -73,6 +78,7 @@ protected:
 
 private:
     QImage canvas_;
+    std::vector<ui::AccessiblePart> parts_;
     FrameTwips selection_;
     FrameTwips hover_;
     bool selectionVisible_ = false;

@@ -1,8 +1,15 @@
 #include "core/work_area.h"
 #include "core/session.h"
 
+#include <QCloseEvent>
+#include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTimer>
 
 namespace tw::core {
 
@@ -18,15 +25,151 @@ QMdiArea *workAreaOf(Session &session)
     return frame->findChild<QMdiArea *>();
 }
 
+// The tab holding `window` itself; not the tab of a window it was made
+// inside of (a window opened with an owner in the main window).
 QMdiSubWindow *subWindowOf(QWidget *window)
 {
-    for (QWidget *w = window ? window->parentWidget() : nullptr; w; w = w->parentWidget())
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
-            return sub;
-    return nullptr;
+    auto *sub = window ? qobject_cast<QMdiSubWindow *>(window->parentWidget()) : nullptr;
+    return sub && sub->widget() == window ? sub : nullptr;
+}
+
+// The tab of one work window. It goes when its window goes: closed through
+// the tab (the window is asked first), closed or hidden by the window
+// itself (its 退出), or deleted. A window that outlives its closing is
+// taken out first, so that deleting the tab does not delete it.
+class WorkSubWindow : public QMdiSubWindow {
+public:
+    explicit WorkSubWindow(QWidget *window)
+    {
+        // Maximised for good: a title with the close button, no minimise
+        // or restore.
+        setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowCloseButtonHint);
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWidget(window);
+        window->installEventFilter(this);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        closing_ = true;
+        QMdiSubWindow::closeEvent(event);
+        closing_ = event->isAccepted();
+        if (closing_)
+            release();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == widget() && event->type() == QEvent::HideToParent && !closing_)
+            QTimer::singleShot(0, this, [this] { goneIfWindowGone(); });
+        return QMdiSubWindow::eventFilter(watched, event);
+    }
+
+    // The window shown is maximised whatever restored or minimised it. The
+    // area itself restores the window it leaves when it shows another, so
+    // only the one shown is put back, and the others are maximised again
+    // when they are shown.
+    void changeEvent(QEvent *event) override
+    {
+        QMdiSubWindow::changeEvent(event);
+        if (event->type() != QEvent::WindowStateChange || isMaximized() || closing_)
+            return;
+        QTimer::singleShot(0, this, [this] {
+            QMdiArea *area = mdiArea();
+            if (!closing_ && !isMaximized() && area && area->activeSubWindow() == this)
+                showMaximized();
+        });
+    }
+
+    void childEvent(QChildEvent *event) override
+    {
+        QMdiSubWindow::childEvent(event);
+        // The window was deleted (or moved elsewhere): the empty tab goes.
+        if (event->type() == QEvent::ChildRemoved && !widget() && !closing_)
+            QTimer::singleShot(0, this, [this] { goneIfWindowGone(); });
+    }
+
+private:
+    void goneIfWindowGone()
+    {
+        if (closing_)
+            return;
+        QWidget *window = widget();
+        if (window && !window->isHidden())
+            return;
+        closing_ = true;
+        release();
+        deleteLater();
+    }
+
+    // Takes a window that lives on after closing out of the tab.
+    void release()
+    {
+        QWidget *window = widget();
+        if (!window || window->testAttribute(Qt::WA_DeleteOnClose))
+            return;
+        window->removeEventFilter(this);
+        setWidget(nullptr);
+        window->hide();
+    }
+
+    bool closing_ = false;
+};
+
+void bringForward(QMdiArea *area, QMdiSubWindow *sub, QWidget *window)
+{
+    window->show();
+    sub->showMaximized();
+    area->setActiveSubWindow(sub);
+    // The area passes the focus on only when it changes windows; a window
+    // asked for again takes it too.
+    if (!window->isAncestorOf(window->focusWidget()) || !window->focusWidget()) {
+        if (QWidget *inside = window->nextInFocusChain(); inside && window->isAncestorOf(inside))
+            inside->setFocus(Qt::ActiveWindowFocusReason);
+        else
+            window->setFocus(Qt::ActiveWindowFocusReason);
+    } else {
+        window->focusWidget()->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 } // namespace
+
+void setUpWorkArea(QMdiArea *area)
+{
+    area->setViewMode(QMdiArea::TabbedView);
+    area->setDocumentMode(true);
+    area->setTabsClosable(true);
+    area->setTabsMovable(true);
+    area->setActivationOrder(QMdiArea::ActivationHistoryOrder);
+    if (auto *tabs = area->findChild<QTabBar *>()) {
+        tabs->setExpanding(false);
+        tabs->setElideMode(Qt::ElideNone);
+    }
+    // Ctrl+Tab and Ctrl+Shift+Tab walk the open windows, wherever the focus
+    // is in them.
+    auto *next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), area);
+    next->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(next, &QShortcut::activated, area, &QMdiArea::activateNextSubWindow);
+    auto *previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), area);
+    previous->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(previous, &QShortcut::activated, area, &QMdiArea::activatePreviousSubWindow);
+}
+
+QMdiSubWindow *addWorkWindow(QMdiArea *area, QWidget *window)
+{
+    // A window made as a window of its own becomes a child of the area.
+    if (window->isWindow())
+        window->setWindowFlags(window->windowFlags() & ~Qt::WindowType_Mask);
+    auto *sub = new WorkSubWindow(window);
+    area->addSubWindow(sub);
+    sub->setWindowTitle(window->windowTitle());
+    sub->setWindowIcon(window->windowIcon());
+    QObject::connect(window, &QWidget::windowIconChanged, sub, &QWidget::setWindowIcon);
+    return sub;
+}
 
 void showWorkWindow(Session &session, QWidget *window, std::function<void()> onActivated)
 {
@@ -41,21 +184,33 @@ void showWorkWindow(Session &session, QWidget *window, std::function<void()> onA
     }
     QMdiSubWindow *sub = subWindowOf(window);
     if (!sub) {
-        sub = area->addSubWindow(window);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        QObject::connect(window, &QWidget::windowTitleChanged, sub, &QWidget::setWindowTitle);
-        if (onActivated)
+        sub = addWorkWindow(area, window);
+        if (onActivated) {
+            QPointer<QMdiSubWindow> tab = sub;
             QObject::connect(area, &QMdiArea::subWindowActivated, window,
-                             [sub, onActivated](QMdiSubWindow *active) {
-                                 if (active == sub)
+                             [tab, onActivated](QMdiSubWindow *active) {
+                                 if (active && active == tab)
                                      onActivated();
                              });
+        }
     }
-    sub->setWindowTitle(window->windowTitle());
-    sub->setWindowIcon(window->windowIcon());
-    window->show();
-    sub->showMaximized();
-    area->setActiveSubWindow(sub);
+    bringForward(area, sub, window);
+}
+
+void maximiseModalWorkWindow(QWidget *window)
+{
+    if (QScreen *screen = window->screen())
+        window->setGeometry(screen->availableGeometry());
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
+bool closeWorkWindow(QWidget *window)
+{
+    if (!window)
+        return true;
+    if (QMdiSubWindow *sub = subWindowOf(window))
+        return sub->close();
+    return window->close();
 }
 
 } // namespace tw::core

@@ -1,4 +1,5 @@
 #include "designer/designerwindow.h"
+#include "core/work_area.h"
 #include "templates/datacatalogue.h"
 #include "designer/sheetitems.h"
 
@@ -30,7 +31,6 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QMenu>
-#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScrollArea>
@@ -1224,10 +1224,7 @@ bool DesignerWindow::queryClose()
 
 bool DesignerWindow::closeWindow()
 {
-    // Inside the frame the sub-window closes, asking this window first.
-    if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-        return sub->close();
-    return close();
+    return core::closeWorkWindow(this);
 }
 
 void DesignerWindow::closeEvent(QCloseEvent *event)

@@ -4,12 +4,11 @@
 
 #include "core/session.h"
 #include "core/windows.h"
+#include "core/work_area.h"
 #include "designer/designerwindow.h"
 #include "designer/formula_editor.h"
 #include "platform/messages.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPointer>
 
 namespace tw::designer {
@@ -47,15 +46,6 @@ private:
     core::Session &session_;
 };
 
-// The work area of the frame, when it has one.
-QMdiArea *workArea(QWidget *frame) { return frame ? frame->findChild<QMdiArea *>() : nullptr; }
-
-QWidget *outerOf(QWidget *w)
-{
-    auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget());
-    return sub ? static_cast<QWidget *>(sub) : w;
-}
-
 core::OpenResult open(core::Session &session, const core::OpenRequest &request)
 {
     static QPointer<DesignerWindow> current; // the one designer window of the program
@@ -64,10 +54,7 @@ core::OpenResult open(core::Session &session, const core::OpenRequest &request)
     const QString name = request.caption.mid(kDesignerModePrefix.size());
     if (DesignerWindow *open = current) {
         if (open->templateName().compare(name, Qt::CaseInsensitive) == 0) {
-            QWidget *outer = outerOf(open);
-            outer->showNormal();
-            outer->raise();
-            outer->activateWindow();
+            core::showWorkWindow(session, open);
             result.accepted = true;
             return result;
         }
@@ -88,14 +75,9 @@ core::OpenResult open(core::Session &session, const core::OpenRequest &request)
     }
     window->setWindowTitle(request.caption);
     current = window;
-    if (QMdiArea *area = workArea(session.mainWindow())) {
-        QMdiSubWindow *sub = area->addSubWindow(window);
-        sub->setAttribute(Qt::WA_DeleteOnClose);
-        sub->showMaximized();
-    } else {
+    if (!session.mainWindow())
         window->resize(1000, 700);
-        window->show();
-    }
+    core::showWorkWindow(session, window);
     result.accepted = true;
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "fields/dropdownitems.h"
 #include "fields/fieldcolor.h"
+#include "platform/accessible_parts.h"
 #include "platform/fonttext.h"
 
 #include <QMouseEvent>
@@ -29,6 +30,13 @@ DropDownListWindow::DropDownListWindow(QWidget *owner)
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     setFont(tw::FontText().toQFont());
+    ui::setAccessibleParts(this, [this] {
+        std::vector<ui::AccessiblePart> parts;
+        if (!treeMode_)
+            for (int i = 0; i < rows_.size(); ++i)
+                parts.push_back({rows_.at(i), rowBar(i), i == highlight_});
+        return parts;
+    });
 
     scroll_ = new QScrollBar(Qt::Vertical, this);
     scroll_->setFocusPolicy(Qt::NoFocus);
@@ -84,6 +92,11 @@ void DropDownListWindow::showTree(const QList<DropDownGroup> &groups, const QLis
     }
 }
 
+QRect DropDownListWindow::rowBar(int row) const
+{
+    return QRect(2, 2 + row * itemHeight_, std::max(0, width() - 4), itemHeight_);
+}
+
 void DropDownListWindow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -97,7 +110,7 @@ void DropDownListWindow::paintEvent(QPaintEvent *)
     for (int i = 0; i < rows_.size(); ++i) {
         const QRect r(7, 2 + i * itemHeight_, std::max(0, textRight - 7), itemHeight_);
         if (i == highlight_) {
-            p.fillRect(QRect(2, r.y(), std::max(0, textRight - 2), itemHeight_), kHighlight);
+            p.fillRect(rowBar(i), kHighlight);
             p.setPen(Qt::white);
         } else {
             p.setPen(Qt::black);
@@ -106,7 +119,7 @@ void DropDownListWindow::paintEvent(QPaintEvent *)
     }
     if (highlight_ >= rows_.size() && highlight_ >= 0) {
         // a highlighted row without an item: the bar alone
-        p.fillRect(QRect(2, 2 + highlight_ * itemHeight_, std::max(0, textRight - 2), itemHeight_), kHighlight);
+        p.fillRect(rowBar(highlight_), kHighlight);
     }
 }
 

@@ -53,6 +53,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // The band of a flat row (its highlight), in the window's pixels.
+    QRect rowBar(int row) const;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
 

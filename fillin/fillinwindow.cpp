@@ -369,7 +369,7 @@ FillInWindow *FillInWindow::open(core::Session &session, const QString &template
             return nullptr;
         }
     }
-    showWorkWindow(session, w);
+    core::showWorkWindow(session, w);
     return w;
 }
 

@@ -8,6 +8,7 @@
 #include "fillin/fillinwindow.h"
 #include "fillin/windowprinter.h"
 #include "platform/messages.h"
+#include "platform/ui_probe.h"
 #include "platform/print/printers.h"
 #include "printing/billprint.h"
 #include "printing/printinglink.h"
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
     tw::ui::installQtTranslations();
+    tw::ui::startUiProbe(&app);
     // 打印 and 预览 of the fill-in windows, for as long as the session.
     tw::fillin::WindowBillPrinter billPrinter;
     // Every window folder registers its windows here, the only place that

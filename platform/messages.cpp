@@ -10,17 +10,25 @@
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMainWindow>
 #include <QTranslator>
 #include <QMessageBox>
 
 namespace tw::ui {
 namespace {
 
+// The window a dialog is centred over: the caller's, else the active one,
+// else the program's main window, never the screen's corner.
 QWidget *ownerOf(QWidget *parent)
 {
     if (parent)
         return parent;
-    return QApplication::activeWindow();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QMainWindow *>(w))
+            return w;
+    return nullptr;
 }
 
 // A file dialog large enough that its list shows each file's size, type and

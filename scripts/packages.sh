@@ -10,3 +10,9 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   fonts-noto-cjk fonts-liberation2 fonts-dejavu-core \
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev \
   poppler-utils zbar-tools xauth >/dev/null
+# The desktop tests: a virtual X server, a window manager, real X input,
+# window and screen readers, and their driver.
+if [ "${1:-}" = "--tests" ]; then
+  $SUDO apt-get install -y -qq --no-install-recommends \
+    xvfb openbox xdotool x11-utils imagemagick python3 >/dev/null
+fi

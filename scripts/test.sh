@@ -2,7 +2,7 @@
 # Installs what is needed, builds with the tests, and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/packages.sh
+bash scripts/packages.sh --tests
 bash scripts/build.sh -DTW_BUILD_TESTS=ON -DTW_BUILD_BENCH=ON
 cd build
 QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 300
