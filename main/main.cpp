@@ -36,8 +36,9 @@ int main(int argc, char **argv)
             return 0;
         }
     }
-    tw::ui::useChineseLocale();
+    tw::ui::prepareChineseLocale();
     QApplication app(argc, argv);
+    tw::ui::settleChineseLocale();
     QApplication::setApplicationName(QStringLiteral("Tallworks"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))

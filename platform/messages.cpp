@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <algorithm>
+#include <clocale>
 #include <QTreeView>
 #include <QHeaderView>
 #include <QFileInfo>
@@ -328,12 +329,35 @@ bool installQtTranslations()
     return true;
 }
 
-void useChineseLocale()
+namespace {
+QByteArray g_allBefore, g_timeBefore;
+}
+
+void prepareChineseLocale()
 {
-    static const QByteArray zh = QByteArrayLiteral("zh_CN.UTF-8");
-    qputenv("LC_ALL", zh); // before LC_TIME and LANG: the file dialogs' dates
-    qputenv("LANG", zh);
+    // The C library's locale from the environment as it is: the one the
+    // application object sets later fails where zh_CN is not installed, and
+    // then leaves this one in place.
+    std::setlocale(LC_ALL, "");
+    g_allBefore = qgetenv("LC_ALL");
+    g_timeBefore = qgetenv("LC_TIME");
+    if (!g_allBefore.isEmpty()) { // it would hide LC_TIME
+        qputenv("LANG", g_allBefore);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_TIME", QByteArrayLiteral("zh_CN.UTF-8"));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}
+
+void settleChineseLocale()
+{
+    (void)QLocale::system().dateTimeFormat(QLocale::ShortFormat); // read now, kept for the run
+    if (g_timeBefore.isEmpty())
+        qunsetenv("LC_TIME");
+    else
+        qputenv("LC_TIME", g_timeBefore);
+    if (!g_allBefore.isEmpty())
+        qputenv("LC_ALL", g_allBefore);
 }
 
 void removeQtTranslations()
