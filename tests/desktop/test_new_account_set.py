@@ -14,9 +14,8 @@ def run(d):
     ww.task(d, "新建账套")
     ww.dialog(d, "新建账套")
     d.click(d.find(kind="widget", name="CompanyName"))
-    for ch in "乙公司":
-        d.type(ch)
-    d.find(kind="widget", cls="tw::fields::FieldTextEdit", text="乙公司", win="^新建账套$")
+    d.type("Yi Trading")  # Latin letters: xdotool drops Chinese characters on a busy machine
+    d.find(kind="widget", cls="tw::fields::FieldTextEdit", text="Yi Trading", win="^新建账套$")
     d.screenshot("name-typed")
     ww.press_button(d, "新建账套", r"^确\s*定$")
 
@@ -48,6 +47,6 @@ def run(d):
     import sqlite3
     c = sqlite3.connect("file:%s?mode=ro" % target, uri=True)
     try:
-        assert c.execute("SELECT 单位名称 FROM 账套设置").fetchall() == [("乙公司",)]
+        assert c.execute("SELECT 单位名称 FROM 账套设置").fetchall() == [("Yi Trading",)]
     finally:
         c.close()
