@@ -129,6 +129,19 @@ protected:
         return out;
     }
 
+    // The status commands' states: toolbar 出票 报销 核销 作废, then the
+    // 管理 items 出票 … 作废 and 反出票 … 反作废, "1" for enabled.
+    static QString statusStates(RegisterCommands &c)
+    {
+        QString s;
+        for (int id : {141, 142, 143, 144})
+            s += c.toolAction(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        s += QLatin1Char(' ');
+        for (int id : {141, 142, 143, 144, 151, 152, 153, 154})
+            s += c.menuAction(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    }
+
     static void click(RegisterForm &f, int row)
     {
         const QModelIndex i = f.proxy()->index(row, 6);
@@ -343,15 +356,7 @@ TEST_F(RegisterCommandsTest, StatusCommandsMarkTheCurrentRowAndTheViewFollows)
     conn->exec(QStringLiteral("UPDATE 票据查询_发票 SET 出票='√', 核销='√' WHERE 客户='丁'"));
     auto f = open(QStringLiteral("票据管理 - 发票"));
     RegisterCommands &c = *f->commands();
-    auto toolbarStates = [&] {
-        QString s;
-        for (int id : {141, 142, 143, 144})
-            s += c.toolAction(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-        s += QLatin1Char(' ');
-        for (int id : {141, 142, 143, 144, 151, 152, 153, 154})
-            s += c.menuAction(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-        return s;
-    };
+    auto toolbarStates = [&] { return statusStates(c); };
     auto background = [&](int row) { return f->proxy()->index(row, 8).data(Qt::BackgroundRole).value<QColor>(); };
     const std::vector<QColor> &colours = f->StatusColor;
     EXPECT_EQ(toolbarStates(), "0000 11111111"); // as built until a cell is clicked
@@ -405,15 +410,7 @@ TEST_F(RegisterCommandsTest, StatusCommandsFollowEveryClickAndKeyMove)
     f->show();
     QApplication::processEvents();
     RegisterCommands &c = *f->commands();
-    auto states = [&] {
-        QString s;
-        for (int id : {141, 142, 143, 144})
-            s += c.toolAction(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-        s += QLatin1Char(' ');
-        for (int id : {141, 142, 143, 144, 151, 152, 153, 154})
-            s += c.menuAction(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-        return s;
-    };
+    auto states = [&] { return statusStates(c); };
     QTableView *frozen = f->frozen()->view();
     ASSERT_TRUE(frozen->isVisible());
     auto press = [](QTableView *v, int row, int column) {

@@ -406,15 +406,8 @@ TEST_F(RegisterWindowTest, CellsEndTheirEditOnTabAndEnterAndTakeDatesAsTyped)
     const int date = rs.columnIndex(QStringLiteral("出票日期"));
     auto focus = [] { return QApplication::focusWidget(); };
     auto key = [&](int k, const QString &text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
-        QWidget *to = focus();
-        ASSERT_TRUE(to);
-        QKeyEvent override(QEvent::ShortcutOverride, k, mods, text);
-        QApplication::sendEvent(to, &override);
-        QKeyEvent press(QEvent::KeyPress, k, mods, text);
-        QApplication::sendEvent(to, &press);
-        QKeyEvent release(QEvent::KeyRelease, k, mods, text);
-        QApplication::sendEvent(to, &release);
-        QApplication::processEvents();
+        ASSERT_TRUE(focus());
+        test::deliverKey(focus(), k, mods, text);
     };
     auto type = [&](const QString &text) {
         for (QChar ch : text)

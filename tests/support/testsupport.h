@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <QTemporaryDir>
+#include <Qt>
+
+class QWidget;
 
 // Helpers shared by the tests of every folder.
 namespace tw::test {
@@ -24,5 +27,9 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// A key as the window system delivers it to a widget: the shortcut check
+// first (a window's command may take the key), then press and release.
+void deliverKey(QWidget *to, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {});
 
 } // namespace tw::test

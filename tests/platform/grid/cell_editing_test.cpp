@@ -122,14 +122,7 @@ struct EditingGrid : ::testing::Test {
     // A key as the window system delivers it: the shortcut check first.
     void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {})
     {
-        QWidget *to = editor() ? editor() : static_cast<QWidget *>(&view);
-        QKeyEvent override(QEvent::ShortcutOverride, k, mods, text);
-        QApplication::sendEvent(to, &override);
-        QKeyEvent press(QEvent::KeyPress, k, mods, text);
-        QApplication::sendEvent(to, &press);
-        QKeyEvent release(QEvent::KeyRelease, k, mods, text);
-        QApplication::sendEvent(to, &release);
-        QApplication::processEvents();
+        test::deliverKey(editor() ? editor() : static_cast<QWidget *>(&view), k, mods, text);
     }
     void type(const QString &text)
     {
