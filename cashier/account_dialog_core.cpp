@@ -104,14 +104,14 @@ SaveOutcome saveAccount(db::Connection &c, const AccountForm &f, const QString &
     }
     const auto journal = Money::parse(f.journalOpening);
     if (!journal) {
-        out.message = QStringLiteral("日记账启用期初余额为非数字类型！");
+        out.message = Money::refusal(f.journalOpening, QStringLiteral("日记账启用期初余额为非数字类型！"));
         return out;
     }
     Money statement;
     if (!f.statementOpening.trimmed().isEmpty()) {
         const auto s = Money::parse(f.statementOpening);
         if (!s) {
-            out.message = QStringLiteral("对账单启用期初余额为非数字类型！");
+            out.message = Money::refusal(f.statementOpening, QStringLiteral("对账单启用期初余额为非数字类型！"));
             return out;
         }
         statement = *s;

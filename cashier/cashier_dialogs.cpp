@@ -394,12 +394,13 @@ void FrmCashCount::setCounted(const QString &text)
 void FrmCashCount::countedChanged()
 {
     QTableWidgetItem *counted = fpSpread1->item(0, 3);
-    const auto value = Money::parse(counted->text());
+    const QString typed = counted->text();
+    const auto value = Money::parse(typed);
     filling_ = true;
     if (!value) {
         counted->setText(QString());
         filling_ = false;
-        ui::warn(CountNotNumberMessage, this);
+        ui::warn(Money::refusal(typed, CountNotNumberMessage), this);
         return;
     }
     counted->setText(value->formatted());

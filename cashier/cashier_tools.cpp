@@ -11,6 +11,7 @@
 #include "platform/grid/grid_report.h"
 #include "platform/grid/grid_view.h"
 #include "platform/messages.h"
+#include "platform/money.h"
 #include "platform/xls/grid_export.h"
 
 #include <QHeaderView>
@@ -104,6 +105,9 @@ void EntryImportTarget::addRow() { row_ = addEntryRow(rs_, ctx_); }
 
 void EntryImportTarget::setValue(const QString &field, const QString &text)
 {
+    // An amount the books cannot hold is refused, never clamped.
+    if ((field == QStringLiteral("借方金额") || field == QStringLiteral("贷方金额")) && Money::outOfRange(text))
+        throw db::DbError(Money::rangeMessage());
     if (row_ >= 0)
         rs_.setValue(row_, field, text);
 }

@@ -87,8 +87,9 @@ void registerCashierWindows(core::Session &session)
                                                 {kMonthlyFilterName, Kind::Monthly},
                                                 {kAdjustmentFilterName, Kind::Adjustment},
                                                 {kOutstandingFilterName, Kind::Outstanding}};
-    for (const auto &[name, kind] : filters) {
-        session.windows().add(core::WindowSpec{name, {kResultDlg}}, [&session, kind](const core::OpenRequest &request) {
+    for (const auto &filter : filters) {
+        const Kind kind = filter.second;
+        session.windows().add(core::WindowSpec{filter.first, {kResultDlg}}, [&session, kind](const core::OpenRequest &request) {
             FrmReportFilter dialog(session, kind, request.caption, session.ownerFor(request.owner));
             dialog.exec();
             core::OpenResult r;

@@ -108,7 +108,7 @@ CellCheck checkEntryCell(const QString &caption, const QString &column, const QS
         const auto m = Money::parse(text);
         if (!m) {
             if (out.refusal.isEmpty())
-                out.refusal = QStringLiteral("请输入正确的数字格式！");
+                out.refusal = Money::refusal(text, QStringLiteral("请输入正确的数字格式！"));
             return out;
         }
         out.value = m->toDouble();

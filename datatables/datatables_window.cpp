@@ -1,4 +1,5 @@
 #include "datatables/datatables_window.h"
+#include "platform/busy_retry.h"
 #include "core/windows.h"
 #include "core/work_area.h"
 #include "datatables/sort_order.h"
@@ -430,8 +431,8 @@ bool DataTablesWindow::save(bool inform)
 {
     view_->commitEditor();
     try {
-        if (rs_.isOpen())
-            rs_.updateBatch();
+        if (rs_.isOpen() && !db::retryWhileBusy([this] { rs_.updateBatch(); }, this))
+            return false;
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
         return false;

@@ -50,6 +50,9 @@ void RecordSetTarget::addRow() { row_ = rs_.addRow(); }
 
 void RecordSetTarget::setValue(const QString &field, const QString &text)
 {
+    if (check_)
+        if (const QString why = check_(field, text); !why.isEmpty())
+            throw db::DbError(why);
     if (row_ >= 0)
         rs_.setValue(row_, field, text);
 }

@@ -54,6 +54,11 @@ public:
 class RecordSetTarget : public ImportTarget {
 public:
     explicit RecordSetTarget(db::RecordSet &rs, std::function<std::vector<int>()> rows = {});
+    // Why a field refuses a text by the field's meaning (a number past the
+    // range of its column), empty when it takes it; setValue throws the
+    // reason as a db::DbError.
+    using Check = std::function<QString(const QString &field, const QString &text)>;
+    void setCheck(Check check) { check_ = std::move(check); }
     std::vector<TargetField> fields() const override;
     int rowCount() const override;
     void deleteAll() override;
@@ -64,6 +69,7 @@ public:
 private:
     db::RecordSet &rs_;
     std::function<std::vector<int>()> rows_;
+    Check check_;
     int row_ = -1;
 };
 

@@ -7,6 +7,7 @@
 #include "fillin/fillinwindow.h"
 #include "fillin/host.h"
 #include "fillin/registerwindow.h"
+#include "platform/busy_retry.h"
 #include "platform/dates.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
@@ -160,7 +161,10 @@ bool FillInWindow::Save()
     commitInput();
 
     const QString table = templates::billRegisterTable(templateName());
-    try {
+    // A busy account set (another program writing) is said so, and the
+    // user may try the save again.
+    bool written = false;
+    const auto write = [&] {
         db::Connection conn = session_.openConnection();
         QVariant id;
         if (overwrite) {
@@ -173,7 +177,7 @@ bool FillInWindow::Save()
                 && db::toInt(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID=?").arg(db::q(table)), {id})) > 0;
             if (!found) {
                 ui::warn(noRowToOverwriteMessage(table), this);
-                return false;
+                return;
             }
         }
 
@@ -191,14 +195,14 @@ bool FillInWindow::Save()
             if (requiredChecked(*type) && control->property("Required").toBool()
                 && control->property("Text").toString().isEmpty()) {
                 ui::warn(requiredFieldMessage(f.name), this);
-                return false;
+                return;
             }
             if (!templates::isRegisterField(f))
                 continue;
             const auto column = columns.constFind(f.name.toLower());
             if (column == columns.constEnd()) {
                 ui::warn(missingColumnMessage(f.name, table), this);
-                return false;
+                return;
             }
             if (const std::optional<QVariant> v = registerValue(f, *control, *column))
                 row.push_back({f.name, *v});
@@ -228,10 +232,17 @@ bool FillInWindow::Save()
                       values);
         }
         tx.commit();
+        written = true;
+    };
+    try {
+        if (!db::retryWhileBusy(write, this))
+            return false;
     } catch (const db::DbError &e) {
         ui::error(saveFailedMessage(e.message()), this);
         return false;
     }
+    if (!written)
+        return false;
     session_.notifyChanged(table);
 
     if (BatchPrt) {

@@ -12,6 +12,7 @@
 
 #include <QPixmap>
 #include <algorithm>
+#include <climits>
 
 namespace tw::fillin {
 
@@ -137,7 +138,7 @@ QWidget *FieldBuilder::buildOne(const db::RecordSet &rs, int row)
             const QVariant v = cell(rs, row, FieldColumn::Tab);
             if (!isSet(v))
                 break;
-            const int tab = int(db::toInt(v));
+            const int tab = db::toInt(v, INT_MIN, INT_MAX);
             if (tab == -1) {
                 setTabStop(control, false);
             } else {
@@ -166,9 +167,10 @@ QWidget *FieldBuilder::buildOne(const db::RecordSet &rs, int row)
         case StepKind::Place: {
             const QVariant l = cell(rs, row, FieldColumn::Left), t = cell(rs, row, FieldColumn::Top);
             const QVariant w = cell(rs, row, FieldColumn::Width), h = cell(rs, row, FieldColumn::Height);
-            control->setGeometry(isSet(l) ? int(db::toInt(l)) : control->x(), isSet(t) ? int(db::toInt(t)) : control->y(),
-                                 isSet(w) ? int(db::toInt(w)) : control->width(),
-                                 isSet(h) ? int(db::toInt(h)) : control->height());
+            // Positions and sizes are 16-bit on the page, as the designer keeps them.
+            const auto px = [](const QVariant &x, int lo) { return db::toInt(x, lo, 32767); };
+            control->setGeometry(isSet(l) ? px(l, -32768) : control->x(), isSet(t) ? px(t, -32768) : control->y(),
+                                 isSet(w) ? px(w, 0) : control->width(), isSet(h) ? px(h, 0) : control->height());
             break;
         }
         }

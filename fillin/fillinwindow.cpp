@@ -1,4 +1,5 @@
 #include "fillin/fillinwindow.h"
+#include "platform/busy_retry.h"
 #include "fields/controlitems.h"
 #include "fields/fieldcontrol.h"
 #include "fillin/billstatus.h"
@@ -124,15 +125,24 @@ bool FillInWindow::Form_Load()
     resizer_->setWidget(pageHolder_);
     resizer_->hide();
 
-    conn_ = session_.openConnection();
-    const std::optional<templates::TemplateRecord> t = templates::loadTemplate(conn_, name);
+    // A busy account set is said so, and the user may try again.
+    std::optional<templates::TemplateRecord> t;
+    const bool read = db::retryWhileBusy([&] {
+        conn_ = session_.openConnection();
+        t = templates::loadTemplate(conn_, name);
+        if (t)
+            loadFieldRecords(fields_, conn_, name, FieldOrder::Stored);
+    }, this);
+    if (!read) {
+        conn_.close();
+        return false;
+    }
     if (!t) {
         conn_.close();
         ui::warn(missingTemplateMessage(name), this);
         return false;
     }
     template_ = *t;
-    loadFieldRecords(fields_, conn_, name, FieldOrder::Stored);
     setFormIcon(this);
     bars_ = new CommandBars(this);
     connect(bars_, &CommandBars::executed, this, [this](const QString &caption, int index) { execute(caption, index); });

@@ -1,7 +1,10 @@
 #include "maintenance/besidefile.h"
+#include "platform/db_file.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <cerrno>
 #include <cstdio>
@@ -26,6 +29,22 @@ bool syncPath(const QString &path, int flags)
 
 } // namespace
 
+int removeStaleScratchFiles(const QString &target, const QDateTime &olderThan)
+{
+    const QFileInfo t(target);
+    // This target's scratch files whatever its extension, and those of any
+    // account set or backup in the folder.
+    const QString tail = QStringLiteral("\\.[A-Za-z0-9]{6}\\.tmp(-journal|-wal|-shm)?$");
+    const QRegularExpression names(QStringLiteral("^(%1|.+\\.(kvb|kvr))").arg(QRegularExpression::escape(t.fileName())) + tail,
+                                   QRegularExpression::CaseInsensitiveOption);
+    return db::removeStaleFiles(t.absolutePath(), names, olderThan);
+}
+
+int removeStaleScratchFiles(const QString &target)
+{
+    return removeStaleScratchFiles(target, QDateTime::currentDateTime().addSecs(-db::kStaleScratchSeconds));
+}
+
 bool syncFile(const QString &path) { return syncPath(path, O_RDONLY); }
 
 BesideFile::BesideFile(const QString &target) : target_(QFileInfo(target).absoluteFilePath()) {}
@@ -35,6 +54,7 @@ BesideFile::~BesideFile() { discard(); }
 bool BesideFile::create(QString *error)
 {
     discard();
+    removeStaleScratchFiles(target_);
     QTemporaryFile tmp(target_ + QStringLiteral(".XXXXXX.tmp"));
     tmp.setAutoRemove(false);
     if (!tmp.open()) {
@@ -66,6 +86,24 @@ QString BesideFile::commit()
     }
     path_.clear();
     syncPath(QFileInfo(target_).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return {};
+}
+
+QString BesideFile::commitDatabase()
+{
+    if (path_.isEmpty())
+        return QStringLiteral("没有要写入的文件。");
+    if (!syncFile(path_)) {
+        const QString e = QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(target_), systemError());
+        discard();
+        return e;
+    }
+    const QString e = db::replaceDatabaseFile(path_, target_);
+    if (!e.isEmpty()) {
+        discard();
+        return e;
+    }
+    path_.clear();
     return {};
 }
 

@@ -1,10 +1,13 @@
 #pragma once
+#include <QDateTime>
 #include <QString>
 
 // A scratch file in the folder of a target file: written in full, synced,
 // then renamed over the target in one step. Until commit() the target is
 // untouched, and a scratch file that is not committed is removed, so a
-// failed run leaves neither a half file nor a lost old one.
+// failed run leaves neither a half file nor a lost old one. Scratch files
+// ("<target>.XXXXXX.tmp" and SQLite's files beside them) that a killed run
+// left in the folder are removed when a new one is created.
 namespace tw::maintenance {
 
 class BesideFile {
@@ -22,6 +25,11 @@ public:
     // Syncs the scratch file, renames it over the target and syncs the
     // folder. Empty on success, else a message (the scratch file is gone).
     QString commit();
+    // The same for an account set (an SQLite file): the target's journal,
+    // WAL and shared-memory files go with the old file, and a target that
+    // another process has open is not replaced (db::replaceDatabaseFile).
+    // Empty on success, else a whole message for the user.
+    QString commitDatabase();
     // Removes the scratch file.
     void discard();
 
@@ -29,6 +37,13 @@ private:
     QString target_;
     QString path_;
 };
+
+// Removes the scratch files of killed runs beside a target: its own
+// ("<name>.XXXXXX.tmp" and the journal of such a file) and those of any
+// ".KVB" or ".KVR" in its folder, last changed before olderThan (by default
+// db::kStaleScratchSeconds ago). Returns how many were removed.
+int removeStaleScratchFiles(const QString &target, const QDateTime &olderThan);
+int removeStaleScratchFiles(const QString &target);
 
 // Syncs a written file to the disk; false when the system reports an error.
 bool syncFile(const QString &path);

@@ -218,9 +218,11 @@ KvrResult clsCryptoAPI::DecompressFile(const QString &input, const QString &outp
         if (!error.isEmpty())
             return failed(error);
     }
-    error = scratch.commit();
+    // The restored file is an account set: nothing of the file it replaces
+    // may be applied to it.
+    error = scratch.commitDatabase();
     if (!error.isEmpty())
-        return failed(QStringLiteral("无法写入“%1”：%2").arg(output, error));
+        return failed(error);
     return {};
 }
 

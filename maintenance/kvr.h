@@ -46,7 +46,10 @@ public:
     KvrResult CompressStream(const ByteSource &source, qint64 n, const QString &inputName, const QString &output,
                              int level = 2);
 
-    // Restores the file held by the backup input at output, the same way.
+    // Restores the file held by the backup input at output, the same way,
+    // as an account set: output's journal, WAL and shared-memory files go
+    // with the file it replaces, and an output that another process has
+    // open is not replaced.
     // Refused, with output untouched: a file too short, a length n <= 0 or
     // more than the stream can expand to, a bad zlib header, a truncated
     // or damaged stream, bytes after it, an output other than n bytes,

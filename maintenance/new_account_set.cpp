@@ -185,10 +185,7 @@ QString createAccountSet(const QString &openAccountSet, const NewAccountSet &r)
         copy.discard();
         return QStringLiteral("新建账套没有完成：%1").arg(e.message());
     }
-    error = copy.commit();
-    if (!error.isEmpty())
-        return QStringLiteral("无法写入“%1”：%2").arg(r.target, error);
-    return {};
+    return copy.commitDatabase();
 }
 
 } // namespace tw::maintenance

@@ -1,14 +1,19 @@
 #include "platform/db.h"
 #include "platform/dates.h"
+#include "platform/money.h"
 #include "platform/numtext.h"
 #include "platform/settings.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
 
 namespace tw::db {
 
@@ -233,15 +238,41 @@ double toDouble(const QVariant &v)
     return v.toDouble();
 }
 
+namespace {
+
+// A double rounded half to even, held to the range of qint64; not a number
+// gives 0.
+qint64 saturated(double d)
+{
+    if (std::isnan(d))
+        return 0;
+    d = num::roundHalfEven(d);
+    // 2^63 is the first double past the largest qint64.
+    if (d >= 9223372036854775808.0)
+        return std::numeric_limits<qint64>::max();
+    if (d < -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(d);
+}
+
+} // namespace
+
 qint64 toInt(const QVariant &v)
 {
     if (v.isNull() || !v.isValid())
         return 0;
     if (v.typeId() == QMetaType::QString)
-        return qint64(num::roundHalfEven(num::toNumber(v.toString()).value_or(0.0)));
-    if (v.typeId() == QMetaType::Double)
-        return qint64(num::roundHalfEven(v.toDouble()));
+        return saturated(num::toNumber(v.toString()).value_or(0.0));
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return saturated(v.toDouble());
+    if (v.typeId() == QMetaType::ULongLong)
+        return qint64(std::min<qulonglong>(v.toULongLong(), qulonglong(std::numeric_limits<qint64>::max())));
     return v.toLongLong();
+}
+
+int toInt(const QVariant &v, int lo, int hi)
+{
+    return int(std::clamp<qint64>(toInt(v), lo, hi));
 }
 
 std::optional<QDateTime> toDateTime(const QVariant &v)
@@ -296,6 +327,77 @@ void cdateFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_text(ctx, out.constData(), out.size(), SQLITE_TRANSIENT);
 }
 
+// money_sum(x [, places]): the exact sum of a column of amounts. Each value
+// is taken to the cent as the books take it (tw::Money) and the cents are
+// added as whole numbers, so 100,000 amounts add up to the cent where a SUM
+// of doubles drifts. A column with more decimals (places 3 to 6) is summed
+// in whole units of that place. Null when every value is Null, as SUM;
+// values beyond what the units can hold fall back to a sum of doubles.
+struct ExactSum {
+    qint64 units;
+    double approximate;
+    int places;
+    bool any;
+    bool inexact;
+};
+
+void moneySumStep(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    auto *s = static_cast<ExactSum *>(sqlite3_aggregate_context(ctx, sizeof(ExactSum)));
+    if (!s) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    if (argc < 1 || sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    if (!s->any)
+        s->places = argc > 1 ? std::clamp(sqlite3_value_int(argv[1]), 2, 6) : 2;
+    s->any = true;
+    double v = 0;
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_INTEGER: v = double(sqlite3_value_int64(argv[0])); break;
+    case SQLITE_FLOAT: v = sqlite3_value_double(argv[0]); break;
+    default: {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+        v = num::toNumber(QString::fromUtf8(t ? t : "")).value_or(0.0);
+        break;
+    }
+    }
+    if (!std::isfinite(v))
+        return;
+    s->approximate += v;
+    if (s->inexact)
+        return;
+    qint64 units = 0;
+    if (s->places == 2 && std::fabs(v) <= 9.0e13) {
+        units = Money::fromDouble(v).cents();
+    } else {
+        const double scaled = num::roundHalfEven(v * std::pow(10.0, s->places), 0);
+        if (std::fabs(scaled) >= 9.0e18) {
+            s->inexact = true;
+            return;
+        }
+        units = qint64(scaled);
+    }
+    if (__builtin_add_overflow(s->units, units, &s->units))
+        s->inexact = true;
+}
+
+void moneySumFinal(sqlite3_context *ctx)
+{
+    auto *s = static_cast<ExactSum *>(sqlite3_aggregate_context(ctx, 0));
+    if (!s || !s->any) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    if (s->inexact)
+        sqlite3_result_double(ctx, s->approximate);
+    else if (s->places == 2)
+        sqlite3_result_double(ctx, Money::fromCents(s->units).toDouble());
+    else
+        sqlite3_result_double(ctx, double(s->units) / std::pow(10.0, s->places));
+}
+
 QVariant readColumn(sqlite3_stmt *st, int i)
 {
     switch (sqlite3_column_type(st, i)) {
@@ -320,6 +422,24 @@ struct StmtGuard {
 
 } // namespace
 
+namespace {
+std::atomic<int> g_busyTimeoutMs{5000};
+} // namespace
+
+QString busyMessage(const QString &path)
+{
+    return QStringLiteral("账套“%1”正被其他程序或窗口使用（正在写入数据），暂时不能读写。请稍候再试。")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+bool isBusyCode(int rc)
+{
+    return (rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED;
+}
+
+int busyTimeoutMs() { return g_busyTimeoutMs.load(); }
+void setBusyTimeoutMs(int ms) { g_busyTimeoutMs.store(ms); }
+
 Connection::Connection(const QString &path, Mode mode) : path_(path)
 {
     if (mode != Mode::Create && !QFileInfo(path).isFile())
@@ -337,10 +457,13 @@ Connection::Connection(const QString &path, Mode mode) : path_(path)
         db_ = nullptr;
         throw DbError(QStringLiteral("无法打开数据库“%1”：%2").arg(path, msg), rc);
     }
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, busyTimeoutMs());
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_create_function_v2(db_, "cdate", 1, SQLITE_UTF8, nullptr, cdateFunction,
                                nullptr, nullptr, nullptr);
+    for (int args : {1, 2})
+        sqlite3_create_function_v2(db_, "money_sum", args, SQLITE_UTF8, nullptr, nullptr, moneySumStep, moneySumFinal,
+                                   nullptr);
     // Reading the schema proves that the file is a database at all.
     char *err = nullptr;
     rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
@@ -349,6 +472,8 @@ Connection::Connection(const QString &path, Mode mode) : path_(path)
         sqlite3_free(err);
         sqlite3_close(db_);
         db_ = nullptr;
+        if (isBusyCode(rc))
+            throw BusyError(busyMessage(path), rc);
         throw DbError(QStringLiteral("“%1”不是有效的账套文件：%2").arg(path, msg), rc);
     }
 }
@@ -404,6 +529,8 @@ void Connection::close()
 
 void Connection::fail(const QString &what, int rc) const
 {
+    if (isBusyCode(rc))
+        throw BusyError(busyMessage(path_), rc);
     QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database is not open");
     throw DbError(QStringLiteral("%1: %2").arg(msg, what.left(300)), rc);
 }
@@ -491,6 +618,8 @@ void Connection::execScript(const QString &sql)
     if (rc != SQLITE_OK) {
         QString msg = QString::fromUtf8(err ? err : "");
         sqlite3_free(err);
+        if (isBusyCode(rc))
+            throw BusyError(busyMessage(path_), rc);
         throw DbError(msg, rc);
     }
 }

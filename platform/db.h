@@ -30,6 +30,25 @@ private:
     int code_;
 };
 
+// The account set is busy: another program or window kept it locked for
+// longer than the busy timeout (a long write). Nothing was read or
+// written; the same step may be tried again.
+class BusyError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// "账套“<file>”正被其他程序或窗口使用……": the message of a BusyError.
+QString busyMessage(const QString &path);
+// True for SQLite's result codes of a locked database.
+bool isBusyCode(int rc);
+
+// How long a connection waits for a lock before it gives up with a
+// BusyError (5,000 ms unless set; tests shorten it). Applies to
+// connections opened afterwards.
+int busyTimeoutMs();
+void setBusyTimeoutMs(int ms);
+
 // A table or column name that cannot be used (empty, control characters).
 class NameError : public DbError {
 public:
@@ -99,7 +118,13 @@ bool toBool(const QVariant &v);
 // A stored value as text: Null -> "", numbers with up to 15 digits.
 QString toText(const QVariant &v);
 double toDouble(const QVariant &v);
+// A whole number: a fraction rounds half to even; a number past the range
+// of qint64 is held to its end (never converted out of range), not a
+// number gives 0.
 qint64 toInt(const QVariant &v);
+// The same held to lo .. hi: for a column whose meaning has a range (a
+// position, a count, an int).
+int toInt(const QVariant &v, int lo, int hi);
 std::optional<QDateTime> toDateTime(const QVariant &v);
 
 // ---- rows ----------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <QThread>
 #include <csignal>
 #include <sys/types.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tw::instance {
@@ -41,26 +42,37 @@ bool SingleInstance::acquire()
 bool SingleInstance::held() const { return lock_->isLocked(); }
 void SingleInstance::release() { lock_->unlock(); }
 
-QList<qint64> processesNamed(const QString &name)
+QList<qint64> processesRunning(const QString &program)
 {
     QList<qint64> out;
+    const QFileInfo file(program);
+    const QString wanted = file.canonicalFilePath().isEmpty() ? file.absoluteFilePath() : file.canonicalFilePath();
+    struct stat target {};
+    const bool exists = ::stat(QFile::encodeName(wanted).constData(), &target) == 0;
     const qint64 self = qint64(::getpid());
+    const uid_t user = ::getuid();
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString &e : entries) {
         bool ok = false;
         const qint64 pid = e.toLongLong(&ok);
         if (!ok || pid == self)
             continue;
-        const QString exe = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
-        QString base = QFileInfo(exe).fileName();
-        if (base.isEmpty()) {
-            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-            if (comm.open(QIODevice::ReadOnly))
-                base = QString::fromLocal8Bit(comm.readAll()).trimmed();
+        const QByteArray dir = QFile::encodeName(QStringLiteral("/proc/%1").arg(pid));
+        struct stat owner {};
+        if (::stat(dir.constData(), &owner) != 0 || owner.st_uid != user)
+            continue;
+        // The same file by identity; or, for a program replaced since the
+        // process started, the path it was started from.
+        struct stat exe {};
+        if (exists && ::stat((dir + "/exe").constData(), &exe) == 0 && exe.st_dev == target.st_dev
+            && exe.st_ino == target.st_ino) {
+            out << pid;
+            continue;
         }
-        if (base.endsWith(QLatin1String(" (deleted)")))
-            base.chop(10);
-        if (base.compare(name, Qt::CaseInsensitive) == 0)
+        QString link = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+        if (link.endsWith(QLatin1String(" (deleted)")))
+            link.chop(10);
+        if (!link.isEmpty() && link == wanted)
             out << pid;
     }
     return out;

@@ -5,8 +5,8 @@
 
 class QLockFile;
 
-// One running copy of a program per user, and finding a program's running
-// processes by name (the updater closes the main program this way).
+// One running copy of a program per user, and finding the running
+// processes of a program file (the updater closes the main program this way).
 namespace tw::instance {
 
 class SingleInstance {
@@ -25,9 +25,11 @@ private:
     std::unique_ptr<QLockFile> lock_;
 };
 
-// Process ids of running processes whose executable name is `name`
-// (case-insensitive, without the folder), this process excluded.
-QList<qint64> processesNamed(const QString &name);
+// Process ids of this user's running processes whose executable is the
+// file `program` (the same file, or a file that stood at that path and was
+// replaced since the process started), this process excluded. Processes
+// of other users and copies of the program elsewhere are not listed.
+QList<qint64> processesRunning(const QString &program);
 // Asks a process to end (SIGTERM), then ends it (SIGKILL) after waitMs.
 bool terminateProcess(qint64 pid, int waitMs = 2000);
 

@@ -37,7 +37,12 @@ Money Money::fromStored(const QVariant &value)
     return parse(value.toString()).value_or(Money{});
 }
 
-std::optional<Money> Money::parse(const QString &text)
+namespace {
+
+// The amount of a number text to the cent (half to even beyond it), or
+// nullopt when it is no number or no amount of int64 cents at all; the
+// range of the books is checked by the caller.
+std::optional<std::int64_t> centsOf(const QString &text)
 {
     if (!num::isNumeric(text))
         return std::nullopt;
@@ -52,15 +57,24 @@ std::optional<Money> Money::parse(const QString &text)
     const bool plainDecimal = !t.isEmpty()
         && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit() || c == QLatin1Char('.'); })
         && t.count(QLatin1Char('.')) <= 1;
-    if (!plainDecimal || t.size() > 18) {
+    if (!plainDecimal) {
         const auto v = num::toNumber(text);
-        if (!v)
+        if (!v || !std::isfinite(*v))
             return std::nullopt;
-        return fromDouble(*v);
+        const double cents = num::roundHalfEven(*v * 100.0, 0);
+        // Past the range by far: any value out of range stands for it.
+        if (std::fabs(cents) > 9.0e17)
+            return cents < 0 ? -Money::kMaxCents - 1 : Money::kMaxCents + 1;
+        return static_cast<std::int64_t>(cents);
     }
     const qsizetype dot = t.indexOf(QLatin1Char('.'));
-    const QString whole = dot < 0 ? t : t.left(dot);
-    QString frac = dot < 0 ? QString() : t.mid(dot + 1);
+    QString whole = dot < 0 ? t : t.left(dot);
+    const QString frac = dot < 0 ? QString() : t.mid(dot + 1);
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0')))
+        whole.remove(0, 1);
+    // More whole digits than any amount in range has: out of range.
+    if (whole.size() > 16)
+        return negative ? -Money::kMaxCents - 1 : Money::kMaxCents + 1;
     std::int64_t cents = whole.isEmpty() ? 0 : whole.toLongLong() * 100;
     // Two decimals exactly; the third decides, half to even beyond it.
     const QString first2 = (frac + QStringLiteral("00")).left(2);
@@ -72,7 +86,33 @@ std::optional<Money> Money::parse(const QString &text)
         if (d > 5 || (d == 5 && (more || (cents % 2) != 0)))
             ++cents;
     }
-    return fromCents(negative ? -cents : cents);
+    return negative ? -cents : cents;
+}
+
+} // namespace
+
+std::optional<Money> Money::parse(const QString &text)
+{
+    const std::optional<std::int64_t> cents = centsOf(text);
+    if (!cents || !inRange(*cents))
+        return std::nullopt;
+    return fromCents(*cents);
+}
+
+bool Money::outOfRange(const QString &text)
+{
+    const std::optional<std::int64_t> cents = centsOf(text);
+    return cents && !inRange(*cents);
+}
+
+QString Money::rangeMessage()
+{
+    return QStringLiteral("金额超出范围：金额最大为 %1，最小为 -%1。").arg(fromCents(kMaxCents).formatted());
+}
+
+QString Money::refusal(const QString &text, const QString &notNumber)
+{
+    return outOfRange(text) ? rangeMessage() : notNumber;
 }
 
 QString Money::plain() const

@@ -19,9 +19,24 @@ public:
     static Money fromDouble(double value);
     // A stored value: Null, empty text or anything non-numeric reads as 0.
     static Money fromStored(const QVariant &value);
+    // The largest amount the books hold exactly, 9,999,999,999,999.99: a
+    // stored amount is a double read back to the cent and shown to 15
+    // significant digits, so larger amounts would come back changed.
+    static constexpr std::int64_t kMaxCents = 999'999'999'999'999;
+    static constexpr bool inRange(std::int64_t cents) { return cents >= -kMaxCents && cents <= kMaxCents; }
+
     // Typed text: blanks, one sign, thousands commas, decimals ("1,234.50",
-    // "-0.5"); nullopt when the text is not a number.
+    // "-0.5"); nullopt when the text is not a number or is an amount
+    // outside ±kMaxCents (never clamped: see outOfRange()).
     static std::optional<Money> parse(const QString &text);
+    // True when the text is a number, but one outside the range the books
+    // hold (9,999,999,999,999.99 either way).
+    static bool outOfRange(const QString &text);
+    // "金额超出范围……": what a refused amount is told.
+    static QString rangeMessage();
+    // The message for typed text that parse() refuses: rangeMessage() for
+    // an amount out of range, else notNumber.
+    static QString refusal(const QString &text, const QString &notNumber);
 
     constexpr std::int64_t cents() const { return cents_; }
     double toDouble() const { return static_cast<double>(cents_) / 100.0; }

@@ -385,22 +385,29 @@ int RecordSet::updateBatch()
             const RowState state = rows_[std::size_t(i)].state;
             const Edit &r = edits_[std::size_t(rows_[std::size_t(i)].edit)];
             if (state == RowState::Modified) {
-                QStringList sets;
-                QVariantList params;
+                // Each changed column must still hold the value it was
+                // loaded with: a row that another window or program changed
+                // meanwhile is not overwritten (its edit would be lost).
+                QStringList sets, unchanged;
+                QVariantList params, loaded;
                 for (int c = 0; c < columns_.size(); ++c) {
                     if (r.values[c] == r.original[c] && r.values[c].isNull() == r.original[c].isNull())
                         continue;
                     sets << quoteIdent(columns_[c]) + QStringLiteral("=?");
                     params << r.values[c];
+                    unchanged << quoteIdent(columns_[c]) + QStringLiteral(" IS ?");
+                    loaded << r.original[c];
                 }
                 if (sets.isEmpty())
                     continue;
                 params << r.original.at(keyCol);
-                const int n = conn_->exec(
-                    QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(table, sets.join(QStringLiteral(", ")), keyName),
-                    params);
+                params += loaded;
+                const int n = conn_->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3=? AND %4")
+                                              .arg(table, sets.join(QStringLiteral(", ")), keyName,
+                                                   unchanged.join(QStringLiteral(" AND "))),
+                                          params);
                 if (n == 0)
-                    throw DbError(QStringLiteral("要保存的行已被删除或修改，请刷新后重试！"));
+                    throw DbError(kRowChangedMessage);
                 ++written;
             } else if (state == RowState::Added) {
                 QStringList names, marks;

@@ -17,6 +17,10 @@
 // it is edited or added. Sorting works on an index of the rows.
 namespace tw::db {
 
+// The failure of a save whose row another window or program changed or
+// deleted after it was loaded.
+inline const QString kRowChangedMessage = QStringLiteral("要保存的行已被删除或修改，请刷新后重试！");
+
 class RecordSet {
 public:
     enum class RowState { Unchanged, Modified, Added };
@@ -63,6 +67,10 @@ public:
 
     // Writes every change in one transaction: deletes, then updates of the
     // changed columns, then inserts (new autoincrement keys are read back).
+    // An update holds only while every column it changes still has the
+    // value the row was loaded with: a row that was deleted, or whose
+    // changed columns another window or program saved meanwhile, fails the
+    // whole batch with kRowChangedMessage (the other edit is not lost).
     // Returns the number of rows written. On failure nothing is written,
     // the pending changes stay as they were, and DbError is thrown.
     int updateBatch();

@@ -15,6 +15,8 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -269,9 +271,23 @@ private:
     }
 };
 
+// A work window under the one on top of a tabbed work area is not seen.
+bool coveredInWorkArea(QWidget *w)
+{
+    auto *sub = qobject_cast<QMdiSubWindow *>(w);
+    QMdiArea *area = sub ? sub->mdiArea() : nullptr;
+    if (!area || area->viewMode() != QMdiArea::TabbedView)
+        return false;
+    const QObjectList siblings = w->parentWidget()->children();
+    for (qsizetype i = siblings.size() - 1; i >= 0; --i)
+        if (auto *other = qobject_cast<QMdiSubWindow *>(siblings[i]); other && other->isVisible())
+            return other != w;
+    return false;
+}
+
 void collect(Dump &dump, QWidget *w)
 {
-    if (!w->isVisible())
+    if (!w->isVisible() || coveredInWorkArea(w))
         return;
     dump.widget(w);
     for (QObject *child : w->children())

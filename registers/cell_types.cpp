@@ -1,4 +1,8 @@
 #include "registers/cell_types.h"
+#include "platform/money.h"
+#include "platform/numtext.h"
+
+#include <QLocale>
 
 namespace tw::registers {
 
@@ -35,6 +39,22 @@ int decimalsOfFormat(const QString &format)
 {
     const qsizetype dot = format.indexOf(QLatin1Char('.'));
     return dot < 0 ? 0 : int(format.size() - dot - 1);
+}
+
+QString numberCellRefusal(const CellSpec &spec, const QString &text)
+{
+    if (spec.kind != CellKind::Number || spec.minimum >= spec.maximum)
+        return {};
+    const std::optional<double> n = num::toNumber(text);
+    if (!n)
+        return {};
+    if (*n >= spec.minimum && *n <= spec.maximum && (spec.decimals > 2 || !Money::outOfRange(text)))
+        return {};
+    const auto bound = [&](double v) {
+        return QLocale::c().toString(v, 'f', spec.decimals);
+    };
+    return QStringLiteral("数值“%1”超出范围：这一列的数值在 %2 与 %3 之间。")
+        .arg(text.trimmed(), bound(spec.minimum), bound(spec.maximum));
 }
 
 CellSpec countCell() { return numberCell(kAutoNumberBound, 0, true); }

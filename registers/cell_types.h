@@ -38,6 +38,12 @@ struct CellSpec {
 // labels and text boxes, auto numbers, amounts, then text).
 CellSpec cellSpecFor(const templates::FieldRecord &field);
 
+// Why a number cell refuses a typed or imported text: a number outside the
+// cell's bounds (amounts outside the range the books hold exactly are
+// never clamped); empty when the text is no number (the column's own
+// check tells) or fits.
+QString numberCellRefusal(const CellSpec &spec, const QString &text);
+
 // Decimal places of a custom format: the characters after its first ".".
 int decimalsOfFormat(const QString &format);
 

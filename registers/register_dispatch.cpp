@@ -14,6 +14,8 @@
 #include "platform/grid/grid_report.h"
 #include "platform/layout_fit.h"
 #include "platform/messages.h"
+#include "registers/cell_delegates.h"
+#include "registers/cell_types.h"
 #include "registers/register_exchange.h"
 #include "registers/register_window.h"
 
@@ -409,6 +411,12 @@ void RegisterCommands::importRows()
     form_.view()->endRowEdit();
     form_.model()->setRecordSet(nullptr);
     datatables::RecordSetTarget target(rs, [shown] { return *shown; });
+    // A number column takes what its cells take.
+    target.setCheck([this, &rs](const QString &field, const QString &text) {
+        const int c = rs.columnIndex(field);
+        const auto *d = c >= 0 ? dynamic_cast<const CellDelegate *>(form_.view()->itemDelegateForColumn(c)) : nullptr;
+        return d && d->spec().kind == CellKind::Number ? numberCellRefusal(d->spec(), text) : QString();
+    });
     {
         datatables::FrmImport dialog(datatables::kActRegister, &target, &form_);
         dialog.setTargetColumns(names);

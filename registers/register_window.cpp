@@ -1,4 +1,5 @@
 #include "registers/register_window.h"
+#include "platform/busy_retry.h"
 #include "registers/summary_dialog.h"
 
 #include "core/bill_accounts.h"
@@ -422,8 +423,8 @@ bool RegisterForm::writeBatch()
     // record set first.
     view_->setFocus();
     try {
-        if (rs_.isOpen())
-            rs_.updateBatch();
+        if (rs_.isOpen() && !db::retryWhileBusy([this] { rs_.updateBatch(); }, this))
+            return false;
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
         return false;

@@ -3,6 +3,7 @@
 #include "core/modal.h"
 #include "platform/layout_fit.h"
 #include "platform/messages.h"
+#include "registers/cell_delegates.h"
 #include "registers/dialog_grid.h"
 #include "registers/register_window.h"
 
@@ -192,9 +193,12 @@ SummarySource summarySourceOf(RegisterForm &form)
     SummarySource s;
     db::RecordSet &rs = form.recordSet();
     if (rs.isOpen())
-        for (int c : form.displayColumns())
-            s.columns.push_back({rs.columnName(c), form.view()->isColumnHidden(c),
-                                 rs.columnType(c) == db::ColumnType::Double});
+        for (int c : form.displayColumns()) {
+            const auto *cell = dynamic_cast<const CellDelegate *>(form.view()->itemDelegateForColumn(c));
+            const bool number = rs.columnType(c) == db::ColumnType::Double;
+            const int decimals = cell && cell->spec().kind == CellKind::Number ? cell->spec().decimals : 2;
+            s.columns.push_back({rs.columnName(c), form.view()->isColumnHidden(c), number, decimals});
+        }
     s.selection = form.query().ordered();
     return s;
 }

@@ -1,6 +1,8 @@
 #include "registers/summary_query.h"
 #include "platform/db.h"
 
+#include <algorithm>
+
 namespace tw::registers {
 
 Aggregate aggregateFromText(const QString &text)
@@ -44,7 +46,7 @@ SummaryList summaryListOf(const SummarySource &source)
     SummaryList list;
     for (const SummaryColumn &c : source.columns)
         if (!c.hidden)
-            list.rows.push_back({c.header, c.number, false, QString()});
+            list.rows.push_back({c.header, c.number, false, QString(), c.decimals});
     return list;
 }
 
@@ -55,10 +57,13 @@ SummaryQuery BuildSummaryQuery(const std::vector<SummaryRow> &rows, const SqlTex
     QString groupColumn;
     for (const SummaryRow &r : rows) {
         const Aggregate a = aggregateFromText(r.choice);
-        if (a != Aggregate::None) {
-            const QString fn = a == Aggregate::Sum ? QStringLiteral("SUM") : QStringLiteral("COUNT");
-            items << QStringLiteral("%1(%2) AS %3").arg(fn, db::quoteIdent(r.column),
-                                                         db::quoteIdent(r.column + QLatin1Char('_') + r.choice));
+        if (a == Aggregate::Sum) {
+            const QString places = r.decimals > 2 ? QStringLiteral(", %1").arg(std::min(r.decimals, 6)) : QString();
+            items << QStringLiteral("money_sum(%1%2) AS %3")
+                         .arg(db::quoteIdent(r.column), places, db::quoteIdent(r.column + QLatin1Char('_') + r.choice));
+        } else if (a == Aggregate::Count) {
+            items << QStringLiteral("COUNT(%1) AS %2").arg(db::quoteIdent(r.column),
+                                                            db::quoteIdent(r.column + QLatin1Char('_') + r.choice));
         }
         if (r.group)
             groupColumn = r.column;

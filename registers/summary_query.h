@@ -28,6 +28,7 @@ struct SummaryRow {
     bool number = false; // a number column of the register (double)
     bool group = false;
     QString choice;      // the drop-down's text: "", "<无>", "合计" or "统计"
+    int decimals = 2;    // of the number column's cells: the places 合计 adds exactly
 };
 
 // The dialog's list: one row per shown column, in the grid's order.
@@ -50,6 +51,7 @@ struct SummaryColumn {
     QString header;
     bool hidden = false;
     bool number = false;
+    int decimals = 2; // shown decimals of a number column
 };
 struct SummarySource {
     std::vector<SummaryColumn> columns;
@@ -65,7 +67,10 @@ struct SummaryQuery {
     bool ok() const { return message.isEmpty(); }
 };
 
-// SUM("c") AS "c_合计" / COUNT("c") AS "c_统计" per row in list order, the
+// 合计 adds the amounts exactly, in whole cents (money_sum, as the cashier's
+// books do; a column of more decimals in units of its last place), where a
+// SUM of the stored doubles drifts.
+// money_sum("c") AS "c_合计" / COUNT("c") AS "c_统计" per row in list order, the
 // group column first: "SELECT F FROM (S)"; grouped, the grouped part and a
 // totals row "UNION ALL SELECT F' FROM (S)" with the group column Null. A
 // group without any aggregate gives "SELECT G FROM (S) GROUP BY G" alone.

@@ -6,7 +6,7 @@ if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
   cmake ninja-build g++ pkg-config \
-  qt6-base-dev qt6-translations-l10n libgl-dev libssl-dev libsqlite3-dev libzint-dev libfreexl-dev zlib1g-dev \
+  qt6-base-dev qt6-translations-l10n libgl-dev libssl-dev libsqlite3-dev libzint-dev zlib1g-dev \
   fonts-noto-cjk fonts-liberation2 fonts-dejavu-core \
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev \
   poppler-utils zbar-tools xauth >/dev/null
@@ -14,5 +14,5 @@ $SUDO apt-get install -y -qq --no-install-recommends \
 # window and screen readers, and their driver.
 if [ "${1:-}" = "--tests" ]; then
   $SUDO apt-get install -y -qq --no-install-recommends \
-    xvfb openbox xdotool x11-utils imagemagick python3 >/dev/null
+    xvfb openbox xdotool x11-utils x11-xserver-utils imagemagick python3 cups-daemon cups-client >/dev/null
 fi

@@ -4,6 +4,7 @@
 #include "templates/registertables.h"
 #include "templates/templaterecord.h"
 
+#include <climits>
 #include <QHash>
 #include <QSet>
 #include <cmath>
@@ -44,7 +45,8 @@ QVariantList values(const FieldRecord &f)
 FieldRecord fromRow(const QVariantList &r)
 {
     auto v = [&](FieldColumn c) -> const QVariant & { return r.at(int(c)); };
-    auto i = [&](FieldColumn c) { return int(db::toInt(v(c))); };
+    // Whole-number columns are ints: a stored value past that range is held to it.
+    auto i = [&](FieldColumn c) { return db::toInt(v(c), INT_MIN, INT_MAX); };
     auto t = [&](FieldColumn c) { return db::toText(v(c)); };
     auto b = [&](FieldColumn c) { return db::toBool(v(c)); };
     auto d = [&](FieldColumn c) { return db::toDouble(v(c)); };
@@ -105,7 +107,7 @@ int nextNumber(db::Connection &c, const QString &templateName, FieldColumn colum
                                       .arg(db::q(fieldColumn(column)), db::q(kFieldTable),
                                            db::q(fieldColumn(FieldColumn::Template))),
                                   {templateName});
-    return max.isNull() ? 0 : int(db::toInt(max)) + 1;
+    return max.isNull() ? 0 : db::toInt(max, INT_MIN, INT_MAX - 1) + 1;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "templates/online_library.h"
+#include "platform/net_errors.h"
 #include "platform/settings.h"
 
 #include <QDate>
@@ -10,6 +11,8 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <utility>
 
 namespace tw::templates::online {
 
@@ -140,6 +143,55 @@ QString importDownloadedPackage(db::Connection &c, const QString &path, const QS
 
 // ---- the client ----------------------------------------------------------------
 
+namespace {
+// The reason a reply was refused, kept on the reply until it finishes.
+const char *const kRefusal = "twRefusal";
+
+QString refusalOf(const QNetworkReply *reply) { return reply->property(kRefusal).toString(); }
+
+void refuse(QNetworkReply *reply, const QString &why)
+{
+    if (refusalOf(reply).isEmpty())
+        reply->setProperty(kRefusal, why);
+    reply->abort();
+}
+
+// The length a reply announces, -1 when it gives none.
+qint64 announcedLength(const QNetworkReply *reply)
+{
+    const QVariant len = reply->header(QNetworkRequest::ContentLengthHeader);
+    bool ok = false;
+    const qint64 n = len.toLongLong(&ok);
+    return len.isValid() && ok && n >= 0 ? n : -1;
+}
+
+// A failure in words: the refusal, else the network's error.
+QString failureText(const QNetworkReply *reply)
+{
+    const QString refusal = refusalOf(reply);
+    return refusal.isEmpty() ? net::errorText(*reply) : refusal;
+}
+} // namespace
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes >= (qint64(1) << 20) && bytes % (qint64(1) << 20) == 0)
+        return QStringLiteral("%1 MB").arg(bytes >> 20);
+    if (bytes >= 1024)
+        return QStringLiteral("%1 KB").arg(bytes / 1024);
+    return QStringLiteral("%1 字节").arg(bytes);
+}
+
+QString timeoutText(int ms)
+{
+    return QStringLiteral("云端模板服务器在 %1 秒内没有完成回复，已停止等待。").arg((ms + 999) / 1000);
+}
+
+QString tooLargeText(const QString &what, qint64 limit)
+{
+    return QStringLiteral("%1超过 %2，已拒收。").arg(what, sizeText(limit));
+}
+
 LibraryClient::LibraryClient(const QString &server, QObject *parent)
     : QObject(parent), server_(server), net_(new QNetworkAccessManager(this))
 {
@@ -156,6 +208,27 @@ void LibraryClient::abortAll()
     dropReply(picture_, this);
 }
 
+void LibraryClient::guard(QNetworkReply *reply, int ms, qint64 maxBytes, const QString &what)
+{
+    QTimer::singleShot(ms, reply, [reply, ms] { refuse(reply, timeoutText(ms)); });
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, what] {
+        if (announcedLength(reply) > maxBytes)
+            refuse(reply, tooLargeText(what, maxBytes));
+    });
+}
+
+bool LibraryClient::collect(QNetworkReply *reply, QByteArray &body, qint64 maxBytes, const QString &what)
+{
+    if (!refusalOf(reply).isEmpty())
+        return false;
+    if (body.size() + reply->bytesAvailable() > maxBytes) {
+        refuse(reply, tooLargeText(what, maxBytes));
+        return false;
+    }
+    body += reply->readAll();
+    return true;
+}
+
 bool LibraryClient::fetchPicture(const QString &pictureAddress)
 {
     const QUrl url(pictureAddress);
@@ -164,14 +237,22 @@ bool LibraryClient::fetchPicture(const QString &pictureAddress)
     dropReply(picture_, this);
     QNetworkReply *reply = net_->get(QNetworkRequest(url));
     picture_ = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    pictureBody_.clear();
+    const QString what = QStringLiteral("背景图片");
+    guard(reply, limits_.pictureMs, limits_.pictureBytes, what);
+    connect(reply, &QNetworkReply::readyRead, this,
+            [this, reply, what] { collect(reply, pictureBody_, limits_.pictureBytes, what); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, what] {
         picture_ = nullptr;
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            emit pictureFailed();
+        if (reply->error() == QNetworkReply::NoError)
+            collect(reply, pictureBody_, limits_.pictureBytes, what);
+        QByteArray body = std::exchange(pictureBody_, {});
+        if (reply->error() != QNetworkReply::NoError || !refusalOf(reply).isEmpty()) {
+            emit pictureFailed(failureText(reply));
             return;
         }
-        emit pictureReady(reply->readAll());
+        emit pictureReady(body);
     });
     return true;
 }
@@ -187,14 +268,22 @@ bool LibraryClient::search(const QString &findText, bool utf8)
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     QNetworkReply *reply = net_->post(request, searchBody(findText, utf8));
     search_ = reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    searchBody_.clear();
+    const QString what = QStringLiteral("云端模板服务器的回复");
+    guard(reply, limits_.searchMs, limits_.replyBytes, what);
+    connect(reply, &QNetworkReply::readyRead, this,
+            [this, reply, what] { collect(reply, searchBody_, limits_.replyBytes, what); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, what] {
         search_ = nullptr;
         reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            emit searchFailed();
+        if (reply->error() == QNetworkReply::NoError)
+            collect(reply, searchBody_, limits_.replyBytes, what);
+        const QByteArray body = std::exchange(searchBody_, {});
+        if (reply->error() != QNetworkReply::NoError || !refusalOf(reply).isEmpty()) {
+            emit searchFailed(failureText(reply), !refusalOf(reply).isEmpty());
             return;
         }
-        emit searchFinished(parseSearchReply(decodeReply(reply->readAll())));
+        emit searchFinished(parseSearchReply(decodeReply(body)));
     });
     return true;
 }
@@ -219,12 +308,13 @@ bool LibraryClient::download(const QString &pictureAddress)
     length_ = -1;
     written_ = 0;
     pending_.clear();
-    QNetworkReply *reply = net_->get(QNetworkRequest(url));
+    QNetworkRequest request(url);
+    // The package must arrive as served, so that its length counts its bytes.
+    request.setRawHeader("Accept-Encoding", "identity");
+    QNetworkReply *reply = net_->get(request);
     download_ = reply;
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        const QVariant len = reply->header(QNetworkRequest::ContentLengthHeader);
-        length_ = len.isValid() ? len.toLongLong() : -1;
-    });
+    guard(reply, limits_.downloadMs, limits_.packageBytes, QStringLiteral("模板文件"));
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] { length_ = announcedLength(reply); });
     connect(reply, &QNetworkReply::readyRead, this, [this] { readChunks(false); });
     connect(reply, &QNetworkReply::finished, this, [this] { finishDownload(); });
     return true;
@@ -232,14 +322,19 @@ bool LibraryClient::download(const QString &pictureAddress)
 
 void LibraryClient::readChunks(bool final)
 {
-    if (!download_)
+    QNetworkReply *reply = download_;
+    if (!reply || !refusalOf(reply).isEmpty())
         return;
-    pending_ += download_->readAll();
+    if (written_ + pending_.size() + reply->bytesAvailable() > limits_.packageBytes) {
+        refuse(reply, tooLargeText(QStringLiteral("模板文件"), limits_.packageBytes));
+        return;
+    }
+    pending_ += reply->readAll();
     while (pending_.size() >= kChunk || (final && !pending_.isEmpty())) {
         const QByteArray chunk = pending_.left(kChunk);
         pending_.remove(0, chunk.size());
         if (file_->write(chunk) != chunk.size()) {
-            download_->abort();
+            refuse(reply, QStringLiteral("无法写入下载的模板文件：%1").arg(file_->errorString()));
             return;
         }
         written_ += chunk.size();
@@ -257,12 +352,25 @@ void LibraryClient::finishDownload()
         readChunks(true);
     download_ = nullptr;
     reply->deleteLater();
-    const bool complete = networkOk && file_ && file_->flush() && (length_ < 0 || written_ == length_) && written_ > 0;
+    QString refusal = refusalOf(reply);
+    // A body whose end the protocol marks: a length, or chunks that end.
+    const bool framed = length_ >= 0 || reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
+    if (refusal.isEmpty() && networkOk) {
+        if (!framed)
+            refusal = QStringLiteral("服务器没有给出模板文件的长度，无法确认文件完整，没有导入。");
+        else if (length_ >= 0 && written_ != length_)
+            refusal = QStringLiteral("模板文件没有下载完整（收到 %1 字节，应为 %2 字节），没有导入。")
+                          .arg(written_)
+                          .arg(length_);
+        else if (written_ == 0)
+            refusal = QStringLiteral("服务器送来的模板文件是空的，没有导入。");
+    }
+    const bool complete = networkOk && refusal.isEmpty() && file_ && file_->flush();
     if (file_)
         file_->close();
     if (!complete) {
         endDownload();
-        emit downloadFailed();
+        emit downloadFailed(refusal.isEmpty() ? net::errorText(*reply) : refusal, !refusal.isEmpty());
         return;
     }
     const QString path = file_->fileName();

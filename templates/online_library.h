@@ -74,14 +74,38 @@ QString progressText(qint64 written, qint64 length);
 QString importDownloadedPackage(db::Connection &c, const QString &path, const QString &folder,
                                 const DeleteTemplate &deleteTemplate = {}, QWidget *parent = nullptr);
 
+// What a request may take: each has an overall deadline (a server that
+// stalls or trickles a byte now and then is given up), and replies,
+// packages and pictures have a largest size (a reply that says or turns
+// out to be larger is refused as soon as that shows).
+struct Limits {
+    int searchMs = 30'000;
+    int downloadMs = 10 * 60'000;
+    int pictureMs = 60'000;
+    qint64 replyBytes = qint64(4) << 20;
+    qint64 packageBytes = qint64(64) << 20;
+    qint64 pictureBytes = qint64(20) << 20;
+};
+
+// Texts of the refusals (the failure signals carry them).
+QString timeoutText(int ms);
+QString tooLargeText(const QString &what, qint64 limit);
+// "1 MB", "64 MB", "512 KB".
+QString sizeText(qint64 bytes);
+
 // Sends searches and downloads packages. A download goes to "Tmp.T13" in a
 // temporary folder of its own; packageReady() hands out its path, and the
-// file and folder are removed as soon as the receivers return.
+// file and folder are removed as soon as the receivers return. A package
+// is handed out only when it arrived whole: its length was given (or its
+// chunks ended the body) and every byte of it came.
 class LibraryClient : public QObject {
     Q_OBJECT
 public:
     explicit LibraryClient(const QString &server, QObject *parent = nullptr);
     ~LibraryClient() override;
+
+    void setLimits(const Limits &limits) { limits_ = limits; }
+    const Limits &limits() const { return limits_; }
 
     // False when a search is still running or no server is set.
     bool search(const QString &findText, bool utf8);
@@ -100,19 +124,30 @@ public:
 
 signals:
     void searchFinished(const tw::templates::online::SearchReply &reply);
-    void searchFailed();
+    // refused: a reply the client would not take (too large, past its
+    // deadline), said in why; otherwise the network failed (why in words).
+    void searchFailed(const QString &why, bool refused);
     void downloadProgress(const QString &text);
-    void downloadFailed();
+    // refused: a package the client would not take (too large, no length,
+    // incomplete, past its deadline), said in why; otherwise the network
+    // failed (why in words).
+    void downloadFailed(const QString &why, bool refused);
     void packageReady(const QString &path);
     void pictureReady(const QByteArray &data);
-    void pictureFailed();
+    void pictureFailed(const QString &why);
 
 private:
     void readChunks(bool final);
     void finishDownload();
     void endDownload();
+    // Arms the reply's deadline and its size limit (checked against the
+    // length it announces); a refusal aborts it with its reason.
+    void guard(QNetworkReply *reply, int ms, qint64 maxBytes, const QString &what);
+    // Reads what arrived into body; false (the reply refused) past maxBytes.
+    bool collect(QNetworkReply *reply, QByteArray &body, qint64 maxBytes, const QString &what);
 
     QString server_;
+    Limits limits_;
     QNetworkAccessManager *net_;
     QPointer<QNetworkReply> search_;
     QPointer<QNetworkReply> download_;
@@ -122,6 +157,8 @@ private:
     qint64 length_ = -1;
     qint64 written_ = 0;
     QByteArray pending_;
+    QByteArray searchBody_;
+    QByteArray pictureBody_;
 };
 
 } // namespace tw::templates::online

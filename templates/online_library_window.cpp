@@ -56,6 +56,7 @@ LibraryWindow::LibraryWindow(Setup setup, QWidget *parent) : QDialog(parent), se
     picture_ = new QLabel(this);
     picture_->setObjectName(QStringLiteral("WebBrowser1"));
     picture_->setAlignment(Qt::AlignCenter);
+    picture_->setWordWrap(true);
     picture_->hide();
 
     progress_ = new QProgressBar(this);
@@ -87,14 +88,20 @@ LibraryWindow::LibraryWindow(Setup setup, QWidget *parent) : QDialog(parent), se
 
     client_ = new LibraryClient(setup_.server, this);
     connect(client_, &LibraryClient::searchFinished, this, &LibraryWindow::showReply);
-    connect(client_, &LibraryClient::searchFailed, this,
-            [this] { ui::msgBox(kMsgNetworkError, ui::Buttons::OK, ui::Icon::None, ui::kAppTitle, this); });
+    connect(client_, &LibraryClient::searchFailed, this, [this](const QString &why, bool refused) {
+        // A reply given up (too slow, too large) says so; a network failure
+        // is the network error.
+        ui::msgBox(refused ? why : kMsgNetworkError, ui::Buttons::OK, ui::Icon::None, ui::kAppTitle, this);
+    });
     connect(client_, &LibraryClient::downloadProgress, this, [this](const QString &text) {
         setDownloadCell(downloadRow_, text, kClickedColour);
     });
-    connect(client_, &LibraryClient::downloadFailed, this, [this] {
-        // The cell stays red with the text it had before the click.
+    connect(client_, &LibraryClient::downloadFailed, this, [this](const QString &why, bool refused) {
+        // The cell stays red with the text it had before the click; a
+        // package the client refused is said so (nothing was imported).
         setDownloadCell(downloadRow_, downloadWas_, kClickedColour);
+        if (refused)
+            ui::warn(why, this);
     });
     connect(client_, &LibraryClient::packageReady, this, [this](const QString &path) {
         setDownloadCell(downloadRow_, importDownloadedPackage(conn_, path, setup_.folder, setup_.deleteTemplate, this),
@@ -107,6 +114,7 @@ LibraryWindow::LibraryWindow(Setup setup, QWidget *parent) : QDialog(parent), se
             pixmap = pixmap.scaled(picture_->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         picture_->setPixmap(pixmap);
     });
+    connect(client_, &LibraryClient::pictureFailed, this, [this](const QString &why) { picture_->setText(why); });
 }
 
 LibraryWindow::~LibraryWindow() = default;

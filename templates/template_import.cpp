@@ -1,11 +1,14 @@
 #include "templates/template_import.h"
 #include "platform/messages.h"
+#include "platform/numtext.h"
 #include "templates/fieldrecord.h"
 #include "templates/template_package.h"
 #include "templates/templaterecord.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
+#include <optional>
 
 namespace tw::templates {
 
@@ -60,6 +63,73 @@ std::vector<PackageRow> readRows(db::Connection &p, const QString &table)
 }
 
 QString mt(int i) { return QStringLiteral("MT%1").arg(i); }
+
+// The range a number column of a package may hold, by what it means.
+struct NumberRange {
+    QString column;
+    double lowest;
+    double highest;
+};
+
+const std::vector<NumberRange> &fieldNumberRanges()
+{
+    // Positions and sizes on the page are 16-bit (pixels), print places
+    // millimetres, colours 32-bit, orders and choices ints.
+    constexpr double kInt = 2147483647.0;
+    static const std::vector<NumberRange> ranges = [] {
+        std::vector<NumberRange> r;
+        for (FieldColumn c : {FieldColumn::Left, FieldColumn::Top, FieldColumn::Width, FieldColumn::Height,
+                              FieldColumn::ColumnWidth})
+            r.push_back({fieldColumn(c), -32768, 32767});
+        for (FieldColumn c : {FieldColumn::PrintWidth, FieldColumn::PrintHeight, FieldColumn::PrintTop,
+                              FieldColumn::PrintLeft})
+            r.push_back({fieldColumn(c), -100000, 100000});
+        for (FieldColumn c : {FieldColumn::ForeColor, FieldColumn::BorderColor, FieldColumn::BackColor,
+                              FieldColumn::FocusColor, FieldColumn::PrintFontColor})
+            r.push_back({fieldColumn(c), -kInt - 1, 4294967295.0});
+        for (FieldColumn c : {FieldColumn::BackStyle, FieldColumn::PrintTextControl, FieldColumn::PrintTextDirection,
+                              FieldColumn::Tab, FieldColumn::ZOrder, FieldColumn::RegisterOrder})
+            r.push_back({fieldColumn(c), -kInt - 1, kInt});
+        return r;
+    }();
+    return ranges;
+}
+
+const std::vector<NumberRange> &templateNumberRanges()
+{
+    static const std::vector<NumberRange> ranges = {
+        {templateColumn(TemplateColumn::PixelWidth), 0, 32767},
+        {templateColumn(TemplateColumn::PixelHeight), 0, 32767},
+        {templateColumn(TemplateColumn::PageWidth), 0, 100000},
+        {templateColumn(TemplateColumn::PageHeight), 0, 100000},
+        {templateColumn(TemplateColumn::OffsetRight), -100000, 100000},
+        {templateColumn(TemplateColumn::OffsetDown), -100000, 100000},
+        {templateColumn(TemplateColumn::FrozenColumns), -32768, 32767},
+        {templateColumn(TemplateColumn::RowHeight), -32768, 32767},
+        {templateColumn(TemplateColumn::BackColor), -2147483648.0, 4294967295.0},
+    };
+    return ranges;
+}
+
+// Refuses a row holding a number its column cannot mean (a width of 1e308,
+// not a number): such a package is damaged, and nothing of it is written.
+void checkNumbers(const PackageRow &row, const std::vector<NumberRange> &ranges, const QString &what)
+{
+    for (const NumberRange &r : ranges) {
+        if (!row.has(r.column))
+            continue;
+        const QVariant v = row.value(r.column);
+        std::optional<double> n;
+        if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+            n = v.toDouble();
+        else if (v.typeId() == QMetaType::QString)
+            n = num::toNumber(v.toString());
+        if (n && (!std::isfinite(*n) || *n < r.lowest || *n > r.highest))
+            throw db::DbError(QStringLiteral("模板文件已损坏：%1的“%2”为 %3，超出了它能有的范围（%4 至 %5），没有导入。")
+                                  .arg(what, r.column, db::toText(v), QString::number(r.lowest, 'f', 0),
+                                       QString::number(r.highest, 'f', 0)));
+    }
+}
 
 // The old value, which must not be Null.
 QVariant needed(const PackageRow &old, const QString &column)
@@ -312,7 +382,13 @@ TemplatePackage readTemplatePackage(const QString &path, PackageLayout layout)
     if (!problem.isEmpty())
         throw db::NameError(problem);
 
+    checkNumbers(p.templateRow, templateNumberRanges(), QStringLiteral("模板“%1”").arg(p.name));
+
     p.fieldRows = readRows(pkg, kPackageFieldTable);
+    const QString nameColumn = fieldColumn(FieldColumn::Name);
+    for (const PackageRow &field : p.fieldRows)
+        checkNumbers(field, fieldNumberRanges(),
+                     QStringLiteral("控件“%1”").arg(field.has(nameColumn) ? db::toText(field.value(nameColumn)) : QString()));
     p.registerColumns = pkg.columns(kPackageRegisterTable);
     for (const db::ColumnInfo &info : p.registerColumns)
         db::quoteIdent(info.name); // every column name must be usable

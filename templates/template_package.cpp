@@ -1,4 +1,5 @@
 #include "templates/template_package.h"
+#include "platform/db_file.h"
 #include "platform/db.h"
 #include "templates/fieldrecord.h"
 #include "templates/templaterecord.h"
@@ -93,16 +94,7 @@ int removeStalePackageTemporaries(const QString &folder, const QDateTime &olderT
     static const QRegularExpression ours(QStringLiteral("^\\..+\\.%1\\.[A-Za-z0-9]{6}(-journal)?$")
                                              .arg(kPackageExtension),
                                          QRegularExpression::CaseInsensitiveOption);
-    int removed = 0;
-    const QFileInfoList entries =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &f : entries) {
-        if (!ours.match(f.fileName()).hasMatch() || f.lastModified() >= olderThan)
-            continue;
-        if (QFile::remove(f.absoluteFilePath()))
-            ++removed;
-    }
-    return removed;
+    return db::removeStaleFiles(folder, ours, olderThan);
 }
 
 void writeTemplatePackage(db::Connection &accountSet, const QString &templateName, const QString &path)

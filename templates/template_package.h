@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db_file.h"
+
 #include <QString>
 
 class QDateTime;
@@ -41,7 +43,7 @@ void writeTemplatePackage(db::Connection &accountSet, const QString &templateNam
 
 // Temporary package files older than this are taken as left by a killed
 // export.
-inline constexpr int kStaleTemporarySeconds = 10 * 60;
+inline constexpr int kStaleTemporarySeconds = db::kStaleScratchSeconds;
 // Removes from `folder` the temporary package files of our own naming
 // (".<name>.T13.XXXXXX" and their "-journal") last changed before
 // `olderThan`. Returns how many were removed.

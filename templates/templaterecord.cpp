@@ -1,5 +1,6 @@
 #include "templates/templaterecord.h"
 #include "platform/db.h"
+#include <climits>
 
 namespace tw::templates {
 
@@ -45,8 +46,8 @@ TemplateRecord fromRow(const QVariantList &r)
     t.backColor = db::toInt(v(C::BackColor));
     t.pageWidth = db::toDouble(v(C::PageWidth));
     t.pageHeight = db::toDouble(v(C::PageHeight));
-    t.pixelWidth = int(db::toInt(v(C::PixelWidth)));
-    t.pixelHeight = int(db::toInt(v(C::PixelHeight)));
+    t.pixelWidth = db::toInt(v(C::PixelWidth), INT_MIN, INT_MAX);
+    t.pixelHeight = db::toInt(v(C::PixelHeight), INT_MIN, INT_MAX);
     t.offsetRight = db::toDouble(v(C::OffsetRight));
     t.offsetDown = db::toDouble(v(C::OffsetDown));
     t.landscape = db::toBool(v(C::Landscape));
@@ -55,7 +56,7 @@ TemplateRecord fromRow(const QVariantList &r)
     t.paperFeed = db::toText(v(C::PaperFeed));
     t.formula = db::toText(v(C::Formula));
     t.script = db::toText(v(C::Script));
-    t.frozenColumns = int(db::toInt(v(C::FrozenColumns)));
+    t.frozenColumns = db::toInt(v(C::FrozenColumns), INT_MIN, INT_MAX);
     t.rowHeight = db::toDouble(v(C::RowHeight));
     t.version = db::toText(v(C::Version));
     return t;

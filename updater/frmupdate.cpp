@@ -1,5 +1,6 @@
 #include "updater/frmupdate.h"
 
+#include "platform/db_file.h"
 #include "platform/instance.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
@@ -20,6 +21,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <climits>
 
@@ -88,12 +90,18 @@ QPixmap sidePicture()
     return pm;
 }
 
-std::optional<qint64> firstProcessNamed(const QString &name)
+std::optional<qint64> firstProcessRunning(const QString &program)
 {
-    const QList<qint64> pids = instance::processesNamed(name);
+    const QList<qint64> pids = instance::processesRunning(program);
     if (pids.isEmpty())
         return std::nullopt;
     return pids.front();
+}
+
+bool httpAllowed()
+{
+    const QString v = settings::value(kAllowHttpSetting).toString().trimmed();
+    return v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || v == QLatin1String("1");
 }
 
 const QString kProgramUnchanged = QStringLiteral("\nTallworks主程序没有改变。");
@@ -112,7 +120,13 @@ QUrl serverAddress(QString *problem)
     const QUrl url(text, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        *problem = QStringLiteral("升级服务器的地址“%1”无效：应为 http:// 或 https:// 开头的地址。").arg(text);
+        *problem = QStringLiteral("升级服务器的地址“%1”无效：应为 https:// 开头的地址。").arg(text);
+        return {};
+    }
+    if (scheme == QLatin1String("http") && !httpAllowed()) {
+        *problem = QStringLiteral("升级服务器的地址“%1”不是加密的 https 地址：以 http 下载的程序可能在途中被篡改，"
+                                  "没有连接。\n如确需使用 http，请在设置文件“%2”的 [Updater] 一节写入 AllowHttp=true。")
+                       .arg(text, settings::filePath());
         return {};
     }
     QUrl base;
@@ -130,7 +144,7 @@ FrmUpdate::FrmUpdate(UpdaterEnvironment env, QWidget *parent)
     if (env_.programDir.isEmpty())
         env_.programDir = paths::programDir();
     if (!env_.findProcess)
-        env_.findProcess = firstProcessNamed;
+        env_.findProcess = firstProcessRunning;
     if (!env_.terminate)
         env_.terminate = [](qint64 pid) { return instance::terminateProcess(pid); };
     if (!env_.startProgram)
@@ -198,6 +212,12 @@ void FrmUpdate::buildDesign()
     silver.setColor(QPalette::Window, QColor(192, 192, 192));
     Line1->setPalette(silver);
 
+    LblInsecure = new QLabel(kInsecureNote, this);
+    place(LblInsecure, 120, 5100, 5520, 480);
+    LblInsecure->setWordWrap(true);
+    setTextColour(LblInsecure, QColor(192, 0, 0));
+    LblInsecure->hide();
+
     BtnOK = new QPushButton(QStringLiteral("开始升级"), this);
     place(BtnOK, 5760, 5160, 1185, 360);
     BtnOK->setEnabled(false);
@@ -221,6 +241,9 @@ void FrmUpdate::LoadUpdateWindow()
     if (!icon.isNull() && !icon.availableSizes().isEmpty())
         setWindowIcon(icon);
 
+    // What a killed run left: a half download, a half notice.
+    db::removeStaleFiles(files_.dir, QRegularExpression(QStringLiteral("^(Tallworks_Tmp|LastUpdateMsg\\.txt)$")));
+
     TransferMode = 1;
     QString problem;
     server_ = serverAddress(&problem);
@@ -229,9 +252,10 @@ void FrmUpdate::LoadUpdateWindow()
         finish();
         return;
     }
+    LblInsecure->setVisible(server_.scheme() == QLatin1String("http"));
     QUrl url = server_;
     url.setPath(kNoticePath);
-    transfer_->start(url, files_.notice());
+    transfer_->start(url, files_.notice(), env_.noticeMaxBytes, env_.noticeDeadlineMs);
 }
 
 void FrmUpdate::onReceivingStarted(qint64 total)
@@ -320,19 +344,19 @@ void FrmUpdate::StartUpdate()
     // A second click while the program downloads starts nothing.
     if (downloading_ || Cancelled || ended_ || transfer_->running())
         return;
-    CloseRunningProgram(QStringLiteral("Tallworks"));
+    CloseRunningProgram(files_.mainProgram());
     if (Cancelled)
         return;
     TransferMode = 2;
     downloading_ = true;
     QUrl url = server_;
     url.setPath(kProgramPath);
-    transfer_->start(url, files_.download());
+    transfer_->start(url, files_.download(), env_.programMaxBytes, env_.programDeadlineMs);
 }
 
-void FrmUpdate::CloseRunningProgram(const QString &exeName)
+void FrmUpdate::CloseRunningProgram(const QString &program)
 {
-    const std::optional<qint64> pid = env_.findProcess(exeName);
+    const std::optional<qint64> pid = env_.findProcess(program);
     if (!pid)
         return;
     const ui::Answer a = ui::msgBox(QStringLiteral("Kestrun必须关闭正在运行的Tallisk软件，是否继续？"), ui::Buttons::YesNo,

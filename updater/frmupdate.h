@@ -23,22 +23,33 @@ class Transfer;
 // real ones; tests replace them.
 struct UpdaterEnvironment {
     QString programDir;                                   // empty: the folder of this executable
-    std::function<std::optional<qint64>(const QString &)> findProcess; // first running process of that name
+    // The first running process of this user whose executable is that file
+    // (the main program of this folder, not one elsewhere or of another user).
+    std::function<std::optional<qint64>(const QString &program)> findProcess;
     std::function<bool(qint64)> terminate;                  // SIGTERM, then SIGKILL
     std::function<bool(const QString &)> startProgram;      // detached, no arguments
-    int transferTimeoutMs = 30000;
+    int transferTimeoutMs = 30000;                          // without any data
+    int noticeDeadlineMs = 60'000;                          // the whole notice
+    int programDeadlineMs = 30 * 60'000;                    // the whole program
+    qint64 noticeMaxBytes = qint64(1) << 20;
+    qint64 programMaxBytes = qint64(512) << 20;
     int trialTimeoutMs = 5000;
 };
 
 // The settings key of the update server's address (scheme, host and port,
 // e.g. "https://updates.example.com:8443").
 inline const QString kServerSetting = QStringLiteral("Updater/Server");
+// "true" lets an http:// server be used (the window then says the
+// connection is not encrypted); otherwise only https:// is.
+inline const QString kAllowHttpSetting = QStringLiteral("Updater/AllowHttp");
+inline const QString kInsecureNote = QStringLiteral("注意：设置允许以不加密的 http 连接升级，下载的程序可能在途中被篡改。");
 inline const QString kNoticePath = QStringLiteral("/updatesoft/Tallisk/LastUpdate2013.txt");
 inline const QString kProgramPath = QStringLiteral("/updatesoft/Tallisk/Tallworks.exe");
 inline const QString kUpdaterTitle = QStringLiteral("Kestrun");
 
-// The update server's base address from the settings; an empty URL (after
-// a message) when it is not set or not an http(s) address.
+// The update server's base address from the settings; an empty URL (the
+// reason in problem) when it is not set, not an http(s) address, or an
+// http address that the setting AllowHttp does not allow.
 QUrl serverAddress(QString *problem);
 
 // The updater's only window: reads the update notice, tells whether the
@@ -64,7 +75,9 @@ public:
     void CancelUpdate();
     // Finds the running main program by name and closes it after asking;
     // declining sets Cancelled and closes the window.
-    void CloseRunningProgram(const QString &exeName);
+    // The running main program is the one whose executable is this folder's
+    // program file, of this user.
+    void CloseRunningProgram(const QString &program);
 
     const ProgramFiles &files() const { return files_; }
     // True once the window has come to its end (closed for good).
@@ -80,6 +93,7 @@ public:
     QLabel *Lbl_Pro;
     QLabel *Lbl_Detail;
     QFrame *Line1;
+    QLabel *LblInsecure; // shown when the server is reached over plain http
     QPushButton *BtnOK;
     QPushButton *BtnCancel;
 

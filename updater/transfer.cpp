@@ -1,8 +1,10 @@
 #include "updater/transfer.h"
+#include "platform/net_errors.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <unistd.h>
 
 namespace tw::updater {
@@ -26,11 +28,12 @@ Transfer::Transfer(QObject *parent) : QObject(parent), manager_(new QNetworkAcce
 
 Transfer::~Transfer() { cleanUp(true); }
 
-void Transfer::start(const QUrl &url, const QString &filePath)
+void Transfer::start(const QUrl &url, const QString &filePath, qint64 maxBytes, int deadlineMs)
 {
     if (running())
         return;
     path_ = filePath;
+    maxBytes_ = maxBytes;
     accepted_ = false;
     total_ = 0;
     written_ = 0;
@@ -40,9 +43,35 @@ void Transfer::start(const QUrl &url, const QString &filePath)
     request.setRawHeader("Accept-Encoding", "identity");
     request.setTransferTimeout(timeoutMs_);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // Each redirect is looked at (onRedirected): only the same server counts.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     reply_ = manager_->get(request);
     connect(reply_, &QNetworkReply::readyRead, this, &Transfer::onReadyRead);
     connect(reply_, &QNetworkReply::finished, this, &Transfer::onFinished);
+    connect(reply_, &QNetworkReply::redirected, this, &Transfer::onRedirected);
+    // A server that trickles a byte now and then never trips the
+    // inactivity timeout: the whole transfer has a deadline too.
+    QTimer::singleShot(deadlineMs, reply_, [this, deadlineMs] {
+        if (running())
+            fail(tr("升级服务器在 %1 秒内没有送完文件，已停止下载。").arg((deadlineMs + 999) / 1000));
+    });
+}
+
+void Transfer::onRedirected(const QUrl &to)
+{
+    if (!reply_)
+        return;
+    const QUrl from = reply_->request().url();
+    const bool sameServer = to.scheme().compare(from.scheme(), Qt::CaseInsensitive) == 0
+                            && to.host().compare(from.host(), Qt::CaseInsensitive) == 0
+                            && to.port(from.scheme() == QLatin1String("https") ? 443 : 80)
+                                   == from.port(from.scheme() == QLatin1String("https") ? 443 : 80);
+    if (!sameServer) {
+        fail(tr("升级服务器要把下载转到别处（%1），没有跟随：只从设置的升级服务器下载。")
+                 .arg(to.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
+        return;
+    }
+    emit reply_->redirectAllowed();
 }
 
 void Transfer::abort() { cleanUp(true); }
@@ -88,6 +117,10 @@ bool Transfer::acceptReply()
     total_ = contentLength(reply_->rawHeader("Content-Length"));
     if (total_ <= 0) {
         fail(tr("升级服务器的回复没有给出文件长度，不能确认文件完整。"));
+        return false;
+    }
+    if (total_ > maxBytes_) {
+        fail(tr("升级服务器声明的文件长度 %1 字节超过了允许的 %2 字节，没有下载。").arg(total_).arg(maxBytes_));
         return false;
     }
     QFile::remove(path_);
@@ -137,7 +170,7 @@ void Transfer::onFinished()
         return;
     }
     if (error != QNetworkReply::NoError && !(accepted_ && written_ < total_)) {
-        fail(tr("无法从升级服务器取得文件：%1").arg(reply_->errorString()));
+        fail(tr("无法从升级服务器取得文件：%1").arg(net::errorText(*reply_)));
         return;
     }
     onReadyRead(); // whatever is still buffered

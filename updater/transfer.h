@@ -9,9 +9,12 @@ class QNetworkReply;
 
 // One GET from the update server, its body written block by block into a
 // file. A reply counts only with a 2xx status, a numeric Content-Length
-// above zero and exactly that many body bytes, all within the inactivity
-// timeout; anything else ends with a message and removes the file, so an
-// error page or a cut-off body is never taken for the file asked for.
+// above zero and no larger than the transfer's limit, and exactly that many
+// body bytes, all within the inactivity timeout and the overall deadline; a
+// redirect is followed only on the same server (scheme, host and port).
+// Anything else ends with a message and removes the file, so an error page,
+// a cut-off body or a file from elsewhere is never taken for the file asked
+// for.
 namespace tw::updater {
 
 class Transfer : public QObject {
@@ -27,8 +30,9 @@ public:
     int timeoutMs() const { return timeoutMs_; }
 
     // Starts the GET of url into filePath (an earlier file of that name is
-    // replaced, never appended to). Does nothing while a request runs.
-    void start(const QUrl &url, const QString &filePath);
+    // replaced, never appended to): at most maxBytes, all of it within
+    // deadlineMs. Does nothing while a request runs.
+    void start(const QUrl &url, const QString &filePath, qint64 maxBytes, int deadlineMs);
     // Stops a running request and removes its file; emits nothing more.
     void abort();
 
@@ -51,6 +55,7 @@ signals:
 private:
     void onReadyRead();
     void onFinished();
+    void onRedirected(const QUrl &to);
     // Accepts the reply's status and length; false (after fail()) otherwise.
     bool acceptReply();
     void fail(const QString &error);
@@ -61,6 +66,7 @@ private:
     QFile file_;
     QString path_;
     int timeoutMs_ = 30000;
+    qint64 maxBytes_ = 0;
     bool accepted_ = false;
     qint64 total_ = 0;
     qint64 written_ = 0;

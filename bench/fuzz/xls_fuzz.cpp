@@ -1,6 +1,8 @@
-// libFuzzer entry point of the workbook reader: each input is the bytes of
-// a file handed to xls::readWorkbookData, which must refuse or read it
-// without a crash or a sanitizer report.
+// libFuzzer entry point of the workbook reader, which must read or refuse
+// any input without a crash, a sanitizer report or memory out of bounds.
+// The first byte chooses what the rest is: odd, the bytes of a whole file;
+// even, a workbook stream that is put into a sound compound file first (so
+// that mutations reach the records instead of the container).
 #include "platform/xls/workbook.h"
 
 #include <cstddef>
@@ -8,7 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    (void)tw::xls::readWorkbookData(bytes);
+    if (size == 0)
+        return 0;
+    const QByteArray rest(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+    (void)tw::xls::readWorkbookData((data[0] & 1) ? rest : tw::xls::compoundFileBytes(rest));
     return 0;
 }

@@ -23,7 +23,7 @@ private:
     std::vector<QString> names_;
 };
 
-enum class EK : quint8 { Literal, Ident, Member, Call, Unary, Binary, Paren };
+enum class EK : quint8 { Literal, Ident, Member, Call, Unary, Binary, Paren, New };
 
 struct Expr;
 using ExprPtr = std::unique_ptr<Expr>;
@@ -32,15 +32,20 @@ struct Expr {
     EK kind = EK::Literal;
     bool literal = false; // a literal constant (comparison rules)
     bool bracketed = false; // Ident written as [name]
+    bool me = false;        // Ident: the word Me
+    bool classMember = false; // Ident inside a class: a method or property of the class
+    bool dynamic = false;   // Ident of text run by Execute or Eval: found by name in the caller's scope
     ops::Op op = ops::Op::Add;
     int line = 0;
     int nameId = -1;      // Ident: the variable; Member: the member name
     int local = -1;       // Ident: slot of a declared local, else -1
+    int field = -1;       // Ident inside a class: the field's index, else -1
     QString name;         // as written
     Value value;          // Literal
     ExprPtr a, b;         // Member: object (null inside With); Call: target; Unary/Paren: a; Binary: a, b
     std::vector<ExprPtr> args; // Call; a null entry is an argument left out
 };
+// New: nameId and name are the class's.
 
 enum class SK : quint8 {
     Assign, Call, If, Select, For, ForEach, Do, Exit, ReDim, With, OnError, Erase,
@@ -155,10 +160,22 @@ struct Decl {
 };
 
 struct ChunkInfo {
+    ChunkInfo() = default;
+    ChunkInfo(const ChunkInfo &) = delete;
+    ChunkInfo &operator=(const ChunkInfo &) = delete;
+    ~ChunkInfo();
+
     bool optionExplicit = false;
+    // Text made while a script runs (Execute, ExecuteGlobal, Eval) is
+    // charged to the engine's memory while its procedures live.
+    std::shared_ptr<MemoryBudget> budget;
+    qint64 charged = 0;
 };
 
+struct ClassDef;
+
 struct Procedure {
+    enum class Kind : quint8 { Sub, Function, PropertyGet, PropertyLet, PropertySet };
     struct Param {
         int nameId = -1;
         QString name;
@@ -166,21 +183,56 @@ struct Procedure {
     };
     int nameId = -1;
     QString name;
-    bool isFunction = false;
+    bool isFunction = false; // Function or Property Get: assigning its name sets the result
+    Kind kind = Kind::Sub;
+    bool isPublic = true;
+    const ClassDef *owner = nullptr; // the class of a method or property
     int line = 0;
     std::vector<Param> params;
     std::vector<Decl> decls;   // slots params.size() .. params.size() + decls.size() - 1
     std::vector<bool> constSlot;
+    QHash<int, int> slotByName; // every parameter and local, for names found at run time
     Block body;
     std::shared_ptr<ChunkInfo> chunk;
 
     int slotCount() const { return int(params.size() + decls.size()); }
 };
 
+// Class ... End Class. Members are found by name id; a property has up to
+// three procedures (Get, Let, Set) under one name.
+struct ClassDef {
+    struct Field {
+        int nameId = -1;
+        QString name;
+        bool isPublic = true;
+        Decl decl; // how the field starts: empty, an array, or a constant
+    };
+    struct Member {
+        int field = -1; // index into fields, or -1
+        std::shared_ptr<Procedure> method; // Sub or Function
+        std::shared_ptr<Procedure> get, let, set;
+    };
+    int nameId = -1;
+    QString name;
+    int line = 0;
+    std::vector<Field> fields;
+    QHash<int, Member> members;
+    int defaultMember = -1; // name id of the default method or property, or -1
+    std::shared_ptr<Procedure> initialize, terminate;
+    std::shared_ptr<ChunkInfo> chunk;
+
+    const Member *member(int nameId) const
+    {
+        auto it = members.constFind(nameId);
+        return it == members.constEnd() ? nullptr : &*it;
+    }
+};
+
 // One added text: its procedures, its top-level declarations and statements.
 struct Chunk {
     std::shared_ptr<ChunkInfo> info = std::make_shared<ChunkInfo>();
     std::vector<std::shared_ptr<Procedure>> procedures;
+    std::vector<std::shared_ptr<ClassDef>> classes;
     std::vector<Decl> decls;
     Block body;
 };

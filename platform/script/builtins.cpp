@@ -1,11 +1,12 @@
 // The built-in functions and constants of the script language. Scripts get
-// no file, process, registry or object-creation access: CreateObject and
-// GetObject fail with "ActiveX 部件不能创建对象".
+// no file, process or registry access: CreateObject makes only the
+// in-memory objects of objects.h, and fails with "ActiveX 部件不能创建对象"
+// for every other, as GetObject always does.
 #include "platform/dates.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
 #include "platform/script/interp.h"
-#include "platform/script/parser.h"
+#include "platform/script/objects.h"
 #include "platform/script/runtime.h"
 
 #include <QLocale>
@@ -1105,26 +1106,54 @@ Value fRGB(Interp &, Args &a)
     return Value::longValue(part(a[0]) + part(a[1]) * 256 + part(a[2]) * 65536);
 }
 
-Value fEval(Interp &in, Args &a)
+// Eval, Execute and ExecuteGlobal see the variables of the statement that
+// calls them; Execute runs in its scope (a procedure's locals, a class's
+// members), ExecuteGlobal at the top level.
+Frame &callerOf(Interp &in)
 {
-    CallScope depth(in);
-    const QString text = str(a[0]);
-    std::unique_ptr<ExprChunk> chunk;
-    try {
-        chunk = parseExpression(text, in.names);
-    } catch (ScriptException &e) {
-        // a syntax error inside Eval is a run-time error of the caller
-        e.syntax = false;
-        e.line = 0;
-        e.column = 0;
-        throw;
-    }
-    Frame f;
-    f.chunk = chunk->info.get();
-    return in.eval(*chunk->expr, f);
+    if (!in.callerFrame)
+        raise(err::Internal);
+    return *in.callerFrame;
 }
 
-Value fCreateObject(Interp &, Args &a) { raise(err::CannotCreateObject, has(a, 0) ? conv::toStrOrEmpty(a[0]) : QString()); }
+Value fEval(Interp &in, Args &a) { return in.evalText(str(a[0]), callerOf(in)); }
+
+Value fExecute(Interp &in, Args &a)
+{
+    in.executeText(str(a[0]), callerOf(in), false);
+    return Value();
+}
+
+Value fExecuteGlobal(Interp &in, Args &a)
+{
+    in.executeText(str(a[0]), callerOf(in), true);
+    return Value();
+}
+
+Value fGetRef(Interp &in, Args &a)
+{
+    const QString name = str(a[0]);
+    auto proc = in.procedure(in.names.find(name));
+    if (!proc)
+        raise(err::InvalidCall);
+    return Value::object(std::make_shared<FunctionRef>(proc, in.home));
+}
+
+// Only the in-memory objects of the language's runtime can be made; files,
+// processes and the network stay out of reach.
+Value fCreateObject(Interp &in, Args &a)
+{
+    const QString progId = has(a, 0) ? conv::toStrOrEmpty(a[0]) : QString();
+    const bool remote = has(a, 1) && !conv::toStrOrEmpty(a[1]).isEmpty();
+    if (!remote) {
+        Value v = createRuntimeObject(progId, in.home);
+        if (!v.isEmpty())
+            return v;
+    }
+    raise(err::CannotCreateObject, progId);
+}
+
+Value fGetObject(Interp &, Args &a) { raise(err::CannotCreateObject, has(a, 0) ? conv::toStrOrEmpty(a[0]) : QString()); }
 
 } // namespace
 
@@ -1135,6 +1164,7 @@ void registerBuiltins(Interp &in)
         int minArgs, maxArgs;
         Value (*fn)(Interp &, Args &);
         bool deref = true;
+        bool runsScript = false;
     };
     static const Def defs[] = {
         {"CBool", 1, 1, fCBool}, {"CByte", 1, 1, fCByte}, {"CCur", 1, 1, fCCur}, {"CDate", 1, 1, fCDate},
@@ -1165,8 +1195,9 @@ void registerBuiltins(Interp &in)
         {"VarType", 1, 1, fVarType, false},
         {"Array", 0, 255, fArray, false}, {"LBound", 1, 2, fLBound}, {"UBound", 1, 2, fUBound},
         {"MsgBox", 1, 5, fMsgBox}, {"InputBox", 1, 7, fInputBox},
-        {"RGB", 3, 3, fRGB}, {"Eval", 1, 1, fEval},
-        {"CreateObject", 1, 2, fCreateObject}, {"GetObject", 0, 2, fCreateObject},
+        {"RGB", 3, 3, fRGB}, {"Eval", 1, 1, fEval, true, true}, {"Execute", 1, 1, fExecute, true, true},
+        {"ExecuteGlobal", 1, 1, fExecuteGlobal, true, true}, {"GetRef", 1, 1, fGetRef},
+        {"CreateObject", 1, 2, fCreateObject}, {"GetObject", 0, 2, fGetObject},
     };
     in.builtinList.reserve(std::size(defs));
     for (const Def &d : defs) {
@@ -1175,6 +1206,7 @@ void registerBuiltins(Interp &in)
         b.minArgs = d.minArgs;
         b.maxArgs = d.maxArgs;
         b.derefArgs = d.deref;
+        b.runsScript = d.runsScript;
         b.fn = d.fn;
         in.builtinList.push_back(b);
     }

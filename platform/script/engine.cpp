@@ -24,39 +24,10 @@ Engine::~Engine() = default;
 template <typename F>
 bool Engine::enter(F &&body)
 {
-    Interp &in = *d_;
-    if (in.nesting >= in.maxNesting) {
-        error_ = Error();
-        error_.number = err::OutOfStackSpace;
-        error_.description = describe(err::OutOfStackSpace);
-        return false;
-    }
-    Interp *previous = Interp::current();
-    MemoryBudget *previousBudget = MemoryBudget::current();
-    Interp::setCurrent(&in);
-    MemoryBudget::setCurrent(in.budget.get());
-    in.watchEventLoop();
-    // A nested call made while the clock stands (from a dialog's event
-    // loop) counts its own time; one made from a running script goes on
-    // with the running clock.
-    const int savedPauses = in.pauses;
-    if (in.nesting == 0) {
-        in.usedMs = 0;
-        in.blocked = false;
-        in.pauses = 0;
-        in.segment.start();
-    } else if (in.pauses > 0) {
-        in.pauses = 0;
-        in.segment.start();
-    }
-    ++in.nesting;
-    bool ok = false;
     try {
-        if (in.nesting > 1)
-            in.checkStack();
-        body();
+        d_->guarded(body);
         error_ = Error();
-        ok = true;
+        return true;
     } catch (const ScriptException &e) {
         error_ = Error();
         error_.number = e.number;
@@ -73,16 +44,7 @@ bool Engine::enter(F &&body)
         error_.number = err::Internal;
         error_.description = describe(err::Internal);
     }
-    --in.nesting;
-    if (in.nesting > 0 && savedPauses > 0) {
-        in.usedMs += in.segment.elapsed();
-        in.pauses = savedPauses;
-    }
-    if (in.nesting == 0)
-        in.budget->sweep();
-    Interp::setCurrent(previous);
-    MemoryBudget::setCurrent(previousBudget);
-    return ok;
+    return false;
 }
 
 void Engine::addObject(const QString &name, QObject *object)

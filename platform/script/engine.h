@@ -22,7 +22,20 @@ class QWidget;
 // Scripts reach the host only through the objects added with addObject (see
 // hostobject.h for how members of a QObject are found, and how
 // My.Controls("x_Name") finds a control). They get no file, process or
-// registry access and cannot create objects.
+// registry access. The objects they can make are their own classes (Class,
+// New) and the two in-memory helpers CreateObject gives,
+// "Scripting.Dictionary" and "VBScript.RegExp" (also New RegExp); any other
+// name fails with "ActiveX 部件不能创建对象", as GetObject always does.
+//
+// Classes. An instance ends when its last reference goes: its
+// Class_Terminate runs after the statement that let it go (or at the end of
+// the engine call, for a reference the host let go). Objects that refer to
+// each other are freed when the engine goes, without Class_Terminate.
+// Execute runs text in the scope of the statement that calls it (a
+// procedure's locals, a class's members), ExecuteGlobal at the top level;
+// Eval sees the same names Execute would. Procedures and classes they
+// define are global. An error in such text (a syntax error too) is a
+// run-time error of the calling statement and has its line.
 //
 // Errors. Every call returns false (or nullopt) on an error and leaves it in
 // error(): the number, the description ("类型不匹配", "缺少语句", ...) and
@@ -41,12 +54,14 @@ class QWidget;
 // not. Calls can nest (a script sets a field value, the field's Change
 // event runs another script in the same engine); beyond maxNesting() nested
 // calls the inner call fails with "堆栈溢出" ("out of stack space"), and so
-// does recursion deeper than 200 procedure calls (an Eval inside an Eval
+// does recursion deeper than 200 procedure calls (an Eval or Execute inside another
 // counts as a call), and any run that nears the end of the thread's stack.
-// The arrays and strings of one engine share one memory budget
+// The arrays, strings, objects, dictionary entries, regular-expression
+// matches and run-time text of one engine share one memory budget
 // (memoryLimit(), default 256 MiB): what would pass it fails with "内存不够"
 // before it is allocated. No string grows past 16 M characters ("字符串空间
-// 不够"), and no built-in runs far past the time limit.
+// 不够"), and no built-in, dictionary or regular expression runs far past
+// the time limit.
 //
 // An engine and the objects it reaches belong to one thread (the GUI
 // thread). The host must not destroy the engine while one of its calls runs.

@@ -23,14 +23,25 @@ constexpr int InvalidUseOfNull = 94;
 constexpr int ObjectRequired = 424;
 constexpr int CannotCreateObject = 429;
 constexpr int NoSuchMember = 438;
+constexpr int KeyExists = 457;
 constexpr int WrongArguments = 450;
 constexpr int NotACollection = 451;
 constexpr int VariableUndefined = 500;
 constexpr int IllegalAssignment = 501;
+constexpr int ClassNotDefined = 506;
 constexpr int ControlNotFound = 730;
+// Regular expressions.
+constexpr int RegexSyntax = 5017;
+constexpr int RegexQuantifier = 5018;
+constexpr int RegexExpectedBracket = 5019;
+constexpr int RegexExpectedParen = 5020;
+constexpr int RegexRange = 5021;
+// A key the dictionary does not hold.
+constexpr int ElementNotFound = 32811;
 // A run stopped because it went on longer than the engine's time limit.
 constexpr int Timeout = 9001;
 // Compile (syntax) errors.
+constexpr int TooDeeplyNested = 1001;
 constexpr int SyntaxError = 1002;
 constexpr int ExpectedLParen = 1005;
 constexpr int ExpectedRParen = 1006;
@@ -63,7 +74,16 @@ constexpr int NameRedefined = 1041;
 constexpr int ParenthesesOnSubCall = 1044;
 constexpr int ExpectedLiteral = 1045;
 constexpr int ExpectedIn = 1046;
-constexpr int TooDeeplyNested = 1047;
+constexpr int ExpectedClass = 1047;
+constexpr int MustBeInsideClass = 1048;
+constexpr int ExpectedLetSetGet = 1049;
+constexpr int ExpectedProperty = 1050;
+constexpr int InconsistentPropertyArgs = 1051;
+constexpr int MultipleDefaults = 1052;
+constexpr int InitTermArgs = 1053;
+constexpr int PropertyNeedsArgument = 1054;
+constexpr int DefaultNotOnGet = 1056;
+constexpr int DefaultNotPublic = 1057;
 } // namespace err
 
 // The engine's description of an error number ("类型不匹配"); an unknown

@@ -1,5 +1,6 @@
 #include "platform/script/interp.h"
 
+#include "platform/script/objects.h"
 #include "platform/script/runtime.h"
 
 #include <QAbstractEventDispatcher>
@@ -122,6 +123,9 @@ QString nameOf(const Expr *e)
     return QString();
 }
 
+
+} // namespace
+
 Value indexValue(const Value &v, Args &args, const QString &name)
 {
     if (v.isArray()) {
@@ -139,8 +143,6 @@ Value indexValue(const Value &v, Args &args, const QString &name)
     raise(err::TypeMismatch, name);
 }
 
-} // namespace
-
 // ---------------------------------------------------------------- host scope
 
 HostCallScope::HostCallScope()
@@ -156,6 +158,13 @@ HostCallScope::~HostCallScope()
 {
     if (paused_)
         interp_->resumeClock();
+}
+
+void checkRunningClock()
+{
+    Interp *in = t_current;
+    if (in && in->nesting > 0)
+        in->checkTime();
 }
 
 // ---------------------------------------------------------------- setup
@@ -185,12 +194,28 @@ Interp::Interp()
 {
     thread_local const char *const floor = stackFloor(); // reading the stack's bounds is not cheap
     stackFloor_ = floor;
+    home = std::make_shared<ObjectHome>();
+    home->interp = this;
+    home->budget = budget;
     registerBuiltins(*this);
     errObject_ = std::make_shared<ErrObject>(*this);
     objects.insert(names.intern(QStringLiteral("Err")), Value::object(errObject_));
 }
 
-Interp::~Interp() = default;
+Interp::~Interp()
+{
+    // objects of the scripts go without running more script
+    home->close();
+    std::vector<Value> values;
+    for (GlobalSlot &g : globals)
+        values.push_back(std::move(g.value));
+    releaseValues(values);
+    globals.clear();
+    objects.clear();
+    evalCache.clear();
+    procs.clear();
+    classes.clear();
+}
 
 Interp *Interp::current() { return t_current; }
 void Interp::setCurrent(Interp *in) { t_current = in; }
@@ -227,6 +252,94 @@ void Interp::watchEventLoop()
             resumeClock();
         }
     });
+}
+
+void Interp::guarded(const std::function<void()> &body)
+{
+    if (nesting >= maxNesting)
+        raise(err::OutOfStackSpace);
+    struct Leave {
+        Interp &in;
+        Interp *previous = Interp::current();
+        MemoryBudget *previousBudget = MemoryBudget::current();
+        int savedPauses = in.pauses;
+        ~Leave()
+        {
+            --in.nesting;
+            if (in.nesting > 0 && savedPauses > 0) {
+                in.usedMs += in.segment.elapsed();
+                in.pauses = savedPauses;
+            }
+            if (in.nesting == 0)
+                in.budget->sweep();
+            Interp::setCurrent(previous);
+            MemoryBudget::setCurrent(previousBudget);
+        }
+    } leave{*this};
+    setCurrent(this);
+    MemoryBudget::setCurrent(budget.get());
+    watchEventLoop();
+    // A nested call made while the clock stands (from a dialog's event
+    // loop) counts its own time; one made from a running script goes on
+    // with the running clock.
+    if (nesting == 0) {
+        usedMs = 0;
+        blocked = false;
+        pauses = 0;
+        segment.start();
+    } else if (pauses > 0) {
+        pauses = 0;
+        segment.start();
+    }
+    ++nesting;
+    if (nesting > 1)
+        checkStack();
+    try {
+        body();
+    } catch (const ScriptException &) {
+        // what the failed call let go still ends properly; errors there
+        // do not replace the call's own
+        try {
+            drainTerminations();
+        } catch (const ScriptException &) {
+        }
+        throw;
+    }
+    drainTerminations();
+}
+
+Value Interp::hosted(const std::function<Value()> &body)
+{
+    if (nesting > 0)
+        return body();
+    Value result;
+    guarded([&] { result = body(); });
+    return result;
+}
+
+void Interp::drainTerminations()
+{
+    if (draining_ || home->dueTerminate.empty())
+        return;
+    draining_ = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{draining_};
+    while (!home->dueTerminate.empty()) {
+        ClassInstance *queued = home->dueTerminate.front();
+        home->dueTerminate.pop_front();
+        const std::shared_ptr<ClassInstance> me = ClassInstance::adopt(queued);
+        Args none;
+        try {
+            callProcedure(me->cls->terminate, none, me);
+        } catch (const ScriptException &e) {
+            // an error inside Class_Terminate is not the concern of the
+            // statement that let the object go; running out of time is
+            if (!e.trappable)
+                throw;
+        }
+    }
 }
 
 void Interp::checkTime()
@@ -306,13 +419,32 @@ void Interp::declare(const std::vector<Decl> &decls, Frame &f, bool global)
     }
 }
 
-void Interp::runChunk(const std::shared_ptr<Chunk> &chunk, const std::vector<Value> &values)
+void Interp::defineChunk(const Chunk &chunk)
 {
-    for (const auto &p : chunk->procedures) {
+    for (const auto &p : chunk.procedures) {
         if (p->nameId >= int(procs.size()))
             procs.resize(size_t(p->nameId) + 1);
         procs[size_t(p->nameId)] = p;
     }
+    // a class added again replaces the earlier one; instances made before
+    // keep their own
+    for (const auto &c : chunk.classes) {
+        if (c->nameId >= int(classes.size()))
+            classes.resize(size_t(c->nameId) + 1);
+        classes[size_t(c->nameId)] = c;
+    }
+}
+
+std::shared_ptr<ClassDef> Interp::classDef(int nameId) const
+{
+    if (nameId < 0 || nameId >= int(classes.size()))
+        return nullptr;
+    return classes[size_t(nameId)];
+}
+
+void Interp::runChunk(const std::shared_ptr<Chunk> &chunk, const std::vector<Value> &values)
+{
+    defineChunk(*chunk);
     Frame f;
     f.chunk = chunk->info.get();
     declare(chunk->decls, f, true);
@@ -350,17 +482,11 @@ Value Interp::evaluate(const ExprChunk &chunk)
     }
 }
 
-Value Interp::callProcedure(const std::shared_ptr<Procedure> &proc, Args &values)
+Value Interp::callProcedure(const std::shared_ptr<Procedure> &proc, Args &values, const std::shared_ptr<ClassInstance> &me)
 {
-    if (values.size() != proc->params.size())
-        raise(err::WrongArguments, proc->name);
-    Frame nf;
-    nf.vars.reserve(size_t(proc->slotCount()));
-    for (Value &v : values) {
-        nf.storage.push_back(v.isMissing() ? Value() : v);
-        nf.vars.push_back(&nf.storage.back());
-    }
-    return invokeFrame(proc, nf);
+    CallArgs args;
+    args.values = &values;
+    return invoke(proc, args, me);
 }
 
 Value Interp::invokeFrame(const std::shared_ptr<Procedure> &proc, Frame &nf)
@@ -384,6 +510,9 @@ Flow Interp::execBlock(const Block &b, Frame &f, size_t from)
         Flow flow;
         try {
             flow = exec(*s, f);
+            // objects the statement let go end before the next one runs
+            if (!home->dueTerminate.empty())
+                drainTerminations();
         } catch (ScriptException &e) {
             if (e.line == 0)
                 e.line = s->line;
@@ -413,7 +542,7 @@ Flow Interp::exec(const Stmt &s, Frame &f)
         } else if (v.isMissing()) {
             v = Value();
         }
-        assign(*a.target, v, f);
+        assign(*a.target, v, f, a.isSet);
         return Flow::Normal;
     }
     case SK::Call:
@@ -599,18 +728,32 @@ void Interp::execErase(const EraseStmt &s, Frame &f)
 
 // ---------------------------------------------------------------- names
 
-Value *Interp::lookupVar(const Expr &e, Frame &f, bool allowResult)
+Value *Interp::lookupVar(const Expr &e, Frame &f, bool allowResult, bool withGlobals)
 {
     if (e.local >= 0)
         return f.vars[size_t(e.local)];
     if (f.proc) {
+        if (e.dynamic) {
+            auto slot = f.proc->slotByName.constFind(e.nameId);
+            if (slot != f.proc->slotByName.constEnd())
+                return f.vars[size_t(*slot)];
+        }
         for (auto &[id, ptr] : f.implicit)
             if (id == e.nameId)
                 return ptr;
         if (allowResult && f.proc->isFunction && e.nameId == f.proc->nameId)
             return &f.result;
     }
-    if (e.nameId < int(globals.size())) {
+    if (f.me) {
+        if (e.field >= 0)
+            return &f.me->fields[size_t(e.field)];
+        if (e.dynamic) {
+            const ClassDef::Member *m = f.me->cls->member(e.nameId);
+            if (m && m->field >= 0)
+                return &f.me->fields[size_t(m->field)];
+        }
+    }
+    if (withGlobals && e.nameId < int(globals.size())) {
         GlobalSlot &g = globals[size_t(e.nameId)];
         if (g.defined)
             return &g.value;
@@ -622,8 +765,11 @@ Value *Interp::resolveForWrite(const Expr &e, Frame &f)
 {
     if (e.kind != EK::Ident)
         raise(err::IllegalAssignment, e.name);
-    if (e.local >= 0) {
-        const size_t slot = size_t(e.local);
+    int local = e.local;
+    if (local < 0 && e.dynamic && f.proc)
+        local = f.proc->slotByName.value(e.nameId, -1);
+    if (local >= 0) {
+        const size_t slot = size_t(local);
         if (f.proc && slot >= f.proc->params.size() && f.proc->constSlot[slot - f.proc->params.size()])
             raise(err::IllegalAssignment, e.name);
         return f.vars[slot];
@@ -634,6 +780,18 @@ Value *Interp::resolveForWrite(const Expr &e, Frame &f)
                 return ptr;
         if (f.proc->isFunction && e.nameId == f.proc->nameId)
             return &f.result;
+    }
+    if (f.me) {
+        int field = e.field;
+        if (field < 0 && e.dynamic) {
+            const ClassDef::Member *m = f.me->cls->member(e.nameId);
+            field = m ? m->field : -1;
+        }
+        if (field >= 0) {
+            if (f.me->cls->fields[size_t(field)].decl.kind == Decl::Kind::Const)
+                raise(err::IllegalAssignment, e.name);
+            return &f.me->fields[size_t(field)];
+        }
     }
     if (e.nameId < int(globals.size())) {
         GlobalSlot &g = globals[size_t(e.nameId)];
@@ -671,6 +829,19 @@ Args Interp::evalArgs(const std::vector<ExprPtr> *args, Frame &f)
 
 Value Interp::readName(const Expr &e, Frame &f, const std::vector<ExprPtr> *args)
 {
+    if (e.me && f.me) {
+        const Value me = Value::object(f.me);
+        if (!args)
+            return me;
+        Args values = evalArgs(args, f);
+        return indexValue(me, values, e.name);
+    }
+    if (ownMember(e, f)) {
+        CallArgs call;
+        call.exprs = args;
+        call.caller = &f;
+        return memberCall(*f.me, e.nameId, e.name, call, true);
+    }
     if (Value *var = lookupVar(e, f, args == nullptr)) {
         if (!args)
             return *var;
@@ -700,29 +871,66 @@ Value Interp::readName(const Expr &e, Frame &f, const std::vector<ExprPtr> *args
     return Value();
 }
 
-Value Interp::callUser(const std::shared_ptr<Procedure> &proc, const std::vector<ExprPtr> *args, Frame &caller)
+Value Interp::callUser(const std::shared_ptr<Procedure> &proc, const std::vector<ExprPtr> *args, Frame &caller,
+                        const std::shared_ptr<ClassInstance> &me)
 {
-    const size_t n = args ? args->size() : 0;
-    if (n != proc->params.size())
+    CallArgs call;
+    call.exprs = args;
+    call.caller = &caller;
+    return invoke(proc, call, me);
+}
+
+size_t Interp::CallArgs::size() const
+{
+    const size_t n = exprs ? exprs->size() : values ? values->size() : 0;
+    return n + (extra ? 1 : 0);
+}
+
+Args Interp::CallArgs::evaluate(Interp &in) const
+{
+    Args out = exprs ? in.evalArgs(exprs, *caller) : values ? *values : Args();
+    for (Value &v : out)
+        if (v.isMissing())
+            raise(err::WrongArguments);
+    return out;
+}
+
+Value Interp::invoke(const std::shared_ptr<Procedure> &proc, const CallArgs &args, const std::shared_ptr<ClassInstance> &me)
+{
+    if (args.size() != proc->params.size())
         raise(err::WrongArguments, proc->name);
     Frame nf;
+    nf.me = me;
     nf.vars.reserve(size_t(proc->slotCount()));
-    for (size_t i = 0; i < n; ++i) {
-        const Expr *a = (*args)[i].get();
-        Value *ref = nullptr;
-        if (a && a->kind == EK::Ident && !proc->params[i].byVal) {
-            ref = lookupVar(*a, caller, true);
-            if (!ref && !isReserved(a->nameId) && !(caller.chunk && caller.chunk->optionExplicit))
-                ref = resolveForWrite(*a, caller);
+    if (args.exprs) {
+        // a plain variable passed to a ByRef parameter is the parameter
+        Frame &caller = *args.caller;
+        for (size_t i = 0; i < args.exprs->size(); ++i) {
+            const Expr *a = (*args.exprs)[i].get();
+            Value *ref = nullptr;
+            if (a && a->kind == EK::Ident && !a->me && !proc->params[i].byVal && !ownMember(*a, caller)) {
+                ref = lookupVar(*a, caller, true);
+                if (!ref && !isReserved(a->nameId) && !(caller.chunk && caller.chunk->optionExplicit))
+                    ref = resolveForWrite(*a, caller);
+            }
+            if (ref) {
+                nf.vars.push_back(ref);
+            } else {
+                nf.storage.push_back(a ? eval(*a, caller) : Value());
+                if (nf.storage.back().isMissing())
+                    nf.storage.back() = Value();
+                nf.vars.push_back(&nf.storage.back());
+            }
         }
-        if (ref) {
-            nf.vars.push_back(ref);
-        } else {
-            nf.storage.push_back(a ? eval(*a, caller) : Value());
-            if (nf.storage.back().isMissing())
-                nf.storage.back() = Value();
+    } else if (args.values) {
+        for (const Value &v : *args.values) {
+            nf.storage.push_back(v.isMissing() ? Value() : v);
             nf.vars.push_back(&nf.storage.back());
         }
+    }
+    if (args.extra) {
+        nf.storage.push_back(*args.extra);
+        nf.vars.push_back(&nf.storage.back());
     }
     return invokeFrame(proc, nf);
 }
@@ -738,13 +946,20 @@ Value Interp::callBuiltin(const Builtin &b, const std::vector<ExprPtr> *args, Fr
         for (Value &v : values)
             if (v.isObject())
                 v = conv::deref(v);
+    struct Caller {
+        Frame *&slot;
+        Frame *saved;
+        ~Caller() { slot = saved; }
+    } caller{callerFrame, callerFrame};
+    callerFrame = &f;
     try {
         Value r = b.fn(*this, values);
         checkResult(*this, r);
         return r;
     } catch (ScriptException &e) {
         // the language names the function in its run-time errors
-        if (!e.syntax && e.trappable && e.number != err::OutOfStackSpace && e.description == describe(e.number))
+        if (!b.runsScript && !e.syntax && e.trappable && e.number != err::OutOfStackSpace
+            && e.description == describe(e.number))
             e.description += QStringLiteral(": '") + b.name + QLatin1Char('\'');
         throw;
     }
@@ -770,6 +985,14 @@ Value Interp::objectOf(const Expr *e, Frame &f)
 Value Interp::memberGet(const Expr &m, Frame &f, const std::vector<ExprPtr> *args)
 {
     const Value obj = objectOf(m.a.get(), f);
+    if (ClassInstance *instance = obj.objectValue()->asClassInstance()) {
+        CallArgs call;
+        call.exprs = args;
+        call.caller = &f;
+        Value r = memberCall(*instance, m.nameId, m.name, call, f.me && f.me->cls == instance->cls);
+        checkResult(*this, r);
+        return r;
+    }
     Args values = evalArgs(args, f);
     for (Value &v : values)
         if (v.isMissing())
@@ -779,21 +1002,54 @@ Value Interp::memberGet(const Expr &m, Frame &f, const std::vector<ExprPtr> *arg
     return r;
 }
 
+const ClassDef::Member *Interp::ownMember(const Expr &e, Frame &f)
+{
+    if (!f.me || !(e.classMember || e.dynamic) || isOwnResult(e, f))
+        return nullptr;
+    const ClassDef::Member *m = f.me->cls->member(e.nameId);
+    if (!m || m->field >= 0)
+        return nullptr;
+    // a name that Execute or Eval runs finds the caller's locals first
+    if (e.dynamic && lookupVar(e, f, true, false))
+        return nullptr;
+    return m;
+}
+
+bool Interp::isOwnResult(const Expr &e, const Frame &f) const
+{
+    return f.proc && f.proc->isFunction && e.nameId == f.proc->nameId;
+}
+
+bool Interp::callableName(const Expr &e, Frame &f, bool withConstants)
+{
+    return (e.me && f.me) || ownMember(e, f) || procedure(e.nameId) || objects.contains(e.nameId)
+        || (withConstants && constants.contains(e.nameId))
+        || (e.nameId < int(builtinById.size()) && builtinById[size_t(e.nameId)]);
+}
+
 void Interp::evalCall(const Expr &e, Frame &f)
 {
     switch (e.kind) {
     case EK::Ident:
-        if (lookupVar(e, f, false))
+        if (ownMember(e, f)) {
+            readName(e, f, nullptr);
             return;
-        if (!procedure(e.nameId) && !objects.contains(e.nameId) && !constants.contains(e.nameId)
-            && !(e.nameId < int(builtinById.size()) && builtinById[size_t(e.nameId)]))
+        }
+        if (Value *var = lookupVar(e, f, false)) {
+            // a variable holding a function reference: the statement calls it
+            if (var->isObject() && var->objectValue() && var->objectValue()->callable()) {
+                const Value held = *var;
+                Args none;
+                held.objectValue()->getDefault(none);
+            }
+            return;
+        }
+        if (!callableName(e, f, true))
             raise(err::ProcedureNotDefined, e.name);
         readName(e, f, nullptr);
         return;
     case EK::Call:
-        if (e.a->kind == EK::Ident && !lookupVar(*e.a, f, false) && !procedure(e.a->nameId)
-            && !objects.contains(e.a->nameId)
-            && !(e.a->nameId < int(builtinById.size()) && builtinById[size_t(e.a->nameId)]))
+        if (e.a->kind == EK::Ident && !lookupVar(*e.a, f, false) && !callableName(*e.a, f, false))
             raise(err::ProcedureNotDefined, e.a->name);
         eval(e, f);
         return;
@@ -803,24 +1059,57 @@ void Interp::evalCall(const Expr &e, Frame &f)
     }
 }
 
-void Interp::assign(const Expr &target, const Value &v, Frame &f)
+void Interp::assign(const Expr &target, const Value &v, Frame &f, bool isSet)
 {
     switch (target.kind) {
     case EK::Ident:
+        if (target.me && f.me)
+            raise(err::IllegalAssignment, target.name);
+        if (ownMember(target, f)) {
+            // a property of the class, set from inside it
+            CallArgs none;
+            memberSet(*f.me, target.nameId, target.name, none, v, isSet, true);
+            return;
+        }
         *resolveForWrite(target, f) = v;
         return;
     case EK::Member: {
         const Value obj = objectOf(target.a.get(), f);
+        if (ClassInstance *instance = obj.objectValue()->asClassInstance()) {
+            CallArgs none;
+            memberSet(*instance, target.nameId, target.name, none, v, isSet, f.me && f.me->cls == instance->cls);
+            return;
+        }
         Args none;
-        obj.objectValue()->set(target.name, none, v);
+        if (isSet)
+            obj.objectValue()->setReference(target.name, none, v);
+        else
+            obj.objectValue()->set(target.name, none, v);
         return;
     }
     case EK::Call: {
         const Expr &t = *target.a;
         if (t.kind == EK::Member) {
             const Value obj = objectOf(t.a.get(), f);
+            if (ClassInstance *instance = obj.objectValue()->asClassInstance()) {
+                CallArgs call;
+                call.exprs = &target.args;
+                call.caller = &f;
+                memberSet(*instance, t.nameId, t.name, call, v, isSet, f.me && f.me->cls == instance->cls);
+                return;
+            }
             Args values = evalArgs(&target.args, f);
-            obj.objectValue()->set(t.name, values, v);
+            if (isSet)
+                obj.objectValue()->setReference(t.name, values, v);
+            else
+                obj.objectValue()->set(t.name, values, v);
+            return;
+        }
+        if (t.kind == EK::Ident && ownMember(t, f)) {
+            CallArgs call;
+            call.exprs = &target.args;
+            call.caller = &f;
+            memberSet(*f.me, t.nameId, t.name, call, v, isSet, true);
             return;
         }
         Value *var = lookupVar(t, f, false);
@@ -885,6 +1174,13 @@ Value Interp::eval(const Expr &e, Frame &f)
     }
     case EK::Paren:
         return eval(*e.a, f);
+    case EK::New: {
+        if (auto cls = classDef(e.nameId))
+            return Value::object(instantiate(cls));
+        if (e.name.compare(QLatin1String("RegExp"), Qt::CaseInsensitive) == 0)
+            return newRegExp(home);
+        raise(err::ClassNotDefined, e.name);
+    }
     }
     return Value();
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,8 @@ class QWidget;
 namespace tw::script {
 
 class Interp;
+class ClassInstance;
+struct ObjectHome;
 using Args = std::vector<Value>;
 
 struct Builtin {
@@ -25,6 +28,7 @@ struct Builtin {
     int minArgs = 0;
     int maxArgs = 0;
     bool derefArgs = true; // objects among the arguments stand for their default property
+    bool runsScript = false; // Eval, Execute: errors are those of the script text, not of the function
     Value (*fn)(Interp &, Args &) = nullptr;
 };
 
@@ -43,6 +47,7 @@ struct Frame {
     Value result;
     bool resumeNext = false;
     std::vector<Value> with;
+    std::shared_ptr<ClassInstance> me; // in a method or property of a class
 };
 
 enum class Flow { Normal, ExitDo, ExitFor, ExitProc };
@@ -56,6 +61,7 @@ public:
     NameTable names;
     std::deque<GlobalSlot> globals;                    // by name id
     std::vector<std::shared_ptr<Procedure>> procs;     // by name id
+    std::vector<std::shared_ptr<ClassDef>> classes;    // by name id
     QHash<int, Value> objects;                         // named objects by name id
     std::vector<const Builtin *> builtinById;
     std::vector<Builtin> builtinList;
@@ -83,6 +89,11 @@ public:
 
     // ---- memory: every array and large string of this engine
     std::shared_ptr<MemoryBudget> budget = std::make_shared<MemoryBudget>();
+    // ---- the objects scripts make (classes, dictionaries, ...)
+    std::shared_ptr<ObjectHome> home;
+    // The frame of the statement that calls the running built-in (Eval,
+    // Execute see its variables).
+    Frame *callerFrame = nullptr;
 
     // ---- the clock of the time limit
     // It runs while a call runs, except while a message box of the script is
@@ -110,12 +121,36 @@ public:
     static void setCurrent(Interp *in);
 
     // ---- running
+    // Runs body as one call of the engine: sets this engine as the running
+    // one, starts the clock of the outermost call, counts the nesting, and
+    // runs the Class_Terminate procedures that became due. Throws the
+    // ScriptException that ends the call.
+    void guarded(const std::function<void()> &body);
+    // Runs body for an object of this engine that is used from outside a
+    // call (the host reads a value): as a call of its own when none runs.
+    Value hosted(const std::function<Value()> &body);
+    void drainTerminations();
+
     // Defines the chunk's procedures and runs its statements. With values
     // (a compiled formula) its first values.size() statements assign the
     // field variables; those get the given values instead.
     void runChunk(const std::shared_ptr<Chunk> &chunk, const std::vector<Value> &values = {});
     Value evaluate(const ExprChunk &chunk);
-    Value callProcedure(const std::shared_ptr<Procedure> &proc, Args &values);
+    Value callProcedure(const std::shared_ptr<Procedure> &proc, Args &values,
+                        const std::shared_ptr<ClassInstance> &me = nullptr);
+    std::shared_ptr<ClassDef> classDef(int nameId) const;
+    // New cls: the instance with Class_Initialize run.
+    std::shared_ptr<ClassInstance> instantiate(const std::shared_ptr<const ClassDef> &cls);
+    // obj.name(args) and obj.name(args) = value on an instance, from outside
+    // its class (the host, a default member used as a value).
+    Value memberValue(ClassInstance &obj, const QString &name, Args &args);
+    void memberAssign(ClassInstance &obj, const QString &name, Args &args, const Value &value, bool isSet);
+    Value defaultValue(ClassInstance &obj, Args &args);
+    void defaultAssign(ClassInstance &obj, Args &args, const Value &value);
+
+    // Execute (in the caller's scope), ExecuteGlobal and Eval.
+    void executeText(const QString &text, Frame &f, bool global);
+    Value evalText(const QString &text, Frame &f);
     std::shared_ptr<Procedure> procedure(int nameId) const;
 
     // The global variable an expression names, when it is just that.
@@ -128,6 +163,35 @@ public:
     void clearErr() { errInfo = ErrState(); }
 
 private:
+    // How a call's arguments are given: as expressions of the caller (bound
+    // by reference where the procedure asks), or as values.
+    struct CallArgs {
+        const std::vector<ExprPtr> *exprs = nullptr;
+        Frame *caller = nullptr;
+        Args *values = nullptr;
+        const Value *extra = nullptr; // the value of a Property Let or Set, passed last
+
+        size_t size() const;
+        Args evaluate(Interp &in) const;
+    };
+    Value invoke(const std::shared_ptr<Procedure> &proc, const CallArgs &args, const std::shared_ptr<ClassInstance> &me);
+    Value memberCall(ClassInstance &obj, int nameId, const QString &name, const CallArgs &args, bool inside);
+    void memberSet(ClassInstance &obj, int nameId, const QString &name, const CallArgs &args, const Value &value,
+                   bool isSet, bool inside);
+    // A method or property of the class of f.me that an unqualified name
+    // calls, or null.
+    const ClassDef::Member *ownMember(const Expr &e, Frame &f);
+    bool isOwnResult(const Expr &e, const Frame &f) const;
+    bool callableName(const Expr &e, Frame &f, bool withConstants);
+    void declareLocal(const std::vector<Decl> &decls, Frame &f);
+    std::unique_ptr<Chunk> parseAtRunTime(const QString &text, bool dynamic);
+    // Runs parse; a syntax error becomes a run-time error of the calling
+    // statement, and the names it added count in the budget.
+    template <typename F>
+    auto parseForCaller(F &&parse);
+    void chargeNames(int before);
+    void defineChunk(const Chunk &chunk);
+
     Flow exec(const Stmt &s, Frame &f);
     Flow execFor(const ForStmt &s, Frame &f);
     Flow execForEach(const ForEachStmt &s, Frame &f);
@@ -136,15 +200,16 @@ private:
     void execErase(const EraseStmt &s, Frame &f);
     void declare(const std::vector<Decl> &decls, Frame &f, bool global);
 
-    Value *lookupVar(const Expr &ident, Frame &f, bool allowResult);
+    Value *lookupVar(const Expr &ident, Frame &f, bool allowResult, bool withGlobals = true);
     Value *resolveForWrite(const Expr &ident, Frame &f);
     Value readName(const Expr &ident, Frame &f, const std::vector<ExprPtr> *args);
     Value memberGet(const Expr &member, Frame &f, const std::vector<ExprPtr> *args);
-    Value callUser(const std::shared_ptr<Procedure> &proc, const std::vector<ExprPtr> *args, Frame &caller);
+    Value callUser(const std::shared_ptr<Procedure> &proc, const std::vector<ExprPtr> *args, Frame &caller,
+                   const std::shared_ptr<ClassInstance> &me = nullptr);
     Value callBuiltin(const Builtin &b, const std::vector<ExprPtr> *args, Frame &f);
     Value objectOf(const Expr *e, Frame &f);
     Args evalArgs(const std::vector<ExprPtr> *args, Frame &f);
-    void assign(const Expr &target, const Value &v, Frame &f);
+    void assign(const Expr &target, const Value &v, Frame &f, bool isSet = false);
     Value invokeFrame(const std::shared_ptr<Procedure> &proc, Frame &nf);
     void evalCall(const Expr &e, Frame &f);
     bool isReserved(int nameId) const;
@@ -152,6 +217,7 @@ private:
     std::shared_ptr<Object> errObject_;
     const char *stackFloor_ = nullptr;
     unsigned ticks_ = 0;
+    bool draining_ = false;
 };
 
 // One level of procedure call or Eval: counts towards the depth limit and
@@ -166,6 +232,9 @@ public:
 private:
     Interp &in_;
 };
+
+// v(args): an element of an array, or the default member of an object.
+Value indexValue(const Value &v, Args &args, const QString &name);
 
 // Fills the builtin function and constant tables of an interpreter.
 void registerBuiltins(Interp &in);

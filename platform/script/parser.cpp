@@ -24,6 +24,12 @@ int NameTable::find(const QString &name) const
     return ids_.value(name.toLower(), -1);
 }
 
+ChunkInfo::~ChunkInfo()
+{
+    if (budget)
+        budget->release(charged);
+}
+
 namespace {
 
 constexpr int kMaxNesting = 200;
@@ -32,7 +38,10 @@ using ops::Op;
 
 class Parser {
 public:
-    Parser(const QString &text, NameTable &names) : t_(tokenize(text)), names_(names) {}
+    Parser(const QString &text, NameTable &names, bool dynamic = false)
+        : t_(tokenize(text)), names_(names), dynamic_(dynamic)
+    {
+    }
 
     std::unique_ptr<Chunk> chunk()
     {
@@ -40,13 +49,22 @@ public:
         chunk_ = c.get();
         decls_ = &c->decls;
         QSet<int> procNames;
+        QSet<int> classNames;
         for (;;) {
             skipSeparators();
             const Token &t = peek();
             if (t.kind == Tk::Eof)
                 break;
-            if (startsProcedure()) {
-                auto proc = procedure();
+            if (t.is(Kw::Class)) {
+                auto cls = classDefinition();
+                if (classNames.contains(cls->nameId))
+                    fail(err::NameRedefined, t);
+                classNames.insert(cls->nameId);
+                c->classes.push_back(std::move(cls));
+            } else if (startsProcedure()) {
+                const bool isPublic = !accept(Kw::Private);
+                accept(Kw::Public);
+                auto proc = procedure(isPublic);
                 if (procNames.contains(proc->nameId))
                     fail(err::NameRedefined, t);
                 procNames.insert(proc->nameId);
@@ -113,12 +131,13 @@ private:
         return t.is(Kw::End) || t.is(Kw::Else) || t.is(Kw::ElseIf) || t.is(Kw::Case) || t.is(Kw::Loop)
             || t.is(Kw::Next) || t.is(Kw::Wend);
     }
+    static bool procedureWord(const Token &t) { return t.is(Kw::Sub) || t.is(Kw::Function) || t.is(Kw::Property); }
     bool startsProcedure() const
     {
         const Token &t = peek();
-        if (t.is(Kw::Sub) || t.is(Kw::Function))
+        if (procedureWord(t))
             return true;
-        return (t.is(Kw::Public) || t.is(Kw::Private)) && (peek(1).is(Kw::Sub) || peek(1).is(Kw::Function));
+        return (t.is(Kw::Public) || t.is(Kw::Private)) && procedureWord(peek(1));
     }
 
     [[noreturn]] void fail(int number, const Token &at)
@@ -152,6 +171,8 @@ private:
         e->name = t.text;
         e->nameId = names_.intern(t.text);
         e->bracketed = t.bracketed;
+        e->me = !t.bracketed && t.text.compare(QLatin1String("me"), Qt::CaseInsensitive) == 0;
+        e->dynamic = dynamic_ && !proc_;
         if (proc_)
             procIdents_.push_back(e.get());
         return e;
@@ -186,18 +207,35 @@ private:
 
     // ------------------------------------------------------------ procedures
 
-    std::shared_ptr<Procedure> procedure()
+    // At "Sub", "Function" or "Property", after the access words.
+    std::shared_ptr<Procedure> procedure(bool isPublic)
     {
-        accept(Kw::Public) || accept(Kw::Private);
         const Token &kw = next();
-        const bool isFunction = kw.is(Kw::Function);
+        using K = Procedure::Kind;
+        K kind = kw.is(Kw::Function) ? K::Function : K::Sub;
+        if (kw.is(Kw::Property)) {
+            if (!class_)
+                fail(err::MustBeInsideClass, kw);
+            const Token &k = next();
+            if (isWord(k, "get"))
+                kind = K::PropertyGet;
+            else if (k.is(Kw::Let))
+                kind = K::PropertyLet;
+            else if (k.is(Kw::Set))
+                kind = K::PropertySet;
+            else
+                fail(err::ExpectedLetSetGet, k);
+        }
         auto proc = std::make_shared<Procedure>();
         const Token &nameTok = next();
         if (nameTok.kind != Tk::Ident)
             fail(err::ExpectedIdentifier, nameTok);
         proc->name = nameTok.text;
         proc->nameId = names_.intern(nameTok.text);
-        proc->isFunction = isFunction;
+        proc->kind = kind;
+        proc->isFunction = kind == K::Function || kind == K::PropertyGet;
+        proc->isPublic = isPublic;
+        proc->owner = class_;
         proc->line = kw.line;
         proc->chunk = chunk_->info;
 
@@ -241,14 +279,21 @@ private:
         const Token &end = peek();
         if (!accept(Kw::End))
             fail(err::ExpectedEnd, end);
-        if (!accept(isFunction ? Kw::Function : Kw::Sub))
-            fail(isFunction ? err::ExpectedFunction : err::ExpectedSub, peek());
+        if (kind == K::Function && !accept(Kw::Function))
+            fail(err::ExpectedFunction, peek());
+        if (kind == K::Sub && !accept(Kw::Sub))
+            fail(err::ExpectedSub, peek());
+        if (kind != K::Function && kind != K::Sub && !accept(Kw::Property))
+            fail(err::ExpectedProperty, peek());
 
         for (Expr *e : procIdents_) {
             auto it = localSlots_.constFind(e->nameId);
             if (it != localSlots_.constEnd())
                 e->local = *it;
+            else if (class_)
+                classIdents_.push_back(e);
         }
+        proc->slotByName = localSlots_;
         proc_ = nullptr;
         decls_ = &chunk_->decls;
         procIdents_.clear();
@@ -280,7 +325,13 @@ private:
         if (t.kind == Tk::Kw) {
             switch (Kw(t.code)) {
             case Kw::Dim: next(); dims(); break;
-            case Kw::Public: case Kw::Private: next(); dims(); break;
+            case Kw::Public: case Kw::Private:
+                next();
+                if (accept(Kw::Const))
+                    consts();
+                else
+                    dims();
+                break;
             case Kw::Const: next(); consts(); break;
             case Kw::ReDim: out.push_back(redim()); break;
             case Kw::If: out.push_back(ifStatement()); break;
@@ -320,6 +371,17 @@ private:
     void dims()
     {
         for (;;) {
+            const Token &nt = peek();
+            declare(dimItem(), nt);
+            if (!accept(Sym::Comma))
+                break;
+        }
+    }
+
+    // One name of a Dim, Public or Private list, with its array bounds.
+    Decl dimItem()
+    {
+        {
             const Token &nt = next();
             if (nt.kind != Tk::Ident)
                 fail(err::ExpectedIdentifier, nt);
@@ -344,29 +406,201 @@ private:
                     }
                 }
             }
-            declare(std::move(d), nt);
-            if (!accept(Sym::Comma))
-                break;
+            return d;
         }
     }
 
     void consts()
     {
         for (;;) {
-            const Token &nt = next();
-            if (nt.kind != Tk::Ident)
-                fail(err::ExpectedIdentifier, nt);
-            expect(Sym::Eq, err::ExpectedEquals);
-            Decl d;
-            d.name = nt.text;
-            d.nameId = names_.intern(nt.text);
-            d.line = nt.line;
-            d.kind = Decl::Kind::Const;
-            d.constValue = literalConstant();
-            declare(std::move(d), nt);
+            const Token &nt = peek();
+            declare(constItem(), nt);
             if (!accept(Sym::Comma))
                 break;
         }
+    }
+
+    Decl constItem()
+    {
+        const Token &nt = next();
+        if (nt.kind != Tk::Ident)
+            fail(err::ExpectedIdentifier, nt);
+        expect(Sym::Eq, err::ExpectedEquals);
+        Decl d;
+        d.name = nt.text;
+        d.nameId = names_.intern(nt.text);
+        d.line = nt.line;
+        d.kind = Decl::Kind::Const;
+        d.constValue = literalConstant();
+        return d;
+    }
+
+    // ------------------------------------------------------------ classes
+
+    std::shared_ptr<ClassDef> classDefinition()
+    {
+        const Token &kw = next();
+        const Token &nameTok = next();
+        if (nameTok.kind != Tk::Ident)
+            fail(err::ExpectedIdentifier, nameTok);
+        auto cls = std::make_shared<ClassDef>();
+        cls->name = nameTok.text;
+        cls->nameId = names_.intern(nameTok.text);
+        cls->line = kw.line;
+        cls->chunk = chunk_->info;
+        endOfStatement();
+        class_ = cls.get();
+        classIdents_.clear();
+        for (;;) {
+            skipSeparators();
+            const Token &t = peek();
+            if (t.is(Kw::End)) {
+                next();
+                if (!accept(Kw::Class))
+                    fail(err::ExpectedClass, peek());
+                break;
+            }
+            if (t.kind == Tk::Eof)
+                fail(err::ExpectedEnd, t);
+            classMember(*cls);
+            endOfStatement();
+        }
+        // names inside the methods that are members of the class
+        for (Expr *e : classIdents_) {
+            if (e->me)
+                continue;
+            if (const ClassDef::Member *m = cls->member(e->nameId)) {
+                if (m->field >= 0)
+                    e->field = m->field;
+                else
+                    e->classMember = true;
+            }
+        }
+        classIdents_.clear();
+        class_ = nullptr;
+        return cls;
+    }
+
+    void classMember(ClassDef &cls)
+    {
+        const Token &first = peek();
+        bool isPublic = true;
+        bool isDefault = false;
+        bool access = false;
+        if (accept(Kw::Public)) {
+            access = true;
+            if (isWord(peek(), "default")) {
+                next();
+                isDefault = true;
+            }
+        } else if (accept(Kw::Private)) {
+            access = true;
+            isPublic = false;
+        } else if (isWord(first, "default")) {
+            fail(err::DefaultNotPublic, first);
+        }
+        const Token &t = peek();
+        if (procedureWord(t)) {
+            auto proc = procedure(isPublic);
+            addMethod(cls, std::move(proc), isDefault, t);
+            return;
+        }
+        if (isDefault)
+            fail(err::DefaultNotOnGet, t);
+        if (t.is(Kw::Const)) {
+            next();
+            for (;;) {
+                const Token &nt = peek();
+                addField(cls, constItem(), isPublic, nt);
+                if (!accept(Sym::Comma))
+                    break;
+            }
+            return;
+        }
+        if (t.is(Kw::Dim)) {
+            if (access)
+                fail(err::ExpectedIdentifier, t);
+            next();
+        } else if (!access) {
+            fail(err::ExpectedStatement, t);
+        }
+        for (;;) {
+            const Token &nt = peek();
+            addField(cls, dimItem(), isPublic, nt);
+            if (!accept(Sym::Comma))
+                break;
+        }
+    }
+
+    void addField(ClassDef &cls, Decl d, bool isPublic, const Token &at)
+    {
+        if (cls.members.contains(d.nameId))
+            fail(err::NameRedefined, at);
+        ClassDef::Field f;
+        f.nameId = d.nameId;
+        f.name = d.name;
+        f.isPublic = isPublic;
+        f.decl = std::move(d);
+        cls.members[f.nameId].field = int(cls.fields.size());
+        cls.fields.push_back(std::move(f));
+    }
+
+    void addMethod(ClassDef &cls, std::shared_ptr<Procedure> proc, bool isDefault, const Token &at)
+    {
+        using K = Procedure::Kind;
+        ClassDef::Member m = cls.members.value(proc->nameId);
+        const int params = int(proc->params.size());
+        if (m.field >= 0 || m.method)
+            fail(err::NameRedefined, at);
+        switch (proc->kind) {
+        case K::Sub: case K::Function:
+            if (m.get || m.let || m.set)
+                fail(err::NameRedefined, at);
+            m.method = proc;
+            break;
+        case K::PropertyGet:
+            if (m.get)
+                fail(err::NameRedefined, at);
+            for (const auto &other : {m.let, m.set})
+                if (other && int(other->params.size()) != params + 1)
+                    fail(err::InconsistentPropertyArgs, at);
+            m.get = proc;
+            break;
+        case K::PropertyLet: case K::PropertySet: {
+            if (params == 0)
+                fail(err::PropertyNeedsArgument, at);
+            std::shared_ptr<Procedure> &slot = proc->kind == K::PropertyLet ? m.let : m.set;
+            if (slot)
+                fail(err::NameRedefined, at);
+            if (isDefault)
+                fail(err::DefaultNotOnGet, at);
+            for (const auto &other : {m.get, m.let, m.set}) {
+                if (!other || other == slot)
+                    continue;
+                const int expected = other->kind == K::PropertyGet ? int(other->params.size()) + 1 : int(other->params.size());
+                if (expected != params)
+                    fail(err::InconsistentPropertyArgs, at);
+            }
+            slot = proc;
+            break;
+        }
+        }
+        const bool sub = proc->kind == K::Sub;
+        if (sub && proc->name.compare(QLatin1String("Class_Initialize"), Qt::CaseInsensitive) == 0) {
+            if (params != 0)
+                fail(err::InitTermArgs, at);
+            cls.initialize = proc;
+        } else if (sub && proc->name.compare(QLatin1String("Class_Terminate"), Qt::CaseInsensitive) == 0) {
+            if (params != 0)
+                fail(err::InitTermArgs, at);
+            cls.terminate = proc;
+        }
+        if (isDefault) {
+            if (cls.defaultMember >= 0 && cls.defaultMember != proc->nameId)
+                fail(err::MultipleDefaults, at);
+            cls.defaultMember = proc->nameId;
+        }
+        cls.members.insert(proc->nameId, m);
     }
 
     Value literalConstant()
@@ -638,8 +872,13 @@ private:
             if (forDepth_ == 0)
                 fail(err::InvalidExit, kw);
             w = ExitStmt::What::For;
-        } else if (what.is(Kw::Sub) || what.is(Kw::Function)) {
-            if (!proc_ || proc_->isFunction != what.is(Kw::Function))
+        } else if (what.is(Kw::Sub) || what.is(Kw::Function) || what.is(Kw::Property)) {
+            using K = Procedure::Kind;
+            const bool fits = proc_
+                && (what.is(Kw::Sub)        ? proc_->kind == K::Sub
+                        : what.is(Kw::Function) ? proc_->kind == K::Function
+                                                : proc_->kind != K::Sub && proc_->kind != K::Function);
+            if (!fits)
                 fail(err::InvalidExit, kw);
             w = ExitStmt::What::Proc;
         } else {
@@ -1050,6 +1289,18 @@ private:
             if (t.is(Kw::Null)) { next(); return literalExpr(t, Value::null()); }
             if (t.is(Kw::Empty)) { next(); return literalExpr(t, Value()); }
             if (t.is(Kw::Nothing)) { next(); return literalExpr(t, Value::nothing()); }
+            if (t.is(Kw::New)) {
+                next();
+                const Token &n = next();
+                if (n.kind != Tk::Ident)
+                    fail(err::ExpectedIdentifier, n);
+                e = std::make_unique<Expr>();
+                e->kind = EK::New;
+                e->line = t.line;
+                e->name = n.text;
+                e->nameId = names_.intern(n.text);
+                return e;
+            }
             fail(err::ExpectedExpression, t);
         case Tk::Ident:
             next();
@@ -1082,6 +1333,9 @@ private:
     std::vector<Token> t_;
     size_t p_ = 0;
     NameTable &names_;
+    const bool dynamic_;
+    ClassDef *class_ = nullptr;
+    std::vector<Expr *> classIdents_;
     Chunk *chunk_ = nullptr;
     Procedure *proc_ = nullptr;
     std::vector<Decl> *decls_ = nullptr;
@@ -1098,14 +1352,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<Chunk> parseChunk(const QString &text, NameTable &names)
+std::unique_ptr<Chunk> parseChunk(const QString &text, NameTable &names, bool dynamic)
 {
-    return Parser(text, names).chunk();
+    return Parser(text, names, dynamic).chunk();
 }
 
-std::unique_ptr<ExprChunk> parseExpression(const QString &text, NameTable &names)
+std::unique_ptr<ExprChunk> parseExpression(const QString &text, NameTable &names, bool dynamic)
 {
-    Parser p(text, names);
+    Parser p(text, names, dynamic);
     return p.expressionChunk();
 }
 

@@ -20,4 +20,9 @@ private:
     bool paused_ = false;
 };
 
+// Long work outside the interpreter's statements (a regular expression):
+// stops with the time-out error when the call running on this thread has
+// run past its time limit.
+void checkRunningClock();
+
 } // namespace tw::script

@@ -305,6 +305,43 @@ ArrayData::~ArrayData()
 {
     if (budget_)
         budget_->release(charged_);
+    releaseValues(items);
+}
+
+namespace {
+// Values waiting to be freed while releaseValues frees others; null when
+// no release runs on this thread.
+thread_local std::vector<Value> *t_releasing = nullptr;
+
+bool holdsOthers(const Value &v)
+{
+    return (v.isObject() && v.objectValue()) || v.isArray();
+}
+} // namespace
+
+void releaseValues(std::vector<Value> &items)
+{
+    if (t_releasing) {
+        for (Value &v : items)
+            if (holdsOthers(v))
+                t_releasing->push_back(std::move(v));
+        items.clear();
+        return;
+    }
+    std::vector<Value> pending;
+    for (Value &v : items)
+        if (holdsOthers(v))
+            pending.push_back(std::move(v));
+    items.clear();
+    if (pending.empty())
+        return;
+    t_releasing = &pending;
+    while (!pending.empty()) {
+        // freeing it may add what it held to pending
+        Value last = std::move(pending.back());
+        pending.pop_back();
+    }
+    t_releasing = nullptr;
 }
 
 void ArrayData::reserveItems(size_t n)

@@ -159,6 +159,11 @@ private:
     qint64 charged_ = 0;
 };
 
+// Lets go of values without deep recursion: values that hold others (arrays,
+// objects) are freed one after the other, so that a long chain of objects
+// or nested arrays does not use up the stack. Empties items.
+void releaseValues(std::vector<Value> &items);
+
 // Conversions with the language's rules; they throw ScriptException.
 namespace conv {
 // An object is replaced by its default property; other values pass.

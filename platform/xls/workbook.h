@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-// Excel 97-2003 workbooks (.xls): every sheet read into memory as the texts
-// of its cells (through freexl), and a writer of our own for one sheet of
-// text cells with column widths and merged ranges.
+// Excel 97-2003 workbooks (.xls, BIFF8): every sheet read into memory as the
+// texts of its cells, and a writer for sheets of text cells with column
+// widths and merged ranges; both our own.
 namespace tw::xls {
 
 struct Sheet {
@@ -24,11 +24,20 @@ struct Workbook {
     std::vector<Sheet> sheets;
 };
 
-// Every sheet of the file. Numbers keep no format: whole numbers as
-// integers, others to 15 significant digits without trailing zeros; dates
-// "yyyy-MM-dd", date-times "yyyy-MM-dd hh:mm:ss", times "hh:mm:ss".
-// nullopt for a file that is missing or is not a readable workbook
-// (another format, truncated, empty, encrypted); `error` says why.
+inline constexpr int kMaxRows = 65536;
+inline constexpr int kMaxColumns = 256;
+// Larger files are not read.
+inline constexpr qint64 kMaxWorkbookBytes = qint64(256) << 20;
+
+// Every worksheet of the file. Numbers keep no format: whole numbers as
+// integers, others to 15 significant digits without trailing zeros; under
+// a date or time format dates "yyyy-MM-dd", date-times "yyyy-MM-dd
+// hh:mm:ss", times "hh:mm:ss"; truth values 1 and 0; formulas give their
+// last result; error values are empty. A row ends at its last non-empty
+// cell. nullopt for a file that is missing or is not a readable workbook
+// (another format or an older version, truncated, damaged, empty,
+// encrypted, larger than kMaxWorkbookBytes, a cell outside the format's
+// kMaxRows by kMaxColumns); `error` says why.
 std::optional<Workbook> readWorkbook(const QString &path, QString *error = nullptr);
 // The same for bytes in memory (a fuzzer's entry point).
 std::optional<Workbook> readWorkbookData(const QByteArray &data, QString *error = nullptr);
@@ -50,8 +59,8 @@ struct SheetData {
     std::vector<CellRange> merges;
 };
 
-inline constexpr int kMaxRows = 65536;
-inline constexpr int kMaxColumns = 256;
+// The compound file holding a workbook stream (the writer's container).
+QByteArray compoundFileBytes(const QByteArray &workbookStream);
 
 // The workbook of unprotected sheets (one or more), as bytes.
 QByteArray workbookBytes(const SheetData &sheet);

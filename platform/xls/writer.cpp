@@ -39,8 +39,8 @@ struct Bytes {
     int size() const { return int(b.size()); }
 };
 
-// Record data stays below the format's 8,224 bytes: freexl refuses a shared-string
-// record filled to the last byte.
+// Record data stays below the format's 8,224 bytes: some readers refuse a
+// shared-string record filled to the last byte.
 constexpr int kMaxRecordData = 8220;
 
 void record(Bytes &out, quint16 type, const QByteArray &data)
@@ -394,6 +394,8 @@ QByteArray compoundFile(QByteArray stream)
 QByteArray workbookBytes(const SheetData &sheet) { return workbookBytes(std::vector<SheetData>{sheet}); }
 
 QByteArray workbookBytes(const std::vector<SheetData> &sheets) { return compoundFile(workbookStream(sheets)); }
+
+QByteArray compoundFileBytes(const QByteArray &workbookStream) { return compoundFile(workbookStream); }
 
 bool writeWorkbook(const QString &path, const SheetData &sheet, QString *error)
 {

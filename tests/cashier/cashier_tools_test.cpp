@@ -1,6 +1,8 @@
 #include "fake_report_preview.h"
 #include "cashier/book_view_window.h"
+#include "cashier/account_dialog_core.h"
 #include "cashier/cashier_tools.h"
+#include "cashier/entry_core.h"
 #include "cashier/cashier_windows.h"
 #include "cashier/entry_window.h"
 #include "cashier_fixture.h"
@@ -226,3 +228,69 @@ TEST_F(CashierTools, ImportedRowsJoinTheBatchWithTheEntryDefaults)
     EXPECT_EQ(w->records().text(0, QStringLiteral("制单人")), QStringLiteral("出纳员"));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"出纳凭证\"")).toInt(), 3); // nothing saved yet
 }
+
+namespace {
+
+// Amounts typed into the entry grid, imported from a workbook or typed as an
+// account's opening balance: within the range the books hold they are taken
+// to the cent; outside it refused with the range message, never clamped or
+// wrapped into another amount.
+TEST_F(CashierTools, AmountsPastTheBooksRangeAreRefusedWhereverTheyAreTypedOrImported)
+{
+    struct Case { const char *text; std::optional<double> taken; };
+    const Case cases[] = {
+        {"9999999999999.99", 9999999999999.99}, {"-9,999,999,999,999.99", -9999999999999.99},
+        {"1234.565", 1234.56},                  {"99999999999999999", std::nullopt},
+        {"1e15", std::nullopt},                 {"999999999999999.99", std::nullopt},
+        {"10000000000000", std::nullopt},
+    };
+    FrmEntry *w = openEntryWindow(session, QString(), QStringLiteral("现金日记账录入"));
+    ASSERT_TRUE(w);
+    xls::SheetData data;
+    data.rows = {{QStringLiteral("序号"), QStringLiteral("摘要"), QStringLiteral("借方金额")}};
+    for (const Case &k : cases)
+        data.rows.push_back({QStringLiteral("1"), QString::fromUtf8(k.text), QString::fromUtf8(k.text)});
+    const QString path = scratch.path(QStringLiteral("amounts.xls"));
+    ASSERT_TRUE(xls::writeWorkbook(path, data));
+    datatables::ImportCore core;
+    core.actForm = datatables::kActEntry;
+    ASSERT_EQ(core.openWorkbook(path), datatables::ImportCore::Open::Loaded);
+    core.applyTitleRow(true, 0);
+    core.mapping = {{QStringLiteral("摘要"), QString()}, {QStringLiteral("借方金额"), QString()}};
+    core.matchColumnNames();
+    EntryImportTarget target(w->records(), w->newRowContext());
+    QStringList lines;
+    core.run(target, {1, core.lastDataRow()}, false, lines);
+    QStringList imported;
+    for (int r = 0; r < w->records().rowCount(); ++r)
+        imported << w->records().text(r, QStringLiteral("摘要"));
+
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.text);
+        const QString text = QString::fromUtf8(k.text);
+        const auto cell = checkEntryCell(QStringLiteral("现金日记账录入"), QStringLiteral("借方金额"), text,
+                                         QDate(2013, 1, 1));
+        AccountForm f;
+        f.accountClass = QStringLiteral("银行存款");
+        f.code = QStringLiteral("1002");
+        f.name = QStringLiteral("银行");
+        f.startDate = QDate(2013, 3, 1);
+        f.journalOpening = text;
+        const auto saved = saveAccount(c, f, QString());
+        if (k.taken) {
+            EXPECT_EQ(cell.refusal, QString());
+            EXPECT_EQ(cell.value.toDouble(), *k.taken);
+            EXPECT_TRUE(imported.contains(text));
+            EXPECT_TRUE(saved.saved) << saved.message.toStdString();
+            c.exec(QStringLiteral("DELETE FROM 账户管理 WHERE 账户代码='1002'"));
+        } else {
+            EXPECT_EQ(cell.refusal, Money::rangeMessage());
+            EXPECT_FALSE(imported.contains(text));
+            EXPECT_FALSE(saved.saved);
+            EXPECT_EQ(saved.message, Money::rangeMessage());
+        }
+    }
+    EXPECT_EQ(lines.filter(Money::rangeMessage()).size(), 4) << lines.join('\n').toStdString();
+}
+
+} // namespace

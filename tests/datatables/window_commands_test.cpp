@@ -3,6 +3,7 @@
 #include "datatables/datatables_window.h"
 #include "datatables/host.h"
 #include "platform/messages.h"
+#include "platform/recordset.h"
 #include "datatable_fixture.h"
 #include "testsupport.h"
 
@@ -205,6 +206,31 @@ TEST_F(WindowFixture, PendingEditsAreAskedForOnTabSwitchAndClose)
     ui.script.clear();
     EXPECT_TRUE(quiet.tryClose());
     EXPECT_TRUE(ui.script.calls().empty());
+}
+
+// Two windows on one data table change the same cell: the later save is
+// refused as a conflict (the earlier edit is not lost) and its own edit
+// stays on screen to be looked at.
+TEST_F(WindowFixture, TwoWindowsSavingOneCellLoseNoEdit)
+{
+    makeTable(QStringLiteral("甲"), {"名称", "电话"}, {{"a", "1"}});
+    DataTablesWindow first(host()), second(host());
+    first.load();
+    second.load();
+    first.model()->setData(first.model()->index(0, 1), QStringLiteral("第一个窗口"));
+    second.model()->setData(second.model()->index(0, 1), QStringLiteral("第二个窗口"));
+    second.model()->setData(second.model()->index(0, 2), QStringLiteral("2"));
+    ui.script.answer(Answer::Yes);
+    EXPECT_TRUE(second.tryClose());
+    ui.script.clear();
+    ui.script.answer(Answer::Yes);
+    EXPECT_FALSE(first.tryClose());
+    EXPECT_EQ(ui.script.texts(), (QStringList{kAskSaveChanges, db::kRowChangedMessage}));
+    EXPECT_EQ(stored(QStringLiteral("甲"), QStringLiteral("名称")), QStringList{QStringLiteral("第二个窗口")});
+    EXPECT_EQ(stored(QStringLiteral("甲"), QStringLiteral("电话")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(shown(first, 1), QStringList{QStringLiteral("第一个窗口")});
+    ui.script.answer(Answer::No);
+    EXPECT_TRUE(first.tryClose());
 }
 
 TEST_F(WindowFixture, PasteRowsPastTheEndAndOverTheCopiedRange)

@@ -66,6 +66,8 @@ class Desktop:
         self.app = None
         self.app_log = None
         self.display = None
+        self.cupsd = None
+        self.cups_socket = None
         self.shots = 0
         os.makedirs(self.artifacts, exist_ok=True)
         os.makedirs(self.home, exist_ok=True)
@@ -144,12 +146,14 @@ class Desktop:
         self.app_log = open(os.path.join(self.artifacts, "tallworks.log"), "w")
         env = self.env()
         env["TW_UI_PROBE"] = self.probe_path
+        if self.cups_socket:
+            env["CUPS_SERVER"] = self.cups_socket
         self.app = subprocess.Popen([os.path.join(self.prog, "Tallworks")], cwd=self.prog, env=env,
                                     stdout=self.app_log, stderr=subprocess.STDOUT)
         self.wait(lambda: os.path.exists(self.probe_path), 30, "the program to start")
 
     def stop(self):
-        for proc in (self.app, self.wm_proc, self.xvfb):
+        for proc in (self.app, self.cupsd, self.wm_proc, self.xvfb):
             if proc and proc.poll() is None:
                 proc.send_signal(signal.SIGTERM)
                 try:
@@ -163,6 +167,59 @@ class Desktop:
 
     def program_running(self):
         return self.app is not None and self.app.poll() is None
+
+    # ---- a printer ----------------------------------------------------------------
+
+    def start_printer(self, name="TWPDF"):
+        """A CUPS server of the case's own with one printer, the default,
+        whose jobs land as PDF files in printed_dir (the whole sheet is
+        printable, any paper size is taken). Start it before the program."""
+        assert self.app is None, "start the printer before the program"
+        here = os.path.dirname(os.path.abspath(__file__))
+        root = os.path.join(self.work, "cups")
+        for sub in ("etc", "spool", "cache", "state", "log", "bin/backend", "out"):
+            os.makedirs(os.path.join(root, sub))
+        os.chmod(os.path.join(root, "out"), 0o777)
+        os.chmod(os.path.join(root, "spool"), 0o777)
+        for entry in os.listdir("/usr/lib/cups"):
+            if entry != "backend":
+                os.symlink(os.path.join("/usr/lib/cups", entry), os.path.join(root, "bin", entry))
+        backend = os.path.join(root, "bin/backend/twfile")
+        shutil.copy(os.path.join(here, "printer", "twfile"), backend)
+        os.chmod(backend, 0o700)  # run as root, writing into the case's folder
+        self.cups_socket = os.path.join(root, "cups.sock")
+        with open(os.path.join(root, "etc/cupsd.conf"), "w") as f:
+            f.write("Listen %s\nLogLevel warn\nDefaultAuthType None\nWebInterface No\n"
+                    "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                    "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n"
+                    % self.cups_socket)
+        with open(os.path.join(root, "etc/cups-files.conf"), "w") as f:
+            f.write("".join("%s %s\n" % kv for kv in (
+                ("ServerRoot", os.path.join(root, "etc")), ("RequestRoot", os.path.join(root, "spool")),
+                ("CacheDir", os.path.join(root, "cache")), ("StateDir", os.path.join(root, "state")),
+                ("TempDir", os.path.join(root, "spool")), ("ErrorLog", os.path.join(self.artifacts, "cups.log")),
+                ("AccessLog", os.path.join(root, "log/access_log")), ("PageLog", os.path.join(root, "log/page_log")),
+                ("DataDir", "/usr/share/cups"), ("ServerBin", os.path.join(root, "bin")))))
+        self.cupsd = subprocess.Popen(["cupsd", "-f", "-c", os.path.join(root, "etc/cupsd.conf"),
+                                       "-s", os.path.join(root, "etc/cups-files.conf")],
+                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wait(lambda: os.path.exists(self.cups_socket), 10, "the printing server")
+        env = dict(os.environ, CUPS_SERVER=self.cups_socket)
+        self.printed_dir = os.path.join(root, "out")
+        _run(["lpadmin", "-p", name, "-E", "-v", "twfile:%s/job.pdf" % self.printed_dir,
+              "-P", os.path.join(here, "printer", "pdf-file.ppd")], env=env)
+        _run(["lpadmin", "-d", name], env=env)
+        return name
+
+    def printed(self, timeout=20):
+        """Waits for the next printed job; returns its PDF file (taken away,
+        so that the next job is waited for anew)."""
+        path = os.path.join(self.printed_dir, "job.pdf")
+        self.wait(lambda: os.path.exists(path), timeout, "a printed job")
+        self.shots += 1
+        kept = os.path.join(self.artifacts, "%02d-printed.pdf" % self.shots)
+        shutil.move(path, kept)
+        return kept
 
     # ---- waiting -------------------------------------------------------------------
 
@@ -232,6 +289,22 @@ class Desktop:
     def gone(self, timeout=10, **criteria):
         self.wait(lambda: not self.find_all(**criteria), timeout, "%s to go" % criteria)
 
+    def cell(self, header, row=0, win=None):
+        """The cell of a grid under the column header `header`, in the
+        `row`-th row shown (counting from 0), as the probe lists it."""
+        elements = self.dump()
+        heads = [e for e in elements if e.get("kind") == "header" and e.get("text") == header
+                 and (win is None or re.search(win, e.get("win", "")))]
+        if not heads:
+            raise DesktopError("no column %r" % header)
+        h = heads[0]
+        cells = [e for e in elements if e.get("kind") == "item" and h["x"] <= e["x"] + e["w"] // 2 < h["x"] + h["w"]
+                 and e["y"] > h["y"]]
+        rows = sorted({e["y"] for e in cells})
+        if row >= len(rows):
+            raise DesktopError("column %r has %d rows shown" % (header, len(rows)))
+        return [e for e in cells if e["y"] == rows[row]][0]
+
     def focused(self):
         for e in self.dump():
             if e.get("kind") == "widget" and e.get("focus"):
@@ -290,6 +363,28 @@ class Desktop:
             self.xdo("click", button)
         self.settle()
 
+    def click_into(self, box, timeout=5):
+        """Clicks a box and waits until it (or a part of it) has the keyboard."""
+        self.click(box)
+        def has_focus():
+            f = self.focused()
+            if not f:
+                return False
+            if f["widget"] == box["widget"]:
+                return True
+            return box["x"] <= f["x"] < box["x"] + box["w"] and box["y"] <= f["y"] < box["y"] + box["h"]
+        self.wait(has_focus, timeout, "the keyboard in %r" % box)
+
+    def edit_cell(self, cell, timeout=5):
+        """Double-clicks a grid cell and waits for its editor to take the keyboard."""
+        self.double_click(cell)
+
+        def editing():
+            f = self.focused()
+            return f and f.get("cls") in self.TEXT_BOXES + ("QDateEdit", "QComboBox", "QDoubleSpinBox", "QSpinBox") \
+                and cell["x"] - 4 <= f["x"] <= cell["x"] + cell["w"] and cell["y"] - 4 <= f["y"] <= cell["y"] + cell["h"]
+        self.wait(editing, timeout, "an editor in %r" % cell)
+
     def double_click(self, target):
         self.click(target, repeat=2)
 
@@ -310,9 +405,60 @@ class Desktop:
             self.xdo("key", "--delay", 40, k)
         self.settle(0.2)
 
-    def type(self, text):
-        self.xdo("type", "--delay", 40, text)
-        self.settle(0.2)
+    TEXT_BOXES = ("QLineEdit", "QExpandingLineEdit", "QTextEdit", "QPlainTextEdit", "tw::fields::FieldTextEdit")
+
+    def type(self, text, timeout=10):
+        """Types text as keys. Characters the keyboard map lacks (Chinese)
+        are bound to spare keycodes first, and the program made to read the
+        new map, so that no key is read under a map that has changed. When a
+        plain text box has the keyboard, waits until the text is in it."""
+        box = self.focused()
+        before = box["text"] if box and box.get("cls") in self.TEXT_BOXES else None
+        for run in re.findall(r"[\x20-\x7e]+|[^\x20-\x7e]+", text):
+            if run.isascii():
+                self.xdo("type", "--delay", 40, run)
+            else:
+                self._type_unmapped(run)
+        if before is not None:
+            def arrived():
+                now = self.focused()
+                return now and now["widget"] == box["widget"] and text in now["text"]
+            self.wait(arrived, timeout, "%r to arrive in %r" % (text, box))
+        else:
+            self.settle(0.2)
+
+    def sync(self):
+        """Returns once the program has handled what came before: its answer
+        to the probe comes from its event loop."""
+        self.dump()
+
+    SPARE_KEYCODES = range(244, 256)
+
+    def _type_unmapped(self, run):
+        saved = {}
+        for line in _run(["xmodmap", "-pke"], env=self.env()).splitlines():
+            m = re.match(r"keycode\s+(\d+) =(.*)", line)
+            if m and int(m.group(1)) in self.SPARE_KEYCODES:
+                saved[int(m.group(1))] = m.group(2).strip()
+        start = 0
+        while start < len(run):
+            group = []
+            end = start
+            while end < len(run) and (run[end] in group or len(group) < len(self.SPARE_KEYCODES)):
+                if run[end] not in group:
+                    group.append(run[end])
+                end += 1
+            names = {ch: "U%04X" % ord(ch) for ch in group}
+            _run(["xmodmap"] + sum((["-e", "keycode %d = %s %s" % (code, names[ch], names[ch])]
+                                    for code, ch in zip(self.SPARE_KEYCODES, group)), []), env=self.env())
+            self.settle(0.2)
+            self.sync()
+            self.xdo("key", "--delay", 60, *[names[ch] for ch in run[start:end]])
+            self.settle(0.2)
+            self.sync()
+            start = end
+        _run(["xmodmap"] + sum((["-e", "keycode %d = %s" % (code, keys)] for code, keys in saved.items()), []),
+             env=self.env())
 
     # ---- pictures ----------------------------------------------------------------------
 

@@ -18,8 +18,9 @@ def work_area(d):
 
 
 def visible_work_windows(d):
-    """The work windows shown, the one on top first."""
-    return sorted((e for e in d.dump() if e.get("cls") == "QMdiSubWindow"), key=lambda e: -e["z"])
+    """The work windows a user sees in the work area (the probe leaves out
+    those covered by the one on top)."""
+    return [e for e in d.dump() if e.get("cls") == "QMdiSubWindow"]
 
 
 def assert_on_top(d, frame, caption):
@@ -28,7 +29,7 @@ def assert_on_top(d, frame, caption):
     maximised under its own caption."""
     d.find(kind="tab", text=caption, current=True)
     shown = d.wait(lambda: visible_work_windows(d), 10, "a work window")
-    assert shown[0]["text"] == caption, "on top in the work area: %s" % [w["text"] for w in shown]
+    assert [w["text"] for w in shown] == [caption], "seen in the work area: %s" % [w["text"] for w in shown]
     area = work_area(d)
     w = shown[0]
     assert (w["x"], w["y"], w["w"], w["h"]) == (area["x"], area["y"], area["w"], area["h"]), \
@@ -55,11 +56,14 @@ def close_tab(d, caption):
     d.click(buttons[0])
 
 
-def assert_main_back(d, frame):
-    """Closing left the main window on top, filling the work area."""
+def assert_main_back(d, frame, closed=None):
+    """Closing left the main window on top, filling the work area, and the
+    closed window's tab went with it."""
+    if closed:
+        d.gone(kind="tab", text=closed)
     d.wait(lambda: d.find_all(kind="tab", text=MAIN_CAPTION, current=True), 10, "主界面 to come back")
     shown = visible_work_windows(d)
-    assert [w["text"] for w in shown] == [MAIN_CAPTION], "open after closing: %s" % [w["text"] for w in shown]
+    assert [w["text"] for w in shown] == [MAIN_CAPTION], "seen after closing: %s" % [w["text"] for w in shown]
     area = work_area(d)
     assert (shown[0]["w"], shown[0]["h"]) == (area["w"], area["h"]), "主界面 does not fill the work area"
     assert_frame(d, frame)
@@ -90,3 +94,29 @@ def dialog(d, title, timeout=10):
 
 def press_button(d, window_title, caption_pattern):
     d.click(d.find(kind="widget", win="^%s$" % re.escape(window_title), pattern=caption_pattern))
+
+
+def open_and_close_each(d, frame, openers):
+    """Opens each window the way an opener does (it returns the caption, or
+    the captions of the windows it opened one over the other), checks that
+    the last is on top, then closes them with their tabs one by one: each
+    closing shows the window beneath, and the last brings 主界面 back."""
+    for opener in openers:
+        opened = opener(d)
+        stack = [MAIN_CAPTION] + (opened if isinstance(opened, list) else [opened])
+        assert_on_top(d, frame, stack[-1])
+        d.screenshot(opener.__name__)
+        while len(stack) > 1:
+            closed = stack.pop()
+            close_tab(d, closed)
+            d.gone(kind="tab", text=closed)
+            if len(stack) > 1:
+                assert_on_top(d, frame, stack[-1])
+        assert_main_back(d, frame)
+
+
+def confirm_dialog(d, what):
+    """Waits for the dialog a command asks first (a filter, a name) and
+    returns its window element."""
+    return d.wait(lambda: [e for e in d.find_all(kind="widget", window=True, active=True)
+                           if e["text"] != FRAME_CAPTION], 10, what)[0]

@@ -97,6 +97,15 @@ public:
     }
     // The same without the hover events, which the cursor poll raises on its
     // own clock (a loaded machine can put one between two steps).
+    // The events without the hover ones, which the field's cursor poll may
+    // add at any time on a loaded machine.
+    QStringList withoutHover() const
+    {
+        QStringList out = names;
+        out.removeAll(QStringLiteral("MouseEnter"));
+        out.removeAll(QStringLiteral("MouseLeave"));
+        return out;
+    }
     QStringList plainWithoutHover() const
     {
         QStringList out = plain();

@@ -578,7 +578,7 @@ TEST_F(ComboTest, EnteringAndLeavingRaiseTheirEventsInOrder)
     QObject::connect(f, &FieldControl::CtlGotFocus, f,
                      [&] { backAtGotFocus = f->editor()->palette().color(QPalette::Base); });
     enter(f->editor());
-    EXPECT_EQ(log.names, (QStringList{"MouseMove(1,0,1,1)", "MouseDown(1,0,1,1)", "CtlGotFocus"}));
+    EXPECT_EQ(log.withoutHover(), (QStringList{"MouseMove(1,0,1,1)", "MouseDown(1,0,1,1)", "CtlGotFocus"}));
     EXPECT_EQ(backAtGotFocus, QColor(Qt::white)) << "the focus colour comes after CtlGotFocus";
     EXPECT_EQ(f->editor()->palette().color(QPalette::Base), QColor(255, 255, 0));
     EXPECT_TRUE(f->focusedFlag());

@@ -5,6 +5,7 @@
 #include "fields/fieldedit.h"
 #include "fillin/billsave.h"
 #include "fillin/choicebox.h"
+#include "platform/busy_retry.h"
 
 #include <QFile>
 
@@ -312,4 +313,32 @@ TEST_F(BillSave, InputBeingTypedIsCommittedBeforeValuesAreRead)
     EXPECT_EQ(rowsOf(kTable, {QStringLiteral("金额"), QStringLiteral("客户")}), QStringList{"88|金额88"});
     EXPECT_EQ(w->currentField, QStringLiteral("金额"));
     EXPECT_EQ(responder.script.calls().size(), 0u);
+}
+
+// Another program writing for long: the save says the account set is busy
+// (not that it is invalid), and 重试 saves once it is free; 取消 keeps the
+// bill on screen unsaved.
+TEST_F(BillSave, ABusyAccountSetIsSaidSoAndTheSaveMayBeTriedAgain)
+{
+    test::ShortBusyTimeout shortWait;
+    db::Connection writer(conn->path());
+    writer.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    {
+        test::StepOnFirstMessage ask([&] { writer.execScript(QStringLiteral("COMMIT")); });
+        ask.answer(ui::Answer::Retry);
+        EXPECT_TRUE(w->Save());
+        ASSERT_EQ(ask.calls().size(), 1u);
+        EXPECT_EQ(ask.calls()[0].text, db::busyQuestion(db::busyMessage(conn->path())));
+        EXPECT_EQ(ask.calls()[0].buttons, ui::Buttons::RetryCancel);
+    }
+    EXPECT_EQ(rows(), QStringList{"12.5|张三|2026-12-17|1|甲|Null|Null"});
+
+    writer.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    responder.script.clear();
+    responder.script.answer(ui::Answer::Cancel);
+    EXPECT_FALSE(w->Save());
+    EXPECT_EQ(responder.script.calls().size(), 1u) << "no second message after 取消";
+    writer.execScript(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(rows().size(), 1);
+    EXPECT_EQ(value(w, "客户"), QStringLiteral("张三"));
 }

@@ -1,8 +1,10 @@
 #include "platform/db.h"
+#include "platform/busy_retry.h"
 #include "platform/recordset.h"
 #include "testsupport.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace tw::db;
 
@@ -308,4 +310,114 @@ TEST(RecordSetCoerce, ValuesTakeTheColumnsStoredForm)
         EXPECT_EQ(RecordSet::coerce(cs.type, cs.in), cs.out) << cs.in.toString().toStdString();
     EXPECT_THROW(RecordSet::coerce(ColumnType::Double, QStringLiteral("abc"), QStringLiteral("金额")), DbError);
     EXPECT_THROW(RecordSet::coerce(ColumnType::DateTime, QStringLiteral("2013-13-40")), DbError);
+}
+
+TEST(DbValues, WholeNumbersPastTheRangeAreHeldToItNeverConvertedOutOfIt)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max(), kMin = std::numeric_limits<qint64>::min();
+    struct Case { QVariant v; qint64 whole; int held; };
+    const Case cases[] = {
+        {1e308, kMax, 32767},
+        {-1e308, kMin, -32768},
+        {9.3e18, kMax, 32767},
+        {QStringLiteral("9.3e18"), kMax, 32767},
+        {std::numeric_limits<double>::infinity(), kMax, 32767},
+        {std::numeric_limits<double>::quiet_NaN(), 0, 0},
+        {2.5, 2, 2},
+        {-3.5, -4, -4},
+        {QVariant(qulonglong(18446744073709551615ull)), kMax, 32767},
+        {QVariant(qint64(40000)), 40000, 32767},
+        {QVariant(), 0, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(toInt(c.v), c.whole) << c.v.toString().toStdString();
+        EXPECT_EQ(toInt(c.v, -32768, 32767), c.held) << c.v.toString().toStdString();
+    }
+}
+
+// Two windows (two connections, as two programs have) load the same rows;
+// the second to save a column the first changed meanwhile gets the conflict
+// and keeps its edit; columns only one of them changed both go through.
+TEST_F(DbFixture, SavingOverAnotherWindowsChangeIsAConflictNotALoss)
+{
+    makeBills();
+    Connection other(c.path());
+    const QString sql = QStringLiteral("SELECT * FROM 票据 ORDER BY ID");
+    RecordSet a, b;
+    a.open(c, sql, {}, QStringLiteral("票据"));
+    b.open(other, sql, {}, QStringLiteral("票据"));
+
+    b.setValue(0, QStringLiteral("收款人"), QStringLiteral("乙窗口"));
+    b.setValue(1, QStringLiteral("金额"), 77.0);
+    ASSERT_EQ(b.updateBatch(), 2);
+
+    a.setValue(0, QStringLiteral("收款人"), QStringLiteral("甲窗口"));
+    a.setValue(1, QStringLiteral("收款人"), QStringLiteral("丙")); // a column nobody else changed
+    try {
+        a.updateBatch();
+        ADD_FAILURE() << "the save went through";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), tw::db::kRowChangedMessage);
+    }
+    EXPECT_EQ(payees(), (QStringList{QStringLiteral("乙窗口"), QStringLiteral("乙")}));
+    EXPECT_EQ(a.text(0, QStringLiteral("收款人")), QStringLiteral("甲窗口")); // the edit stays on screen
+    EXPECT_EQ(a.rowState(0), RecordSet::RowState::Modified);
+
+    // Without the clashing edit the rest goes through, beside the other window's change.
+    a.cancelBatch();
+    a.setValue(1, QStringLiteral("收款人"), QStringLiteral("丙"));
+    ASSERT_EQ(a.updateBatch(), 1);
+    EXPECT_EQ(payees(), (QStringList{QStringLiteral("乙窗口"), QStringLiteral("丙")}));
+    EXPECT_DOUBLE_EQ(toDouble(c.scalar(QStringLiteral("SELECT 金额 FROM 票据 WHERE ID=2"))), 77.0);
+    // Its own saved values are what it compares with next time: no false conflict.
+    a.setValue(1, QStringLiteral("收款人"), QStringLiteral("丁"));
+    a.setValue(1, QStringLiteral("日期"), QStringLiteral("2014-1-2"));
+    EXPECT_EQ(a.updateBatch(), 1);
+    a.setValue(1, QStringLiteral("日期"), QStringLiteral("2014-1-3"));
+    EXPECT_EQ(a.updateBatch(), 1);
+
+    // A row the other window deleted.
+    other.exec(QStringLiteral("DELETE FROM 票据 WHERE ID=2"));
+    a.setValue(1, QStringLiteral("收款人"), QStringLiteral("戊"));
+    EXPECT_THROW(a.updateBatch(), DbError);
+}
+
+TEST_F(DbFixture, ALockedAccountSetIsBusyNotInvalid)
+{
+    makeBills();
+    tw::test::ShortBusyTimeout shortWait;
+    Connection writer(c.path());
+    writer.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    try {
+        Connection reader(c.path());
+        ADD_FAILURE() << "opened a locked set";
+    } catch (const BusyError &e) {
+        EXPECT_EQ(e.message(), busyMessage(c.path()));
+        EXPECT_FALSE(e.message().contains(QStringLiteral("不是有效")));
+    }
+    EXPECT_THROW(c.exec(QStringLiteral("UPDATE 票据 SET 收款人='x'")), BusyError);
+
+    // The user is asked and may try again: the writer finishes meanwhile.
+    {
+        tw::test::StepOnFirstMessage ask([&] { writer.execScript(QStringLiteral("COMMIT")); });
+        ask.answer(tw::ui::Answer::Retry);
+        int runs = 0;
+        EXPECT_TRUE(retryWhileBusy([&] {
+            ++runs;
+            c.exec(QStringLiteral("UPDATE 票据 SET 收款人='重试' WHERE ID=1"));
+        }));
+        EXPECT_EQ(runs, 2);
+        ASSERT_EQ(ask.calls().size(), 1u);
+        EXPECT_EQ(ask.calls()[0].buttons, tw::ui::Buttons::RetryCancel);
+        EXPECT_EQ(ask.calls()[0].text, busyQuestion(busyMessage(c.path())));
+    }
+    EXPECT_EQ(payees().first(), QStringLiteral("重试"));
+    // 取消 gives up; other errors are not asked about.
+    writer.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    tw::ui::ScopedResponder cancel;
+    cancel.script.answer(tw::ui::Answer::Cancel);
+    EXPECT_FALSE(retryWhileBusy([&] { c.exec(QStringLiteral("UPDATE 票据 SET 收款人='不' WHERE ID=1")); }));
+    writer.execScript(QStringLiteral("ROLLBACK"));
+    EXPECT_THROW(retryWhileBusy([&] { c.exec(QStringLiteral("SELECT * FROM 没有这张表")); }), DbError);
+    EXPECT_EQ(cancel.script.calls().size(), 1u);
 }

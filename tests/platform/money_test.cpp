@@ -56,3 +56,37 @@ TEST(Money, SumsStayExactWhereDoublesDrift)
     EXPECT_EQ(m.cents(), 1000000);
     EXPECT_EQ(m.formatted(), QStringLiteral("10,000.00"));
 }
+
+// Amounts the books cannot hold exactly are refused, never clamped or
+// wrapped; the largest either way is 9,999,999,999,999.99.
+TEST(Money, AmountsOutsideTheBooksRangeAreRefused)
+{
+    struct Case { const char *text; std::optional<long long> cents; };
+    const Case cases[] = {
+        {"9999999999999.99", 999'999'999'999'999LL},
+        {"-9,999,999,999,999.99", -999'999'999'999'999LL},
+        {"9999999999999.994", 999'999'999'999'999LL},
+        {"0009999999999999.99", 999'999'999'999'999LL},
+        {"10000000000000", std::nullopt},
+        {"9999999999999.995", std::nullopt}, // rounds past the largest
+        {"99999999999999999", std::nullopt}, // once wrapped to a negative debit
+        {"-99999999999999999999999", std::nullopt},
+        {"1e15", std::nullopt},              // once clamped to 90,000,000,000,000.00
+        {"999999999999999.99", std::nullopt},
+        {"1e300", std::nullopt},
+        {"-1e13", std::nullopt},
+        {"9.99e12", 999'000'000'000'000LL},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const auto m = Money::parse(text);
+        ASSERT_EQ(m.has_value(), c.cents.has_value()) << c.text;
+        EXPECT_EQ(Money::outOfRange(text), !c.cents.has_value()) << c.text;
+        EXPECT_EQ(Money::refusal(text, QStringLiteral("不是数字")),
+                  c.cents ? QStringLiteral("不是数字") : Money::rangeMessage()) << c.text;
+        if (m)
+            EXPECT_EQ(m->cents(), *c.cents) << c.text;
+    }
+    EXPECT_FALSE(Money::outOfRange(QStringLiteral("abc")));
+    EXPECT_EQ(Money::rangeMessage(), QStringLiteral("金额超出范围：金额最大为 9,999,999,999,999.99，最小为 -9,999,999,999,999.99。"));
+}

@@ -105,7 +105,7 @@ TEST_F(BillDialogs, SummaryDialogListsShownColumnsAndBuildsOnOk)
     EXPECT_EQ(d.DialogResult, -1);
     EXPECT_EQ(d.result().group, QStringLiteral(" GROUP BY \"金额\""));
     EXPECT_TRUE(d.result().sum.text.startsWith(
-        QStringLiteral("SELECT \"金额\",SUM(\"金额\") AS \"金额_合计\",COUNT(\"客户\") AS \"客户_统计\"")));
+        QStringLiteral("SELECT \"金额\",money_sum(\"金额\") AS \"金额_合计\",COUNT(\"客户\") AS \"客户_统计\"")));
 }
 
 TEST_F(BillDialogs, SummaryThroughTheRegistryWritesTheRegisterAndCarriesItsValues)

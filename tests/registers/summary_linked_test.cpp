@@ -1,6 +1,12 @@
 #include "register_fixture.h"
 #include "registers/linked_query.h"
 #include "registers/summary_query.h"
+#include "platform/money.h"
+#include "registers/cell_delegates.h"
+#include "registers/cell_types.h"
+
+#include <QRegularExpression>
+#include <cmath>
 
 namespace tw::test::registers {
 
@@ -28,21 +34,21 @@ TEST(SummaryQueryText, ItemsGroupAndTotalsRow)
         int params;
     } cases[] = {
         {"no group", {row("金额", false, "合计"), row("客户", false, "统计", false)}, src,
-         "SELECT SUM(\"金额\") AS \"金额_合计\",COUNT(\"客户\") AS \"客户_统计\" FROM (SELECT * FROM \"票据查询_发票\")", "", 0},
+         "SELECT money_sum(\"金额\") AS \"金额_合计\",COUNT(\"客户\") AS \"客户_统计\" FROM (SELECT * FROM \"票据查询_发票\")", "", 0},
         {"grouped, group column first though listed last", {row("金额", false, "合计"), row("客户", true, "统计", false)}, src,
-         "SELECT \"客户\",SUM(\"金额\") AS \"金额_合计\",COUNT(\"客户\") AS \"客户_统计\" FROM (SELECT * FROM \"票据查询_发票\") "
-         "GROUP BY \"客户\" UNION ALL SELECT NULL AS \"客户\",SUM(\"金额\") AS \"金额_合计\",COUNT(\"客户\") AS \"客户_统计\" "
+         "SELECT \"客户\",money_sum(\"金额\") AS \"金额_合计\",COUNT(\"客户\") AS \"客户_统计\" FROM (SELECT * FROM \"票据查询_发票\") "
+         "GROUP BY \"客户\" UNION ALL SELECT NULL AS \"客户\",money_sum(\"金额\") AS \"金额_合计\",COUNT(\"客户\") AS \"客户_统计\" "
          "FROM (SELECT * FROM \"票据查询_发票\")",
          " GROUP BY \"客户\"", 0},
         {"group only: no totals row", {row("客户", true, "", false), row("金额", false, "<无>")}, src,
          "SELECT \"客户\" FROM (SELECT * FROM \"票据查询_发票\") GROUP BY \"客户\"", " GROUP BY \"客户\"", 0},
         {"moved rows: the items follow the list", {row("客户", false, "统计", false), row("金额", false, "合计")}, src,
-         "SELECT COUNT(\"客户\") AS \"客户_统计\",SUM(\"金额\") AS \"金额_合计\" FROM (SELECT * FROM \"票据查询_发票\")", "", 0},
+         "SELECT COUNT(\"客户\") AS \"客户_统计\",money_sum(\"金额\") AS \"金额_合计\" FROM (SELECT * FROM \"票据查询_发票\")", "", 0},
         {"<无> left in a cell gives no item", {row("金额", false, "<无>"), row("数量", false, "合计")}, src,
-         "SELECT SUM(\"数量\") AS \"数量_合计\" FROM (SELECT * FROM \"票据查询_发票\")", "", 0},
+         "SELECT money_sum(\"数量\") AS \"数量_合计\" FROM (SELECT * FROM \"票据查询_发票\")", "", 0},
         {"filtered source: its values once per copy", {row("客户", true, ""), row("金额", false, "合计")}, filtered,
-         "SELECT \"客户\",SUM(\"金额\") AS \"金额_合计\" FROM (SELECT * FROM \"票据查询_发票\" WHERE \"客户\" LIKE ?) GROUP BY "
-         "\"客户\" UNION ALL SELECT NULL AS \"客户\",SUM(\"金额\") AS \"金额_合计\" FROM (SELECT * FROM \"票据查询_发票\" "
+         "SELECT \"客户\",money_sum(\"金额\") AS \"金额_合计\" FROM (SELECT * FROM \"票据查询_发票\" WHERE \"客户\" LIKE ?) GROUP BY "
+         "\"客户\" UNION ALL SELECT NULL AS \"客户\",money_sum(\"金额\") AS \"金额_合计\" FROM (SELECT * FROM \"票据查询_发票\" "
          "WHERE \"客户\" LIKE ?)",
          " GROUP BY \"客户\"", 2},
     };
@@ -115,6 +121,55 @@ TEST_F(SummaryRows, GroupedResultEndsWithTheTotalsRow)
     const db::ResultSet one = conn->query(plain.sum.text, plain.sum.params);
     ASSERT_EQ(one.size(), 1);
     EXPECT_EQ(one.value(0, 0).toDouble(), 17.5);
+}
+
+// 合计 over 100,000 ordinary bills and over very large ones: to the cent,
+// as the amounts add up in whole cents; a SUM of the stored doubles is not.
+TEST_F(SummaryRows, TotalsAreExactToTheCent)
+{
+    makeTemplate(QStringLiteral("发票"), {field(FieldType::TextBox, QStringLiteral("客户")),
+                                        field(FieldType::Money, QStringLiteral("金额")),
+                                        field(FieldType::TextBox, QStringLiteral("数量"), {{1, "1"}, {2, "-9999.999"}})});
+    const QString t = QStringLiteral("票据查询_发票");
+    struct Case {
+        const char *what;
+        int bills;
+        qint64 largest; // cents
+    } cases[] = {{"ordinary", 100000, 10'000'000}, {"large", 2000, 100'000'000'000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        conn->exec(QStringLiteral("DELETE FROM ") + db::q(t));
+        quint64 x = 20261217;
+        tw::Money exact;
+        qint64 quantity = 0; // thousandths
+        {
+            db::Transaction tx(*conn);
+            for (int i = 0; i < c.bills; ++i) {
+                x = x * 6364136223846793005ull + 1442695040888963407ull;
+                const tw::Money amount = tw::Money::fromCents(qint64((x >> 11) % quint64(c.largest)));
+                exact += amount;
+                quantity += qint64((x >> 40) % 10000);
+                conn->exec(QStringLiteral("INSERT INTO 票据查询_发票 (客户, 金额, 数量) VALUES (?, ?, ?)"),
+                           {i % 2 ? QStringLiteral("甲") : QStringLiteral("乙"), amount.toDouble(),
+                            double(qint64((x >> 40) % 10000)) / 1000.0});
+            }
+            tx.commit();
+        }
+        const SqlText src{QStringLiteral("SELECT * FROM \"票据查询_发票\""), {}};
+        std::vector<SummaryRow> rows{row("金额", false, "合计"), row("数量", false, "合计")};
+        rows[1].decimals = 3;
+        const SummaryQuery q = BuildSummaryQuery(rows, src);
+        const db::ResultSet rs = conn->query(q.sum.text, q.sum.params);
+        ASSERT_EQ(rs.size(), 1);
+        // The total is the amount itself, shown and printed as it is.
+        EXPECT_EQ(rs.value(0, 0).toDouble(), exact.toDouble());
+        EXPECT_EQ(db::toText(rs.value(0, 0)), exact.plain().remove(QRegularExpression(QStringLiteral("\\.?0+$"))));
+        EXPECT_EQ(numberCellText(rs.value(0, 0).toDouble(), totalCell()), exact.formatted());
+        EXPECT_EQ(qint64(std::llround(rs.value(0, 1).toDouble() * 1000)), quantity);
+    }
+    // No rows: Null, as SUM gives.
+    conn->exec(QStringLiteral("DELETE FROM ") + db::q(t));
+    EXPECT_TRUE(conn->scalar(QStringLiteral("SELECT money_sum(金额) FROM 票据查询_发票")).isNull());
 }
 
 TEST(LinkedQueryChecks, FirstFailureWithItsRowNumber)

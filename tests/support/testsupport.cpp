@@ -1,4 +1,5 @@
 #include "testsupport.h"
+#include "platform/db.h"
 #include "platform/paths.h"
 
 #include <QApplication>
@@ -48,5 +49,27 @@ void deliverKey(QWidget *to, int key, Qt::KeyboardModifiers mods, const QString 
     QApplication::sendEvent(to, &release);
     QApplication::processEvents();
 }
+
+StepOnFirstMessage::StepOnFirstMessage(std::function<void()> step)
+    : step_(std::move(step)), before_(&ui::responder())
+{
+    ui::setResponder(this);
+}
+
+StepOnFirstMessage::~StepOnFirstMessage() { ui::setResponder(before_); }
+
+ui::Answer StepOnFirstMessage::message(const ui::Call &call, QWidget *parent)
+{
+    if (step_) {
+        const std::function<void()> step = std::move(step_);
+        step_ = nullptr;
+        step();
+    }
+    return ScriptedResponder::message(call, parent);
+}
+
+ShortBusyTimeout::ShortBusyTimeout(int ms) : before_(db::busyTimeoutMs()) { db::setBusyTimeoutMs(ms); }
+
+ShortBusyTimeout::~ShortBusyTimeout() { db::setBusyTimeoutMs(before_); }
 
 } // namespace tw::test

@@ -1,7 +1,10 @@
 #pragma once
+#include "platform/messages.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <Qt>
+#include <functional>
 
 class QWidget;
 
@@ -31,5 +34,30 @@ private:
 // A key as the window system delivers it to a widget: the shortcut check
 // first (a window's command may take the key), then press and release.
 void deliverKey(QWidget *to, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {});
+
+// A scripted responder that runs a step when the first message is asked
+// (to change the world between a question and its answer), then answers as
+// scripted. Installed for its lifetime; the one before it comes back after.
+class StepOnFirstMessage : public ui::ScriptedResponder {
+public:
+    explicit StepOnFirstMessage(std::function<void()> step);
+    ~StepOnFirstMessage() override;
+    ui::Answer message(const ui::Call &call, QWidget *parent) override;
+
+private:
+    std::function<void()> step_;
+    ui::Responder *before_;
+};
+
+// Shortens how long a connection waits for a locked account set, for the
+// lifetime of the guard (a locked set is then reported at once).
+class ShortBusyTimeout {
+public:
+    explicit ShortBusyTimeout(int ms = 20);
+    ~ShortBusyTimeout();
+
+private:
+    int before_;
+};
 
 } // namespace tw::test

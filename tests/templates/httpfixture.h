@@ -31,6 +31,11 @@ public:
     QByteArray response;
     std::map<QByteArray, QByteArray> responses; // by request path
     bool holdOpen = false;
+    // After the response, `trickleBytes` more bytes every `trickleMs` for as
+    // long as the client listens (a trickling or endless body; the
+    // connection stays open).
+    int trickleMs = 0;
+    int trickleBytes = 1;
     QByteArray lastRequest;
     QByteArray lastBody;
     QList<QByteArray> requestLines; // "GET /a.T13 HTTP/1.1", …
@@ -41,6 +46,16 @@ public:
         if (withLength)
             r += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
         return r + "\r\n" + body;
+    }
+    // The body in chunks of 4 KB: its end is marked, though no length is given.
+    static QByteArray chunked(const QByteArray &body)
+    {
+        QByteArray r = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+        for (qsizetype at = 0; at < body.size(); at += 4096) {
+            const QByteArray part = body.mid(at, 4096);
+            r += QByteArray::number(part.size(), 16) + "\r\n" + part + "\r\n";
+        }
+        return r + "0\r\n\r\n";
     }
 
 private:
@@ -66,6 +81,12 @@ private:
         const QByteArray path = line.split(' ').value(1);
         const auto it = responses.find(path);
         s->write(it == responses.end() ? response : it->second);
+        if (trickleMs > 0) {
+            auto *timer = new QTimer(s);
+            connect(timer, &QTimer::timeout, s, [this, s] { s->write(QByteArray(trickleBytes, 'x')); });
+            timer->start(trickleMs);
+            return;
+        }
         if (!holdOpen)
             s->disconnectFromHost();
     }

@@ -102,6 +102,8 @@ TEST(OnlineLibrarySearch, ClosedPortIsANetworkError)
 struct Download {
     QStringList progress;
     bool failed = false;
+    QString why;
+    bool refused = false;
     QString path;
     QByteArray content;
     bool existedWhileReady = false;
@@ -109,7 +111,11 @@ struct Download {
     explicit Download(LibraryClient &client)
     {
         QObject::connect(&client, &LibraryClient::downloadProgress, [this](const QString &t) { progress << t; });
-        QObject::connect(&client, &LibraryClient::downloadFailed, [this] { failed = true; });
+        QObject::connect(&client, &LibraryClient::downloadFailed, [this](const QString &w, bool r) {
+            failed = true;
+            why = w;
+            refused = r;
+        });
         QObject::connect(&client, &LibraryClient::packageReady, [this](const QString &p) {
             path = p;
             QFile f(p);
@@ -131,11 +137,11 @@ TEST(OnlineLibraryDownload, ProgressPerKilobyteAndTheFileIsRemoved)
         QStringList firstAndLast;
     } cases[] = {
         {"length", true, {S("正在下载...10%"), S("正在下载...100%")}},
-        {"no length", false, {S("正在下载..."), S("正在下载...")}},
+        {"chunks without a length", false, {S("正在下载..."), S("正在下载...")}},
     };
     for (const Case &c : cases) {
         HttpFixture http;
-        http.response = HttpFixture::ok(body, c.withLength);
+        http.response = c.withLength ? HttpFixture::ok(body) : HttpFixture::chunked(body);
         LibraryClient client(http.address());
         Download d(client);
         ASSERT_TRUE(client.download(http.address() + QStringLiteral("/lib/a.jpg")));
@@ -166,6 +172,100 @@ TEST(OnlineLibraryDownload, ShortBodyOrRefusedAddressImportsNothing)
     EXPECT_TRUE(d.path.isEmpty());
     EXPECT_FALSE(client.downloading());
     EXPECT_FALSE(client.download(QStringLiteral("file:///tmp/a.jpg")));
+}
+
+// Servers that stall, trickle, lie about lengths or never end: every
+// request is given up by its deadline or its size, says why, and the next
+// search can start; no such package reaches the import.
+TEST(OnlineLibraryLimits, StallingTricklingLyingAndEndlessServersAreRefused)
+{
+    Limits limits;
+    // Long enough for a loaded machine to answer the cases that are not
+    // about the deadline.
+    limits.searchMs = 1000;
+    limits.downloadMs = 1000;
+    limits.pictureMs = 1000;
+    limits.replyBytes = 4096;
+    limits.packageBytes = 64 * 1024;
+    limits.pictureBytes = 8192;
+    const QByteArray head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    struct Case {
+        const char *what;
+        QByteArray response;
+        int trickleMs;
+        int trickleBytes;
+        QString why;
+    };
+    const Case searches[] = {
+        {"stalls before its body", head + "Content-Length: 100\r\n\r\n", 0, 0, timeoutText(1000)},
+        {"a byte now and then", head + "Content-Length: 1000\r\n\r\n", 20, 1, timeoutText(1000)},
+        {"says a gigabyte", head + "Content-Length: 1073741824\r\n\r\nabc", 0, 0,
+         tooLargeText(S("云端模板服务器的回复"), 4096)},
+        {"no length, no end", head + "\r\n", 5, 1024, tooLargeText(S("云端模板服务器的回复"), 4096)},
+    };
+    for (const Case &c : searches) {
+        SCOPED_TRACE(c.what);
+        HttpFixture http;
+        http.holdOpen = true;
+        http.response = c.response;
+        http.trickleMs = c.trickleMs;
+        http.trickleBytes = c.trickleBytes;
+        LibraryClient client(http.address());
+        client.setLimits(limits);
+        std::optional<QString> failed;
+        QObject::connect(&client, &LibraryClient::searchFailed, [&](const QString &why, bool refused) {
+            EXPECT_TRUE(refused);
+            failed = why;
+        });
+        ASSERT_TRUE(client.search(S("x"), true));
+        ASSERT_TRUE(waitFor([&] { return failed.has_value(); }));
+        EXPECT_EQ(*failed, c.why);
+        EXPECT_FALSE(client.searching());
+        http.holdOpen = false;
+        http.trickleMs = 0;
+        http.response = HttpFixture::ok(kNotFoundReply.toUtf8());
+        bool found = false;
+        QObject::connect(&client, &LibraryClient::searchFinished, [&] { found = true; });
+        ASSERT_TRUE(client.search(S("x"), true)) << "the next search runs";
+        EXPECT_TRUE(waitFor([&] { return found; }));
+    }
+
+    const Case downloads[] = {
+        {"says 999999999999999999 bytes", head + "Content-Length: 999999999999999999\r\n\r\nSQLite", 0, 0,
+         tooLargeText(S("模板文件"), 64 * 1024)},
+        {"no length, no end", head + "\r\n", 5, 4096, tooLargeText(S("模板文件"), 64 * 1024)},
+        {"a byte now and then", head + "Content-Length: 5000\r\n\r\n", 20, 1, timeoutText(1000)},
+        {"no length, ends", head + "\r\n" + QByteArray(3000, 'x'), 0, 0,
+         S("服务器没有给出模板文件的长度，无法确认文件完整，没有导入。")},
+    };
+    for (const Case &c : downloads) {
+        SCOPED_TRACE(c.what);
+        HttpFixture http;
+        http.holdOpen = c.trickleMs > 0;
+        http.response = c.response;
+        http.trickleMs = c.trickleMs;
+        http.trickleBytes = c.trickleBytes;
+        LibraryClient client(http.address());
+        client.setLimits(limits);
+        Download d(client);
+        ASSERT_TRUE(client.download(http.address() + S("/a.jpg")));
+        ASSERT_TRUE(waitFor([&] { return d.done(); }));
+        EXPECT_TRUE(d.failed);
+        EXPECT_TRUE(d.refused);
+        EXPECT_EQ(d.why, c.why);
+        EXPECT_TRUE(d.path.isEmpty());
+        EXPECT_FALSE(client.downloading());
+    }
+
+    HttpFixture http;
+    http.response = HttpFixture::ok(QByteArray(9000, 'p'));
+    LibraryClient client(http.address());
+    client.setLimits(limits);
+    std::optional<QString> pictureFailed;
+    QObject::connect(&client, &LibraryClient::pictureFailed, [&](const QString &why) { pictureFailed = why; });
+    ASSERT_TRUE(client.fetchPicture(http.address() + S("/a.jpg")));
+    ASSERT_TRUE(waitFor([&] { return pictureFailed.has_value(); }));
+    EXPECT_EQ(*pictureFailed, tooLargeText(S("背景图片"), 8192));
 }
 
 // A downloaded package whose template exists asks; No imports nothing.

@@ -144,7 +144,7 @@ TEST_F(LibraryWindowTest, DownloadShowsProgressThenImportsIntoTheFolder)
     } cases[] = {
         {"with length", true, S("正在下载...") + QString::number(100 / (body.size() / 1024)) + S("%"),
          S("正在下载...100%")},
-        {"no length", false, S("正在下载..."), S("正在下载...")},
+        {"chunks without a length", false, S("正在下载..."), S("正在下载...")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -154,7 +154,7 @@ TEST_F(LibraryWindowTest, DownloadShowsProgressThenImportsIntoTheFolder)
         http.response = HttpFixture::ok(S("甲|2013-05-07|210|99|%1/lib/a.jpg\r\n丙|2013-05-07|1|2|%1/lib/c.jpg")
                                             .arg(http.address())
                                             .toUtf8());
-        http.responses["/lib/a.T13"] = HttpFixture::ok(body, c.withLength);
+        http.responses["/lib/a.T13"] = c.withLength ? HttpFixture::ok(body) : HttpFixture::chunked(body);
         ui::ScopedResponder r;
         auto w = open(http.address());
         ASSERT_TRUE(waitFor([&] { return w->grid()->rowCount() == 2; }));

@@ -4,6 +4,7 @@
 #include "templatefixture.h"
 
 #include <QFile>
+#include <climits>
 
 using namespace tw;
 using namespace tw::templates;
@@ -216,6 +217,53 @@ TEST_F(TemplateImport, UnreadablePackagesFail)
     f.write("hello, not a package");
     f.close();
     EXPECT_FALSE(run({text}).ok);
+}
+
+// A package whose numbers cannot mean what their columns mean (a field
+// width of 1e308, a position past 16 bits) is refused before anything is
+// written; so is the hostile fixture.
+TEST_F(TemplateImport, NumbersOutOfTheirColumnsRangeRefuseThePackage)
+{
+    const QString name = S("乙");
+    const QString original = exportTemplate(name, QStringLiteral("orig.T13"));
+    struct Case {
+        const char *column;
+        QVariant value;
+    } cases[] = {{"M宽度", 1e308}, {"M左边距", 40000}, {"TAB", 9.3e18}, {"p宽度", -1e12},
+                 {"M顶边距", QStringLiteral("1e300")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString path = scratch_.path(QStringLiteral("bad.T13"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::copy(original, path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            db::Connection p(path);
+            p.exec(QStringLiteral("UPDATE %1 SET %2=?").arg(db::quoteIdent(kPackageFieldTable), db::quoteIdent(S(c.column))),
+                   {c.value});
+        }
+        EXPECT_THROW(readTemplatePackage(path, PackageLayout::Current), db::DbError);
+        EXPECT_FALSE(run({path}).ok);
+        EXPECT_FALSE(templateExists(*target, name));
+    }
+    const QStringList tablesBefore = target->tables();
+    const QString hostile = test::sourceDir() + QStringLiteral("/tests/fixtures/hostile/width_1e308.T13");
+    try {
+        readTemplatePackage(hostile, PackageLayout::Current);
+        ADD_FAILURE() << "the hostile package was read";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.message().contains(S("超出了它能有的范围"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(run({hostile}).ok);
+    EXPECT_EQ(target->tables(), tablesBefore);
+
+    // Values held in an account set already read as the nearest they can be.
+    QVariantList row(kFieldColumnCount);
+    row[int(FieldColumn::Width)] = 1e308;
+    row[int(FieldColumn::Left)] = -1e308;
+    const FieldRecord read = fieldFromRow(row);
+    EXPECT_EQ(read.width, INT_MAX);
+    EXPECT_EQ(read.left, INT_MIN);
 }
 
 TEST_F(TemplateImport, JetFileIsRefusedByName)

@@ -128,6 +128,72 @@ TEST_F(Download, FailuresKeepTheOldProgram)
     }
 }
 
+// Servers that lie about the length, trickle, or send the download
+// elsewhere: the program is never replaced and the reason is said; a
+// redirect on the same server is followed.
+TEST_F(Download, HostileServersNeverReplaceTheProgram)
+{
+    const QByteArray program = fixtureProgram(4096);
+    test::HttpFixture elsewhere(QHostAddress(QStringLiteral("127.0.0.2")));
+    elsewhere.route(kProgramPath, {200, program});
+    env.programDeadlineMs = 1500;
+    env.programMaxBytes = 64 * 1024;
+    struct Case {
+        const char *name;
+        test::HttpReply reply;
+        QString fragment;
+    };
+    const Case cases[] = {
+        {"says 999999999999999999 bytes", test::HttpReply{200, program, QByteArray("999999999999999999")},
+         QStringLiteral("文件长度 999999999999999999 字节超过了允许的 65536 字节")},
+        {"a byte now and then", test::HttpReply{200, program, std::nullopt, 100, false, 50},
+         QStringLiteral("升级服务器在 2 秒内没有送完文件")},
+        {"another host", test::HttpReply{200, {}, std::nullopt, -1, false, 0, (elsewhere.base() + kProgramPath).toUtf8()},
+         QStringLiteral("没有跟随")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::HttpFixture local;
+        local.route(kNoticePath, {200, gbk(QStringLiteral("V13.2\r\n更新日期：2013-05-09"))});
+        local.route(kProgramPath, c.reply);
+        settings::setValue(kServerSetting, local.base());
+        auto w = startUpdate();
+        ASSERT_TRUE(test::waitFor([&] { return w->ended(); }));
+        ASSERT_EQ(r.script.texts().size(), 1);
+        EXPECT_TRUE(r.script.lastText().contains(c.fragment)) << r.script.lastText().toStdString();
+        expectOldProgramKept();
+    }
+    EXPECT_EQ(elsewhere.requestsOf(kProgramPath), 0);
+
+    test::HttpFixture local;
+    local.route(kNoticePath, {200, gbk(QStringLiteral("V13.2\r\n更新日期：2013-05-09"))});
+    local.route(kProgramPath, {200, {}, std::nullopt, -1, false, 0, (local.base() + "/moved/Tallworks").toUtf8()});
+    local.route(QStringLiteral("/moved/Tallworks"), {200, program});
+    settings::setValue(kServerSetting, local.base());
+    auto w = startUpdate();
+    ASSERT_TRUE(test::waitFor([&] { return w->ended(); }));
+    EXPECT_EQ(r.script.texts(), QStringList{QStringLiteral("下载完成！")});
+    EXPECT_EQ(readFile(path("Tallworks")), program);
+}
+
+// What a killed run left (a half download, a half notice) is cleared away
+// when the updater starts.
+TEST_F(Download, LeftoversOfAKilledRunAreRemoved)
+{
+    for (const char *name : {"Tallworks_Tmp", "LastUpdateMsg.txt"}) {
+        writeFile(path(QString::fromUtf8(name)), QByteArray(50000, 'z'));
+        QFile f(path(QString::fromUtf8(name)));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    server.route(kNoticePath, {200, {}, std::nullopt, 0, true}); // the notice never comes
+    updater::FrmUpdate w(env);
+    w.LoadUpdateWindow();
+    EXPECT_FALSE(QFile::exists(path("Tallworks_Tmp")));
+    EXPECT_FALSE(QFile::exists(path("LastUpdateMsg.txt")));
+    w.CancelUpdate();
+}
+
 // 取消 and the title bar both abandon a running download; a second
 // 开始升级 meanwhile asks for nothing more.
 TEST_F(Download, CancelPartWay)
@@ -158,45 +224,59 @@ TEST_F(Download, CancelPartWay)
     }
 }
 
-// A stand-in for the running main program: a copy of sleep named as the
-// main program, in a folder of its own. Only this process may be ended.
+// The running main program: this folder's "Tallworks" is a copy of sleep,
+// started. Another copy of the same name in another folder runs too, and
+// must be left alone: only the program of this folder (and this user) is
+// looked for, by the real search of the running processes.
 class RunningMain : public Download {
 protected:
     void SetUp() override
     {
         Download::SetUp();
         ASSERT_TRUE(procDir.isValid());
-        const QString exe = procDir.filePath(QStringLiteral("tallWORKS"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), exe));
-        QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner);
-        dummy.start(exe, {QStringLiteral("30")});
+        const QString mine = path(QStringLiteral("Tallworks"));
+        const QString theirs = procDir.filePath(QStringLiteral("Tallworks"));
+        for (const QString &exe : {mine, theirs}) {
+            QFile::remove(exe);
+            ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), exe));
+            QFile::setPermissions(exe, QFile::permissions(exe) | QFile::ExeOwner);
+        }
+        QFile f(mine);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2013, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+        f.close();
+        other.start(theirs, {QStringLiteral("30")});
+        dummy.start(mine, {QStringLiteral("30")});
+        ASSERT_TRUE(other.waitForStarted());
         ASSERT_TRUE(dummy.waitForStarted());
-        env.findProcess = [this](const QString &name) -> std::optional<qint64> {
-            for (qint64 pid : instance::processesNamed(name))
-                if (pid == dummy.processId())
-                    return pid;
-            return std::nullopt;
-        };
+        oldProgram = readFile(mine);
+        env.findProcess = {}; // the real search
         server.route(kProgramPath, {200, fixtureProgram(2048)});
     }
     void TearDown() override
     {
-        if (dummy.state() != QProcess::NotRunning) {
-            dummy.kill();
-            dummy.waitForFinished();
+        for (QProcess *p : {&dummy, &other}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished();
+            }
         }
         Download::TearDown();
     }
     QTemporaryDir procDir;
-    QProcess dummy;
+    QProcess dummy; // this folder's main program
+    QProcess other; // a program of the same name elsewhere
+    QByteArray oldProgram;
 };
 
 TEST_F(RunningMain, ClosedAfterYes)
 {
+    EXPECT_EQ(instance::processesRunning(path("Tallworks")), QList<qint64>{dummy.processId()});
     r.script.answer(ui::Answer::Yes);
     auto w = open();
     w->BtnOK->click();
     EXPECT_TRUE(dummy.waitForFinished(5000));
+    EXPECT_EQ(other.state(), QProcess::Running) << "a Tallworks of another folder is not closed";
     ASSERT_TRUE(test::waitFor([&] { return w->ended(); }));
     ASSERT_EQ(r.script.calls().size(), 2u);
     EXPECT_EQ(r.script.calls()[0].text, QStringLiteral("Kestrun必须关闭正在运行的Tallisk软件，是否继续？"));
@@ -215,11 +295,11 @@ TEST_F(RunningMain, KeptAfterNo)
     EXPECT_TRUE(w->Cancelled);
     EXPECT_TRUE(w->ended());
     EXPECT_EQ(r.script.texts().size(), 1);
-    EXPECT_FALSE(dummy.waitForFinished(300));
     EXPECT_EQ(dummy.state(), QProcess::Running);
     EXPECT_EQ(server.requestsOf(kProgramPath), 0);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before);
-    expectOldProgramKept();
+    EXPECT_EQ(readFile(path("Tallworks")), oldProgram);
+    EXPECT_TRUE(started.isEmpty());
 }
 
 } // namespace

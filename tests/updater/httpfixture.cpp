@@ -3,12 +3,14 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
+#include <memory>
 
 namespace tw::test {
 
-HttpFixture::HttpFixture()
+HttpFixture::HttpFixture(const QHostAddress &address)
 {
-    server_.listen(QHostAddress::LocalHost, 0);
+    server_.listen(address, 0);
     connect(&server_, &QTcpServer::newConnection, this, &HttpFixture::onConnection);
 }
 
@@ -19,7 +21,10 @@ HttpFixture::~HttpFixture()
             s->abort();
 }
 
-QString HttpFixture::base() const { return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort()); }
+QString HttpFixture::base() const
+{
+    return QStringLiteral("http://%1:%2").arg(server_.serverAddress().toString()).arg(server_.serverPort());
+}
 
 void HttpFixture::onConnection()
 {
@@ -48,14 +53,31 @@ void HttpFixture::answer(QTcpSocket *socket)
         reply.status = 404;
         reply.body = "<html><body>404 Not Found</body></html>";
     }
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + (reply.status < 300 ? " OK" : " Not Found")
+    if (!reply.location.isEmpty()) {
+        reply.status = 302;
+        reply.body.clear();
+    }
+    const QByteArray reason = reply.status < 300 ? " OK" : reply.status < 400 ? " Found" : " Not Found";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + reason
                       + "\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+    if (!reply.location.isEmpty())
+        head += "Location: " + reply.location + "\r\n";
     const QByteArray length = reply.contentLength.value_or(QByteArray::number(reply.body.size()));
     if (!length.isEmpty())
         head += "Content-Length: " + length + "\r\n";
     head += "\r\n";
     socket->write(head);
     socket->write(reply.sendBytes < 0 ? reply.body : reply.body.left(reply.sendBytes));
+    if (reply.trickleMs > 0 && reply.sendBytes >= 0) {
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qint64>(reply.sendBytes);
+        connect(timer, &QTimer::timeout, socket, [socket, sent, body = reply.body] {
+            if (*sent < body.size())
+                socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(reply.trickleMs);
+        return;
+    }
     if (!reply.stall)
         socket->disconnectFromHost();
 }

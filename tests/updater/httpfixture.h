@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
@@ -20,16 +21,19 @@ struct HttpReply {
     // The Content-Length header: nullopt sends the body's size, an empty
     // value leaves the header out, anything else is sent as it stands.
     std::optional<QByteArray> contentLength;
-    qint64 sendBytes = -1; // body bytes actually sent; -1: all of them
+    qint64 sendBytes = -1; // body bytes actually sent at once; -1: all of them
     bool stall = false;    // keep the connection open afterwards, silent
+    int trickleMs = 0;     // then one more byte of the body every trickleMs (the connection stays open)
+    QByteArray location;   // a redirect (status 302) to this address
 };
 
 class HttpFixture : public QObject {
 public:
-    HttpFixture();
+    // On 127.0.0.1, or another loopback address (a second host).
+    explicit HttpFixture(const QHostAddress &address = QHostAddress::LocalHost);
     ~HttpFixture() override;
 
-    QString base() const; // "http://127.0.0.1:<port>"
+    QString base() const; // "http://<address>:<port>"
     void route(const QString &path, const HttpReply &reply) { routes_[path] = reply; }
     // Every path asked for, in order.
     const QStringList &requests() const { return requests_; }

@@ -125,8 +125,16 @@ TEST_F(UpdateCheck, UnusableRepliesAreRefused)
         {"silent server", test::HttpReply{200, good, std::nullopt, 10, true}, {}, QStringLiteral("没有应答")},
         {"no address", std::nullopt, QStringLiteral(" "), QStringLiteral("没有设置升级服务器的地址")},
         {"not http", std::nullopt, QStringLiteral("ftp://127.0.0.1"), QStringLiteral("地址“ftp://127.0.0.1”无效")},
-        {"nobody listening", std::nullopt, QStringLiteral("http://127.0.0.1:1"), QStringLiteral("无法从升级服务器取得文件")},
+        {"nobody listening", std::nullopt, QStringLiteral("http://127.0.0.1:1"),
+         QStringLiteral("无法从升级服务器取得文件：无法连接到服务器（连接被拒绝）（")},
+        {"lying length", test::HttpReply{200, good, QByteArray("999999999999999999")}, {},
+         QStringLiteral("文件长度 999999999999999999 字节超过了允许的 1048576 字节")},
+        {"a byte now and then", test::HttpReply{200, good, std::nullopt, 0, false, 400}, {},
+         QStringLiteral("升级服务器在 3 秒内没有送完文件")},
     };
+    // A byte every 400 ms never leaves the connection silent for the
+    // fixture's 1.5 s; the whole notice must come within 3 s.
+    env.noticeDeadlineMs = 3000;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         test::HttpFixture local;
@@ -144,6 +152,30 @@ TEST_F(UpdateCheck, UnusableRepliesAreRefused)
         EXPECT_EQ(w->LblV->text(), QStringLiteral("最新版本："));
         EXPECT_FALSE(QFile::exists(path("LastUpdateMsg.txt")));
     }
+}
+
+// Only https, unless the setting allows http, and then the window says so.
+TEST_F(UpdateCheck, PlainHttpOnlyWhenTheSettingAllowsItAndThenSaidSo)
+{
+    installMain(QDateTime(QDate(2013, 1, 1), QTime(0, 0)));
+    serveNotice(gbk(QStringLiteral("V13\r\n更新日期：2013-05-09\r\n修正")));
+    settings::remove(kAllowHttpSetting);
+    auto refused = open();
+    EXPECT_TRUE(refused->ended());
+    ASSERT_EQ(r.script.texts().size(), 1);
+    EXPECT_TRUE(r.script.lastText().contains(QStringLiteral("不是加密的 https 地址"))) << r.script.lastText().toStdString();
+    EXPECT_TRUE(r.script.lastText().contains(QStringLiteral("AllowHttp=true")));
+    EXPECT_EQ(server.requestsOf(kNoticePath), 0);
+
+    settings::setValue(kAllowHttpSetting, QStringLiteral("true"));
+    r.script.clear();
+    auto w = open();
+    EXPECT_TRUE(w->BtnOK->isEnabled());
+    EXPECT_TRUE(w->LblInsecure->isVisible());
+    EXPECT_EQ(w->LblInsecure->text(), kInsecureNote);
+    QString problem;
+    settings::setValue(kServerSetting, QStringLiteral("https://updates.example.com:8443/x"));
+    EXPECT_EQ(serverAddress(&problem), QUrl(QStringLiteral("https://updates.example.com:8443")));
 }
 
 TEST_F(UpdateCheck, WindowDesign)

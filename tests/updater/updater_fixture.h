@@ -25,6 +25,8 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         settings::setValue(updater::kServerSetting, server.base());
+        // The test servers speak plain http.
+        settings::setValue(updater::kAllowHttpSetting, QStringLiteral("true"));
         env.programDir = dir.path();
         env.findProcess = [](const QString &) { return std::optional<qint64>(); };
         env.startProgram = [this](const QString &p) {
@@ -33,7 +35,11 @@ protected:
         };
         env.transferTimeoutMs = 1500;
     }
-    void TearDown() override { settings::remove(updater::kServerSetting); }
+    void TearDown() override
+    {
+        settings::remove(updater::kServerSetting);
+        settings::remove(updater::kAllowHttpSetting);
+    }
 
     QString path(const QString &name) const { return dir.filePath(name); }
 

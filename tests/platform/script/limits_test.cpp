@@ -8,6 +8,8 @@
 
 using namespace tw::script;
 
+static void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
+
 namespace {
 
 // The outcome of a program: "#number" when it failed, else the text of r.
@@ -155,4 +157,71 @@ TEST(ScriptLimits, HostDatePropertyOutOfRangeOverflows)
     EXPECT_FALSE(e.addCode(QStringLiteral("My.Controls(\"A_Name\").Day = 1E+300")));
     EXPECT_EQ(e.error().number, err::Overflow);
     EXPECT_TRUE(e.addCode(QStringLiteral("My.Controls(\"A_Name\").Day = #2013-5-8#")));
+}
+
+TEST(ScriptLimits, RegularExpressionsKeepTheLimits)
+{
+    runCases({
+        // a pattern that can only backtrack stops at the time limit
+        {"Set re = New RegExp : re.Pattern = \"^(a|a)*\\1$\" : r = re.Test(String(40, \"a\") & \"b\")", "#9001", 300},
+        // without back references the same kind of pattern is answered at once
+        {"Set re = New RegExp : re.Pattern = \"^(a|a)*$\" : r = re.Test(String(5000, \"a\") & \"b\")", "False", 3000},
+        {"Set re = New RegExp : re.Pattern = \"(x+x+)+y\" : r = re.Test(String(20000, \"x\"))", "False", 3000},
+        // a long text looks at the clock
+        {"Set re = New RegExp : re.Pattern = \"(a|aa)*c\" : r = re.Test(String(3000000, \"a\"))", "#9001", 20},
+        {"Set re = New RegExp : re.Pattern = \"a\" : re.Global = True\n"
+         "r = re.Execute(String(3000000, \"a\")).Count",
+         "#9001", 20},
+        // working memory and results count in the budget
+        {"Set re = New RegExp : re.Pattern = \"(a|b)*\\1c\" : r = re.Test(String(2000000, \"a\"))", "#7", 10000,
+         16 << 20},
+        {"Set re = New RegExp : re.Pattern = \"\" : re.Global = True\n"
+         "Set m = re.Execute(String(1000000, \"a\"))",
+         "#7", 10000, 16 << 20},
+        {"Set re = New RegExp : re.Pattern = \"a\" : re.Global = True\n"
+         "r = Len(re.Replace(String(3000000, \"a\"), String(10, \"b\")))",
+         "#14"},
+        {"Set re = New RegExp : re.Pattern = \"(a{1000}){1000}\" : r = re.Test(\"a\")", "#7"},
+    });
+}
+
+TEST(ScriptLimits, DictionariesAndObjectsKeepTheLimits)
+{
+    runCases({
+        {"Set d = CreateObject(\"Scripting.Dictionary\")\nFor i = 1 To 10000000 : d.Add i, i : Next", "#7", 10000,
+         16 << 20},
+        // reading a key the dictionary lacks adds it: that counts too
+        {"Set d = CreateObject(\"Scripting.Dictionary\")\nFor i = 1 To 10000000 : x = d(i) : Next", "#7", 10000,
+         16 << 20},
+        // what is let go no longer counts
+        {"For k = 1 To 5\n Set d = CreateObject(\"Scripting.Dictionary\")\n For i = 1 To 20000 : d.Add i, i : Next\n"
+         " d.RemoveAll : For i = 1 To 20000 : d(i) = i : Next\nNext\nr = d.Count",
+         "20000", 10000, 16 << 20},
+        {"Class N : Public nxt : End Class\n"
+         "Set head = Nothing\nFor i = 1 To 10000000 : Set n = New N : Set n.nxt = head : Set head = n : Next",
+         "#7", 10000, 16 << 20},
+        // a long chain of objects, or of nested arrays, is let go without
+        // using up the stack
+        {"Class N : Public nxt : End Class\n"
+         "Set head = Nothing\nFor i = 1 To 300000 : Set n = New N : Set n.nxt = head : Set head = n : Next\n"
+         "Set n = Nothing : Set head = Nothing : r = \"freed\"",
+         "freed", 10000, 256 << 20},
+        {"For i = 1 To 300000 : a = Array(a) : Next : a = 0 : r = \"freed\"", "freed", 10000, 256 << 20},
+        // depth: methods, Class_Initialize, Execute
+        {"Class R\n Public Function Down(n) : Down = Me.Down(n + 1) : End Function\nEnd Class\n"
+         "Set x = New R : r = x.Down(1)",
+         "#28"},
+        {"Class R\n Private Sub Class_Initialize() : Set inner = New R : End Sub\nEnd Class\nSet x = New R", "#28"},
+        {"Sub Again() : Execute \"Again\" : End Sub\nAgain", "#28"},
+        // time inside Class_Terminate
+        {"Class T\n Private Sub Class_Terminate() : Do : Loop : End Sub\nEnd Class\n"
+         "Set t = New T : Set t = Nothing : r = 1",
+         "#9001", 200},
+        // names that run-time text makes count
+        {"For i = 1 To 10000000 : Execute \"v\" & i & \" = 1\" : Next", "#7", 10000, 16 << 20},
+        {"For i = 1 To 10000000 : x = Eval(\"w\" & i) : Next", "#7", 10000, 16 << 20},
+        // procedures made again and again do not pile up
+        {"x = 0 : For i = 1 To 20000 : ExecuteGlobal \"Sub P() : x = \" & i & \" : End Sub\" : Next : P : r = x", "20000",
+         10000, 16 << 20},
+    });
 }

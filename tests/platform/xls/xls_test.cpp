@@ -211,3 +211,207 @@ TEST_F(XlsFixture, MergedRangesAreWritten)
 }
 
 } // namespace
+
+// ---- workbooks made record by record ------------------------------------------
+
+namespace {
+
+QByteArray le16(quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); }
+QByteArray le32(quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); }
+QByteArray leDouble(double v) { return QByteArray(reinterpret_cast<const char *>(&v), 8); }
+
+QByteArray rec(quint16 type, const QByteArray &data) { return le16(type) + le16(quint16(data.size())) + data; }
+
+QByteArray bofRecord(quint16 kind, quint16 version = 0x0600)
+{
+    return rec(0x0809, le16(version) + le16(kind) + le16(0x0DBB) + le16(0x07CC) + le32(0) + le32(6));
+}
+
+// A unicode string with a 16-bit length, as UTF-16 or compressed to bytes.
+QByteArray ustr(const QString &s, bool compressed = false)
+{
+    QByteArray d = le16(quint16(s.size())) + char(compressed ? 0 : 1);
+    for (QChar c : s)
+        d += compressed ? QByteArray(1, char(c.unicode())) : le16(c.unicode());
+    return d;
+}
+
+QByteArray cellHead(int row, int col, int xf) { return le16(quint16(row)) + le16(quint16(col)) + le16(quint16(xf)); }
+
+// Globals with the given cell formats (the first 16 are General) and
+// extra records, one worksheet holding `cells`, wrapped as a file.
+struct BookParts {
+    QByteArray globals; // FORMAT, XF, DATEMODE, SST records
+    QByteArray cells;
+    int sheets = 1;     // BOUNDSHEETs, all pointing at the one sheet
+    quint16 version = 0x0600;
+};
+
+QByteArray bookBytes(const BookParts &p)
+{
+    QByteArray g = bofRecord(0x0005, p.version);
+    for (int i = 0; i < 16; ++i)
+        g += rec(0x00E0, le16(0) + le16(0) + QByteArray(16, '\0'));
+    g += p.globals;
+    std::vector<int> patch;
+    for (int i = 0; i < p.sheets; ++i) {
+        patch.push_back(int(g.size()) + 4);
+        const QString name = QStringLiteral("表%1").arg(i + 1);
+        g += rec(0x0085, le32(0) + le16(0) + QByteArray(1, char(name.size())) + char(1)
+                             + ustr(name).mid(3));
+    }
+    g += rec(0x000A, {});
+    for (int at : patch)
+        qToLittleEndian(quint32(g.size()), g.data() + at);
+    g += bofRecord(0x0010) + p.cells + rec(0x000A, {});
+    return compoundFileBytes(g);
+}
+
+QByteArray xfWithFormat(int format) { return rec(0x00E0, le16(0) + le16(quint16(format)) + QByteArray(16, '\0')); }
+
+} // namespace
+
+TEST_F(XlsFixture, NumbersDatesFormulasAndTextsReadAsTheCellsShowThem)
+{
+    BookParts p;
+    // Cell formats 16.. : built-in date, date-time, time; custom date; custom scientific.
+    p.globals = rec(0x041E, le16(164) + ustr(QStringLiteral("yyyy\"年\"m\"月\"d\"日\""))) +
+                rec(0x041E, le16(165) + ustr(QStringLiteral("0.00E+00"))) +
+                rec(0x041E, le16(166) + ustr(QStringLiteral("[Red]#,##0.00;\"d\"0"))) + xfWithFormat(14) +
+                xfWithFormat(22) + xfWithFormat(20) + xfWithFormat(164) + xfWithFormat(165) + xfWithFormat(166);
+    const int date = 16, dateTime = 17, time = 18, custom = 19, sci = 20, money = 21;
+    // The shared strings: one split over three CONTINUE records, the
+    // parts switching between compressed and UTF-16; a rich text whose runs
+    // cross a record end.
+    const QString longText = QStringLiteral("开头") + QString(10, 'x') + QStringLiteral("中间") + QString(5, 'y');
+    QByteArray sst = le32(4) + le32(4) + ustr(QStringLiteral("甲"));
+    sst += le16(quint16(longText.size())) + char(1) + ustr(longText.left(4)).mid(3);
+    const QByteArray c1 = QByteArray(1, char(0)) + longText.mid(4, 8).toLatin1();
+    const QByteArray c2 = QByteArray(1, char(1)) + ustr(longText.mid(12, 2)).mid(3);
+    QByteArray c3 = QByteArray(1, char(0)) + longText.mid(14).toLatin1();
+    c3 += le16(2) + char(0x08) + le16(2) + "ri" + le32(0x00010000); // two runs of 4 bytes, one here
+    const QByteArray c4 = le32(0x00020001) + ustr(QStringLiteral("末"));
+    p.globals += rec(0x00FC, sst) + rec(0x003C, c1) + rec(0x003C, c2) + rec(0x003C, c3) + rec(0x003C, c4);
+
+    QByteArray &c = p.cells;
+    c += rec(0x0200, le32(0) + le32(4000000000u) + le16(0) + le16(200) + le16(0)); // a lying DIMENSION
+    c += rec(0x0203, cellHead(0, 0, 15) + leDouble(12.5));
+    c += rec(0x027E, cellHead(0, 1, 15) + le32((42u << 2) | 2));           // whole number
+    c += rec(0x027E, cellHead(0, 2, 15) + le32((1234u << 2) | 3));         // 12.34
+    c += rec(0x027E, cellHead(0, 3, 15) + le32(0x3FE00000));               // 0.5, IEEE
+    c += rec(0x00BD, le16(1) + le16(0) + le16(15) + le32((1u << 2) | 2) + le16(15) + le32((2u << 2) | 2) +
+                         le16(15) + le32((3u << 2) | 2) + le16(2));
+    c += rec(0x0203, cellHead(2, 0, date) + leDouble(45658));
+    c += rec(0x0203, cellHead(2, 1, dateTime) + leDouble(45658.5));
+    c += rec(0x0203, cellHead(2, 2, time) + leDouble(0.75));
+    c += rec(0x027E, cellHead(2, 3, custom) + le32((61u << 2) | 2));
+    c += rec(0x0203, cellHead(2, 4, date) + leDouble(59));
+    c += rec(0x0203, cellHead(2, 5, sci) + leDouble(1500));
+    c += rec(0x0203, cellHead(2, 6, money) + leDouble(-3));
+    c += rec(0x0205, cellHead(3, 0, 15) + char(1) + char(0));             // TRUE
+    c += rec(0x0205, cellHead(3, 1, 15) + char(7) + char(1));             // #DIV/0!
+    c += rec(0x0006, cellHead(3, 2, 15) + leDouble(7) + le16(0) + le32(0) + le16(0));
+    c += rec(0x0006, cellHead(3, 3, 15) + QByteArray("\x00\x00\x00\x00\x00\x00\xFF\xFF", 8) + le16(0) + le32(0) +
+                         le16(0));
+    c += rec(0x0207, ustr(QStringLiteral("合计")));
+    c += rec(0x0006, cellHead(3, 4, 15) + QByteArray("\x01\x00\x01\x00\x00\x00\xFF\xFF", 8) + le16(0) + le32(0) +
+                         le16(0));
+    c += rec(0x0204, cellHead(4, 0, 15) + ustr(QStringLiteral("标签")));
+    c += rec(0x0204, cellHead(4, 1, 15) + ustr(QStringLiteral("abc"), true));
+    for (int i = 0; i < 4; ++i)
+        c += rec(0x00FD, cellHead(5, i, 15) + le32(quint32(i)));
+    c += rec(0x0201, cellHead(6, 9, 15)); // a blank cell adds nothing
+    // A chart inside the sheet: its records are not the sheet's.
+    c += bofRecord(0x0020) + rec(0x0203, cellHead(0, 0, 15) + leDouble(99)) + rec(0x000A, {});
+
+    ASSERT_TRUE(writeAll(file("kinds.xls"), bookBytes(p)));
+    QString error;
+    const auto book = readWorkbook(file("kinds.xls"), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    const Sheet &s = book->sheets.at(0);
+    EXPECT_EQ(s.name, "表1");
+    EXPECT_EQ(s.rows, (std::vector<QStringList>{
+                          {"12.5", "42", "12.34", "0.5"},
+                          {"1", "2", "3"},
+                          {"2025-01-01", "2025-01-01 12:00:00", "18:00:00", "1900-03-01", "1900-02-28", "1500", "-3"},
+                          {"1", "", "7", "合计", "1"},
+                          {"标签", "abc"},
+                          {"甲", longText, "ri", "末"},
+                      }));
+    EXPECT_EQ(s.lastRow, 6);
+    EXPECT_EQ(s.lastColumn, 7);
+
+    p.globals = rec(0x0022, le16(1)) + xfWithFormat(14); // the 1904 date base
+    p.cells = rec(0x0203, cellHead(0, 0, 16) + leDouble(0));
+    ASSERT_TRUE(writeAll(file("1904.xls"), bookBytes(p)));
+    EXPECT_EQ(readWorkbook(file("1904.xls"))->sheets.at(0).text(1, 1), "1904-01-01");
+}
+
+TEST_F(XlsFixture, DamagedStructuresAreRefusedNotFollowed)
+{
+    const QByteArray good = [] {
+        BookParts p;
+        p.cells = rec(0x0203, cellHead(0, 0, 15) + leDouble(1));
+        return bookBytes(p);
+    }();
+    ASSERT_TRUE(readWorkbookData(good));
+
+    BookParts wide;
+    wide.cells = rec(0x0203, cellHead(0, 256, 15) + leDouble(1));
+    BookParts wideRun; // a run of numbers passing the last column
+    wideRun.cells = rec(0x00BD, le16(0) + le16(255) + le16(15) + le32(6) + le16(15) + le32(6) + le16(256));
+    BookParts badString;
+    badString.globals = rec(0x00FC, le32(1) + le32(1) + ustr("a"));
+    badString.cells = rec(0x00FD, cellHead(0, 0, 15) + le32(5));
+    BookParts oldVersion;
+    oldVersion.version = 0x0500;
+    BookParts shortString; // a text claiming more characters than its records hold
+    shortString.cells = rec(0x0204, cellHead(0, 0, 15) + le16(60000) + char(1) + "ab");
+    BookParts manySheets; // one big sheet listed again and again
+    manySheets.sheets = 40;
+    for (int i = 0; i < 400; ++i)
+        manySheets.cells += rec(0x0203, cellHead(i, 0, 15) + leDouble(i));
+
+    QByteArray loop = good; // the Workbook stream's chain points at itself
+    {
+        const quint32 fatSector = qFromLittleEndian<quint32>(loop.constData() + 0x4C);
+        qToLittleEndian(quint32(0), loop.data() + 512 * (fatSector + 1));
+    }
+    QByteArray pastEnd = good; // the directory lies past the file's end
+    qToLittleEndian(quint32(900000), pastEnd.data() + 0x30);
+    QByteArray fatCount = good; // more sector-table sectors than the file has
+    qToLittleEndian(quint32(0x7FFFFFFF), fatCount.data() + 0x2C);
+
+    struct Case { const char *name; QByteArray bytes; };
+    const Case cases[] = {
+        {"column 257", bookBytes(wide)},      {"run past column 256", bookBytes(wideRun)},
+        {"shared string index", bookBytes(badString)}, {"Excel 5 workbook", bookBytes(oldVersion)},
+        {"short text", bookBytes(shortString)}, {"sheets overlap", bookBytes(manySheets)},
+        {"chain loop", loop},                 {"directory past the end", pastEnd},
+        {"sector table size", fatCount},
+    };
+    for (const Case &c : cases) {
+        QString error;
+        EXPECT_FALSE(readWorkbookData(c.bytes, &error)) << c.name;
+        EXPECT_FALSE(error.isEmpty()) << c.name;
+    }
+}
+
+TEST_F(XlsFixture, HostileFilesAreRefusedOrReadWithinTheSheetLimits)
+{
+    const QDir dir(test::sourceDir() + QStringLiteral("/tests/fixtures/hostile"));
+    const QStringList files = dir.entryList({QStringLiteral("*.xls")}, QDir::Files);
+    ASSERT_EQ(files.size(), 5);
+    for (const QString &name : files) {
+        QString error;
+        const auto book = readWorkbook(dir.filePath(name), &error);
+        if (!book) {
+            EXPECT_FALSE(error.isEmpty()) << name.toStdString();
+            continue;
+        }
+        for (const Sheet &s : book->sheets) {
+            EXPECT_LE(s.rows.size(), std::size_t(kMaxRows)) << name.toStdString();
+            EXPECT_LE(s.lastColumn, kMaxColumns) << name.toStdString();
+        }
+    }
+}
