@@ -338,6 +338,9 @@ DesignerWindow::DesignerWindow(DesignerHost &host, QWidget *parent)
     }
     buildBars();
     loadTemplateBackground();
+    // The window opens with the canvas to work on; the name list, first
+    // in the focus order, would open its list on taking the focus.
+    resizer_->setFocus();
 }
 
 DesignerWindow::~DesignerWindow()
@@ -581,16 +584,36 @@ void DesignerWindow::setNameListIndex(int index)
 
 // ---- gestures ----
 
+void DesignerWindow::canvasMouseDown(int button, int shift, double x, double y)
+{
+    gestures_.press(button, shift, x, y);
+    // The press hides the overlay, which may be the widget that got it (a
+    // handle): the canvas then holds the pointer until the release, so the
+    // moves and the release of the gesture reach it.
+    if (gestures_.buttonDown && backPic_->isVisible() && QWidget::mouseGrabber() != backPic_)
+        backPic_->grabMouse();
+}
+
 void DesignerWindow::canvasMouseMove(int button, int shift, double x, double y)
 {
     gestures_.move(button, shift, x, y);
+    if (!gestures_.buttonDown)
+        releaseCanvasPointer();
     feedback_->update();
 }
 
 void DesignerWindow::canvasMouseUp(int button, int shift, double x, double y)
 {
     gestures_.release(button, shift, x, y);
+    if (!gestures_.buttonDown)
+        releaseCanvasPointer();
     feedback_->update();
+}
+
+void DesignerWindow::releaseCanvasPointer()
+{
+    if (QWidget::mouseGrabber() == backPic_)
+        backPic_->releaseMouse();
 }
 
 void DesignerWindow::overlayMouse(int kind, int button, int shift, double xTwips, double yTwips)

@@ -200,8 +200,10 @@ public:
     // The canvas's mouse handlers (canvas pixels; button 1 left, 2 right;
     // shift 1 Shift, 2 Ctrl, 4 Alt), and the overlay's and the field
     // controls' (twips of the overlay or of the control).
-    void canvasMouseDown(int button, int shift, double x, double y) { gestures_.press(button, shift, x, y); }
+    void canvasMouseDown(int button, int shift, double x, double y);
     void canvasMouseMove(int button, int shift, double x, double y);
+    // Ends the canvas's hold on the pointer after a gesture.
+    void releaseCanvasPointer();
     void canvasMouseUp(int button, int shift, double x, double y);
     void overlayMouse(int kind, int button, int shift, double xTwips, double yTwips);
     void controlMouse(int kind, QWidget *control, int button, int shift, double xTwips, double yTwips);

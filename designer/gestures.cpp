@@ -38,6 +38,11 @@ void Gestures::press(int button, int shift, double x, double y)
 
 void Gestures::move(int button, int shift, double x, double y)
 {
+    // A move without the left button while a gesture runs: its release went
+    // elsewhere (the pointer was taken from the window). The gesture ends
+    // here, where the last move left it, instead of following the pointer.
+    if (buttonDown && !(button & LeftButton))
+        release(LeftButton, shift, x, y);
     host_.showGuideLines(entryValue(x), entryValue(y));
     toX = entryValue(x);
     toY = entryValue(y);

@@ -51,6 +51,8 @@ public:
     explicit Gestures(GestureHost &host) : host_(host) {}
 
     void press(int button, int shift, double x, double y);
+    // button: the buttons held (1 left, 2 right, 4 middle, as a sum); a move
+    // without the left button ends a running gesture as its release would.
     void move(int button, int shift, double x, double y);
     void release(int button, int shift, double x, double y);
 

@@ -1,6 +1,7 @@
 #include "fields/dropdownitems.h"
 
 #include <QCollator>
+#include <QRegularExpression>
 #include <QLocale>
 #include <algorithm>
 
@@ -8,7 +9,9 @@ namespace tw::fields {
 
 QStringList splitItemData(const QString &itemData)
 {
-    return itemData.split(QStringLiteral("\r\n"));
+    // CR LF first, so that it counts as one break and not as two.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\n|\r"));
+    return itemData.split(lineBreak);
 }
 
 QStringList sortedTexts(QStringList texts)

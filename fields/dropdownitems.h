@@ -17,9 +17,10 @@ struct DropDownItem {
     bool operator==(const DropDownItem &) const = default;
 };
 
-// The lines of a fixed item list: split at every CR LF. An empty line, and
-// the empty text after a trailing CR LF, are lines too; an empty text is
-// one empty line.
+// The lines of a fixed item list: split at every CR LF, LF or CR (lists
+// stored by older programs break at CR LF, the property sheet writes LF).
+// An empty line, and the empty text after a trailing break, are lines too;
+// an empty text is one empty line.
 QStringList splitItemData(const QString &itemData);
 
 // The order of the field's sorted list: case-insensitive, by the user's

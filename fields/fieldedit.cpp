@@ -111,6 +111,9 @@ FieldTextEdit::FieldTextEdit(QWidget *parent) : QPlainTextEdit(parent)
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabChangesFocus(true);
+    // The whole editor, the margins around its text included, shows the
+    // field's back colour, whatever the page under the field shows.
+    setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     document()->setDocumentMargin(0);
 }
@@ -202,6 +205,7 @@ FieldPasswordEdit::FieldPasswordEdit(QWidget *parent) : QLineEdit(parent)
     setEchoMode(QLineEdit::Password);
     setAcceptDrops(false);
     setContextMenuPolicy(Qt::NoContextMenu);
+    setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
 }
 

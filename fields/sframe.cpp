@@ -4,6 +4,7 @@
 #include "fields/fieldinput.h"
 
 #include <QMouseEvent>
+#include <functional>
 #include <QPainter>
 
 #include <algorithm>
@@ -263,6 +264,7 @@ void SFrame::takeShape()
             }
         }
     }
+    const QRegion before = shape_;
     shape_ = QRegion();
     if (!runs.isEmpty())
         shape_.setRects(runs.constData(), int(runs.size()));
@@ -273,7 +275,34 @@ void SFrame::takeShape()
         setAttribute(Qt::WA_TransparentForMouseEvents, false);
         setMask(shape_);
     }
+    // A repaint of the overlay covers only its new shape: where old marks
+    // lay outside it, what lies beneath is painted again.
+    const QRegion uncovered = before - shape_;
+    if (!uncovered.isEmpty() && isVisible())
+        repaintBeneath(uncovered);
     update();
+}
+
+void SFrame::repaintBeneath(const QRegion &region)
+{
+    QWidget *parent = parentWidget();
+    if (!parent)
+        return;
+    // A parent's repaint leaves out what its opaque children cover (the
+    // canvas paints all of itself): every widget under the region is asked
+    // to repaint its part, down through its children.
+    const std::function<void(QWidget *, const QRegion &)> down = [&](QWidget *w, const QRegion &r) {
+        w->update(r);
+        for (QObject *o : w->children()) {
+            auto *child = qobject_cast<QWidget *>(o);
+            if (!child || child == this || child->isWindow() || child->isHidden())
+                continue;
+            const QRegion part = r.intersected(child->geometry()).translated(-child->pos());
+            if (!part.isEmpty())
+                down(child, part);
+        }
+    };
+    down(parent, region.translated(pos()));
 }
 
 void SFrame::paintEvent(QPaintEvent *)

@@ -105,6 +105,8 @@ private:
     // Takes the surface as the overlay's shape: back-colour pixels become
     // see-through and let the pointer pass.
     void takeShape();
+    // Repaints what lies under the overlay in `region` (overlay pixels).
+    void repaintBeneath(const QRegion &region);
 
     QList<SelectionItem> items_;
     QImage surface_;  // RGB32, the size of the control

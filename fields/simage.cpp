@@ -93,12 +93,19 @@ void SImage::Cls()
     update();
 }
 
+bool SImage::readableFile() const
+{
+    return filePath_ != kEmbeddedPicture && !filePath_.isEmpty() && QFileInfo(filePath_).isFile();
+}
+
+bool SImage::holdsPicture() const { return readableFile() || hasImageStream(); }
+
 void SImage::renderInto(QImage &target, int scalePercent)
 {
     const int w = target.width();
     const int h = target.height();
     const bool random = scaleLocal_ != 0;
-    if (filePath_ != kEmbeddedPicture && !filePath_.isEmpty() && QFileInfo(filePath_).isFile()) {
+    if (readableFile()) {
         QPainter p(&target);
         tw::picture::DrawImageFromFile(p, filePath_, 0, 0, w, h, scaleMethod_, random, scalePercent, random_);
         return;
@@ -132,7 +139,7 @@ QImage SImage::image()
 {
     const QSize normal = picSource_->size();
     QImage print;
-    if (!normal.isEmpty()) {
+    if (!normal.isEmpty() && holdsPicture()) {
         // Zoomed, the print picture has one pixel per twip of the area.
         const QSize size = scaleMethod_ == 0 ? normal * kTwipsPerPixel : normal;
         print = QImage(size, QImage::Format_ARGB32_Premultiplied);

@@ -67,8 +67,12 @@ public:
     // Also clears the control and the picture area to the new colour.
     void setBackColor(quint32 color) override;
 
-    // The print picture (renders on every read).
+    // The print picture (renders on every read); a null image when the
+    // field holds no picture (no readable file and no bytes): an empty
+    // field prints nothing.
     QImage image();
+    // A readable picture file, or picture bytes, to draw.
+    bool holdsPicture() const;
     // Clears the picture area to the back colour.
     Q_INVOKABLE void Cls();
 
@@ -88,6 +92,7 @@ protected:
 
 private:
     void drawPicture();
+    bool readableFile() const;
     // Draws the file, the bytes or nothing into a picture of the box's
     // size; may clear it to the back colour (an empty field).
     void renderInto(QImage &target, int scalePercent);

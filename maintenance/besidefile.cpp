@@ -9,23 +9,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace tw::maintenance {
 namespace {
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
-bool syncPath(const QString &path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), flags);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
 
 } // namespace
 
@@ -45,7 +33,7 @@ int removeStaleScratchFiles(const QString &target)
     return removeStaleScratchFiles(target, QDateTime::currentDateTime().addSecs(-db::kStaleScratchSeconds));
 }
 
-bool syncFile(const QString &path) { return syncPath(path, O_RDONLY); }
+bool syncFile(const QString &path) { return db::syncFile(path); }
 
 BesideFile::BesideFile(const QString &target) : target_(QFileInfo(target).absoluteFilePath()) {}
 
@@ -85,7 +73,7 @@ QString BesideFile::commit()
         return e;
     }
     path_.clear();
-    syncPath(QFileInfo(target_).absolutePath(), O_RDONLY | O_DIRECTORY);
+    db::syncFolder(QFileInfo(target_).absolutePath());
     return {};
 }
 

@@ -106,9 +106,9 @@ QString whoHasOpen(const QString &path)
     return {};
 }
 
-bool syncFolder(const QString &folder)
+bool syncPath(const QString &path, int flags)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
     if (fd < 0)
         return false;
     const bool ok = ::fsync(fd) == 0;
@@ -117,6 +117,10 @@ bool syncFolder(const QString &folder)
 }
 
 } // namespace
+
+bool syncFile(const QString &path) { return syncPath(path, O_RDONLY); }
+
+bool syncFolder(const QString &folder) { return syncPath(folder, O_RDONLY | O_DIRECTORY); }
 
 QStringList sideFiles(const QString &database)
 {

@@ -27,6 +27,11 @@ QStringList sideFiles(const QString &database);
 // is on failure (its owner removes it).
 QString replaceDatabaseFile(const QString &source, const QString &target);
 
+// Syncs a written file, or a folder after a rename in it, to the disk;
+// false when the system reports an error.
+bool syncFile(const QString &path);
+bool syncFolder(const QString &folder);
+
 // Why the file is open in a running process (this one included), for a
 // message; empty when no process has it open.
 QString openElsewhereProblem(const QString &path);

@@ -117,10 +117,10 @@ QFont FontText::toQFont() const
     return font;
 }
 
-FontText FontText::fromQFont(const QFont &font)
+FontText FontText::fromQFont(const QFont &font, const QString &previousName)
 {
     FontText f;
-    f.name = font.family();
+    f.name = templateFontName(font.family(), previousName);
     f.size = font.pointSizeF() > 0 ? num::roundHalfEven(font.pointSizeF(), 2) : 9;
     f.bold = font.bold();
     f.italic = font.italic();
@@ -140,6 +140,21 @@ QString substituteFontFamily(const QString &windowsName)
         if (installed.contains(candidate, Qt::CaseInsensitive))
             return candidate;
     return it->first();
+}
+
+QString templateFontName(const QString &family, const QString &previousName)
+{
+    const QString name = family.trimmed();
+    if (!previousName.isEmpty() && substituteFontFamily(previousName).compare(name, Qt::CaseInsensitive) == 0)
+        return previousName;
+    // The first template name that stands for the family: 宋体 before the
+    // other serif faces, 黑体 before the other sans ones.
+    static const QStringList names{QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("Arial"),
+                                   QStringLiteral("Times New Roman"), QStringLiteral("Courier New")};
+    for (const QString &n : names)
+        if (substituteFontFamily(n).compare(name, Qt::CaseInsensitive) == 0)
+            return n;
+    return name;
 }
 
 } // namespace tw

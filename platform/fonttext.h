@@ -23,8 +23,10 @@ struct FontText {
     // A QFont for drawing: the family substituted by an installed font,
     // the size in points.
     QFont toQFont() const;
-    // From a QFont chosen in a font dialog; the family is kept as chosen.
-    static FontText fromQFont(const QFont &font);
+    // From a QFont chosen in a font dialog; the family becomes the template's
+    // own font name (templateFontName), so the text means the same face on
+    // another machine.
+    static FontText fromQFont(const QFont &font, const QString &previousName = {});
 
     bool operator==(const FontText &) const = default;
 };
@@ -33,5 +35,12 @@ struct FontText {
 // Noto CJK serif, 黑体 -> a Noto CJK sans, Arial -> Liberation Sans, ...).
 // Names without an entry are returned unchanged.
 QString substituteFontFamily(const QString &windowsName);
+
+// The template's own font name for an installed family picked in a font
+// dialog: previousName when it stands for that family (宋体 stays 宋体, 仿宋
+// stays 仿宋), else the first of 宋体, 黑体, Arial, Times New Roman and
+// Courier New that stands for it; a family no template name stands for is
+// kept as it is.
+QString templateFontName(const QString &family, const QString &previousName = {});
 
 } // namespace tw

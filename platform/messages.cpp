@@ -8,6 +8,8 @@
 #include <QTreeView>
 #include <QHeaderView>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -17,6 +19,10 @@
 
 namespace tw::ui {
 namespace {
+
+// Room a title bar takes beside its title: the icon, the buttons and the
+// frame (pixels).
+constexpr int kTitleBarAllowance = 150;
 
 // The window a dialog is centred over: the caller's, else the active one,
 // else the program's main window, never the screen's corner.
@@ -40,6 +46,21 @@ void showColumnsWhole(QFileDialog &dlg)
     if (auto *list = dlg.findChild<QTreeView *>(QStringLiteral("treeView")))
         for (int column = 1; column < list->header()->count(); ++column)
             list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
+// A short message makes a narrow box, whose title bar then cuts the title
+// ("C…k"): the box is made wide enough for the whole title beside the
+// window manager's icon and buttons.
+void keepTitleReadable(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int needed = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarAllowance;
+    grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 class QtResponder : public Responder {
@@ -74,6 +95,7 @@ public:
             box.button(b.b)->setText(QString::fromUtf8(b.caption));
         }
         box.setDefaultButton(buttons.front().b);
+        keepTitleReadable(box);
         switch (box.exec()) {
         case QMessageBox::Ok: return Answer::OK;
         case QMessageBox::Yes: return Answer::Yes;

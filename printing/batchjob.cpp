@@ -6,6 +6,7 @@
 #include "platform/print/printers.h"
 #include "platform/print/surface.h"
 #include "printing/frmpreview.h"
+#include "printing/paperforms.h"
 #include "printing/printinglink.h"
 #include "printing/printoffsets.h"
 #include "printing/printschemes.h"
@@ -83,7 +84,10 @@ void BatchPrinter::printBatch(print::PrintSurface &surface, const BatchPrintChoi
     surface.setDevice(choice.printer);
     paperText_ = choice.paperName;
     const QString form = paperFormOf(choice.paperName);
-    surface.setPaperSize(form.isEmpty() ? 0 : NumberPrt(print::printers(), form));
+    const int code = form.isEmpty() ? 0 : NumberPrt(print::printers(), form);
+    if (!confirmPaperTaken(print::printers(), choice.printer, code, owner))
+        return;
+    surface.setPaperSize(code);
     surface.setOrientation(choice.landscape ? 1 : 0);
 
     OffsetInput in;

@@ -7,6 +7,7 @@
 #include "platform/print/surface.h"
 #include "platform/units.h"
 #include "printing/frmpreview.h"
+#include "printing/paperforms.h"
 #include "printing/printschemes.h"
 #include "printing/settingswindows.h"
 #include "templates/templaterecord.h"
@@ -89,8 +90,11 @@ void PrintBill(BillPrintHost &host, const BillPrintServices &services)
     s.setMarginTop(scheme.pageMargins.top());
     s.setMarginBottom(scheme.pageMargins.bottom());
     s.setDevice(choice->printer);
-    if (const int code = NumberPrt(printers, name); code != 0)
+    if (const int code = NumberPrt(printers, name); code != 0) {
+        if (!confirmPaperTaken(printers, choice->printer, code))
+            return;
         s.setPaperSize(code);
+    }
     s.setOrientation(choice->landscape ? 1 : 0);
 
     OffsetInput in;

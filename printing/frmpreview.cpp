@@ -11,8 +11,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+#include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -62,6 +64,75 @@ struct Button {
     int id;
     bool group;
 };
+
+// A magnifier with a plus or a minus, for the zoom buttons.
+QIcon magnifier(bool in)
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 3, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(19, 19), QPointF(29, 29));
+    p.setBrush(QColor(235, 245, 255));
+    p.setPen(QPen(QColor(40, 90, 170), 2.5));
+    p.drawEllipse(QPointF(13, 13), 10, 10);
+    p.setPen(QPen(QColor(40, 90, 170), 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(8, 13), QPointF(18, 13));
+    if (in)
+        p.drawLine(QPointF(13, 8), QPointF(13, 18));
+    p.end();
+    return QIcon(pm);
+}
+
+// Four arrows from a centre, for the drag button: the style's pictures have
+// none, and its window glyphs come out smaller than the other pictures.
+QIcon moveArrows()
+{
+    QPixmap pm(32, 32);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(40, 90, 170);
+    p.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(16, 6), QPointF(16, 26));
+    p.drawLine(QPointF(6, 16), QPointF(26, 16));
+    p.setPen(Qt::NoPen);
+    p.setBrush(ink);
+    const QPointF tips[4][3] = {{{16, 1}, {11, 8}, {21, 8}},
+                                {{16, 31}, {11, 24}, {21, 24}},
+                                {{1, 16}, {8, 11}, {8, 21}},
+                                {{31, 16}, {24, 11}, {24, 21}}};
+    for (const auto &tip : tips)
+        p.drawPolygon(tip, 3);
+    p.end();
+    return QIcon(pm);
+}
+
+// The toolbar's pictures, from the style as the other windows' bars take them.
+QIcon buttonIcon(const QStyle *style, int id)
+{
+    QStyle::StandardPixmap p;
+    switch (id) {
+    case 101: p = QStyle::SP_FileIcon; break;               // 打印
+    case 102: return magnifier(true);                        // 放大
+    case 103: return magnifier(false);                       // 缩小
+    case 104: p = QStyle::SP_MediaSkipBackward; break;      // 最前
+    case 105: p = QStyle::SP_MediaSeekBackward; break;      // 上一
+    case 106: p = QStyle::SP_MediaSeekForward; break;       // 下一
+    case 107: p = QStyle::SP_MediaSkipForward; break;       // 最后
+    case 201: p = QStyle::SP_DialogSaveButton; break;       // 保存
+    case 202: p = QStyle::SP_DialogCancelButton; break;     // 取消
+    case 110: p = QStyle::SP_DesktopIcon; break;            // 背景
+    case 112: p = QStyle::SP_ArrowRight; break;             // 移动
+    case 113: return moveArrows();                           // 拖动
+    case 114: p = QStyle::SP_ArrowUp; break;                // 微调
+    case 111: p = QStyle::SP_FileDialogContentsView; break; // 显示比例
+    case 108: p = QStyle::SP_DialogCloseButton; break;      // 退出, 返回
+    default: return {};
+    }
+    return style->standardIcon(p);
+}
 const Button kButtons[] = {
     {"打印", 101, false}, {"放大", 102, true},  {"缩小", 103, false}, {"最前", 104, true},
     {"上一", 105, false}, {"下一", 106, false}, {"最后", 107, false}, {"保存", 201, true},
@@ -96,6 +167,7 @@ FrmPreview::FrmPreview() : QDialog(nullptr)
     f.setPointSize(9);
     bar_->setFont(f);
     bar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar_->setIconSize(QSize(16, 16));
     layout_->addWidget(bar_);
     for (const Button &b : kButtons) {
         const QString caption = QString::fromUtf8(b.caption);
@@ -104,6 +176,8 @@ FrmPreview::FrmPreview() : QDialog(nullptr)
         if (caption == QStringLiteral("显示比例")) {
             zoomButton_ = new QToolButton(bar_);
             zoomButton_->setText(caption);
+            zoomButton_->setIcon(buttonIcon(style(), b.id));
+            zoomButton_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             zoomButton_->setPopupMode(QToolButton::MenuButtonPopup);
             zoomButton_->setMinimumWidth(70);
             auto *menu = new QMenu(zoomButton_);
@@ -123,7 +197,7 @@ FrmPreview::FrmPreview() : QDialog(nullptr)
             commands_.insert(caption, a);
             continue;
         }
-        QAction *a = bar_->addAction(caption);
+        QAction *a = bar_->addAction(buttonIcon(style(), b.id), caption);
         a->setData(b.id);
         if (!groups_.isEmpty())
             groups_.back().second << a;

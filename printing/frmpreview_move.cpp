@@ -16,6 +16,8 @@ namespace tw::printing {
 
 namespace {
 constexpr qint64 kMoveBoxRed = 255;
+constexpr qint64 kMoveBoxWhite = 0xFFFFFF;
+constexpr int kSolid = 0;
 constexpr int kDotted = 2;
 constexpr int kNoFill = 1;
 } // namespace
@@ -148,12 +150,18 @@ void FrmPreview::drawMoveBox(const QRectF &mm)
 {
     auto &s = *shown_;
     s.startOverlay(1);
-    s.setPenWidth(1.0);
+    // One screen pixel at every zoom (a width of 1 twip all but vanishes on
+    // the page picture): red dots over a white line, seen on any background.
+    s.setPenWidth(0.0);
+    s.setBrushStyle(kNoFill);
+    const double l = units::mmToTwips(mm.left()), t = units::mmToTwips(mm.top());
+    const double r = units::mmToTwips(mm.right()), b = units::mmToTwips(mm.bottom());
+    s.setPenColor(kMoveBoxWhite);
+    s.setPenStyle(kSolid);
+    s.drawRectangle(l, t, r, b);
     s.setPenColor(kMoveBoxRed);
     s.setPenStyle(kDotted);
-    s.setBrushStyle(kNoFill);
-    s.drawRectangle(units::mmToTwips(mm.left()), units::mmToTwips(mm.top()), units::mmToTwips(mm.right()),
-                    units::mmToTwips(mm.bottom()));
+    s.drawRectangle(l, t, r, b);
     s.endOverlay();
 }
 

@@ -116,4 +116,16 @@ std::optional<QString> createCustomPaper(print::PrinterCatalog &catalog, print::
     return print::PaperForm{name, size, false}.listText();
 }
 
+bool confirmPaperTaken(print::PrinterCatalog &catalog, const QString &printer, int code, QWidget *parent)
+{
+    const QList<print::PaperForm> forms = catalog.paperForms(printer);
+    if (code < 1 || code > forms.size())
+        return true;
+    const print::PaperForm &form = forms[code - 1];
+    if (catalog.takesPaperSize(printer, form.twips()))
+        return true;
+    return ui::msgBox(kMsgPaperNotTaken.arg(printer, form.listText()), ui::Buttons::YesNo, ui::Icon::Warning,
+                      ui::kAppTitle, parent) == ui::Answer::Yes;
+}
+
 } // namespace tw::printing

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <optional>
 
+class QWidget;
+
 namespace tw::print {
 class PrintSurface;
 }
@@ -27,6 +29,9 @@ inline const QString kMsgSelectPaperFailed = QStringLiteral(" 选择纸张失败
 inline const QString kMsgEmptyPaperName = QStringLiteral("自定义打印纸名称不能为空！");
 inline const QString kMsgBadPaperSize = QStringLiteral("纸张宽和纸张高须为1至5000之间的数字！");
 inline const QString kMsgPaperCreated = QStringLiteral("新建成功！");
+// %1 the printer, %2 the paper form's list text.
+inline const QString kMsgPaperNotTaken =
+    QStringLiteral("打印机“%1”的驱动程序不接受纸张“%2”的尺寸，将按打印机自己的纸张打印，票据内容可能不在原位。\n是否仍然打印？");
 
 // The forms of the default printer in list order; nullopt when there is no
 // default printer (it cannot be opened).
@@ -73,5 +78,11 @@ std::optional<QString> createCustomPaper(print::PrinterCatalog &catalog, print::
 
 // A size in millimetres as thousandths, rounded to the nearest whole.
 QSize micronsOf(double widthMm, double heightMm);
+
+// Before a print on the paper form at `code` of the printer's form list:
+// true when the printer takes the form's size, else the question naming the
+// printer and the form ("是否仍然打印？") and its answer. A code naming no
+// form asks nothing.
+bool confirmPaperTaken(print::PrinterCatalog &catalog, const QString &printer, int code, QWidget *parent = nullptr);
 
 } // namespace tw::printing

@@ -76,14 +76,16 @@ FrmSchemeWizard::FrmSchemeWizard(ConnectionSource source, const QString &caption
     auto *p2 = new QWidget(Pages);
     auto *v2 = new QVBoxLayout(p2);
     v2->addWidget(title(QStringLiteral("档板位置"), p2));
-    auto *h2 = new QHBoxLayout;
+    hintRow_ = new QHBoxLayout;
     Label5 = hint(kGeneralHint, p2);
     LblDb = new QLabel(p2);
     Label7 = new QLabel(QStringLiteral("的位置，再点击确定。"), p2);
-    h2->addWidget(Label5, 1);
-    h2->addWidget(LblDb);
-    h2->addWidget(Label7);
-    v2->addLayout(h2);
+    hintRow_->addWidget(Label5, 1);
+    hintRow_->addWidget(LblDb);
+    hintRow_->addWidget(Label7);
+    hintRow_->addStretch(0);
+    v2->addLayout(hintRow_);
+    showGeneralHint();
     v2->addStretch(1);
     Pages->addWidget(p2);
 
@@ -151,6 +153,10 @@ void FrmSchemeWizard::LoadWizardPrinters()
     const bool haveCatalog = catalog_.has_value();
     findChild<QLabel *>(QStringLiteral("CatalogLabel"))->setVisible(haveCatalog);
     SComboBox2->setVisible(haveCatalog);
+    ImageBox->clear();
+    LblPrt->clear();
+    LblDb->clear();
+    showGeneralHint();
     if (haveCatalog) {
         SComboBox2->addItem(kCustomByTest, 0);
         for (const CatalogModel &m : catalog_->models())
@@ -173,12 +179,24 @@ void FrmSchemeWizard::modelPicked(int index)
         LblPrt->setText(SComboBox2->itemText(index));
         Label7->show();
         LblDb->show();
+        // The hint, the position and the closing words read as one line.
+        Label5->setWordWrap(false);
+        hintRow_->setStretchFactor(Label5, 0);
+        hintRow_->setStretch(hintRow_->count() - 1, 1);
         QTimer::singleShot(50, this, &FrmSchemeWizard::showPickedModel);
     } else {
-        Label5->setText(kGeneralHint);
-        Label7->hide();
-        LblDb->hide();
+        showGeneralHint();
     }
+}
+
+void FrmSchemeWizard::showGeneralHint()
+{
+    Label5->setText(kGeneralHint);
+    Label5->setWordWrap(true);
+    hintRow_->setStretchFactor(Label5, 1);
+    hintRow_->setStretch(hintRow_->count() - 1, 0);
+    Label7->hide();
+    LblDb->hide();
 }
 
 void FrmSchemeWizard::showPickedModel()

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,12 +49,15 @@ protected:
 private:
     void LoadWizardPrinters();
     void modelPicked(int index);
+    // Page 2 without a model: the general hint alone.
+    void showGeneralHint();
     void SchemeWizardNext();
     void SchemeWizardBack();
     void syncButtons();
 
     ConnectionSource source_;
     QString selected_;
+    QHBoxLayout *hintRow_ = nullptr;
     std::optional<PrinterCatalogFile> catalog_;
     SchemeWizardFlow flow_;
     bool testPrinted_ = false;

@@ -547,7 +547,7 @@ void RegisterForm::selectGridRow(int row)
 std::vector<int> RegisterForm::selectionBlockRows() const
 {
     std::vector<int> out;
-    for (const auto &block : view_->selectedBlocks())
+    for (const auto &block : view_->pickedBlocks())
         out.push_back(block.first);
     return out;
 }

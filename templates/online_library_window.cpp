@@ -63,6 +63,7 @@ LibraryWindow::LibraryWindow(Setup setup, QWidget *parent) : QDialog(parent), se
     progress_->setObjectName(QStringLiteral("ProgressBar1"));
     progress_->setRange(0, 0);
     progress_->setMaximumWidth(200);
+    progress_->hide(); // busy only while a search is being sent
     count_ = new QLabel(kCountPrefix, this);
     count_->setObjectName(QStringLiteral("Label1"));
     refresh_ = new QPushButton(kRefreshCaption, this);
@@ -136,14 +137,18 @@ void LibraryWindow::search()
     grid_->setRowCount(0);
     if (client_->searching())
         return;
+    // The first search runs while the window loads, before it shows: its
+    // messages stand over the window's owner then.
+    QWidget *owner = isVisible() || !parentWidget() ? this : parentWidget();
     if (setup_.server.isEmpty()) {
-        ui::warn(kMsgNoServer, this);
+        ui::warn(kMsgNoServer, owner);
         return;
     }
     if (!client_->search(FindText, setup_.utf8)) {
-        ui::msgBox(kMsgNetworkError, ui::Buttons::OK, ui::Icon::None, ui::kAppTitle, this);
+        ui::msgBox(kMsgNetworkError, ui::Buttons::OK, ui::Icon::None, ui::kAppTitle, owner);
         return;
     }
+    progress_->show();
     QTimer::singleShot(kProgressHideMs, progress_, &QWidget::hide);
 }
 

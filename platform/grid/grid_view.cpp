@@ -120,6 +120,29 @@ std::vector<std::pair<int, int>> GridView::selectedBlocks() const
     return blocks;
 }
 
+std::vector<std::pair<int, int>> GridView::pickedBlocks() const
+{
+    std::vector<std::pair<int, int>> blocks;
+    if (!selectionModel())
+        return blocks;
+    // The selection keeps its ranges in the order they were added; a cell
+    // selection gives one range per cell, so rows are taken once each.
+    std::set<int> seen;
+    for (const QItemSelectionRange &range : selectionModel()->selection()) {
+        int first = -1;
+        for (int r = range.top(); r <= range.bottom() + 1; ++r) {
+            const bool take = r <= range.bottom() && seen.insert(r).second;
+            if (take && first < 0)
+                first = r;
+            if (!take && first >= 0) {
+                blocks.push_back({first, r - 1});
+                first = -1;
+            }
+        }
+    }
+    return blocks;
+}
+
 std::vector<int> GridView::selectedRecords() const
 {
     std::vector<int> out;

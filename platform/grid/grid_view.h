@@ -56,6 +56,10 @@ public:
 
     // The selected view rows as blocks (first, last), top to bottom.
     std::vector<std::pair<int, int>> selectedBlocks() const;
+    // The selection blocks as the user picked them: one block per click,
+    // Ctrl+click or Shift/drag range, in the order they were picked, never
+    // merged with a neighbour; rows already in an earlier block are left out.
+    std::vector<std::pair<int, int>> pickedBlocks() const;
     // The records of the selected view rows, in view order.
     std::vector<int> selectedRecords() const;
 

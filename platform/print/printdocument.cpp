@@ -1,5 +1,7 @@
 #include "platform/print/printdocument.h"
 
+#include "platform/print/pdftextlayer.h"
+
 #include <QFile>
 
 #include <QPageLayout>
@@ -192,7 +194,10 @@ public:
     {
         if (!painter_.isActive())
             return false;
-        return painter_.end() && !failed_;
+        if (!painter_.end() || failed_)
+            return false;
+        mendTextLayer(path_); // a file whose text maps stay as written is still the drawing
+        return true;
     }
 
     void abort() override

@@ -17,15 +17,24 @@
 namespace tw::print {
 
 namespace {
+// The driver's own sizes come in tenths of a millimetre, as 1440 twips to
+// the inch.
 constexpr double kTwipsPerMicron = 1440.0 / 25400.0;
 
 QSize inches(double w, double h) { return QSize(int(std::lround(w * 25400)), int(std::lround(h * 25400))); }
 QSize mm(int w, int h) { return QSize(w * 1000, h * 1000); }
 } // namespace
 
+double paperTwips(int microns)
+{
+    return double(std::llround((double(microns) * 567 + 0.5) / 10000));
+}
+
 QSizeF PaperForm::twips() const
 {
-    return QSizeF(std::round(size.width() * kTwipsPerMicron), std::round(size.height() * kTwipsPerMicron));
+    if (predefined)
+        return QSizeF(std::round(size.width() * kTwipsPerMicron), std::round(size.height() * kTwipsPerMicron));
+    return QSizeF(paperTwips(size.width()), paperTwips(size.height()));
 }
 
 QString PaperForm::listText() const
@@ -153,6 +162,20 @@ QStringList PrinterCatalog::driverPaperNames(const QString &) const
     return names;
 }
 
+bool PrinterCatalog::takesPaperSize(const QString &, const QSizeF &) const { return true; }
+
+namespace {
+// Two portrait sizes within half a millimetre of each other, either way round.
+bool sameSize(const QSizeF &a, const QSizeF &b)
+{
+    const double tolerance = 0.5 * 56.7;
+    auto near = [&](const QSizeF &x, const QSizeF &y) {
+        return std::abs(x.width() - y.width()) <= tolerance && std::abs(x.height() - y.height()) <= tolerance;
+    };
+    return near(a, b) || near(a, b.transposed());
+}
+} // namespace
+
 // ---- SystemPrinters -------------------------------------------------------
 
 namespace {
@@ -218,6 +241,23 @@ QStringList SystemPrinters::driverPaperNames(const QString &printer) const
     for (const QPageSize &size : info.supportedPageSizes())
         names << size.name();
     return names;
+}
+
+bool SystemPrinters::takesPaperSize(const QString &printer, const QSizeF &portraitTwips) const
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+    if (info.isNull())
+        return true; // nothing known of it: the job itself will say
+    // A driver that lists no sizes takes the page as it comes.
+    const QList<QPageSize> sizes = info.supportedPageSizes();
+    if (info.supportsCustomPageSizes() || sizes.isEmpty())
+        return true;
+    for (const QPageSize &size : sizes) {
+        const QSizeF pt = size.size(QPageSize::Point);
+        if (sameSize(QSizeF(pt.width() * 20, pt.height() * 20), portraitTwips))
+            return true;
+    }
+    return false;
 }
 
 QStringList SystemPrinters::printerNames() const
@@ -460,6 +500,16 @@ QString PdfPrinters::defaultPrinter() const { return default_; }
 QStringList PdfPrinters::driverPaperNames(const QString &printer) const
 {
     return driverPapers ? *driverPapers : PrinterCatalog::driverPaperNames(printer);
+}
+
+bool PdfPrinters::takesPaperSize(const QString &printer, const QSizeF &portraitTwips) const
+{
+    if (!withoutCustomSizes.contains(printer))
+        return true;
+    for (const PaperForm &f : predefinedPaperForms())
+        if (sameSize(f.twips(), portraitTwips))
+            return true;
+    return false;
 }
 
 QMarginsF PdfPrinters::physicalMargins(const QString &printer, const QSizeF &, int) const

@@ -28,10 +28,17 @@ struct PaperForm {
     QSize size;
     bool predefined = false;
 
-    QSizeF twips() const; // whole twips, 1440 to the inch
+    // Whole twips: a predefined form as the driver gives it (1440 to the
+    // inch, A4 11906 × 16838), a form of the user's by paperTwips.
+    QSizeF twips() const;
     // "A4 - 210 mm X 297 mm"
     QString listText() const;
 };
+
+// A length of a paper form of the user's, in thousandths of a millimetre, as
+// whole twips, 567 to the centimetre: (microns × 567 + 0.5) / 10000 to the
+// nearest whole number.
+double paperTwips(int microns);
 
 const QList<PaperForm> &predefinedPaperForms();
 
@@ -85,6 +92,11 @@ public:
     // The paper names the printer's driver offers ("A4", "A3", …); by
     // default the predefined forms' names.
     virtual QStringList driverPaperNames(const QString &printer) const;
+    // Whether the printer's driver takes a page of this size (portrait
+    // twips): a size of its own, or one of its sizes within half a
+    // millimetre. A driver that takes neither prints on its own paper
+    // instead. By default every size is taken.
+    virtual bool takesPaperSize(const QString &printer, const QSizeF &portraitTwips) const;
     // A job whose pages are printed as they are handed over (the job's page
     // range is the caller's to apply); null when the printer cannot be used.
     // By default the pages are gathered and printed at the end.
@@ -118,6 +130,7 @@ public:
     QMarginsF physicalMargins(const QString &printer, const QSizeF &paper, int orientation) const override;
     int defaultPaperSize(const QString &printer) const override;
     QStringList driverPaperNames(const QString &printer) const override;
+    bool takesPaperSize(const QString &printer, const QSizeF &portraitTwips) const override;
     bool print(const PrintPages &pages, const PrintJob &job) override;
     std::unique_ptr<PageSink> openJob(const PrintJob &job) override;
     bool printDialog(PrintDialogRequest &request, QWidget *parent) override;
@@ -180,6 +193,11 @@ public:
     // The paper names of every printer's driver (unset: the predefined forms').
     std::optional<QStringList> driverPapers;
     QStringList driverPaperNames(const QString &printer) const override;
+    // Printers whose driver takes only the predefined forms' sizes (a PDF
+    // file is always written at the page's own size: this only answers
+    // takesPaperSize).
+    QStringList withoutCustomSizes;
+    bool takesPaperSize(const QString &printer, const QSizeF &portraitTwips) const override;
 
 protected:
     bool saveUserForms(const QList<PaperForm> &forms) override;

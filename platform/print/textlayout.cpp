@@ -89,7 +89,7 @@ QFont layoutFont(const FontText &font, int characterExtra)
 {
     QFont f = font.toQFont();
     f.setHintingPreference(QFont::PreferNoHinting);
-    f.setStyleStrategy(QFont::PreferOutline);
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferOutline | QFont::PreferNoShaping));
     f.setKerning(true);
     // Qt counts absolute letter spacing in pixels of 96 dots per inch and
     // scales it to the layout device, so one unit comes out as 15 twips.

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFontDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -26,6 +27,8 @@ namespace {
 
 constexpr int kItemRole = Qt::UserRole + 1;
 constexpr int kDescriptionHeight = 60;
+// Room beside a caption's text in its cell (pixels).
+constexpr int kCaptionPadding = 12;
 
 // A plain check box picture for a missing image: 0 unticked, 1 ticked.
 QPixmap fallbackCheck(int index)
@@ -221,6 +224,11 @@ void PropertySheet::refresh()
     const QSignalBlocker block(tree_);
     tree_->clear();
     selected_ = nullptr;
+    const QFontMetrics metrics(tree_->font());
+    captionWidth_ = 0;
+    for (const auto &cat : categories_)
+        for (const auto &item : cat->items())
+            captionWidth_ = std::max(captionWidth_, metrics.horizontalAdvance(item->caption));
     QTreeWidgetItem *current = nullptr;
     for (const auto &cat : categories_) {
         auto *top = new QTreeWidgetItem(tree_, QStringList{cat->caption});
@@ -262,6 +270,7 @@ void PropertySheet::refresh()
         }
         top->setExpanded(cat->expanded);
     }
+    fitColumns();
     placeButtons();
     if (current) {
         tree_->setCurrentItem(current);
@@ -330,7 +339,17 @@ bool PropertySheet::loadImages(const QString &path, int firstId, const QColor &t
 void PropertySheet::setSplitterPosition(double fraction)
 {
     splitter_ = std::clamp(fraction, 0.05, 0.95);
-    tree_->setColumnWidth(0, int(tree_->viewport()->width() * splitter_));
+    fitColumns();
+}
+
+void PropertySheet::fitColumns()
+{
+    const int width = tree_->viewport()->width();
+    // The captions stay whole: the caption column is at least as wide as
+    // the widest caption (with the row's indent), unless that would leave
+    // the values less than a third.
+    const int widest = captionWidth_ + 2 * tree_->indentation() + kCaptionPadding;
+    tree_->setColumnWidth(0, std::max(int(width * splitter_), std::min(widest, width * 2 / 3)));
 }
 
 int PropertySheet::descriptionHeight() const
@@ -341,7 +360,7 @@ int PropertySheet::descriptionHeight() const
 void PropertySheet::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    tree_->setColumnWidth(0, int(tree_->viewport()->width() * splitter_));
+    fitColumns();
 }
 
 void PropertySheet::select(PropertyItem *item)
@@ -502,9 +521,10 @@ QWidget *PropertySheet::openEditor(PropertyItem *item)
         connect(pick, &QToolButton::clicked, this, [this, item] {
             if (item->kind() == ItemKind::Font) {
                 bool ok = false;
-                const QFont f = QFontDialog::getFont(&ok, FontText::parse(item->value.toString()).toQFont(), this);
+                const FontText was = FontText::parse(item->value.toString());
+                const QFont f = QFontDialog::getFont(&ok, was.toQFont(), this);
                 if (ok)
-                    commit(item, FontText::fromQFont(f).toString());
+                    commit(item, FontText::fromQFont(f, was.name).toString());
             } else {
                 const QColor c = QColorDialog::getColor(colour(item->value.toLongLong()), this);
                 if (c.isValid())
@@ -567,6 +587,9 @@ void PropertySheet::closeEditor()
     if (QTreeWidgetItem *row = rowOf(item)) {
         tree_->removeItemWidget(row, 1);
         row->setText(1, item->displayText());
+        // A multi-line editor made its row tall: the rows are laid out
+        // again, and the in-place buttons below move back with them.
+        tree_->doItemsLayout();
     } else {
         editor->deleteLater();
     }
@@ -575,7 +598,7 @@ void PropertySheet::closeEditor()
 bool PropertySheet::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == tree_->viewport() && event->type() == QEvent::Resize)
-        tree_->setColumnWidth(0, int(tree_->viewport()->width() * splitter_));
+        fitColumns();
     if (event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (watched == tree_) {

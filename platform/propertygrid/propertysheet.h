@@ -180,6 +180,7 @@ private:
     PropertyItem *itemOf(QTreeWidgetItem *row) const;
     void showDescription();
     void placeButtons();
+    void fitColumns();
 
     std::vector<std::unique_ptr<PropertyCategory>> categories_;
     QTreeWidget *tree_ = nullptr;
@@ -188,6 +189,7 @@ private:
     std::function<QColor(qint64)> toColour_;
     std::function<qint64(const QColor &)> fromColour_;
     double splitter_ = 0.5;
+    int captionWidth_ = 0; // the widest caption of the rows shown
     PropertyItem *selected_ = nullptr;
     PropertyItem *editing_ = nullptr;
     QWidget *editor_ = nullptr;

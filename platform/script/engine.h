@@ -28,9 +28,9 @@ class QWidget;
 // name fails with "ActiveX 部件不能创建对象", as GetObject always does.
 //
 // Classes. An instance ends when its last reference goes: its
-// Class_Terminate runs after the statement that let it go (or at the end of
-// the engine call, for a reference the host let go). Objects that refer to
-// each other are freed when the engine goes, without Class_Terminate.
+// Class_Terminate runs after the statement that let it go (at the start of
+// the next call when the host let it go between calls). Objects that refer
+// to each other are freed when the engine goes, without Class_Terminate.
 // Execute runs text in the scope of the statement that calls it (a
 // procedure's locals, a class's members), ExecuteGlobal at the top level;
 // Eval sees the same names Execute would. Procedures and classes they

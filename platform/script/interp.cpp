@@ -295,6 +295,9 @@ void Interp::guarded(const std::function<void()> &body)
     if (nesting > 1)
         checkStack();
     try {
+        // objects the host let go since the last call end first
+        if (nesting == 1)
+            drainTerminations();
         body();
     } catch (const ScriptException &) {
         // what the failed call let go still ends properly; errors there

@@ -34,6 +34,27 @@ QStringList pageTexts(const print::PrintPage &page)
 }
 
 struct CashierTools : CashierFixture {
+    // Imports rows of 序号, 摘要 and 借方金额 into the entry window's batch
+    // through the import wizard's core; the report lines of the run.
+    QStringList importRows(FrmEntry &w, const std::vector<QStringList> &rows)
+    {
+        xls::SheetData data;
+        data.rows = {{QStringLiteral("序号"), QStringLiteral("摘要"), QStringLiteral("借方金额")}};
+        data.rows.insert(data.rows.end(), rows.begin(), rows.end());
+        const QString path = scratch.path(QStringLiteral("in.xls"));
+        EXPECT_TRUE(xls::writeWorkbook(path, data));
+        datatables::ImportCore core;
+        core.actForm = datatables::kActEntry;
+        EXPECT_EQ(core.openWorkbook(path), datatables::ImportCore::Open::Loaded);
+        core.applyTitleRow(true, 0);
+        core.mapping = {{QStringLiteral("摘要"), QString()}, {QStringLiteral("借方金额"), QString()}};
+        core.matchColumnNames();
+        EntryImportTarget target(w.records(), w.newRowContext());
+        QStringList lines;
+        core.run(target, {1, core.lastDataRow()}, false, lines);
+        return lines;
+    }
+
     core::Session session;
     Panes panes;
     ui::ScopedResponder responder;
@@ -202,22 +223,8 @@ TEST_F(CashierTools, ImportedRowsJoinTheBatchWithTheEntryDefaults)
     journal();
     FrmEntry *w = openEntryWindow(session, QString(), QStringLiteral("现金日记账录入"));
     ASSERT_TRUE(w);
-    xls::SheetData data;
-    data.rows = {{QStringLiteral("序号"), QStringLiteral("摘要"), QStringLiteral("借方金额")},
-                 {QStringLiteral("9"), QStringLiteral("房租"), QStringLiteral("500")},
-                 {QStringLiteral("9"), QStringLiteral("水费"), QStringLiteral("abc")}};
-    const QString path = scratch.path(QStringLiteral("in.xls"));
-    ASSERT_TRUE(xls::writeWorkbook(path, data));
-
-    datatables::ImportCore core;
-    core.actForm = datatables::kActEntry;
-    ASSERT_EQ(core.openWorkbook(path), datatables::ImportCore::Open::Loaded);
-    core.applyTitleRow(true, 0);
-    core.mapping = {{QStringLiteral("摘要"), QString()}, {QStringLiteral("借方金额"), QString()}};
-    core.matchColumnNames();
-    EntryImportTarget target(w->records(), w->newRowContext());
-    QStringList lines;
-    core.run(target, {1, core.lastDataRow()}, false, lines);
+    const QStringList lines = importRows(*w, {{QStringLiteral("9"), QStringLiteral("房租"), QStringLiteral("500")},
+                                              {QStringLiteral("9"), QStringLiteral("水费"), QStringLiteral("abc")}});
 
     // The row whose amount is not a number is refused; the other keeps the defaults.
     ASSERT_EQ(w->records().rowCount(), 1) << lines.join(QLatin1Char('\n')).toStdString();
@@ -246,21 +253,10 @@ TEST_F(CashierTools, AmountsPastTheBooksRangeAreRefusedWhereverTheyAreTypedOrImp
     };
     FrmEntry *w = openEntryWindow(session, QString(), QStringLiteral("现金日记账录入"));
     ASSERT_TRUE(w);
-    xls::SheetData data;
-    data.rows = {{QStringLiteral("序号"), QStringLiteral("摘要"), QStringLiteral("借方金额")}};
+    std::vector<QStringList> rows;
     for (const Case &k : cases)
-        data.rows.push_back({QStringLiteral("1"), QString::fromUtf8(k.text), QString::fromUtf8(k.text)});
-    const QString path = scratch.path(QStringLiteral("amounts.xls"));
-    ASSERT_TRUE(xls::writeWorkbook(path, data));
-    datatables::ImportCore core;
-    core.actForm = datatables::kActEntry;
-    ASSERT_EQ(core.openWorkbook(path), datatables::ImportCore::Open::Loaded);
-    core.applyTitleRow(true, 0);
-    core.mapping = {{QStringLiteral("摘要"), QString()}, {QStringLiteral("借方金额"), QString()}};
-    core.matchColumnNames();
-    EntryImportTarget target(w->records(), w->newRowContext());
-    QStringList lines;
-    core.run(target, {1, core.lastDataRow()}, false, lines);
+        rows.push_back({QStringLiteral("1"), QString::fromUtf8(k.text), QString::fromUtf8(k.text)});
+    const QStringList lines = importRows(*w, rows);
     QStringList imported;
     for (int r = 0; r < w->records().rowCount(); ++r)
         imported << w->records().text(r, QStringLiteral("摘要"));

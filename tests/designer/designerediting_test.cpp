@@ -16,7 +16,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMenu>
+#include <QScrollArea>
+#include <QTest>
+#include <QPlainTextEdit>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -113,7 +117,6 @@ struct Editing : ::testing::Test {
     }
 };
 
-} // namespace
 
 TEST_F(Editing, DrawPasteAlignDeleteAndSave)
 {
@@ -370,3 +373,140 @@ TEST_F(Editing, MouseOnAFieldControlReachesTheCanvasInCanvasPixels)
     EXPECT_EQ(w->fieldList()->text(), QStringLiteral("收款人"));
     w->contextMenu()->hide();
 }
+
+// The pointer as the window system delivers it: presses, moves and releases
+// go to whichever widget holds the pointer, as on a desktop.
+struct SystemPointer {
+    QWidget *window;
+    QWidget *canvas;
+    QPoint at(int x, int y) const { return canvas->mapTo(window, QPoint(x, y)); }
+    void move(int x, int y) { QTest::mouseMove(window->windowHandle(), at(x, y)); }
+    void press(int x, int y) { QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, at(x, y)); }
+    void release(int x, int y) { QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, at(x, y)); }
+};
+
+TEST_F(Editing, AHandleDraggedThroughTheWindowSystemResizesAndTheReleaseEndsTheDrag)
+{
+    QWidget *payee = w->controls().find(QStringLiteral("收款人_Name"));
+    ASSERT_TRUE(payee);
+    w->resizer()->ensureWidgetVisible(payee, 80, 80);
+    QApplication::processEvents();
+    SystemPointer pointer{w.get(), w->canvas()};
+    const QRect box = payee->geometry();
+    // A click selects the field: its marks and handles show on the overlay.
+    pointer.move(box.left() + 20, box.top() + 10);
+    pointer.press(box.left() + 20, box.top() + 10);
+    pointer.release(box.left() + 20, box.top() + 10);
+    ASSERT_EQ(w->fieldList()->text(), QStringLiteral("收款人"));
+    const int entry = w->layoutModel().anchorIndex();
+    ASSERT_GE(entry, 0);
+    const LayoutEntry before = w->layoutModel().entry(entry);
+    ASSERT_FALSE(w->isModified());
+
+    // The bottom-right handle, 2 pixels beyond the field's corner.
+    const int hx = before.left + before.width + 2, hy = before.top + before.height + 2;
+    pointer.move(hx, hy);
+    ASSERT_EQ(w->pointerMode(), QStringLiteral("MouseSizeBottomRight"));
+    QWidget *overlay = w->findChild<QWidget *>(QStringLiteral("SFrame1"));
+    ASSERT_EQ(w->canvas()->parentWidget()->childAt(w->canvas()->mapToParent(QPoint(hx, hy))), overlay)
+        << "the handle lies on the overlay";
+    pointer.press(hx, hy);
+    for (int step = 1; step <= 4; ++step)
+        pointer.move(hx + 10 * step, hy + 3 * step);
+    EXPECT_FALSE(w->gestures().outlines().empty()) << "the outline follows the pointer";
+    pointer.release(hx + 40, hy + 12);
+
+    const LayoutEntry after = w->layoutModel().entry(entry);
+    EXPECT_EQ(after.width, before.width + 40);
+    EXPECT_EQ(after.height, before.height + 12);
+    EXPECT_EQ(payee->size(), QSize(after.width, after.height));
+    EXPECT_EQ(rowOf(QStringLiteral("收款人"))->width, after.width);
+    EXPECT_TRUE(w->isModified());
+    EXPECT_FALSE(w->gestures().buttonDown);
+    EXPECT_TRUE(w->gestures().outlines().empty());
+    EXPECT_FALSE(overlay->isHidden()) << "the marks are back";
+
+    // Moving on with no button held draws nothing and changes nothing.
+    pointer.move(hx + 80, hy + 40);
+    EXPECT_TRUE(w->gestures().outlines().empty());
+    EXPECT_EQ(w->layoutModel().entry(entry).width, after.width);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+}
+
+TEST_F(Editing, AMoveWithoutTheButtonEndsAGestureWhoseReleaseWentElsewhere)
+{
+    QWidget *payee = w->controls().find(QStringLiteral("收款人_Name"));
+    ASSERT_TRUE(payee);
+    const QRect box = payee->geometry();
+    w->canvasMouseMove(0, 0, box.left() + 20, box.top() + 10);
+    w->canvasMouseDown(1, 0, box.left() + 20, box.top() + 10);
+    w->canvasMouseMove(1, 0, box.left() + 30, box.top() + 15);
+    // The release never arrives; the next move comes with no button held.
+    w->canvasMouseMove(0, 0, box.left() + 200, box.top() + 100);
+    EXPECT_FALSE(w->gestures().buttonDown);
+    EXPECT_TRUE(w->gestures().outlines().empty());
+    EXPECT_EQ(payee->geometry(), box.translated(10, 5)) << "the drag ends where the button was last seen held";
+    w->canvasMouseMove(0, 0, box.left() + 300, box.top() + 150);
+    EXPECT_EQ(payee->geometry(), box.translated(10, 5));
+}
+
+} // namespace
+
+namespace {
+
+// Every in-place widget of the sheet stands on its own row.
+void expectWidgetsOnTheirRows(propgrid::PropertySheet *sheet)
+{
+    auto *tree = sheet->findChild<QTreeWidget *>();
+    ASSERT_TRUE(tree);
+    int checks = 0;
+    for (int c = 0; c < tree->topLevelItemCount(); ++c) {
+        QTreeWidgetItem *category = tree->topLevelItem(c);
+        EXPECT_EQ(tree->itemWidget(category, 1), nullptr) << category->text(0).toStdString();
+        for (int i = 0; i < category->childCount(); ++i) {
+            QTreeWidgetItem *row = category->child(i);
+            if (QWidget *w = tree->itemWidget(row, 1)) {
+                ++checks;
+                const QRect cell = tree->visualItemRect(row);
+                EXPECT_EQ(w->geometry().top(), cell.top()) << row->text(0).toStdString();
+            }
+        }
+    }
+    EXPECT_GT(checks, 2);
+}
+
+TEST_F(Editing, CheckBoxesOfTheSheetKeepTheirRowsWhenAListIsTyped)
+{
+    w->fieldList()->setListIndex(w->fieldList()->FindItem(0, QStringLiteral("用途"), true));
+    QApplication::processEvents();
+    propgrid::PropertySheet *sheet = w->propertySheet();
+    expectWidgetsOnTheirRows(sheet);
+    propgrid::PropertyItem *list = nullptr;
+    for (const auto &cat : sheet->categories())
+        for (const auto &item : cat->items())
+            if (item->caption.trimmed() == QStringLiteral("列表项"))
+                list = item.get();
+    ASSERT_TRUE(list);
+    auto *editor = qobject_cast<QPlainTextEdit *>(sheet->openEditor(list));
+    ASSERT_TRUE(editor);
+    QApplication::processEvents(); // the row grows to the editor
+    editor->setPlainText(QStringLiteral("甲\n乙\n丙"));
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(rowOf(QStringLiteral("用途"))->param(8), QStringLiteral("甲\n乙\n丙"));
+    expectWidgetsOnTheirRows(sheet);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Editing, TheFieldListStaysClosedWhenTheDesignerOpens)
+{
+    w->activateWindow();
+    QApplication::processEvents();
+    EXPECT_FALSE(w->fieldList()->listShown());
+    EXPECT_FALSE(w->fieldList()->isAncestorOf(QApplication::focusWidget()));
+}
+
+} // namespace

@@ -89,12 +89,23 @@ TEST(DropDownItemListTest, IndexesThatNameNoItemAreRefused)
 
 // ---- fixed item list and sorting ---------------------------------------------
 
-TEST(ItemDataTest, SplitsAtCrLfKeepingEmptyLines)
+TEST(ItemDataTest, SplitsAtEveryLineBreakKeepingEmptyLines)
 {
-    EXPECT_EQ(splitItemData("a\r\nb"), (QStringList{"a", "b"}));
-    EXPECT_EQ(splitItemData("a\r\n\r\nb\r\n"), (QStringList{"a", "", "b", ""}));
-    EXPECT_EQ(splitItemData("a\nb"), (QStringList{"a\nb"})) << "only CR LF separates";
-    EXPECT_EQ(splitItemData(""), (QStringList{""}));
+    const struct {
+        const char *data;
+        QStringList lines;
+    } cases[] = {
+        {"a\r\nb", {"a", "b"}},
+        {"a\nb\nc", {"a", "b", "c"}},
+        {"a\rb", {"a", "b"}},
+        {"a\r\n\r\nb\r\n", {"a", "", "b", ""}},
+        {"a\n\nb\n", {"a", "", "b", ""}},
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\n\r\nb", {"a", "", "b"}},
+        {"", {""}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(splitItemData(QString::fromUtf8(c.data)), c.lines) << QByteArray(c.data).toPercentEncoding().constData();
 }
 
 struct LoadCase {

@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QCoreApplication>
+#include <QPainter>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 using namespace tw::fields;
@@ -192,6 +195,46 @@ TEST_F(SFrameWidget, DrawsMarksAndLetsThePointerThroughElsewhere)
     EXPECT_EQ(canvas.childAt(97, 46), nullptr);
     frame->Draw();
     EXPECT_TRUE(frame->shape().isEmpty());
+}
+
+// A page under the overlay that paints all of itself, as the designer's
+// canvas does.
+class OpaquePage : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0, 128, 0)); }
+};
+
+TEST_F(SFrameWidget, MarksThatMoveLeaveNothingBehindOnTheScreen)
+{
+    auto *page = new OpaquePage(&canvas);
+    page->setAttribute(Qt::WA_OpaquePaintEvent);
+    page->setGeometry(0, 0, 400, 300);
+    page->show();
+    page->lower();
+    auto screen = [&] {
+        QCoreApplication::processEvents();
+        return canvas.screen()->grabWindow(canvas.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    // The field's marks, then the same field made wider and moved (a new
+    // width from the sheet), then another field only (the first deleted).
+    const struct {
+        int left, top, width, height;
+    } steps[] = {{100, 50, 60, 40}, {120, 60, 150, 40}, {300, 200, 40, 30}};
+    for (int i = 0; i < 3; ++i) {
+        frame->Clear();
+        frame->AddItem(0, 0, steps[i].left, steps[i].top, steps[i].width, steps[i].height, 0);
+        frame->Draw();
+        const QImage shown = screen();
+        for (int j = 0; j < 3; ++j) {
+            // The top-left handle's black outline pixel of every step.
+            const QPoint handle(steps[j].left - 3, steps[j].top - 4);
+            ASSERT_EQ(frame->surface().pixel(handle) != back(), i == j);
+            EXPECT_EQ(shown.pixel(handle) != qRgb(0, 128, 0), i == j) << "step " << i << ", handle of step " << j;
+        }
+    }
 }
 
 TEST_F(SFrameWidget, UnmarkedItemsAndLockedItems)

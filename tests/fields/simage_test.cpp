@@ -230,12 +230,15 @@ TEST_F(ImageTest, PrintPicture)
     EXPECT_EQ(print.size(), QSize(100, 80));
     EXPECT_EQ(boundsOf(print, kRed), QRect(0, 0, 100, 80)) << "200 x 100 from the edge, cut";
 
-    // an empty field prints its back colour
+    // a field without a picture prints nothing: no path, a missing file, or
+    // the embedded marker without bytes
     img->setImageStream(QVariant());
     img->setScaleMethod(0);
-    print = img->image();
-    EXPECT_EQ(print.size(), QSize(1500, 1200));
-    EXPECT_EQ(print.pixelColor(700, 600), QColor(Qt::white));
+    for (const QString &path : {QString(), QStringLiteral("/nowhere/gone.jpg"), kEmbeddedPicture}) {
+        img->setFilePath(path);
+        EXPECT_FALSE(img->holdsPicture()) << path.toStdString();
+        EXPECT_TRUE(img->image().isNull()) << path.toStdString();
+    }
 }
 
 TEST_F(ImageTest, EventsAndHover)

@@ -617,3 +617,39 @@ TEST(DetachedTextField, ShowingAttaches)
     f->setValue(QStringLiteral("z"));
     EXPECT_EQ(static_cast<QPlainTextEdit *>(f->activeEditor())->toPlainText(), QStringLiteral("z"));
 }
+
+namespace {
+
+TEST_F(TextFieldTest, TheFieldPaintsItsWholeBoxInItsBackColourOverADarkPage)
+{
+    // The fill-in window's page shows the grey of the work area around the
+    // bill; a tall box with its text centred, as the cheque's 人民币（大写）,
+    // and a one-line box.
+    QWidget page(&window);
+    page.setGeometry(0, 0, 400, 200);
+    page.setBackgroundRole(QPalette::Dark);
+    page.setAutoFillBackground(true);
+    page.show();
+    for (const int height : {60, 24}) {
+        auto *f = new STextBox(&page);
+        f->setFieldFont(QFont(QStringLiteral("Liberation Sans"), 10));
+        f->setGeometry(10, 10, 300, height);
+        f->setStatus(1);
+        f->setAlignVertical(2);
+        f->show();
+        f->setValue(QStringLiteral("A1"));
+        pump();
+        const QImage shown = f->grab().toImage();
+        const QColor back = toQColor(f->backColor());
+        // Inside the two frame rings: the first row and the first two
+        // columns carry no text, and show the back colour.
+        for (int x = 2; x < shown.width() - 2; ++x)
+            ASSERT_EQ(shown.pixelColor(x, 2), back) << "height " << height << ", x " << x;
+        for (int y = 2; y < shown.height() - 2; ++y)
+            for (int x = 2; x < 4; ++x)
+                ASSERT_EQ(shown.pixelColor(x, y), back) << "height " << height << ", " << x << "," << y;
+        delete f;
+    }
+}
+
+} // namespace

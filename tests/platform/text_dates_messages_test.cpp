@@ -3,7 +3,11 @@
 #include "platform/messages.h"
 
 #include <QDialogButtonBox>
+#include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QTimer>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -34,6 +38,33 @@ TEST(FontTextTest, WindowsNamesMapToInstalledFonts)
     QFont q = FontText::parse(QStringLiteral("Name=宋体,Size=12,Underline=True")).toQFont();
     EXPECT_DOUBLE_EQ(q.pointSizeF(), 12);
     EXPECT_TRUE(q.underline());
+}
+
+TEST(FontTextTest, APickedFaceIsStoredUnderTheTemplatesOwnName)
+{
+    const QString serif = substituteFontFamily(QStringLiteral("宋体"));
+    const QString sans = substituteFontFamily(QStringLiteral("黑体"));
+    ASSERT_NE(serif, sans);
+    const struct {
+        QString family, previous, stored;
+    } cases[] = {
+        {serif, QStringLiteral("宋体"), QStringLiteral("宋体")},
+        {serif, QStringLiteral("仿宋"), QStringLiteral("仿宋")}, // the face it already stood for
+        {serif, QString(), QStringLiteral("宋体")},
+        {sans, QStringLiteral("宋体"), QStringLiteral("黑体")},
+        {substituteFontFamily(QStringLiteral("Arial")), QStringLiteral("宋体"), QStringLiteral("Arial")},
+        {substituteFontFamily(QStringLiteral("Courier New")), QStringLiteral("黑体"), QStringLiteral("Courier New")},
+        {QStringLiteral("Some Unknown Face"), QStringLiteral("宋体"), QStringLiteral("Some Unknown Face")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(templateFontName(c.family, c.previous), c.stored) << c.family.toStdString();
+
+    // 宋体 picked as bold 12 in the font dialog: the text keeps 宋体.
+    QFont picked = FontText::parse(QStringLiteral("Name=宋体,Size=9")).toQFont();
+    picked.setBold(true);
+    picked.setPointSizeF(12);
+    EXPECT_EQ(FontText::fromQFont(picked, QStringLiteral("宋体")).toString(),
+              QStringLiteral("Bold=True,Underline=False,Strikethrough=False,Italic=False,Name=宋体,Size=12"));
 }
 
 TEST(Dates, TolerantReader)
@@ -121,4 +152,22 @@ TEST(Messages, QtStandardTextsSpeakChinese)
     tw::ui::removeQtTranslations();
     QDialogButtonBox english(QDialogButtonBox::Ok);
     EXPECT_EQ(english.button(QDialogButtonBox::Ok)->text().remove(QLatin1Char('&')), QStringLiteral("OK"));
+}
+
+TEST(MessageBoxes, AShortMessageLeavesRoomForItsWholeTitle)
+{
+    int width = 0;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            width = box->width();
+            box->done(0);
+        }
+    });
+    poll.start(10);
+    ui::msgBox(QStringLiteral("好"), ui::Buttons::OK, ui::Icon::Warning, ui::kAppTitle);
+    QFont title;
+    title.setBold(true);
+    // The whole title beside a title bar's icon and three buttons.
+    EXPECT_GE(width, QFontMetrics(title).horizontalAdvance(ui::kAppTitle) + 4 * 24);
 }

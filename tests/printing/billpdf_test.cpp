@@ -88,4 +88,36 @@ TEST_F(BillPdf, TextAndCodesLandWhereTheBillSays)
     EXPECT_EQ(readCode(pdf, QRectF(58, 39, 58, 28)), ean.value);
 }
 
+TEST_F(BillPdf, TheTextLayerHoldsTheTextAsDrawn)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    // Labels in the Chinese faces templates use most: Latin letters with
+    // digits after them, and characters whose glyphs radicals share.
+    std::vector<FieldPrintView> fields;
+    const char *texts[] = {"No.12", "A1", "n1", "共1页", "支票"};
+    const char *faces[] = {"宋体", "黑体"};
+    double top = 5;
+    for (const char *face : faces)
+        for (const char *text : texts) {
+            auto f = field(QStringLiteral("标签"), QString::fromUtf8(text), 10, top, 60, 8, QString::fromUtf8(text));
+            f.prtFont = QStringLiteral("Bold=False,Underline=False,Strikethrough=False,Italic=False,Name=%1,Size=12")
+                            .arg(QString::fromUtf8(face));
+            f.mt[3] = f.mt[4] = QStringLiteral("0");
+            fields.push_back(f);
+            top += 9;
+        }
+    surface.setPaperWidth(130 * 56.7);
+    surface.setPaperHeight(100 * 56.7);
+    ASSERT_FALSE(render(fields, RenderOptions()).stopped);
+    const QString pdf = scratch_.path(QStringLiteral("text.pdf"));
+    ASSERT_TRUE(surface.writePdf(pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const char *text : texts)
+        EXPECT_EQ(lines.count(QString::fromUtf8(text)), 2) << text << " in: " << lines.join('|').toStdString();
+}
+
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/print/surface.h"
 #include "printing/billprint.h"
 #include "printing/frmpreview.h"
+#include "printing/paperforms.h"
 #include "printing/printschemes.h"
 #include "printing/settingswindows.h"
 #include "templates/templaterecord.h"
@@ -120,6 +121,42 @@ TEST_F(PrintJob, EachCopyIsOneJobWithTheFieldAtItsPlaceOnTheSheet)
         EXPECT_NEAR(words[QStringLiteral("Payee")].left(), 21, 0.1);
         EXPECT_NEAR(words[QStringLiteral("Payee")].top(), 12, 0.1);
     }
+}
+
+TEST_F(PrintJob, APrinterThatCannotTakeTheFormsSizeIsNamedBeforeAnythingPrints)
+{
+    ASSERT_EQ(printers_->addPaperForm(QStringLiteral("支票"), QSize(210000, 100000)), print::FormChange::Done);
+    bill.fields = {label(QStringLiteral("收款人"), 20, 10, QStringLiteral("Payee"))};
+    printers_->withoutCustomSizes = {QStringLiteral("Dot Matrix")};
+    const QString question = kMsgPaperNotTaken.arg(QStringLiteral("Dot Matrix"), QStringLiteral("支票 - 210 mm X 100 mm"));
+
+    messages.script.answer(ui::Answer::No);
+    PrintBill(bill, answering(choice));
+    ASSERT_EQ(messages.script.texts(), QStringList{question});
+    EXPECT_EQ(messages.script.calls().front().buttons, ui::Buttons::YesNo);
+    EXPECT_TRUE(printers_->jobs().isEmpty()) << "declined: nothing prints, nothing is saved";
+    EXPECT_EQ(bill.saves, 0);
+    EXPECT_TRUE(bill.scripts.isEmpty());
+
+    messages.script.clear();
+    messages.script.answer(ui::Answer::Yes);
+    PrintBill(bill, answering(choice));
+    EXPECT_EQ(messages.script.texts(), QStringList{question});
+    EXPECT_EQ(printers_->jobs().size(), 1);
+
+    // A driver that takes sizes of its own prints on the form without a word,
+    // and the PDF it makes has the form's size.
+    printers_->withoutCustomSizes.clear();
+    messages.script.clear();
+    PrintBill(bill, answering(choice));
+    EXPECT_TRUE(messages.script.calls().empty());
+    ASSERT_EQ(printers_->jobs().size(), 2);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    const QSizeF page = test::pdfPageSize(printers_->jobs().last().path);
+    // PDF pages are whole points: within half a point (0.18 mm).
+    EXPECT_NEAR(page.width(), 210, 0.2);
+    EXPECT_NEAR(page.height(), 100, 0.2);
 }
 
 TEST_F(PrintJob, TheSurfaceGetsTheSchemeMarginsTheDeviceTheTemplateFormAndTheOrientation)

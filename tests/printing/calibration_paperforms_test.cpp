@@ -127,8 +127,8 @@ TEST_F(PaperForms, SelectingAFormSetsTheSurfacePaperAndNeedsADefaultPrinter)
     EXPECT_EQ(setPrinterPaper(*printers_, &s, QStringLiteral("A5"), QSize(148000, 210000)), 2);
     EXPECT_EQ(messages.script.lastText(), QStringLiteral("Error: 80"));
     EXPECT_EQ(s.paperSize(), print::UserPaperSize);
-    EXPECT_NEAR(s.paperWidth(), 210 * 1440 / 25.4, 1); // landscape: turned
-    EXPECT_NEAR(s.paperHeight(), 148 * 1440 / 25.4, 1);
+    EXPECT_DOUBLE_EQ(s.paperWidth(), 11907); // landscape: turned; 567 twips to the centimetre
+    EXPECT_DOUBLE_EQ(s.paperHeight(), 8392);
 
     print::PdfPrinters none(scratch_.path(QString()), {});
     print::ScopedPrinters scope(&none);

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
 
 using namespace tw;
 using namespace tw::printing;
@@ -108,6 +110,23 @@ TEST_F(Preview, PagingKeepsButtonsAndStatusRight)
     for (const char *c : {"背景", "移动", "显示比例"})
         EXPECT_FALSE(preview().command(QString::fromUtf8(c))->isVisible()) << c;
     EXPECT_TRUE(preview().command(QStringLiteral("打印"))->isVisible());
+}
+
+TEST_F(Preview, EveryToolbarCommandHasItsPicture)
+{
+    openBill(QStringLiteral("打印预览 - 支票"));
+    for (const char *c : {"打印", "放大", "缩小", "最前", "上一", "下一", "最后", "保存", "取消", "背景", "移动", "拖动",
+                          "微调", "显示比例", "退出", "返回"}) {
+        QAction *a = preview().command(QString::fromUtf8(c));
+        ASSERT_TRUE(a) << c;
+        QIcon icon = a->icon();
+        if (auto *w = qobject_cast<QWidgetAction *>(a); w && w->defaultWidget())
+            icon = static_cast<QToolButton *>(w->defaultWidget())->icon();
+        EXPECT_FALSE(icon.isNull()) << c;
+        EXPECT_FALSE(icon.pixmap(16, 16).isNull()) << c;
+    }
+    EXPECT_NE(preview().command(QStringLiteral("放大"))->icon().pixmap(16, 16).toImage(),
+              preview().command(QStringLiteral("缩小"))->icon().pixmap(16, 16).toImage());
 }
 
 TEST_F(Preview, ZoomListTicksOneEntryAndClicksStepByTwentyFive)

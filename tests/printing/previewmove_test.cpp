@@ -219,15 +219,22 @@ TEST_F(MoveMode, DragShowsTheShiftsAndKeepsTheRoundedMovePendingUntilSaved)
     mouse(0, {25, 12});
     EXPECT_TRUE(preview().FieldPicked);
     EXPECT_EQ(preview().paneText(1), QStringLiteral("当前移动控件: 收款人"));
-    ASSERT_EQ(overlay().size(), 1u);
-    EXPECT_EQ(overlay().front().pen.color, QColor(Qt::red));
-    EXPECT_EQ(overlay().front().pen.style, 2);
-    EXPECT_EQ(overlay().front().brush.style, 1);
+    // The box: red dots over a white line, each one screen pixel at any zoom.
+    ASSERT_EQ(overlay().size(), 2u);
+    EXPECT_EQ(overlay()[0].pen.color, QColor(Qt::white));
+    EXPECT_EQ(overlay()[0].pen.style, 0);
+    EXPECT_EQ(overlay()[1].pen.color, QColor(Qt::red));
+    EXPECT_EQ(overlay()[1].pen.style, 2);
+    for (const print::RectOp &r : overlay()) {
+        EXPECT_EQ(r.pen.width, 0) << "cosmetic";
+        EXPECT_EQ(r.brush.style, 1);
+        EXPECT_EQ(r.rect, overlay().front().rect);
+    }
     EXPECT_NEAR(overlay().front().rect.left(), 10 * 56.7, 1e-6);
 
     mouse(1, {28.456, 11});
     EXPECT_EQ(preview().paneText(2), QStringLiteral(" 右移:3.46 mm 上移:1 mm"));
-    ASSERT_EQ(overlay().size(), 1u); // the box follows: one overlay replaces the last
+    ASSERT_EQ(overlay().size(), 2u); // the box follows: one overlay replaces the last
     EXPECT_NEAR(overlay().front().rect.left(), 13.456 * 56.7, 1e-6);
 
     const int draws = bill.draws;

@@ -36,6 +36,20 @@ inline QHash<QString, QRectF> pdfWords(const QString &pdf)
     return found;
 }
 
+// The first page's size of a PDF in millimetres (pdfinfo); empty when the
+// tool is missing or the file cannot be read.
+inline QSizeF pdfPageSize(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(30000);
+    static const QRegularExpression re(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"));
+    const QRegularExpressionMatch m = re.match(QString::fromUtf8(p.readAllStandardOutput()));
+    if (!m.hasMatch())
+        return {};
+    return QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) * (25.4 / 72);
+}
+
 // A field with a control at a print box (mm); the record's print box is the
 // same unless a test changes it.
 inline printing::FieldPrintView field(const QString &type, const QString &name, double left, double top,

@@ -137,6 +137,19 @@ TEST_F(SchemeWindows, WizardRefusesToFinishWithoutAPrinter)
     EXPECT_TRUE(nodes(list).isEmpty());
 }
 
+TEST_F(SchemeWindows, PaperGuidePageWithoutACatalogueShowsTheGeneralHintAlone)
+{
+    FrmSchemeWizard w(accountSetConnection(), kAddCaption);
+    w.show();
+    w.BtnNextStep->click();
+    ASSERT_EQ(w.flow().page(), 2);
+    EXPECT_TRUE(w.SComboBox2->isHidden());
+    EXPECT_EQ(w.Label5->text(), kGeneralHint);
+    EXPECT_TRUE(w.Label5->isVisible());
+    EXPECT_FALSE(w.Label7->isVisible()) << "no closing words after the general hint";
+    EXPECT_FALSE(w.LblDb->isVisible());
+}
+
 TEST_F(SchemeWindows, CatalogueModelEndsTheWizardOnItsSecondPage)
 {
     test::Scratch folder;
@@ -157,6 +170,16 @@ TEST_F(SchemeWindows, CatalogueModelEndsTheWizardOnItsSecondPage)
         w.showPickedModel(); // the timer's tick
         EXPECT_EQ(w.Label5->text(), kBaffleHint);
         EXPECT_EQ(w.LblDb->text(), QStringLiteral("左侧第3格"));
+        EXPECT_FALSE(w.Label7->isHidden());
+        // Back to measuring: the general hint alone again.
+        w.SComboBox2->setCurrentIndex(0);
+        emit w.SComboBox2->activated(0);
+        EXPECT_EQ(w.Label5->text(), kGeneralHint);
+        EXPECT_TRUE(w.Label7->isHidden());
+        EXPECT_TRUE(w.LblDb->isHidden());
+        w.SComboBox2->setCurrentIndex(1);
+        emit w.SComboBox2->activated(1);
+        w.showPickedModel();
         w.BtnNextStep->click();
         EXPECT_EQ(w.BtnNextStep->text(), QStringLiteral("确定"));
         w.BtnNextStep->click();

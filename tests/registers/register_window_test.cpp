@@ -6,12 +6,14 @@
 #include "registers/register_window.h"
 
 #include "core/windows.h"
+#include "platform/recordset.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QTest>
 
 namespace tw::test::registers {
 
@@ -119,8 +121,36 @@ TEST_F(RegisterWindowTest, TheBatchPrintReadsTheRowsAsShown)
     EXPECT_EQ(rows.id(1).toInt(), 4);
     EXPECT_FALSE(rows.value(0, QStringLiteral("金额")).isValid()); // Null
     EXPECT_FALSE(rows.value(0, QStringLiteral("没有")).isValid());
-    selectRows(*w, {0, 1});
-    EXPECT_EQ(rows.selectionBlockRows(), std::vector<int>{0});
+    selectRows(*w, {1, 0});
+    EXPECT_EQ(rows.selectionBlockRows(), (std::vector<int>{1, 0})) << "rows picked one by one stay apart";
+}
+
+TEST_F(RegisterWindowTest, SelectionBlocksComeInPickOrderAsTheMousePicksThem)
+{
+    auto w = open(QStringLiteral("批量套打 - 发票"));
+    w->resize(900, 500);
+    w->show();
+    core::RegisterRowSource &rows = *w;
+    QWidget *viewport = w->view()->viewport();
+    auto click = [&](int row, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        const QRect cell = w->view()->visualRect(w->proxy()->index(row, 2));
+        QTest::mouseClick(viewport, Qt::LeftButton, keys, cell.center());
+    };
+    const struct {
+        std::vector<std::pair<int, Qt::KeyboardModifiers>> clicks;
+        std::vector<int> blocks;
+    } cases[] = {
+        {{{4, Qt::NoModifier}, {1, Qt::ControlModifier}}, {4, 1}},                        // pick order, not row order
+        {{{2, Qt::NoModifier}, {3, Qt::ControlModifier}}, {2, 3}},                        // neighbours stay two blocks
+        {{{3, Qt::NoModifier}, {0, Qt::ControlModifier}, {1, Qt::ControlModifier}}, {3, 0, 1}},
+        {{{1, Qt::NoModifier}, {3, Qt::ShiftModifier}}, {1}},                             // one range, one block
+        {{{4, Qt::NoModifier}, {0, Qt::ControlModifier}, {4, Qt::ControlModifier}}, {0}}, // a pick taken back
+    };
+    for (const auto &c : cases) {
+        for (const auto &[row, keys] : c.clicks)
+            click(row, keys);
+        EXPECT_EQ(rows.selectionBlockRows(), c.blocks);
+    }
 }
 
 TEST_F(RegisterWindowTest, ResultModesBindMySumAndShowAFailingQuerysReason)
@@ -231,6 +261,32 @@ TEST_F(RegisterWindowTest, ClosingAsksOnlyWithChangesAndHonoursEachAnswer)
     const size_t before = responder.script.calls().size();
     EXPECT_TRUE(quiet->tryClose());
     EXPECT_EQ(responder.script.calls().size(), before);
+}
+
+// Two register windows (two programs) edit the same bill: the second save
+// of the same cell is a conflict, not a silent overwrite; its edit stays
+// on screen. A cell only one of them changed goes through.
+TEST_F(RegisterWindowTest, TwoWindowsSavingOneBillLoseNoEdit)
+{
+    auto first = open(QStringLiteral("票据查询 - 发票"));
+    auto second = open(QStringLiteral("票据查询 - 发票"));
+    const int customer = first->recordSet().columnIndex(QStringLiteral("客户"));
+    const int count = first->recordSet().columnIndex(QStringLiteral("数量"));
+    ASSERT_TRUE(second->proxy()->setData(second->proxy()->index(0, customer), QStringLiteral("第二个窗口")));
+    ASSERT_TRUE(second->proxy()->setData(second->proxy()->index(0, count), QStringLiteral("99")));
+    ASSERT_TRUE(second->writeBatch());
+    ASSERT_TRUE(first->proxy()->setData(first->proxy()->index(0, customer), QStringLiteral("第一个窗口")));
+    responder.script.clear();
+    EXPECT_FALSE(first->writeBatch());
+    EXPECT_EQ(responder.script.texts(), QStringList{db::kRowChangedMessage});
+    EXPECT_TRUE(first->IsChanged);
+    EXPECT_EQ(first->proxy()->index(0, customer).data().toString(), QStringLiteral("第一个窗口"));
+    const QVariant id = first->recordSet().value(first->proxy()->recordAt(0), QStringLiteral("ID"));
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT 客户 FROM 票据查询_发票 WHERE ID=?"), {id}).toString(),
+              QStringLiteral("第二个窗口"));
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT 数量 FROM 票据查询_发票 WHERE ID=?"), {id}).toInt(), 99);
+    first->recordSet().cancelBatch();
+    first->IsChanged = false;
 }
 
 TEST_F(RegisterWindowTest, ManagementModeShowsItsColumnsAndRefreshesTheOverviewOnClose)

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -130,6 +131,56 @@ TEST_F(LibraryWindowTest, NotFoundNetworkErrorAndNoServerAreSaid)
         EXPECT_EQ(r.script.calls().size(), 1u) << c.what;
         EXPECT_EQ(w->grid()->rowCount(), 0) << c.what;
     }
+}
+
+// Records over which window each message stands.
+class OwnerRecorder : public ui::ScriptedResponder {
+public:
+    ui::Answer message(const ui::Call &call, QWidget *parent) override
+    {
+        parents.push_back(parent);
+        busyWhileAsked.push_back(busy && busy());
+        return ScriptedResponder::message(call, parent);
+    }
+    std::vector<QWidget *> parents;
+    std::vector<bool> busyWhileAsked;
+    std::function<bool()> busy;
+};
+
+TEST_F(LibraryWindowTest, WithoutAServerTheMessageStandsOverTheOwnerAndNothingLooksBusy)
+{
+    QWidget frame;
+    frame.resize(800, 600);
+    frame.show();
+    OwnerRecorder recorder;
+    ui::setResponder(&recorder);
+    LibraryWindow::Setup setup;
+    setup.openConnection = [this] { return db::Connection(path_); };
+    setup.server = QString();
+    LibraryWindow w(std::move(setup), &frame);
+    auto *bar = w.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+    ASSERT_TRUE(bar);
+    recorder.busy = [bar] { return !bar->isHidden(); };
+    EXPECT_TRUE(w.load()); // as the opener does: the first search before the window shows
+    w.show();
+    ui::setResponder(nullptr);
+    ASSERT_EQ(recorder.parents.size(), 1u);
+    EXPECT_EQ(recorder.parents.front(), &frame) << "the window is not up yet: the message stands over its owner";
+    EXPECT_FALSE(recorder.busyWhileAsked.front());
+    EXPECT_FALSE(bar->isVisible()) << "no search was sent";
+
+    // A search that is sent shows the bar until the timer hides it.
+    HttpFixture http;
+    http.response = HttpFixture::ok(S("丁|2014-01-02|1|2|http://h/d.jpg").toUtf8());
+    LibraryWindow::Setup served;
+    served.openConnection = [this] { return db::Connection(path_); };
+    served.server = http.address();
+    LibraryWindow sent(std::move(served), &frame);
+    sent.show();
+    EXPECT_TRUE(sent.load());
+    auto *sentBar = sent.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"));
+    EXPECT_TRUE(sentBar->isVisible());
+    EXPECT_TRUE(waitFor([&] { return !sentBar->isVisible() && sent.grid()->rowCount() == 1; }));
 }
 
 TEST_F(LibraryWindowTest, DownloadShowsProgressThenImportsIntoTheFolder)

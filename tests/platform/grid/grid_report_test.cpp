@@ -1,7 +1,10 @@
 #include "platform/grid/grid_report.h"
 #include "platform/print/surface.h"
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -279,6 +282,42 @@ TEST_F(ReportFixture, AnotherTableWithTwoHeaderRowsPagesTheSameWay)
     EXPECT_EQ(r.rowsPerPage(), 45);
     EXPECT_EQ(drawn, (std::vector<std::pair<int, int>>{{0, 45}, {45, 45}, {90, 10}}));
     EXPECT_TRUE(texts(2).contains("企业") && texts(2).contains("【Corvane软件】"));
+}
+
+} // namespace
+
+namespace {
+
+// Cells with Latin letters and digits, and a character whose glyph a radical
+// shares.
+class MixedCells : public FakeSource {
+public:
+    using FakeSource::FakeSource;
+    QString cellText(int row, int column) const override
+    {
+        static const QStringList texts{QStringLiteral("No.12"), QStringLiteral("A1"), QStringLiteral("n1"),
+                                       QStringLiteral("支票")};
+        return texts[(row * 2 + column) % texts.size()];
+    }
+};
+
+TEST_F(ReportFixture, ThePdfGivesBackTheTextAsDrawn)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    MixedCells src(2, {2000, 2000});
+    GridReport r(src, s);
+    run(r);
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    ASSERT_TRUE(s.writePdf(pdf));
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QStringList words =
+        QString::fromUtf8(p.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    for (const char *w : {"No.12", "A1", "n1", "支票", "第1页", "资料表"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(w))) << w << " in: " << words.join(' ').toStdString();
 }
 
 } // namespace

@@ -214,7 +214,26 @@ TEST_F(SurfaceRecord, PaperCodesSizesAndOrientation)
     s.setOrientation(0);
     s.setPaperSize(code);
     EXPECT_EQ(s.paperSize(), code);
-    EXPECT_DOUBLE_EQ(s.paperWidth(), std::round(175000 * 1440.0 / 25400));
+    EXPECT_DOUBLE_EQ(s.paperWidth(), 9923); // 175 mm at 567 twips to the centimetre, rounded up from 9922.50005
+    EXPECT_DOUBLE_EQ(s.paperHeight(), 3402);
+}
+
+TEST(PaperTwips, FiveHundredSixtySevenToTheCentimetreRounded)
+{
+    const struct {
+        int microns;
+        double twips;
+    } cases[] = {
+        {241000, 13665}, {93100, 5279}, // 13664.7 and 5278.77, where 1440 / 25.4 gave 13663 and 5278
+        {210000, 11907}, {297000, 16840}, {100000, 5670}, {1, 0}, {9, 1}, {0, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(paperTwips(c.microns), c.twips) << c.microns;
+    EXPECT_EQ((PaperForm{QString(), QSize(241000, 93100)}.twips()), QSizeF(13665, 5279));
+    // The driver's own A4 stays as the driver gives it; a form of the user's
+    // of the same size goes by the rule.
+    EXPECT_EQ(predefinedPaperForms().at(8).twips(), QSizeF(11906, 16838));
+    EXPECT_EQ((PaperForm{QStringLiteral("票"), QSize(210000, 297000)}.twips()), QSizeF(11907, 16840));
 }
 
 TEST_F(SurfaceRecord, DeviceIsDisplayOrAnInstalledPrinter)

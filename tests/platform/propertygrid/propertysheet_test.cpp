@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using namespace tw::propgrid;
@@ -206,3 +207,34 @@ TEST(PropertySheet, CheckPicturesFromAStripWithMagentaSeeThrough)
     EXPECT_EQ(qAlpha(unticked.pixel(3, 3)), 255);
     EXPECT_EQ(sheet.image(1).size(), QSize(13, 13));
 }
+
+namespace {
+
+TEST(PropertySheet, CaptionsStayWholeInANarrowSheet)
+{
+    PropertySheet sheet;
+    sheet.resize(232, 400); // the designer's sheet less its scroll bar
+    sheet.show();
+    PropertyCategory *cat = sheet.addCategory(QStringLiteral("显示"));
+    cat->addItem(ItemKind::Text, QStringLiteral("  名称"), QStringLiteral("收款人"));
+    cat->addItem(ItemKind::Text, QStringLiteral("  数值为零时清空"), QString());
+    cat->addItem(ItemKind::Text, QStringLiteral("  回车转下一控件"), QString());
+    sheet.refresh();
+    QCoreApplication::processEvents();
+    auto *tree = sheet.findChild<QTreeWidget *>();
+    ASSERT_TRUE(tree);
+    for (int i = 0; i < cat->itemCount(); ++i) {
+        QTreeWidgetItem *row = tree->topLevelItem(0)->child(i);
+        const QRect cell = tree->visualItemRect(row);
+        const int textEnd = cell.left() + tree->fontMetrics().horizontalAdvance(row->text(0));
+        EXPECT_LE(textEnd, tree->columnWidth(0)) << row->text(0).toStdString();
+    }
+    EXPECT_GE(tree->viewport()->width() - tree->columnWidth(0), tree->viewport()->width() / 3) << "room for the values";
+
+    // A wide sheet keeps its own split.
+    sheet.resize(600, 400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tree->columnWidth(0), tree->viewport()->width() / 2);
+}
+
+} // namespace

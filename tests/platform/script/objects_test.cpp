@@ -229,6 +229,23 @@ TEST(ScriptClasses, AddingTheTextAgainReplacesTheClass)
     EXPECT_EQ(e.evaluate(QStringLiteral("trail & keep.Hello()"))->toText(), QStringLiteral("v1v2v1"));
 }
 
+// An object the host held when the script let it go ends when the host lets
+// it go too: at the start of the engine's next call.
+TEST(ScriptClasses, ObjectTheHostLetGoEndsAtTheNextCall)
+{
+    Engine e;
+    ASSERT_TRUE(e.addCode(QStringLiteral(
+        "trail = \"\"\nClass T\n Private Sub Class_Terminate() : trail = trail & \"~\" : End Sub\nEnd Class\n"
+        "Set t = New T")));
+    {
+        const std::optional<Value> held = e.evaluate(QStringLiteral("t"));
+        ASSERT_TRUE(e.addCode(QStringLiteral("Set t = Nothing")));
+        EXPECT_EQ(e.evaluate(QStringLiteral("trail"))->toText(), QString());
+    }
+    ASSERT_TRUE(e.addCode(QStringLiteral("trail = trail & \"|next\"")));
+    EXPECT_EQ(e.evaluate(QStringLiteral("trail"))->toText(), QStringLiteral("~|next"));
+}
+
 // An object of a script read by the host after the call that made it
 // ended: its default property runs as a call of its own.
 TEST(ScriptClasses, HostReadsAnObjectOutsideACall)
