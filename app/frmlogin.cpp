@@ -1,5 +1,6 @@
 #include "app/frmlogin.h"
 #include "app/login_core.h"
+#include "maintenance/jet_account_set.h"
 #include "fields/scombobox.h"
 #include "fields/stextbox.h"
 #include "platform/fonttext.h"
@@ -245,6 +246,7 @@ void FrmLogin::CheckAccountSet()
 {
     lastChecked_ = AccName->text();
     const AccountCheck check = tw::app::CheckAccountSet(AccName->text());
+    jet_ = check.ok && check.jet;
     if (!check.ok) {
         // A missing file leaves the user list as it was; a file that is no
         // account set lists nobody.
@@ -292,9 +294,42 @@ void FrmLogin::passwordGotFocus()
     placeholderShown_ = false;
 }
 
+bool FrmLogin::convertJetSet()
+{
+    const QString path = resolveAccountPath(AccName->text());
+    const QString user = UserName->text();
+    const LoginResult check = checkJetLogin(path, user, typedPassword(UserPsw->text(), placeholderShown_));
+    if (check.outcome != LoginOutcome::LoggedIn) {
+        ui::warn(check.message, this);
+        return false;
+    }
+    const QString target = maintenance::convertedSetPath(path);
+    if (ui::msgBox(maintenance::conversionQuestion(path, target), ui::Buttons::YesNo, ui::Icon::Question, ui::kAppTitle,
+                   this) != ui::Answer::Yes)
+        return false;
+    const QString error = maintenance::convertJetAccountSetShowingProgress(path, target, this);
+    if (!error.isEmpty()) {
+        ui::warn(error, this);
+        return false;
+    }
+    // The converted set takes the older one's place; the same user logs in.
+    lastChecked_.reset();
+    AccName->setText(boxTextForChosenFile(target));
+    if (!accountTextChecked(AccName->text()))
+        CheckAccountSet();
+    const QStringList users = userList();
+    const auto same = std::find_if(users.begin(), users.end(),
+                                   [&](const QString &u) { return u.compare(user, Qt::CaseInsensitive) == 0; });
+    if (same != users.end())
+        UserName->setListIndex(int(same - users.begin()));
+    return checked_ && !jet_;
+}
+
 bool FrmLogin::Login()
 {
     if (!checked_)
+        return false;
+    if (jet_ && !convertJetSet())
         return false;
     const QString path = resolveAccountPath(AccName->text());
     const QString user = UserName->text();

@@ -71,9 +71,13 @@ private:
     void fillUsers(const QStringList &users);
     QStringList userList() const;
     bool accountTextChecked(const QString &text) const;
+    // OK on a Jet set: its checks, the question, the conversion; then the
+    // box names the converted set. False when the login cannot go on.
+    bool convertJetSet();
 
     QTimer *timer1_ = nullptr;
     bool checked_ = false;
+    bool jet_ = false; // the checked account set is a Jet file
     bool placeholderShown_ = true;
     bool loggedIn_ = false;
     int opacity_ = 255;

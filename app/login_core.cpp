@@ -1,6 +1,8 @@
 #include "app/login_core.h"
 #include "core/user_records.h"
 #include "app/passwords.h"
+#include "maintenance/jet_account_set.h"
+#include "platform/jet/jetfile.h"
 #include "platform/dates.h"
 #include "platform/paths.h"
 
@@ -78,6 +80,18 @@ AccountCheck CheckAccountSet(const QString &boxText)
         r.message = kMsgNoAccountSet;
         return r;
     }
+    if (jet::isJetFile(r.path)) {
+        QString error;
+        const std::optional<QStringList> users = maintenance::jetSetUsers(r.path, &error);
+        if (!users) {
+            r.message = error;
+            return r;
+        }
+        r.users = *users;
+        r.ok = true;
+        r.jet = true;
+        return r;
+    }
     db::recoverHotJournal(r.path);
     try {
         db::Connection c(r.path, db::Connection::Mode::ReadOnly);
@@ -121,6 +135,19 @@ LoginResult Login(db::Connection &c, const QString &user, const QString &typed)
             throw;
         }
     }
+    return {LoginOutcome::LoggedIn, {}};
+}
+
+LoginResult checkJetLogin(const QString &jetSet, const QString &user, const QString &typed)
+{
+    QString error;
+    const std::optional<maintenance::JetLoginRow> row = maintenance::jetLoginRow(jetSet, user, &error);
+    if (!row)
+        return {LoginOutcome::NoUserRow, error.isEmpty() ? kMsgNoUserRow : error};
+    if (row->version.isNull() || db::toDouble(row->version) < 13)
+        return {LoginOutcome::BadVersion, kMsgBadVersion};
+    if (!VerifyPassword(row->password, typed).matches)
+        return {LoginOutcome::WrongPassword, kMsgWrongPassword};
     return {LoginOutcome::LoggedIn, {}};
 }
 

@@ -41,13 +41,15 @@ bool repairDateFormats();
 
 struct AccountCheck {
     bool ok = false;          // the file exists and its users could be read
+    bool jet = false;         // an account set of the older program (a Jet file)
     QString path;             // resolved path
     QStringList users;        // in the order read
     QString message;          // the warning to show when !ok
 };
 // The account-set check: resolve, test the file, read the users. A file
 // left with a hot rollback journal by a crash is recovered first (opened
-// for writing once, which rolls the unfinished change back).
+// for writing once, which rolls the unfinished change back). A Jet set is
+// only read, never written; its users are listed like any set's.
 
 AccountCheck CheckAccountSet(const QString &boxText);
 
@@ -63,6 +65,10 @@ struct LoginResult {
 // must hold its journal).
 bool accountSetReadOnly(db::Connection &connection);
 LoginResult Login(db::Connection &connection, const QString &user, const QString &typedPassword);
+// The same checks on a Jet account set before it is converted (the user's
+// row, the version, the password, with Login()'s messages); LoggedIn
+// means it may be converted. Nothing is written.
+LoginResult checkJetLogin(const QString &jetSet, const QString &user, const QString &typedPassword);
 
 // The user box's keys (Windows key codes, shift state 4 = Alt): Up and Down
 // step through the users, a typed character picks the next user whose name

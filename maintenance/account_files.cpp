@@ -199,12 +199,19 @@ QString integrityProblem(const QString &path)
     }
 }
 
-QString restoreAccountSet(const QString &backupFile, const QString &target, const QString &openAccountSet)
+QString restoreTargetProblem(const QString &backupFile, const QString &target, const QString &openAccountSet)
 {
     if (sameFile(target, openAccountSet))
         return QStringLiteral("“%1”是正在使用的账套，不能恢复到它上面。请恢复到另一个文件，再登录该文件。").arg(target);
     if (sameFile(target, backupFile))
         return QStringLiteral("不能把备份恢复到备份文件“%1”本身。").arg(target);
+    return {};
+}
+
+QString restoreAccountSet(const QString &backupFile, const QString &target, const QString &openAccountSet)
+{
+    if (const QString refused = restoreTargetProblem(backupFile, target, openAccountSet); !refused.isEmpty())
+        return refused;
     const KvrResult r = clsCryptoAPI().DecompressFile(backupFile, target, [&](const QString &scratch) {
         const QString problem = integrityProblem(scratch);
         if (problem.isEmpty())

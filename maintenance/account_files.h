@@ -31,6 +31,9 @@ QString backupAccountSet(const QString &accountSet, const QString &target);
 // Stamps 最后备份日期 of the settings row.
 void stampLastBackup(db::Connection &c, const QDate &date);
 
+// Why target cannot take a restored backup: it is the open account set or
+// the backup itself; empty when it can.
+QString restoreTargetProblem(const QString &backupFile, const QString &target, const QString &openAccountSet);
 // Restores a backup to target: refused when target is the open account set
 // or the backup itself; decompressed into a scratch file beside target,
 // which must pass PRAGMA integrity_check before it is renamed over target.

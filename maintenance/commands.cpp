@@ -2,6 +2,8 @@
 #include "core/account_settings.h"
 
 #include "maintenance/account_files.h"
+#include "maintenance/jet_account_set.h"
+#include "maintenance/kvr.h"
 #include "platform/dates.h"
 #include "platform/db.h"
 #include "platform/messages.h"
@@ -57,7 +59,20 @@ void RestoreAcc(MaintenanceHost &host)
     const std::optional<QString> target = ui::saveFileName(place, host.parentWindow());
     if (!target)
         return;
-    const QString error = restoreAccountSet(*backup, *target, host.accountSet());
+    QString error;
+    if (backupContent(*backup) == BackupContent::Jet) {
+        // A backup of an older set: converted into the target, after a
+        // question that names both files and before anything is written.
+        error = restoreTargetProblem(*backup, *target, host.accountSet());
+        if (error.isEmpty()) {
+            if (ui::msgBox(restoreConversionQuestion(*backup, *target), ui::Buttons::YesNo, ui::Icon::Question,
+                           ui::kAppTitle, host.parentWindow()) != ui::Answer::Yes)
+                return;
+            error = restoreJetBackupShowingProgress(*backup, *target, host.accountSet(), host.parentWindow());
+        }
+    } else {
+        error = restoreAccountSet(*backup, *target, host.accountSet());
+    }
     if (!error.isEmpty()) {
         ui::error(QStringLiteral("账套恢复失败：") + error, host.parentWindow());
         return;

@@ -1,6 +1,7 @@
 #include "maintenance/kvr.h"
 
 #include "maintenance/besidefile.h"
+#include "platform/jet/jetfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,12 @@ namespace {
 
 constexpr qint64 kChunk = 1 << 20;
 const QByteArray kSqliteMagic("SQLite format 3\0", 16);
+constexpr qsizetype kContentProbe = 32; // enough for both kinds of header
+
+bool holds(const QByteArray &start, BackupContent content)
+{
+    return content == BackupContent::Jet ? jet::isJetHeader(start) : start.startsWith(kSqliteMagic);
+}
 
 QString notABackup(const QString &why) { return QStringLiteral("“%1”不是有效的账套备份文件：") + why; }
 
@@ -128,7 +135,34 @@ KvrResult clsCryptoAPI::CompressStream(const ByteSource &source, qint64 n, const
     return {};
 }
 
-KvrResult clsCryptoAPI::DecompressFile(const QString &input, const QString &output, const ScratchCheck &check)
+std::optional<BackupContent> backupContent(const QString &input)
+{
+    QFile in(input);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray packed = in.read(4 + 4096).mid(4);
+    z_stream zs{};
+    if (packed.size() < 2 || !validZlibHeader(uchar(packed[0]), uchar(packed[1])) || inflateInit(&zs) != Z_OK)
+        return std::nullopt;
+    QByteArray start(kContentProbe, '\0');
+    zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.constData()));
+    zs.avail_in = uInt(packed.size());
+    zs.next_out = reinterpret_cast<Bytef *>(start.data());
+    zs.avail_out = uInt(start.size());
+    const int rc = inflate(&zs, Z_SYNC_FLUSH);
+    const qsizetype got = start.size() - qsizetype(zs.avail_out);
+    inflateEnd(&zs);
+    if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
+        return std::nullopt;
+    start.truncate(got);
+    for (BackupContent c : {BackupContent::SQLite, BackupContent::Jet})
+        if (holds(start, c))
+            return c;
+    return std::nullopt;
+}
+
+KvrResult clsCryptoAPI::DecompressFile(const QString &input, const QString &output, const ScratchCheck &check,
+                                       BackupContent content)
 {
     QFile in(input);
     if (!in.open(QIODevice::ReadOnly))
@@ -192,8 +226,8 @@ KvrResult clsCryptoAPI::DecompressFile(const QString &input, const QString &outp
                 inflateEnd(&zs);
                 return failed(notABackup(QStringLiteral("还原的数据多于记录的 %2 字节。")).arg(name, QString::number(n)), Z_DATA_ERROR);
             }
-            if (start.size() < kSqliteMagic.size())
-                start += QByteArray(dst.data(), qMin<qint64>(have, kSqliteMagic.size() - start.size()));
+            if (start.size() < kContentProbe)
+                start += QByteArray(dst.data(), qMin<qint64>(have, kContentProbe - start.size()));
             if (have > 0 && out.write(dst.data(), have) != have) {
                 inflateEnd(&zs);
                 return writeFailed();
@@ -208,8 +242,8 @@ KvrResult clsCryptoAPI::DecompressFile(const QString &input, const QString &outp
     inflateEnd(&zs);
     if (written != n)
         return failed(notABackup(QStringLiteral("还原出 %2 字节，应为 %3 字节。")).arg(name, QString::number(written), QString::number(n)), Z_DATA_ERROR);
-    if (start != kSqliteMagic)
-        return failed(QStringLiteral("“%1”中的账套不是本程序能打开的账套文件（可能是旧格式的账套）。").arg(name), Z_DATA_ERROR);
+    if (!holds(start, content))
+        return failed(QStringLiteral("“%1”中的账套不是本程序能打开的账套文件。").arg(name), Z_DATA_ERROR);
     if (!out.flush())
         return writeFailed();
     out.close();

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The backup file (.KVR): the account-set file's length n as 4 bytes,
 // signed little-endian, then one zlib stream of the whole file, byte for
@@ -25,6 +26,15 @@ using ScratchCheck = std::function<QString(const QString &scratchPath)>;
 // Hands out the next bytes of the input: the count read (at most max),
 // 0 at its end, -1 when it cannot be read.
 using ByteSource = std::function<qint64(char *buffer, qint64 max)>;
+
+// The kind of account set a backup holds: our SQLite set, or a Jet set of
+// the older program (restored by conversion).
+enum class BackupContent { SQLite, Jet };
+
+// What the backup holds, from the first bytes its stream expands to
+// (nothing else is expanded or written); nullopt when it is not a
+// readable backup or holds something else (DecompressFile says why).
+std::optional<BackupContent> backupContent(const QString &input);
 
 class clsCryptoAPI {
 public:
@@ -53,9 +63,10 @@ public:
     // Refused, with output untouched: a file too short, a length n <= 0 or
     // more than the stream can expand to, a bad zlib header, a truncated
     // or damaged stream, bytes after it, an output other than n bytes,
-    // and content that is not an SQLite database. check, when given, runs
-    // on the scratch file last.
-    KvrResult DecompressFile(const QString &input, const QString &output, const ScratchCheck &check = {});
+    // and content that is not an SQLite database (a Jet database when
+    // content says so). check, when given, runs on the scratch file last.
+    KvrResult DecompressFile(const QString &input, const QString &output, const ScratchCheck &check = {},
+                             BackupContent content = BackupContent::SQLite);
 };
 
 // The most a deflate stream expands: 1032 output bytes per input byte.

@@ -535,6 +535,59 @@ void Connection::fail(const QString &what, int rc) const
     throw DbError(QStringLiteral("%1: %2").arg(msg, what.left(300)), rc);
 }
 
+namespace {
+
+// Binds the parameters in order; the SQLite result of the first that fails.
+int bindAll(sqlite3_stmt *st, const QVariantList &params)
+{
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant &v = params[i];
+        const int idx = i + 1;
+        int rc;
+        if (v.isNull() || !v.isValid()) {
+            rc = sqlite3_bind_null(st, idx);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool: rc = sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0); break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort: rc = sqlite3_bind_int64(st, idx, v.toLongLong()); break;
+            case QMetaType::ULongLong: rc = sqlite3_bind_int64(st, idx, qint64(v.toULongLong())); break;
+            case QMetaType::Double:
+            case QMetaType::Float: rc = sqlite3_bind_double(st, idx, v.toDouble()); break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate: {
+                const QByteArray t = dates::toStorage(v.toDate()).toUtf8();
+                rc = sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDateTime: {
+                const QByteArray t = dates::toStorage(v.toDateTime()).toUtf8();
+                rc = sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = v.toString().toUtf8();
+                rc = sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
+
 sqlite3_stmt *Connection::prepare(const QString &sql, const QVariantList &params)
 {
     if (!db_)
@@ -551,49 +604,10 @@ sqlite3_stmt *Connection::prepare(const QString &sql, const QVariantList &params
                           .arg(sqlite3_bind_parameter_count(st))
                           .arg(sql.left(300)));
     }
-    for (int i = 0; i < params.size(); ++i) {
-        const QVariant &v = params[i];
-        const int idx = i + 1;
-        if (v.isNull() || !v.isValid()) {
-            rc = sqlite3_bind_null(st, idx);
-            continue;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Bool: rc = sqlite3_bind_int(st, idx, v.toBool() ? 1 : 0); break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::LongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort: rc = sqlite3_bind_int64(st, idx, v.toLongLong()); break;
-        case QMetaType::ULongLong: rc = sqlite3_bind_int64(st, idx, qint64(v.toULongLong())); break;
-        case QMetaType::Double:
-        case QMetaType::Float: rc = sqlite3_bind_double(st, idx, v.toDouble()); break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QDate: {
-            const QByteArray t = dates::toStorage(v.toDate()).toUtf8();
-            rc = sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QDateTime: {
-            const QByteArray t = dates::toStorage(v.toDateTime()).toUtf8();
-            rc = sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray t = v.toString().toUtf8();
-            rc = sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        }
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(st);
-            fail(sql, rc);
-        }
+    rc = bindAll(st, params);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        fail(sql, rc);
     }
     return st;
 }
@@ -972,6 +986,42 @@ void Transaction::rollback()
         c_.exec(QStringLiteral("ROLLBACK TO ") + savepoint_);
         c_.exec(QStringLiteral("RELEASE ") + savepoint_);
     }
+}
+
+// ---- statements run many times ----------------------------------------------
+
+Statement::Statement(Connection &c, const QString &sql) : c_(c), sql_(sql)
+{
+    if (!c_.db_)
+        throw DbError(QStringLiteral("数据库没有打开！"));
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v2(c_.db_, utf8.constData(), int(utf8.size()), &st_, nullptr);
+    if (rc != SQLITE_OK)
+        c_.fail(sql, rc);
+}
+
+Statement::~Statement() { sqlite3_finalize(st_); }
+
+int Statement::exec(const QVariantList &params)
+{
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+    if (sqlite3_bind_parameter_count(st_) != params.size())
+        throw DbError(QStringLiteral("参数个数不符（%1 / %2）: %3")
+                          .arg(params.size())
+                          .arg(sqlite3_bind_parameter_count(st_))
+                          .arg(sql_.left(300)));
+    int rc = bindAll(st_, params);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
+        }
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(st_);
+            return sqlite3_changes(c_.handle());
+        }
+    }
+    sqlite3_reset(st_);
+    c_.fail(sql_, rc);
 }
 
 } // namespace tw::db

@@ -210,12 +210,31 @@ public:
 
 private:
     friend class Transaction;
+    friend class Statement;
     sqlite3_stmt *prepare(const QString &sql, const QVariantList &params);
     [[noreturn]] void fail(const QString &what, int rc) const;
 
     sqlite3 *db_ = nullptr;
     QString path_;
     int depth_ = 0;
+};
+
+// A statement prepared once and run many times with new parameters (bulk
+// inserts): exec() binds them, runs it to its end and returns the number
+// of rows changed; errors throw DbError as Connection::exec() does.
+class Statement {
+public:
+    Statement(Connection &c, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    int exec(const QVariantList &params);
+
+private:
+    Connection &c_;
+    QString sql_;
+    sqlite3_stmt *st_ = nullptr;
 };
 
 // A transaction, or a savepoint when one is already open. Rolls back in the

@@ -5,9 +5,10 @@
 #include <vector>
 
 // The printer catalogue beside the program ("内置打印机参数.mdb"): known
-// calibration margins of printer models. It is read only when it is an
-// SQLite file holding the table 内置打印机参数; a missing file, a file of
-// another kind or one without the table counts as no catalogue.
+// calibration margins of printer models. It is read when it is a Jet file
+// (as the older program ships it) or an SQLite file holding the table
+// 内置打印机参数; a missing file, a file of another kind, one that cannot
+// be read or one without the table counts as no catalogue.
 namespace tw::printing {
 
 inline const QString kCatalogFileName = QStringLiteral("内置打印机参数.mdb");
@@ -23,6 +24,8 @@ struct CatalogModel {
 
 class PrinterCatalogFile {
 public:
+    using Models = std::vector<CatalogModel>;
+
     // The catalogue at a path (default: beside the program); nullopt when
     // there is none to read.
     static std::optional<PrinterCatalogFile> open(const QString &path = {});

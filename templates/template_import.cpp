@@ -1,4 +1,5 @@
 #include "templates/template_import.h"
+#include "platform/jet/jetfile.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
 #include "templates/fieldrecord.h"
@@ -44,21 +45,73 @@ QStringList legacyFieldColumns()
     return out;
 }
 
-void requireColumns(db::Connection &p, const QString &table, const QStringList &needed)
+// A package table as read from either kind of file: its columns with
+// their types and its rows in column order.
+struct PackageTable {
+    QString name;
+    std::vector<db::ColumnInfo> columns;
+    std::vector<QVariantList> rows;
+
+    QStringList names() const
+    {
+        QStringList out;
+        for (const db::ColumnInfo &c : columns)
+            out << c.name;
+        return out;
+    }
+};
+
+void requireColumns(const std::optional<PackageTable> &table, const QString &name, const QStringList &needed)
 {
-    if (!p.hasTable(table))
-        throw db::DbError(QStringLiteral("模板文件中没有表“%1”！").arg(table));
+    if (!table)
+        throw db::DbError(QStringLiteral("模板文件中没有表“%1”！").arg(name));
+    const QStringList have = table->names();
     for (const QString &col : needed)
-        if (!p.hasColumn(table, col))
-            throw db::DbError(QStringLiteral("模板文件的表“%1”中没有列“%2”！").arg(table, col));
+        if (!have.contains(col, Qt::CaseInsensitive))
+            throw db::DbError(QStringLiteral("模板文件的表“%1”中没有列“%2”！").arg(name, col));
 }
 
-std::vector<PackageRow> readRows(db::Connection &p, const QString &table)
+std::optional<PackageTable> sqliteTable(db::Connection &p, const QString &name)
 {
-    db::ResultSet rs = p.query(QStringLiteral("SELECT * FROM %1").arg(db::q(table)));
+    if (!p.hasTable(name))
+        return std::nullopt;
+    PackageTable t;
+    t.name = name;
+    t.columns = p.columns(name);
+    t.rows = p.query(QStringLiteral("SELECT * FROM %1").arg(db::q(name))).rows;
+    return t;
+}
+
+// A Jet package's table: the columns' types as our files keep them, the
+// values in their stored forms (jet::Database gives them so).
+std::optional<PackageTable> jetTable(const jet::Database &p, const QString &name)
+{
+    const jet::Table *table = p.table(name);
+    if (!table)
+        return std::nullopt;
+    PackageTable t;
+    t.name = name;
+    for (const jet::Column &c : table->columns) {
+        db::ColumnInfo info;
+        static_cast<db::ColumnDef &>(info) = jet::storedColumn(c);
+        info.declaredType = db::declaredType(info.type, info.size);
+        info.position = int(t.columns.size());
+        t.columns.push_back(info);
+    }
+    QString error;
+    std::optional<std::vector<jet::Row>> rows = p.rows(table->name, &error);
+    if (!rows)
+        throw PackageFileError(error);
+    t.rows = std::move(*rows);
+    return t;
+}
+
+std::vector<PackageRow> packageRows(const PackageTable &t)
+{
+    const QStringList names = t.names();
     std::vector<PackageRow> out;
-    for (QVariantList &values : rs.rows)
-        out.push_back(PackageRow{rs.columns, std::move(values)});
+    for (const QVariantList &values : t.rows)
+        out.push_back(PackageRow{names, values});
     return out;
 }
 
@@ -334,14 +387,6 @@ std::optional<PackageLayout> packageLayoutOf(const QString &path)
     return std::nullopt;
 }
 
-bool isJetDatabase(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    return f.read(64).contains("Standard Jet DB");
-}
-
 const QStringList &importedTemplateColumns()
 {
     static const QStringList cols = [] {
@@ -360,20 +405,32 @@ const QStringList &importedFieldColumns()
 
 TemplatePackage readTemplatePackage(const QString &path, PackageLayout layout)
 {
-    if (isJetDatabase(path))
-        throw db::DbError(QStringLiteral("“%1”是旧版数据库格式的模板文件，本程序无法读取！").arg(path));
+    std::optional<PackageTable> templates, fields, registers;
+    if (jet::isJetFile(path)) {
+        QString error;
+        const std::optional<jet::Database> pkg = jet::Database::open(path, &error);
+        if (!pkg)
+            throw PackageFileError(error);
+        templates = jetTable(*pkg, kPackageTemplateTable);
+        fields = jetTable(*pkg, kPackageFieldTable);
+        registers = jetTable(*pkg, kPackageRegisterTable);
+    } else {
+        db::Connection pkg(path, db::Connection::Mode::ReadOnly);
+        templates = sqliteTable(pkg, kPackageTemplateTable);
+        fields = sqliteTable(pkg, kPackageFieldTable);
+        registers = sqliteTable(pkg, kPackageRegisterTable);
+    }
     TemplatePackage p;
     p.layout = layout;
-    db::Connection pkg(path, db::Connection::Mode::ReadOnly);
     const bool current = layout == PackageLayout::Current;
-    requireColumns(pkg, kPackageTemplateTable, current ? importedTemplateColumns() : legacyTemplateColumns());
-    requireColumns(pkg, kPackageFieldTable, current ? importedFieldColumns() : legacyFieldColumns());
-    requireColumns(pkg, kPackageRegisterTable, {kId});
+    requireColumns(templates, kPackageTemplateTable, current ? importedTemplateColumns() : legacyTemplateColumns());
+    requireColumns(fields, kPackageFieldTable, current ? importedFieldColumns() : legacyFieldColumns());
+    requireColumns(registers, kPackageRegisterTable, {kId});
 
-    std::vector<PackageRow> templates = readRows(pkg, kPackageTemplateTable);
-    if (templates.size() != 1)
+    std::vector<PackageRow> templateRows = packageRows(*templates);
+    if (templateRows.size() != 1)
         throw db::DbError(QStringLiteral("模板文件中应有且只有一个模板！"));
-    p.templateRow = std::move(templates.front());
+    p.templateRow = std::move(templateRows.front());
     const QVariant name = p.templateRow.value(templateColumn(TemplateColumn::Name));
     if (name.isNull())
         throw db::DbError(QStringLiteral("模板文件中的模板没有名称！"));
@@ -384,16 +441,15 @@ TemplatePackage readTemplatePackage(const QString &path, PackageLayout layout)
 
     checkNumbers(p.templateRow, templateNumberRanges(), QStringLiteral("模板“%1”").arg(p.name));
 
-    p.fieldRows = readRows(pkg, kPackageFieldTable);
+    p.fieldRows = packageRows(*fields);
     const QString nameColumn = fieldColumn(FieldColumn::Name);
     for (const PackageRow &field : p.fieldRows)
         checkNumbers(field, fieldNumberRanges(),
                      QStringLiteral("控件“%1”").arg(field.has(nameColumn) ? db::toText(field.value(nameColumn)) : QString()));
-    p.registerColumns = pkg.columns(kPackageRegisterTable);
+    p.registerColumns = registers->columns;
     for (const db::ColumnInfo &info : p.registerColumns)
         db::quoteIdent(info.name); // every column name must be usable
-    db::ResultSet rows = pkg.query(QStringLiteral("SELECT * FROM %1").arg(db::q(kPackageRegisterTable)));
-    p.registerRows = std::move(rows.rows);
+    p.registerRows = std::move(registers->rows);
     return p;
 }
 
@@ -499,10 +555,6 @@ ImportResult importTemplateFiles(db::Connection &c, const QStringList &files, co
                 continue;
         }
         try {
-            if (isJetDatabase(file)) {
-                ui::warn(S("“%1”是旧版数据库格式的模板文件，本程序无法读取！").arg(QFileInfo(file).fileName()), parent);
-                return result;
-            }
             const TemplatePackage package = readTemplatePackage(file, *layout);
             bool replace = false;
             if (templateExists(c, package.name)) {
@@ -514,6 +566,10 @@ ImportResult importTemplateFiles(db::Connection &c, const QStringList &files, co
             result.lastTemplate = package.name;
             importTemplatePackage(c, package, options.folder, replace ? deleteTemplate : DeleteTemplate());
             ++result.imported;
+        } catch (const PackageFileError &e) {
+            // A Jet file that cannot be read: the reason names the file.
+            ui::warn(e.message(), parent);
+            return result;
         } catch (const db::DbError &) {
             return result;
         }

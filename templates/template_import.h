@@ -11,7 +11,8 @@
 
 class QWidget;
 
-// Importing template packages into the account set. The current layout
+// Importing template packages into the account set, from SQLite files or
+// from Jet files made by the older program. The current layout
 // (extension T13) is the one templates/template_package.h writes; the
 // legacy layout (T11) holds the same three tables in an older column set and
 // is converted field type by field type. A package is read through a
@@ -26,9 +27,12 @@ enum class PackageLayout { Current, Legacy };
 // nullopt for any other extension (also "t13").
 std::optional<PackageLayout> packageLayoutOf(const QString &path);
 
-// True when the file starts with the header of a Jet database, a format
-// this program cannot read.
-bool isJetDatabase(const QString &path);
+// A package file that cannot be read at all (a damaged Jet file); the
+// message names the file.
+class PackageFileError : public db::DbError {
+public:
+    using DbError::DbError;
+};
 
 // One row of a package table, by column name.
 struct PackageRow {
@@ -48,9 +52,12 @@ struct TemplatePackage {
     std::vector<QVariantList> registerRows;
 };
 
-// Reads a package. Throws db::DbError when the file is no readable package:
-// a Jet file, not a database, a missing table or needed column, not exactly
-// one template row, a template name that cannot be used, no ID in 票据查询.
+// Reads a package, an SQLite or a Jet file (the layout's columns read by
+// name either way, values in the forms our files keep). Throws
+// db::DbError when the file is no readable package: not a database
+// (PackageFileError for a Jet file that cannot be read), a missing table
+// or needed column, not exactly one template row, a template name that
+// cannot be used, no ID in 票据查询.
 TemplatePackage readTemplatePackage(const QString &path, PackageLayout layout);
 
 // The 24 template columns and the 55 field columns the current layout
@@ -102,8 +109,8 @@ struct ImportResult {
 // template exists (in any folder) asks the overwrite question (No ends the
 // run with ok false). Each file, with the deletion of the template it
 // replaces, is one transaction; the first failing file ends the run with ok
-// false and leaves the account set as before that file. A Jet file is
-// refused with a warning naming it.
+// false and leaves the account set as before that file. A Jet file that
+// cannot be read is refused with a warning naming it.
 ImportResult importTemplateFiles(db::Connection &c, const QStringList &files, const ImportOptions &options,
                                  QWidget *parent = nullptr);
 

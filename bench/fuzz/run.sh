@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzing and the clang build, outside CI.
 #
-#   bash bench/fuzz/run.sh [script|xls] [libFuzzer arguments...]
+#   bash bench/fuzz/run.sh [script|xls|jet] [libFuzzer arguments...]
 #       Builds that fuzz target with clang, libFuzzer, ASan and UBSan in
 #       build-fuzz/ and fuzzes it for FUZZ_SECONDS (default 60), or as the
 #       arguments say (e.g. -runs=1000000). Findings land in build-fuzz/ as
@@ -55,8 +55,19 @@ case "$target" in
     exec bench/xls_fuzz xls-corpus -dict=../bench/fuzz/xls.dict -max_total_time="${FUZZ_SECONDS:-60}" \
       -max_len=65536 -timeout=10 -rss_limit_mb=2048 "$@"
     ;;
+  jet)
+    cmake --build build-fuzz --target jet_fuzz jet_fuzz_seeds -j "$jobs"
+    mkdir -p build-fuzz/jet-corpus
+    # Seeds: small Jet files of the tests' Jet writer.
+    QT_QPA_PLATFORM=offscreen build-fuzz/bench/jet_fuzz_seeds build-fuzz/jet-corpus
+    cd build-fuzz
+    # libmdb reports on stderr; -close_fd_mask keeps that out of the way
+    # (libFuzzer's own reports still show).
+    exec bench/jet_fuzz jet-corpus -max_total_time="${FUZZ_SECONDS:-60}" -max_len=65536 -timeout=10 \
+      -rss_limit_mb=3072 -close_fd_mask=3 "$@"
+    ;;
   *)
-    echo "unknown target: $target (script, xls or clang)" >&2
+    echo "unknown target: $target (script, xls, jet or clang)" >&2
     exit 2
     ;;
 esac

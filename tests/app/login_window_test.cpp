@@ -14,6 +14,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "jetaccountset.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -129,6 +130,78 @@ TEST_F(LoginWindowFixture, WrongPasswordOldVersionAndMissingFile)
     EXPECT_FALSE(login.BtnOK->isEnabled());
     EXPECT_EQ(responder.script.calls().back().icon, ui::Icon::Warning);
     EXPECT_EQ(handovers, 0);
+}
+
+// An account set of the older program (a Jet file) chosen at login: its
+// users are listed; OK checks the version and the password on the file
+// itself, then asks, naming both files, before anything is written; Yes
+// converts it beside it and logs in to the converted set, whose bills and
+// journal are those of the older set. The older file is never written.
+TEST_F(LoginWindowFixture, JetAccountSetIsConvertedAtLogin)
+{
+    const QString old = programDir + QStringLiteral("/旧账套.KVB");
+    const test::JetAccountSet set = test::makeJetAccountSet(scratch, QStringLiteral("旧账套"), 30, 20);
+    ASSERT_TRUE(QFile::copy(set.jet, old));
+    const QString old12 = programDir + QStringLiteral("/旧版本.KVB");
+    {
+        db::Connection c(set.sqlite);
+        c.exec(QStringLiteral("UPDATE VER SET Ver=12"));
+    }
+    ASSERT_EQ(test::jetcheck::writeChecked(old12, test::jetcheck::twinOfSqliteFile(set.sqlite)), QStringList());
+    const QByteArray before = [&] {
+        QFile f(old);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    const QStringList files = QDir(programDir).entryList(QDir::Files);
+
+    FrmLogin login;
+    hook(login);
+    ASSERT_TRUE(login.Load());
+    login.AccName->setText(QStringLiteral("旧版本.KVB"));
+    EXPECT_TRUE(login.BtnOK->isEnabled());
+    EXPECT_FALSE(login.Login());
+    EXPECT_EQ(responder.script.lastText(), kMsgBadVersion);
+
+    login.AccName->setText(QStringLiteral("旧账套.KVB"));
+    EXPECT_EQ(login.UserName->text(), QStringLiteral("系统管理员"));
+    EXPECT_TRUE(login.BtnOK->isEnabled());
+    Q_EMIT login.UserPsw->CtlGotFocus();
+    login.UserPsw->setText(QStringLiteral("wrong"));
+    EXPECT_FALSE(login.Login());
+    EXPECT_EQ(responder.script.lastText(), QStringLiteral("密码错误！"));
+
+    login.UserPsw->setText(QString());
+    const QString target = programDir + QStringLiteral("/旧账套(转换).KVB");
+    responder.script.answer(ui::Answer::No);
+    EXPECT_FALSE(login.Login());
+    const ui::Call question = responder.script.calls().back();
+    EXPECT_EQ(question.icon, ui::Icon::Question);
+    EXPECT_EQ(question.buttons, ui::Buttons::YesNo);
+    EXPECT_TRUE(question.text.contains(QDir::toNativeSeparators(old))) << question.text.toStdString();
+    EXPECT_TRUE(question.text.contains(QDir::toNativeSeparators(target))) << question.text.toStdString();
+    EXPECT_EQ(QDir(programDir).entryList(QDir::Files), files);
+    EXPECT_EQ(handovers, 0);
+
+    responder.script.answer(ui::Answer::Yes);
+    ASSERT_TRUE(login.Login()) << responder.script.lastText().toStdString();
+    EXPECT_EQ(handovers, 1);
+    EXPECT_EQ(handedBox, QStringLiteral("旧账套(转换).KVB"));
+    EXPECT_EQ(handedPath, target);
+    EXPECT_EQ(handedUser, QStringLiteral("系统管理员"));
+    EXPECT_EQ(readLoginIni(), QStringLiteral("旧账套(转换).KVB"));
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    db::Connection converted(target), source(set.sqlite);
+    EXPECT_TRUE(isPasswordRecord(
+        db::toText(converted.scalar(QStringLiteral("SELECT 用户密码 FROM 系统登录表 WHERE 用户名称='系统管理员'")))));
+    for (const auto &[table, column] : {std::pair{QStringLiteral("票据查询_现金支票"), QStringLiteral("金额")},
+                                        {QStringLiteral("出纳凭证"), QStringLiteral("借方金额")},
+                                        {QStringLiteral("出纳凭证"), QStringLiteral("贷方金额")}}) {
+        const test::Books got = test::books(converted, table, column);
+        EXPECT_EQ(got, test::books(source, table, column)) << table.toStdString();
+        EXPECT_GT(got.count, 0);
+    }
 }
 
 TEST_F(LoginWindowFixture, BrowsingStoresBareNamesBesideTheProgramAndFullPathsElsewhere)

@@ -1,3 +1,4 @@
+#include "jetcheck.h"
 #include "printsetup_fixture.h"
 #include "printing/printercatalogfile.h"
 #include "printing/printschemes.h"
@@ -199,6 +200,50 @@ TEST_F(Schemes, ListTextsAndDeleteQuestion)
     EXPECT_EQ(messages.script.calls().back().buttons, ui::Buttons::OKCancel);
 }
 
+// The catalogue as the older program ships it, a Jet file: the same models
+// in the same order as from an SQLite file (identifiers above 0 only),
+// pictures as their bytes. Checked with mdbtools first.
+TEST_F(Schemes, CatalogueIsReadFromAJetFile)
+{
+    namespace jw = test::jetwriter;
+    const QString path = scratch_.path(kCatalogFileName);
+    QByteArray picture(5000, '\0');
+    for (int i = 0; i < picture.size(); ++i)
+        picture[i] = char(i * 7);
+    jw::Table t{QStringLiteral("内置打印机参数"),
+                {{QStringLiteral("ID"), jw::Type::Long, 0, true}, {QStringLiteral("打印机名称"), jw::Type::Text, 100},
+                 {QStringLiteral("物理顶边距"), jw::Type::Double}, {QStringLiteral("物理左边距"), jw::Type::Double},
+                 {QStringLiteral("打印机图片"), jw::Type::Ole}, {QStringLiteral("档板位置"), jw::Type::Text, 50}},
+                {{7, QStringLiteral("Zeta 24"), 6.5, 3.0, picture, QStringLiteral("左侧第3格")},
+                 {3, QStringLiteral("Alpha 9"), 8.0, 4.0, QVariant(), QStringLiteral("居中")},
+                 {4, QStringLiteral("爱普生 LQ-630K"), 5.5, 2.5, QVariant(), QStringLiteral("右侧")},
+                 {0, QStringLiteral("Nothing"), 1.0, 1.0, QVariant(), QString()}},
+                {QStringLiteral("ID")}};
+    ASSERT_EQ(test::jetcheck::writeChecked(path, {t}), QStringList());
+    const auto catalog = PrinterCatalogFile::open(path);
+    ASSERT_TRUE(catalog);
+    QStringList names;
+    for (const CatalogModel &m : catalog->models())
+        names << m.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Alpha 9"), QStringLiteral("Zeta 24"), QStringLiteral("爱普生 LQ-630K")}));
+    const CatalogModel zeta = *catalog->model(7);
+    EXPECT_EQ(zeta.top, 6.5);
+    EXPECT_EQ(zeta.left, 3.0);
+    EXPECT_EQ(zeta.picture, picture);
+    EXPECT_EQ(zeta.baffle, QStringLiteral("左侧第3格"));
+    EXPECT_FALSE(catalog->model(0));
+
+    // A Jet file without the table, or one that cannot be read: no catalogue.
+    t.name = QStringLiteral("其他");
+    jw::write(path, {t});
+    EXPECT_FALSE(PrinterCatalogFile::open(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.resize(3 * jw::kPageSize);
+    f.close();
+    EXPECT_FALSE(PrinterCatalogFile::open(path));
+}
+
 TEST_F(Schemes, CatalogueIsReadOnlyFromAnSqliteFileWithItsTable)
 {
     const QString path = scratch_.path(kCatalogFileName);
@@ -208,7 +253,7 @@ TEST_F(Schemes, CatalogueIsReadOnlyFromAnSqliteFileWithItsTable)
         ASSERT_TRUE(jet.open(QIODevice::WriteOnly));
         jet.write(QByteArray("\0\1\0\0Standard Jet DB\0", 19));
     }
-    EXPECT_FALSE(PrinterCatalogFile::open(path)); // another kind of file
+    EXPECT_FALSE(PrinterCatalogFile::open(path)); // a Jet header alone: nothing to read
     QFile::remove(path);
     {
         db::Connection cat(path, db::Connection::Mode::Create);

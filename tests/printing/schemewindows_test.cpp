@@ -1,10 +1,13 @@
+#include "jetcheck.h"
 #include "printsetup_fixture.h"
 #include "platform/paths.h"
 #include "printing/frmpreview.h"
 #include "printing/printschemes.h"
 #include "printing/schemewindows.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -150,48 +153,74 @@ TEST_F(SchemeWindows, PaperGuidePageWithoutACatalogueShowsTheGeneralHintAlone)
     EXPECT_FALSE(w.LblDb->isVisible());
 }
 
+// The catalogue beside the program, an SQLite file or the older program's
+// Jet file: its models are listed on the first page; a model's picture and
+// paper-guide position show, and its margins are saved on the second page.
 TEST_F(SchemeWindows, CatalogueModelEndsTheWizardOnItsSecondPage)
 {
-    test::Scratch folder;
-    paths::setProgramDir(folder.path(QString()));
-    {
-        db::Connection cat(folder.path(kCatalogFileName), db::Connection::Mode::Create);
-        cat.exec(QStringLiteral("CREATE TABLE 内置打印机参数 (ID INTEGER, 打印机名称 TEXT, 物理顶边距 DOUBLE, "
-                                "物理左边距 DOUBLE, 打印机图片 BLOB, 档板位置 TEXT)"));
-        cat.exec(QStringLiteral("INSERT INTO 内置打印机参数 VALUES (5, 'Zeta 24', 6.5, 3, NULL, '左侧第3格')"));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    for (const bool jet : {false, true}) {
+        SCOPED_TRACE(jet ? "Jet" : "SQLite");
+        test::Scratch folder;
+        paths::setProgramDir(folder.path(QString()));
+        const QString file = folder.path(kCatalogFileName);
+        if (jet) {
+            namespace jw = test::jetwriter;
+            const jw::Table t{QStringLiteral("内置打印机参数"),
+                              {{QStringLiteral("ID"), jw::Type::Long}, {QStringLiteral("打印机名称"), jw::Type::Text, 100},
+                               {QStringLiteral("物理顶边距"), jw::Type::Double}, {QStringLiteral("物理左边距"), jw::Type::Double},
+                               {QStringLiteral("打印机图片"), jw::Type::Ole}, {QStringLiteral("档板位置"), jw::Type::Text, 50}},
+                              {{5, QStringLiteral("Zeta 24"), 6.5, 3.0, png, QStringLiteral("左侧第3格")}},
+                              {}};
+            ASSERT_EQ(test::jetcheck::writeChecked(file, {t}), QStringList());
+        } else {
+            db::Connection cat(file, db::Connection::Mode::Create);
+            cat.exec(QStringLiteral("CREATE TABLE 内置打印机参数 (ID INTEGER, 打印机名称 TEXT, 物理顶边距 DOUBLE, "
+                                    "物理左边距 DOUBLE, 打印机图片 BLOB, 档板位置 TEXT)"));
+            cat.exec(QStringLiteral("INSERT INTO 内置打印机参数 VALUES (5, 'Zeta 24', 6.5, 3, ?, '左侧第3格')"), {png});
+        }
+        FrmSchemeList list(accountSetConnection());
+        script([](FrmSchemeWizard &w) {
+            EXPECT_TRUE(w.SComboBox2->isVisibleTo(&w));
+            ASSERT_EQ(w.SComboBox2->count(), 2);
+            EXPECT_EQ(w.SComboBox2->itemText(0), kCustomByTest);
+            EXPECT_EQ(w.SComboBox2->itemText(1), QStringLiteral("Zeta 24"));
+            w.SComboBox2->setCurrentIndex(1);
+            emit w.SComboBox2->activated(1);
+            EXPECT_EQ(w.LblPrt->text(), QStringLiteral("Zeta 24"));
+            w.showPickedModel(); // the timer's tick
+            EXPECT_EQ(w.Label5->text(), kBaffleHint);
+            EXPECT_EQ(w.LblDb->text(), QStringLiteral("左侧第3格"));
+            EXPECT_FALSE(w.ImageBox->pixmap().isNull());
+            EXPECT_FALSE(w.Label7->isHidden());
+            // Back to measuring: the general hint alone again.
+            w.SComboBox2->setCurrentIndex(0);
+            emit w.SComboBox2->activated(0);
+            EXPECT_EQ(w.Label5->text(), kGeneralHint);
+            EXPECT_TRUE(w.Label7->isHidden());
+            EXPECT_TRUE(w.LblDb->isHidden());
+            w.SComboBox2->setCurrentIndex(1);
+            emit w.SComboBox2->activated(1);
+            w.showPickedModel();
+            w.BtnNextStep->click();
+            EXPECT_EQ(w.BtnNextStep->text(), QStringLiteral("确定"));
+            w.BtnNextStep->click();
+        });
+        list.BtnAdd->click();
+        paths::setProgramDir(QString());
+        EXPECT_TRUE(messages.script.calls().empty());
+        db::Connection c = connect();
+        const PrintScheme s = *PrintSchemes(c).find(QStringLiteral("Office Laser"));
+        EXPECT_EQ(s.top, 6.5);
+        EXPECT_EQ(s.left, 3);
+        EXPECT_TRUE(s.isDefault);
+        c.exec(QStringLiteral("DELETE FROM 打印方案表"));
     }
-    FrmSchemeList list(accountSetConnection());
-    script([](FrmSchemeWizard &w) {
-        ASSERT_EQ(w.SComboBox2->count(), 2);
-        EXPECT_EQ(w.SComboBox2->itemText(0), kCustomByTest);
-        w.SComboBox2->setCurrentIndex(1);
-        emit w.SComboBox2->activated(1);
-        EXPECT_EQ(w.LblPrt->text(), QStringLiteral("Zeta 24"));
-        w.showPickedModel(); // the timer's tick
-        EXPECT_EQ(w.Label5->text(), kBaffleHint);
-        EXPECT_EQ(w.LblDb->text(), QStringLiteral("左侧第3格"));
-        EXPECT_FALSE(w.Label7->isHidden());
-        // Back to measuring: the general hint alone again.
-        w.SComboBox2->setCurrentIndex(0);
-        emit w.SComboBox2->activated(0);
-        EXPECT_EQ(w.Label5->text(), kGeneralHint);
-        EXPECT_TRUE(w.Label7->isHidden());
-        EXPECT_TRUE(w.LblDb->isHidden());
-        w.SComboBox2->setCurrentIndex(1);
-        emit w.SComboBox2->activated(1);
-        w.showPickedModel();
-        w.BtnNextStep->click();
-        EXPECT_EQ(w.BtnNextStep->text(), QStringLiteral("确定"));
-        w.BtnNextStep->click();
-    });
-    list.BtnAdd->click();
-    paths::setProgramDir(QString());
-    EXPECT_TRUE(messages.script.calls().empty());
-    db::Connection c = connect();
-    const PrintScheme s = *PrintSchemes(c).find(QStringLiteral("Office Laser"));
-    EXPECT_EQ(s.top, 6.5);
-    EXPECT_EQ(s.left, 3);
-    EXPECT_TRUE(s.isDefault);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "jetcheck.h"
 #include "platform/messages.h"
 #include "templates/online_library_window.h"
 #include "templates/template_package.h"
@@ -185,18 +186,29 @@ TEST_F(LibraryWindowTest, WithoutAServerTheMessageStandsOverTheOwnerAndNothingLo
 
 TEST_F(LibraryWindowTest, DownloadShowsProgressThenImportsIntoTheFolder)
 {
-    const QByteArray body = package(S("甲"), S("单价"));
-    ASSERT_EQ(body.size() % 1024, 0); // whole chunks: the last progress is 100%
+    const QByteArray sqlite = package(S("甲"), S("单价"));
+    // The older library's packages are Jet files: the twin of the same one.
+    const QString twin = scratch_.path(S("甲-jet.T13"));
+    ASSERT_EQ(test::jetcheck::writeChecked(twin, test::jetcheck::twinOfSqliteFile(scratch_.path(S("甲.T13")))),
+              QStringList());
+    QFile twinFile(twin);
+    ASSERT_TRUE(twinFile.open(QIODevice::ReadOnly));
+    const QByteArray jet = twinFile.readAll();
     struct Case {
         const char *what;
+        QByteArray body;
         bool withLength;
         QString firstProgress;
         QString lastProgress;
     } cases[] = {
-        {"with length", true, S("正在下载...") + QString::number(100 / (body.size() / 1024)) + S("%"),
+        {"with length", sqlite, true, S("正在下载...") + QString::number(100 / (sqlite.size() / 1024)) + S("%"),
          S("正在下载...100%")},
-        {"chunks without a length", false, S("正在下载..."), S("正在下载...")},
+        {"chunks without a length", sqlite, false, S("正在下载..."), S("正在下载...")},
+        {"a Jet package", jet, true, S("正在下载...") + QString::number(100 / (jet.size() / 1024)) + S("%"),
+         S("正在下载...100%")},
     };
+    for (const Case &c : cases)
+        ASSERT_EQ(c.body.size() % 1024, 0); // whole chunks: the last progress is 100%
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         if (templateExists(*conn, S("甲")))
@@ -205,7 +217,7 @@ TEST_F(LibraryWindowTest, DownloadShowsProgressThenImportsIntoTheFolder)
         http.response = HttpFixture::ok(S("甲|2013-05-07|210|99|%1/lib/a.jpg\r\n丙|2013-05-07|1|2|%1/lib/c.jpg")
                                             .arg(http.address())
                                             .toUtf8());
-        http.responses["/lib/a.T13"] = c.withLength ? HttpFixture::ok(body) : HttpFixture::chunked(body);
+        http.responses["/lib/a.T13"] = c.withLength ? HttpFixture::ok(c.body) : HttpFixture::chunked(c.body);
         ui::ScopedResponder r;
         auto w = open(http.address());
         ASSERT_TRUE(waitFor([&] { return w->grid()->rowCount() == 2; }));
@@ -233,7 +245,7 @@ TEST_F(LibraryWindowTest, DownloadShowsProgressThenImportsIntoTheFolder)
         EXPECT_EQ(shown.first(), c.firstProgress);
         EXPECT_EQ(shown.at(shown.size() - 2), c.lastProgress);
         if (c.withLength)
-            EXPECT_EQ(shown.size(), body.size() / 1024 + 1);
+            EXPECT_EQ(shown.size(), c.body.size() / 1024 + 1);
         EXPECT_EQ(http.requestLines.count(QByteArray("GET /lib/a.T13 HTTP/1.1")), 1);
         EXPECT_EQ(http.requestLines.count(QByteArray("GET /lib/c.T13 HTTP/1.1")), 0);
         EXPECT_EQ(loadTemplate(*conn, S("甲"))->folder, S("收据"));

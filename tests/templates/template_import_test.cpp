@@ -1,10 +1,13 @@
 #include "platform/messages.h"
 #include "templates/template_import.h"
 #include "templates/template_package.h"
+#include "jetcheck.h"
 #include "templatefixture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <climits>
+#include "platform/jet/jetfile.h"
 
 using namespace tw;
 using namespace tw::templates;
@@ -266,18 +269,22 @@ TEST_F(TemplateImport, NumbersOutOfTheirColumnsRangeRefuseThePackage)
     EXPECT_EQ(read.left, INT_MIN);
 }
 
-TEST_F(TemplateImport, JetFileIsRefusedByName)
+// A Jet package that cannot be read is refused with a warning naming it;
+// nothing is written.
+TEST_F(TemplateImport, DamagedJetPackageIsRefusedByName)
 {
     const QString path = scratch_.path(QStringLiteral("old.T13"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20) + QByteArray(2048, '\0'));
+    f.write(QByteArray("\x00\x01\x00\x00Standard Jet DB\x00\x01", 21) + QByteArray(3 * 4096 - 21, '\0'));
     f.close();
+    const QStringList before = target->tables();
     ui::ScopedResponder responder;
     EXPECT_FALSE(run({path}).ok);
     ASSERT_EQ(responder.script.calls().size(), 1u);
     EXPECT_EQ(responder.script.calls().at(0).icon, ui::Icon::Warning);
-    EXPECT_TRUE(responder.script.lastText().contains(QStringLiteral("old.T13")));
+    EXPECT_TRUE(responder.script.lastText().contains(QStringLiteral("old.T13"))) << responder.script.lastText().toStdString();
+    EXPECT_EQ(target->tables(), before);
 }
 
 // ---- legacy packages ----------------------------------------------------------
@@ -412,6 +419,118 @@ TEST_F(TemplateImport, LegacyRowWithoutColourFails)
     EXPECT_FALSE(run({path}).ok);
     EXPECT_FALSE(templateExists(*target, S("旧")));
     EXPECT_FALSE(target->hasTable(billRegisterTable(S("旧"))));
+}
+
+// ---- Jet packages ----------------------------------------------------------
+
+// What an import left in an account set for a template: its row, its field
+// records without their keys, and both register tables (columns and rows).
+struct Imported {
+    QVariantList templateRow;
+    std::vector<QVariantList> fields;
+    QStringList registerColumns;
+    std::vector<QVariantList> registerRows;
+};
+
+Imported imported(db::Connection &c, const QString &name)
+{
+    Imported out;
+    out.templateRow = c.query(S("SELECT * FROM 票据模板表 WHERE 票据模板名称=?"), {name}).rows.at(0);
+    const db::ResultSet fields = c.query(S("SELECT * FROM 模板明细表 WHERE 票据模板名称=? ORDER BY 模板明细ID"), {name});
+    const int id = fields.columnIndex(S("模板明细ID"));
+    for (QVariantList row : fields.rows) {
+        row.removeAt(id);
+        out.fields.push_back(row);
+    }
+    for (const QString &table : {billRegisterTable(name), batchTable(name)}) {
+        for (const db::ColumnInfo &col : c.columns(table))
+            out.registerColumns << table + QLatin1Char('.') + col.name + QLatin1Char(':') + col.declaredType +
+                                       (col.autoIncrementKey ? QStringLiteral(" key") : QString());
+        for (const QVariantList &row : c.query(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(db::quoteIdent(table))).rows)
+            out.registerRows.push_back(row);
+    }
+    return out;
+}
+
+// A package of the older program is a Jet file. Read through the same
+// import run it gives exactly what its SQLite twin gives: for the current
+// layout and for the legacy one (converted field type by field type), with
+// a field of every type and register rows of every kind of column.
+TEST_F(TemplateImport, JetPackagesImportLikeTheirSqliteTwins)
+{
+    // The current layout: a template with a field of every type.
+    std::vector<FieldRecord> fields;
+    for (int t = 0; t < kFieldTypeCount; ++t) {
+        const FieldType type = FieldType(t);
+        fields.push_back(field(type, S("字段%1").arg(t), {{1, "1"}}));
+    }
+    const QString current = exportTemplate(S("现金支票甲"), QStringLiteral("twin.T13"), fields);
+    {
+        // Register rows: a value of each column's kind, and a row of Nulls.
+        db::Connection p(current);
+        QStringList names, marks;
+        QVariantList values;
+        for (const db::ColumnInfo &col : p.columns(kPackageRegisterTable)) {
+            names << db::quoteIdent(col.name);
+            marks << QStringLiteral("?");
+            switch (col.type) {
+            case db::ColumnType::Integer: values << (col.name == QLatin1String("ID") ? 5 : 42); break;
+            case db::ColumnType::Double: values << 1234.5; break;
+            case db::ColumnType::Currency: values << 99.99; break;
+            case db::ColumnType::DateTime: values << QDate(2013, 5, 8); break;
+            case db::ColumnType::YesNo: values << true; break;
+            case db::ColumnType::Binary: values << QByteArray("\x89PNG\r\n", 6); break;
+            default: values << S("文字 text"); break;
+            }
+        }
+        const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(db::quoteIdent(kPackageRegisterTable), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        p.exec(insert, values);
+        values[0] = 6;
+        for (int i = 1; i < values.size(); ++i)
+            values[i] = QVariant();
+        p.exec(insert, values);
+    }
+    // The legacy layout: a field of every type (the conversion's cases).
+    const QString legacy = scratch_.path(QStringLiteral("twin.T11"));
+    {
+        LegacyPackage p(legacy, S("旧模板乙"));
+        const char *types[] = {"直线", "矩形", "标签", "编辑框", "日期", "下拉框", "金额明细", "间隔框", "检查框", "条形码", "图片", "按钮"};
+        for (const char *type : types)
+            p.field(S(type) + S("字段"), type, {S("1"), S("b"), S("年月日－"), S("√空"), S("e"), S("1"), S("g"), S("h"), S("i")});
+    }
+    struct Case {
+        const char *what;
+        QString sqlite;
+        QString name;
+    } cases[] = {{"T13", current, S("现金支票甲")}, {"T11", legacy, S("旧模板乙")}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString jet = scratch_.path(QStringLiteral("jet.") + QFileInfo(c.sqlite).suffix());
+        ASSERT_EQ(test::jetcheck::writeChecked(jet, test::jetcheck::twinOfSqliteFile(c.sqlite)), QStringList());
+        ASSERT_TRUE(jet::isJetFile(jet));
+
+        target = std::make_unique<db::Connection>(scratch_.copyAccountSet(QStringLiteral("from-sqlite.KVB")));
+        ASSERT_TRUE(run({c.sqlite}).ok);
+        const Imported fromSqlite = imported(*target, c.name);
+        target = std::make_unique<db::Connection>(scratch_.copyAccountSet(QStringLiteral("from-jet.KVB")));
+        ui::ScopedResponder responder;
+        const ImportResult r = run({jet});
+        ASSERT_TRUE(r.ok);
+        EXPECT_TRUE(responder.script.calls().empty());
+        EXPECT_EQ(r.lastTemplate, c.name);
+        const Imported fromJet = imported(*target, c.name);
+
+        EXPECT_EQ(fromJet.templateRow, fromSqlite.templateRow);
+        EXPECT_EQ(fromJet.fields.size(), 12u); // a field of every type
+        ASSERT_EQ(fromJet.fields.size(), fromSqlite.fields.size());
+        for (size_t i = 0; i < fromJet.fields.size(); ++i)
+            EXPECT_EQ(fromJet.fields[i], fromSqlite.fields[i]) << db::toText(fromSqlite.fields[i].value(2)).toStdString();
+        EXPECT_EQ(fromJet.registerColumns, fromSqlite.registerColumns);
+        EXPECT_EQ(fromJet.registerRows, fromSqlite.registerRows);
+        if (QLatin1String(c.what) == QLatin1String("T13"))
+            EXPECT_EQ(fromJet.registerRows.size(), 4u); // two rows in each register table
+    }
 }
 
 } // namespace
