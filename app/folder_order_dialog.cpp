@@ -13,7 +13,7 @@ namespace tw::app {
 namespace {
 
 // Twips of the window design to pixels.
-int px(int twips) { return (twips + units::TwipsPerPixel / 2) / units::TwipsPerPixel; }
+int px(int twips) { return units::twipsToWholePixels(twips); }
 
 } // namespace
 

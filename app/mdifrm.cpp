@@ -1,4 +1,5 @@
 #include "app/mdifrm.h"
+#include "platform/version.h"
 #include "app/helpers.h"
 #include "datatables/catalogue.h"
 #include "core/account_settings.h"
@@ -153,9 +154,7 @@ void MDIFrm::setTray(bool wanted)
         const QString iconFile = paths::binFile(QStringLiteral("MyIcon.ico"));
         if (QFileInfo(iconFile).isFile())
             tray_->setIcon(QIcon(iconFile));
-        tray_->setToolTip(trayTip(QApplication::applicationVersion().isEmpty()
-                                      ? QStringLiteral("13.1.0")
-                                      : QApplication::applicationVersion()));
+        tray_->setToolTip(trayTip(QString::fromLatin1(programVersion())));
         connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason != QSystemTrayIcon::Trigger)
                 return;

@@ -1,4 +1,5 @@
 #include "app/menu_about.h"
+#include "platform/version.h"
 #include "platform/messages.h"
 
 #include <QApplication>
@@ -37,8 +38,7 @@ void FrmAbout::paintEvent(QPaintEvent *)
     f.setPointSize(10);
     f.setBold(false);
     p.setFont(f);
-    const QString version = QApplication::applicationVersion().isEmpty() ? QStringLiteral("13.1.0")
-                                                                          : QApplication::applicationVersion();
+    const QString version = QString::fromLatin1(programVersion());
     p.drawText(QRect(26, 84, width() - 52, 24), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("票据套打与出纳管理  版本 ") + version);
     p.setPen(QColor(40, 60, 90));

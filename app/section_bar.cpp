@@ -42,7 +42,7 @@ Hover hoverAt(int x, int y, int openSection)
     return h;
 }
 
-int twipsToPx(int twips) { return int(num::roundHalfEven(units::twipsToPixels(twips))); }
+int twipsToPx(int twips) { return units::twipsToWholePixels(twips); }
 
 namespace {
 QRect rectTwips(int left, int top, int width, int height)

@@ -1,4 +1,5 @@
 #include "designer/designerwindow.h"
+#include "fields/shapecontrols.h"
 #include "core/work_area.h"
 #include "templates/datacatalogue.h"
 #include "designer/sheetitems.h"
@@ -552,7 +553,7 @@ void DesignerWindow::placeControl(int i)
     if (!w)
         return;
     const ControlGeometry g = model_.control(i);
-    if (auto *line = qobject_cast<LineItem *>(w)) {
+    if (auto *line = qobject_cast<fields::LineShape *>(w)) {
         line->setX1(wholePixels(g.left));
         line->setY1(wholePixels(g.top));
         line->setX2(wholePixels(g.width));
@@ -666,7 +667,7 @@ void DesignerWindow::commitDrag()
         sheet_->refresh();
     }
     for (int r : c.rowsWritten)
-        if (QWidget *w = controls_.find(controlNameOf(rows_[size_t(r)].name)))
+        if (QWidget *w = controls_.find(templates::controlName(rows_[size_t(r)].name)))
             w->update();
     feedback_->update();
 }
@@ -792,7 +793,7 @@ void DesignerWindow::deleteSelectedFields()
         return;
     frame_->hide();
     for (size_t r = 0; r < rows_.size();) {
-        const QString control = controlNameOf(rows_[r].name);
+        const QString control = templates::controlName(rows_[r].name);
         const int i = model_.indexOf(control);
         if (i >= 0 && model_.entry(i).selected()) {
             const int item = nameList_->FindItem(0, rows_[r].name, true);
@@ -913,7 +914,7 @@ void DesignerWindow::rebuildEntries()
     for (const FieldRecord &r : rows_) {
         if (r.zOrder == -1)
             continue;
-        if (QWidget *w = controls_.find(controlNameOf(r.name)))
+        if (QWidget *w = controls_.find(templates::controlName(r.name)))
             r.zOrder == 0 ? w->raise() : w->lower();
     }
     nameListChanged();
@@ -1045,7 +1046,7 @@ void DesignerWindow::nameListChanged()
 {
     const QString t = nameList_->text();
     if (t != kNoField && nameList_->FindItem(0, t, true) >= 0) {
-        currentControl_ = controls_.find(controlNameOf(t));
+        currentControl_ = controls_.find(templates::controlName(t));
         if (!nameListSilent_)
             frameSheet_->showFieldProperties();
         return;
@@ -1216,7 +1217,7 @@ void DesignerWindow::recreateControl(int row, const QString &oldControlName)
     const FieldRecord &r = rows_.at(size_t(row));
     if (!createFieldControl(r, backPic_, controls_, ctrlItems_))
         throw std::runtime_error(QStringLiteral("控件无法创建：%1").arg(r.name).toStdString());
-    if (QWidget *made = controls_.find(controlNameOf(r.name)))
+    if (QWidget *made = controls_.find(templates::controlName(r.name)))
         made->show();
     controls_.remove(oldControlName);
     frame_->raise();

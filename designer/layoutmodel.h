@@ -1,5 +1,6 @@
 #pragma once
 #include "fields/sframe.h"
+#include "templates/fieldcontrols.h"
 #include "templates/fieldrecord.h"
 
 #include <QHash>
@@ -14,7 +15,7 @@
 namespace tw::designer {
 
 // The ending that turns a field name into its control's (and entry's) name.
-inline const QString kControlSuffix = QStringLiteral("_Name");
+using templates::kControlSuffix;
 // The kind of a line field; its four numbers are X1, Y1, X2, Y2.
 inline const QString kLineKind = QStringLiteral("直线");
 // Kinds with rules of their own on the canvas.

@@ -1,4 +1,5 @@
 #include "fields/datecalendar.h"
+#include "platform/units.h"
 
 #include "fields/fieldcolor.h"
 #include "fields/fieldinput.h"
@@ -24,7 +25,7 @@ const QColor kWeekendText(255, 128, 128);
 const QColor kWeekdayText(0, 0, 128);
 const QColor kTodayMark(255, 0, 0);
 
-int px(int twips) { return int(std::lround(twips / double(kTwipsPerPixel))); }
+int px(int twips) { return units::twipsToWholePixels(twips); }
 int pxFloor(int twips) { return int(std::floor(twips / double(kTwipsPerPixel))); }
 
 QFont calendarFont()

@@ -45,7 +45,7 @@ QString billStateWord(const QVariant &issued, const QVariant &claimed, const QVa
 
 namespace {
 
-int px(double twips) { return int(std::lround(twips / units::TwipsPerPixel)); }
+int px(double twips) { return units::twipsToWholePixels(twips); }
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "fillin/choicebox.h"
+#include "platform/units.h"
 #include "fields/simage.h"
 #include "fields/slabel.h"
 #include "core/modal.h"
@@ -15,7 +16,7 @@ namespace {
 
 QRect twipsRect(int left, int top, int width, int height)
 {
-    auto px = [](int tw) { return int(std::lround(tw / 15.0)); };
+    const auto px = units::twipsToWholePixels;
     return {px(left), px(top), px(width), px(height)};
 }
 

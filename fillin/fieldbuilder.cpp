@@ -1,26 +1,17 @@
 #include "fillin/fieldbuilder.h"
-#include "fields/controlitems.h"
 #include "fields/fieldcontrol.h"
-#include "fields/fieldregistry.h"
-#include "fillin/fieldmapping.h"
-#include "fillin/shapes.h"
 #include "platform/db.h"
-#include "platform/fonttext.h"
 #include "platform/messages.h"
 #include "platform/recordset.h"
 #include "templates/fieldrecord.h"
 
-#include <QPixmap>
+#include <QWidget>
 #include <algorithm>
-#include <climits>
 
 namespace tw::fillin {
 
 using templates::FieldColumn;
 using templates::FieldType;
-
-QString controlName(const QString &fieldName) { return fieldName + kControlSuffix; }
-QString fieldNameOf(const QString &controlName) { return controlName.chopped(qMin(5, int(controlName.size()))); }
 
 const QStringList &amountPlaces()
 {
@@ -58,28 +49,6 @@ QVariant cell(const db::RecordSet &rs, int row, FieldColumn c)
 
 bool isSet(const QVariant &v) { return v.isValid() && !v.isNull(); }
 
-QWidget *createControl(FieldType type, QWidget *page)
-{
-    switch (type) {
-    case FieldType::Line: return new LineShape(page);
-    case FieldType::Rectangle: return new RectShape(page);
-    case FieldType::Button: return new FieldButton(page);
-    default: return fields::createFieldControl(fieldClassIdOf(type), page);
-    }
-}
-
-void setTabStop(QWidget *w, bool stop)
-{
-    QWidget *target = w;
-    while (target->focusProxy())
-        target = target->focusProxy();
-    const int policy = int(target->focusPolicy());
-    const int wanted = stop ? (policy | Qt::TabFocus) : (policy & ~int(Qt::TabFocus));
-    if (policy != Qt::NoFocus && wanted != policy)
-        target->setFocusPolicy(Qt::FocusPolicy(wanted));
-    w->setProperty("TabStop", stop);
-}
-
 } // namespace
 
 FieldBuilder::FieldBuilder(QWidget *page, BuildOptions options, fields::ControlItems *router, LimitBox *limitBox)
@@ -109,81 +78,21 @@ QWidget *FieldBuilder::buildOne(const db::RecordSet &rs, int row)
         templates::fieldTypeFromCaption(db::toText(cell(rs, row, FieldColumn::Type)));
     if (!type)
         return nullptr;
-    QWidget *control = createControl(*type, page_);
+    templates::ControlBuild how;
+    how.mode = templates::ControlMode::Entry;
+    how.moneyZeroStyle = options_.moneyZeroStyle;
+    how.router = router_;
+    const templates::BuiltControl built = templates::buildFieldControl(
+        *type, [&](FieldColumn c) { return cell(rs, row, c); }, page_, how);
+    QWidget *control = built.control;
     if (!control)
         return nullptr;
-    const QString fieldName = db::toText(cell(rs, row, FieldColumn::Name));
-    control->setObjectName(controlName(fieldName));
-
-    for (const MapStep &s : mappingFor(*type, options_.moneyZeroStyle)) {
-        switch (s.kind) {
-        case StepKind::Font:
-            // A Null or malformed font text gives the default font.
-            control->setProperty("Font", FontText::parse(db::toText(cell(rs, row, FieldColumn::Font))).toQFont());
-            break;
-        case StepKind::Visible: {
-            const QVariant v = cell(rs, row, FieldColumn::Visible);
-            if (isSet(v))
-                control->setVisible(db::toBool(v));
-            break;
-        }
-        case StepKind::Property: applyProperty(control, s.property, cell(rs, row, s.column)); break;
-        case StepKind::PropertyIfSet: {
-            const QVariant v = cell(rs, row, s.column);
-            if (isSet(v) && !db::toText(v).isEmpty())
-                applyProperty(control, s.property, v);
-            break;
-        }
-        case StepKind::TabRule: {
-            const QVariant v = cell(rs, row, FieldColumn::Tab);
-            if (!isSet(v))
-                break;
-            const int tab = db::toInt(v, INT_MIN, INT_MAX);
-            if (tab == -1) {
-                setTabStop(control, false);
-            } else {
-                control->setProperty("TabIndex", tab);
-                tabs_.push_back({tab, control});
-            }
-            break;
-        }
-        case StepKind::EntryMode: control->setProperty("Status", 1); break;
-        case StepKind::DropDownPic: {
-            const QVariant v = cell(rs, row, FieldColumn::Image);
-            QPixmap picture;
-            // Loaded from memory; bytes that are no picture leave the
-            // control's own button.
-            if (isSet(v) && picture.loadFromData(v.toByteArray()))
-                control->setProperty("DropDownPic", picture);
-            break;
-        }
-        case StepKind::ImageBytes: {
-            const QVariant v = cell(rs, row, FieldColumn::Image);
-            if (isSet(v) && !control->property("FilePath").toString().isEmpty()
-                && control->property("Embed").toInt() == 1)
-                control->setProperty("ImageStream", QVariant(v.toByteArray()));
-            break;
-        }
-        case StepKind::Place: {
-            const QVariant l = cell(rs, row, FieldColumn::Left), t = cell(rs, row, FieldColumn::Top);
-            const QVariant w = cell(rs, row, FieldColumn::Width), h = cell(rs, row, FieldColumn::Height);
-            // Positions and sizes are 16-bit on the page, as the designer keeps them.
-            const auto px = [](const QVariant &x, int lo) { return db::toInt(x, lo, 32767); };
-            control->setGeometry(isSet(l) ? px(l, -32768) : control->x(), isSet(t) ? px(t, -32768) : control->y(),
-                                 isSet(w) ? px(w, 0) : control->width(), isSet(h) ? px(h, 0) : control->height());
-            break;
-        }
-        }
-    }
+    if (built.tabIndex)
+        tabs_.push_back({*built.tabIndex, control});
 
     // A Null MT6 shows no limit box.
     if (*type == FieldType::Money && limitBox_ && db::toBool(cell(rs, row, FieldColumn::MT6)))
-        takeLimitBox(control, fieldName);
-
-    if (router_ && *type == FieldType::Button)
-        router_->Add(control, false);
-    else if (router_ && !fieldClassIdOf(*type).isEmpty())
-        router_->Add(control, true);
+        takeLimitBox(control, db::toText(cell(rs, row, FieldColumn::Name)));
     return control;
 }
 

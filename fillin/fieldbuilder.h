@@ -1,4 +1,6 @@
 #pragma once
+#include "templates/fieldcontrols.h"
+
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -18,14 +20,13 @@ class ControlItems;
 // bill on its page, one control per record, named after the field.
 namespace tw::fillin {
 
-inline const QString kControlSuffix = QStringLiteral("_Name");
 inline const QString kLimitWarning = QStringLiteral("模板只允许一个控件设置限额！");
 inline const QString kNoLimit = QStringLiteral("<无>");
 
-// 金额 -> 金额_Name, and back (the control name without its last five
-// characters).
-QString controlName(const QString &fieldName);
-QString fieldNameOf(const QString &controlName);
+// 金额 -> 金额_Name, and back.
+using templates::controlName;
+using templates::fieldNameOf;
+using templates::kControlSuffix;
 
 // The places of an amount, 十亿 (0) … 分 (11).
 const QStringList &amountPlaces();

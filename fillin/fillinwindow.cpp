@@ -31,7 +31,7 @@ namespace {
 QPointer<FillInWindow> g_shared;
 QList<FillInWindow *> g_loaded;
 
-int twipsToPx(double twips) { return int(std::lround(twips / units::TwipsPerPixel)); }
+int twipsToPx(double twips) { return units::twipsToWholePixels(twips); }
 
 } // namespace
 

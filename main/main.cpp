@@ -17,14 +17,12 @@
 #include "registers/bill_windows.h"
 #include "registers/status_colours.h"
 
+#include "platform/version.h"
+
 #include <QApplication>
 #include <QStyleFactory>
 #include <cstdio>
 #include <cstring>
-
-namespace {
-constexpr const char *kVersion = "13.1.0";
-}
 
 int main(int argc, char **argv)
 {
@@ -32,7 +30,7 @@ int main(int argc, char **argv)
     // downloaded program this way to see that it starts.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("Tallworks %s\n", kVersion);
+            std::printf("Tallworks %s\n", tw::programVersion());
             return 0;
         }
     }
@@ -40,7 +38,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     tw::ui::settleChineseLocale();
     QApplication::setApplicationName(QStringLiteral("Tallworks"));
-    QApplication::setApplicationVersion(QString::fromLatin1(kVersion));
+    QApplication::setApplicationVersion(QString::fromLatin1(tw::programVersion()));
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(style);
     tw::ui::installQtTranslations();

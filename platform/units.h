@@ -1,4 +1,5 @@
 #pragma once
+#include <cmath>
 
 // Measurement units shared by drawing, printing and layout.
 namespace tw::units {
@@ -12,5 +13,8 @@ inline constexpr double mmToTwips(double mm) { return mm * TwipsPerMm; }
 inline constexpr double twipsToMm(double tw) { return tw / TwipsPerMm; }
 inline constexpr double pixelsToTwips(double px) { return px * TwipsPerPixel; }
 inline constexpr double twipsToPixels(double tw) { return tw / TwipsPerPixel; }
+// Twips as whole screen pixels, halves to the even neighbour (whole twips
+// never fall on a half). The one rounding of windows laid out in twips.
+inline int twipsToWholePixels(double tw) { return int(std::nearbyint(tw / TwipsPerPixel)); }
 
 } // namespace tw::units

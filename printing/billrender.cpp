@@ -46,17 +46,18 @@ void drawMoveBox(print::PrintSurface &s, const FieldPrintView &f, double ox, dou
     s.setPenColor(qint64(0));
 }
 
-// Lines and rectangles: style MT1 − 1, width 12·MT2 − 11 twips, colour MT3.
+// Lines and rectangles: style BorderStyle − 1, width 12·BorderWidth − 11
+// twips, colour BorderColor.
 // The width falls to 0 for the dotted and dash-dot styles of a line, and
 // only for the dotted style of a rectangle.
 void setPen(print::PrintSurface &s, const FieldPrintView &f, bool rectangle)
 {
-    s.setPenStyle(wholeNumber(paramNumber(f.param(1))) - 1);
-    s.setPenWidth(penWidthText(paramNumber(f.param(2))));
+    s.setPenStyle(wholeNumber(paramNumber(f.param("BorderStyle"))) - 1);
+    s.setPenWidth(penWidthText(paramNumber(f.param("BorderWidth"))));
     const int style = s.penStyle();
     if (rectangle ? style == 2 : style >= 2)
         s.setPenWidth(0.0);
-    s.setPenColor(qint64(wholeNumber(paramNumber(f.param(3)))));
+    s.setPenColor(qint64(wholeNumber(paramNumber(f.param("BorderColor")))));
 }
 
 void textSetUp(print::PrintSurface &s, const FieldPrintView &f)
@@ -74,9 +75,9 @@ bool stopsAsRequired(const FieldPrintView &f)
 
 } // namespace
 
-double FieldPrint::number(int param) const
+double FieldPrint::number(const char *property) const
 {
-    return paramNumber(f.param(param));
+    return paramNumber(f.param(property));
 }
 
 BillBackground billBackground(const templates::TemplateRecord &t)
@@ -150,8 +151,8 @@ RenderResult renderBill(print::PrintSurface &s, const BillBackground &background
                             twips(f.top + oy + f.height));
             break;
         case FieldType::Label: printLabel(p); break;
-        case FieldType::TextBox: printTextField(p, 4, 5); break;
-        case FieldType::ComboBox: printTextField(p, 5, 6); break;
+        case FieldType::TextBox:
+        case FieldType::ComboBox: printTextField(p); break;
         case FieldType::Date: printDate(p); break;
         case FieldType::Money: printAmount(p); break;
         case FieldType::Space: printSpaced(p); break;

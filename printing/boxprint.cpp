@@ -37,9 +37,9 @@ void printAmount(FieldPrint &p)
 {
     print::PrintSurface &s = p.s;
     const FieldPrintView &f = p.f;
-    // The header row takes the fraction MT2 / M高度 of the field; a field
-    // without a band below it prints nothing.
-    const double header = p.number(2);
+    // The header row takes the fraction FixHeight / M高度 of the field; a
+    // field without a band below it prints nothing.
+    const double header = p.number("FixHeight");
     if (f.designHeight <= 0 || header >= f.designHeight)
         return;
     const double fraction = header / f.designHeight;
@@ -58,8 +58,8 @@ void printSpaced(FieldPrint &p)
         return;
     const QString fontName = s.fontName();
     const double fontSize = s.fontSize();
-    const bool amountPlaces = p.number(1) == 0;
-    const double pitch = f.prtChrSpace + p.number(7) * (f.prtWidth / f.designWidth);
+    const bool amountPlaces = p.number("CtlStyle") == 0;
+    const double pitch = f.prtChrSpace + p.number("LabelWidth") * (f.prtWidth / f.designWidth);
     const QStringList chars = characters(f.text);
     for (int i = 0; i < chars.size(); ++i) {
         const QRectF box(twips(p.left() + i * pitch), twips(p.top()), twips(f.prtChrSpace), twips(f.height));

@@ -22,8 +22,9 @@ struct FieldPrint {
     // The print box's left and top edge (control placement plus offsets), mm.
     double left() const { return f.prtLeft + ox; }
     double top() const { return f.prtTop + oy; }
-    // MTn as a number (0 when empty or not a number).
-    double number(int param) const;
+    // The type parameter that sets the named member of the field's control,
+    // as a number (0 when empty, not a number or not one of the type's).
+    double number(const char *property) const;
 };
 
 inline double twips(double mm) { return mm * units::TwipsPerMm; }
@@ -43,8 +44,9 @@ void wrapAndShrink(FieldPrint &p, const FitBox &box);   // fit 2
 void perCharacter(FieldPrint &p, double gapPixels, double lineGapPixels, double gapMm);
 
 void printLabel(FieldPrint &p);
-// Text box (alignment from MT4 and MT5) and drop-down (MT5 and MT6).
-void printTextField(FieldPrint &p, int verticalParam, int horizontalParam);
+// Text box and drop-down, aligned by their AlignVertical and AlignHorizontal
+// parameters.
+void printTextField(FieldPrint &p);
 void printDate(FieldPrint &p);
 void printAmount(FieldPrint &p);
 void printSpaced(FieldPrint &p);

@@ -7,8 +7,17 @@
 #include "fields/slabel.h"
 #include "platform/numtext.h"
 #include "templates/fieldrecord.h"
+#include "templates/fieldschema.h"
 
 namespace tw::printing {
+
+const QString &FieldPrintView::param(const char *property) const
+{
+    static const QString none;
+    const std::optional<templates::FieldType> t = templates::fieldTypeFromCaption(type);
+    const std::optional<int> n = t ? templates::paramOf(*t, property) : std::nullopt;
+    return n ? param(*n) : none;
+}
 
 FieldPrintView fieldPrintView(const templates::FieldRecord &record, fields::FieldControl *control)
 {

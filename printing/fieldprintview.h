@@ -48,6 +48,9 @@ struct FieldPrintView {
     std::optional<barcode::Code> code; // code field: drawn as vectors
 
     const QString &param(int n) const { return mt.at(std::size_t(n - 1)); }
+    // The type parameter that sets the named member of the field's control
+    // (templates/fieldschema.h), as stored; empty when the type has none.
+    const QString &param(const char *property) const;
 };
 
 // The view of a field: the record's columns, and the control's when there is

@@ -14,7 +14,7 @@ void placeLabelText(FieldPrint &p)
     print::PrintSurface &s = p.s;
     const FieldPrintView &f = p.f;
     s.setTextCharacterExtra(wholeNumber(f.prtChrSpace));
-    s.setTextAngle(textAngleOf(f.param(12)));
+    s.setTextAngle(textAngleOf(f.param("TextAngle")));
     if (s.textAngle() == 0) {
         s.textBox(f.text, twips(p.left()), twips(p.top()), twips(f.prtWidth), twips(f.prtHeight));
         return;
@@ -27,7 +27,7 @@ void placeLabelText(FieldPrint &p)
     in.tw = s.textWidth(f.text) / units::TwipsPerMm;
     in.th = s.textHeight(f.text) / units::TwipsPerMm;
     // Where no offset is defined the text keeps the print box's corner.
-    const QPointF d = rotationOffset(s.textAlign(), paramNumber(f.param(12)), in).value_or(QPointF());
+    const QPointF d = rotationOffset(s.textAlign(), paramNumber(f.param("TextAngle")), in).value_or(QPointF());
     s.textBox(f.text, twips(f.prtLeft + d.x() + p.ox), twips(f.prtTop + d.y() + p.oy), twips(f.width),
               twips(f.height));
     s.setTextAngle(0);
@@ -89,9 +89,9 @@ void printLabel(FieldPrint &p)
 {
     print::PrintSurface &s = p.s;
     const FieldPrintView &f = p.f;
-    s.setTextAlign(alignmentCode(f.param(4), f.param(5)));
+    s.setTextAlign(alignmentCode(f.param("AlignVertical"), f.param("AlignHorizontal")));
     const FitBox box{f.prtWidth, f.prtHeight};
-    const double fit = p.number(7);
+    const double fit = p.number("TextStyle");
     if (fit == 0) {
         placeLabelText(p);
     } else if (fit == 1) {
@@ -104,7 +104,7 @@ void printLabel(FieldPrint &p)
             s.textBox(f.text, twips(p.left()), twips(p.top()), twips(box.width), twips(box.height));
         } else {
             s.setTextAlign(print::Align::LeftMiddle);
-            perCharacter(p, p.number(10), p.number(11), 0);
+            perCharacter(p, p.number("ChrSpace"), p.number("LineSpace"), 0);
         }
     } else if (fit == 4) {
         perCharacter(p, 0, 0, f.prtChrSpace);

@@ -6,15 +6,15 @@
 // Text boxes, drop-downs and dates.
 namespace tw::printing {
 
-void printTextField(FieldPrint &p, int verticalParam, int horizontalParam)
+void printTextField(FieldPrint &p)
 {
     print::PrintSurface &s = p.s;
     const FieldPrintView &f = p.f;
-    s.setTextAlign(alignmentCode(f.param(verticalParam), f.param(horizontalParam)));
+    s.setTextAlign(alignmentCode(f.param("AlignVertical"), f.param("AlignHorizontal")));
     // Fits 0 to 2 draw into the record's print box; the fit tests and fit 4
     // use the control's print size.
     const FitBox box{f.width, f.height};
-    const double fit = p.number(7);
+    const double fit = p.number("TextStyle");
     if (fit == 0) {
         s.setTextCharacterExtra(wholeNumber(f.prtChrSpace));
         s.textBox(f.text, twips(p.left()), twips(p.top()), twips(box.width), twips(box.height));
@@ -31,8 +31,9 @@ void printDate(FieldPrint &p)
 {
     print::PrintSurface &s = p.s;
     const FieldPrintView &f = p.f;
-    const double labelGap = p.number(7); // design pixels
-    if (p.number(1) != 5 && f.showLabel) {
+    const double labelGap = p.number("LabelWidth"); // design pixels
+    const bool custom = p.number("DateStyle") == 5;
+    if (!custom && f.showLabel) {
         s.textBox(f.text, twips(p.left()), twips(p.top()), twips(f.width), twips(f.height));
         return;
     }
@@ -42,7 +43,7 @@ void printDate(FieldPrint &p)
         return;
     const double hs = f.prtWidth / f.designWidth;
     double x = 0;
-    if (p.number(1) == 5) {
+    if (custom) {
         // A custom format: character by character on one line, each in a
         // box one line high, the label gap after every character.
         s.setTextAlign(print::Align::LeftMiddle);

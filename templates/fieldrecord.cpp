@@ -143,6 +143,8 @@ QString fieldColumn(FieldColumn c) { return fieldColumns().at(int(c)); }
 
 FieldRecord fieldFromRow(const QVariantList &row) { return fromRow(row); }
 
+QVariantList fieldToRow(const FieldRecord &field) { return QVariantList{field.id} + values(field); }
+
 int FieldRecord::paramInt(int n) const
 {
     const std::optional<double> v = num::toNumber(param(n));

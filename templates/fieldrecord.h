@@ -151,6 +151,9 @@ int nextRegisterOrder(db::Connection &c, const QString &templateName);
 // A field from the values of a 模板明细表 row, the key and the 55 columns in
 // stored order (fieldColumns()).
 FieldRecord fieldFromRow(const QVariantList &row);
+// The values of a field as a 模板明细表 row (the inverse of fieldFromRow):
+// flags as 1/0, a null type parameter or picture as Null.
+QVariantList fieldToRow(const FieldRecord &field);
 
 // The stored fields of a template, in the order of their keys.
 std::vector<FieldRecord> loadFields(db::Connection &c, const QString &templateName);

@@ -1,4 +1,5 @@
 #include "updater/frmupdate.h"
+#include "platform/units.h"
 
 #include "platform/db_file.h"
 #include "platform/instance.h"
@@ -28,7 +29,7 @@
 namespace tw::updater {
 namespace {
 
-int px(int twips) { return qRound(twips / 15.0); }
+int px(int twips) { return units::twipsToWholePixels(twips); }
 
 void place(QWidget *w, int left, int top, int width, int height)
 {

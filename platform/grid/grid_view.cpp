@@ -63,7 +63,7 @@ void GridView::setProxy(GridProxy *proxy)
 void GridView::setColumnWidthTwips(int column, double twips)
 {
     settingWidth_ = true;
-    setColumnWidth(column, int(std::lround(twips / kTwipsPerPixel)));
+    setColumnWidth(column, units::twipsToWholePixels(twips));
     settingWidth_ = false;
 }
 
@@ -72,7 +72,7 @@ double GridView::columnWidthTwips(int column) const { return double(columnWidth(
 void GridView::setRowHeightTwips(double twips)
 {
     rowTwips_ = twips;
-    const int px = std::max(1, int(std::lround(twips / kTwipsPerPixel)));
+    const int px = std::max(1, units::twipsToWholePixels(twips));
     verticalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setDefaultSectionSize(px);
 }

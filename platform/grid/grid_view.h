@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/units.h"
 #include "platform/grid/grid_proxy.h"
 
 #include <QTableView>
@@ -11,7 +12,7 @@
 // marks toggled by a click on the header, and the hover row highlight.
 namespace tw::grid {
 
-inline constexpr int kTwipsPerPixel = 15;
+inline constexpr int kTwipsPerPixel = units::TwipsPerPixel;
 inline const QColor kHoverColor{193, 225, 248};
 
 class GridView : public QTableView {

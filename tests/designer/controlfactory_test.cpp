@@ -1,6 +1,7 @@
 #include "designer/controlfactory.h"
 #include "designerfixture.h"
 #include "fields/controlitems.h"
+#include "fields/shapecontrols.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -41,7 +42,7 @@ TEST(ControlFactory, EveryTypeIsPlacedAtItsStoredGeometryInLayoutMode)
             EXPECT_EQ(w->property("Status").toInt(), 0) << type.toStdString();
     }
     // A line takes its ends as stored, unordered.
-    auto *line = qobject_cast<LineItem *>(c.make(row(QStringLiteral("直线0"), kLine, 10, 20, 200, 20)));
+    auto *line = qobject_cast<tw::fields::LineShape *>(c.make(row(QStringLiteral("直线0"), kLine, 10, 20, 200, 20)));
     ASSERT_TRUE(line);
     EXPECT_EQ(QLine(line->x1(), line->y1(), line->x2(), line->y2()), QLine(10, 20, 200, 20));
     EXPECT_TRUE(line->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -84,7 +85,7 @@ TEST(ControlFactory, PropertiesComeFromTheRowInTheirOrder)
     rect.setParam(1, 3);
     rect.setParam(2, 2);
     rect.setParam(3, 255);
-    auto *r = qobject_cast<RectangleItem *>(c.make(rect));
+    auto *r = qobject_cast<tw::fields::RectangleShape *>(c.make(rect));
     ASSERT_TRUE(r);
     EXPECT_EQ(r->borderStyle(), 3);
     EXPECT_EQ(r->borderWidth(), 2);

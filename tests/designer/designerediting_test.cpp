@@ -342,7 +342,7 @@ TEST_F(Editing, WideningSelectedDatesAtTheRightHandleWritesEveryPartWidth)
         std::vector<int> was = splitWidths(before[k]);
         was.back() += 10;
         EXPECT_EQ(row->param(5), joinWidths(was)) << row->name.toStdString();
-        EXPECT_EQ(w->controls().find(controlNameOf(row->name))->property("CtlSplit").toString(), row->param(5));
+        EXPECT_EQ(w->controls().find(templates::controlName(row->name))->property("CtlSplit").toString(), row->param(5));
     }
 }
 

@@ -3,7 +3,6 @@
 #include "fields/controlitems.h"
 #include "fields/fieldcontrol.h"
 #include "fields/fieldregistry.h"
-#include "fillin/fieldmapping.h"
 #include "fillin/fieldbuilder.h"
 #include "fillinfixture.h"
 
@@ -172,7 +171,7 @@ TEST_F(Builder, BatchVariantSkipsLimitBoxAndZeroStyle)
     loadFieldRecords(records, *conn, QStringLiteral("批量"), FieldOrder::ByTab);
     conn->exec(QStringLiteral("UPDATE 模板明细表 SET MT7=? WHERE 票据模板名称=?"), {QStringLiteral("1"), QStringLiteral("批量")});
     records.requery();
-    std::unique_ptr<QWidget> plain(fields::createFieldControl(fieldClassIdOf(FieldType::Money)));
+    std::unique_ptr<QWidget> plain(fields::createFieldControl(templates::fieldClassIdOf(FieldType::Money)));
     QWidget batchPage;
     FieldBuilder(&batchPage, BuildOptions::batch(), nullptr, &limit).build(records);
     EXPECT_FALSE(limit.shown);

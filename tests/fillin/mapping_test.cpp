@@ -3,8 +3,6 @@
 #include "fields/fieldcontrol.h"
 #include "fields/fieldregistry.h"
 #include "fillin/fieldbuilder.h"
-#include "fillin/fieldmapping.h"
-#include "fillin/shapes.h"
 #include "fillinfixture.h"
 #include "platform/fonttext.h"
 
@@ -19,50 +17,6 @@ using namespace tw::fillin;
 using templates::FieldColumn;
 using templates::FieldRecord;
 using templates::FieldType;
-
-namespace {
-
-QWidget *makeControl(FieldType type)
-{
-    switch (type) {
-    case FieldType::Line: return new LineShape;
-    case FieldType::Rectangle: return new RectShape;
-    case FieldType::Button: return new FieldButton;
-    default: return fields::createFieldControl(fieldClassIdOf(type));
-    }
-}
-
-} // namespace
-
-// A misspelt property in the table would be dropped without a word.
-TEST(FieldMapping, EveryMappedPropertyExistsOnItsControl)
-{
-    for (int i = 0; i < templates::kFieldTypeCount; ++i) {
-        const auto type = FieldType(i);
-        std::unique_ptr<QWidget> control(makeControl(type));
-        ASSERT_TRUE(control) << i;
-        for (const MapStep &s : mappingFor(type))
-            if (s.property)
-                EXPECT_GE(control->metaObject()->indexOfProperty(s.property), 0)
-                    << templates::fieldTypeCaption(type).toStdString() << "." << s.property;
-        const bool entry = std::any_of(mappingFor(type).begin(), mappingFor(type).end(),
-                                       [](const MapStep &s) { return s.kind == StepKind::EntryMode; });
-        if (entry)
-            EXPECT_GE(control->metaObject()->indexOfProperty("Status"), 0) << i;
-    }
-}
-
-TEST(FieldMapping, StoredValuesTakeThePropertysType)
-{
-    EXPECT_EQ(convertForProperty(QStringLiteral("2.5"), QMetaType(QMetaType::Int)), QVariant(2)); // banker's rounding
-    EXPECT_EQ(convertForProperty(QStringLiteral("1"), QMetaType(QMetaType::Bool)), QVariant(true));
-    EXPECT_EQ(convertForProperty(QStringLiteral("0"), QMetaType(QMetaType::Bool)), QVariant(false));
-    EXPECT_EQ(convertForProperty(qint64(16777215), QMetaType(QMetaType::UInt)), QVariant(quint32(16777215)));
-    EXPECT_EQ(convertForProperty(7, QMetaType(QMetaType::QString)), QVariant(QStringLiteral("7")));
-    // An empty text or a Null keeps the control's own value.
-    EXPECT_FALSE(convertForProperty(QString(), QMetaType(QMetaType::Int)).isValid());
-    EXPECT_FALSE(convertForProperty(QVariant(), QMetaType(QMetaType::QString)).isValid());
-}
 
 class MappingTable : public test::fillin::FillInFixture {};
 
@@ -179,9 +133,9 @@ TEST_F(MappingTable, NullsAndEmptyTextsKeepTheControlsOwnValues)
     setNull(QStringLiteral("空值"), QStringLiteral("丁"), FieldColumn::Font);
     setNull(QStringLiteral("空值"), QStringLiteral("丁"), FieldColumn::ForeColor);
 
-    std::unique_ptr<QWidget> plainMoney(fields::createFieldControl(fieldClassIdOf(FieldType::Money)));
-    std::unique_ptr<QWidget> plainText(fields::createFieldControl(fieldClassIdOf(FieldType::TextBox)));
-    std::unique_ptr<QWidget> plainCombo(fields::createFieldControl(fieldClassIdOf(FieldType::ComboBox)));
+    std::unique_ptr<QWidget> plainMoney(fields::createFieldControl(templates::fieldClassIdOf(FieldType::Money)));
+    std::unique_ptr<QWidget> plainText(fields::createFieldControl(templates::fieldClassIdOf(FieldType::TextBox)));
+    std::unique_ptr<QWidget> plainCombo(fields::createFieldControl(templates::fieldClassIdOf(FieldType::ComboBox)));
     const bool ownZero = plainMoney->property("ZeroStyle").toBool();
 
     db::RecordSet records;

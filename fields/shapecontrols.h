@@ -3,16 +3,18 @@
 #include <QPushButton>
 #include <QWidget>
 
-// The three controls of a bill that are not field controls: a line, a
-// rectangle and a command button, with the members the field records set.
-namespace tw::fillin {
+// The three controls of a field that are no field controls: a line, a
+// rectangle and a command button, with the members a field record sets.
+// The designer's canvas and the bill pages build them alike.
+namespace tw::fields {
 
 // Line and border style numbers: 0 none, 1 solid, 2 dash, 3 dot, 4 dash-dot,
 // 5 dash-dot-dot, 6 inside solid (drawn solid).
-Qt::PenStyle penStyleOf(int borderStyle);
+Qt::PenStyle borderPenStyle(int borderStyle);
 
-// A line or rectangle outline: style, thickness and colour of its pen.
-// Clicks pass through to the page.
+// A line or rectangle outline: style, thickness and colour of its pen. A
+// thickness below one pixel is held to one. Clicks pass through to the
+// page.
 class OutlineShape : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int BorderStyle READ borderStyle WRITE setBorderStyle)
@@ -25,22 +27,23 @@ public:
     void setBorderStyle(int s);
     int borderWidth() const { return width_; }
     void setBorderWidth(int w);
-    quint32 borderColor() const { return color_; }
+    quint32 borderColor() const { return colour_; }
     void setBorderColor(quint32 c);
 
 protected:
-    // The pen of the outline; a style 0 draws nothing.
+    // The pen of the outline; style 0 draws nothing.
     QPen pen() const;
     virtual void outlineChanged() { update(); }
 
 private:
     int style_ = 1;
     int width_ = 1;
-    quint32 color_ = 0;
+    quint32 colour_ = 0;
 };
 
-// A line between two points of its container, given in the container's
-// pixels; the control covers the points' bounding box widened by the pen.
+// A line between two points of its container (X1, Y1) – (X2, Y2), in the
+// container's pixels, taken as given; the control covers the points' box
+// widened by the pen and follows at once when an end moves.
 class LineShape : public OutlineShape {
     Q_OBJECT
     Q_PROPERTY(int X1 READ x1 WRITE setX1)
@@ -54,10 +57,10 @@ public:
     int y1() const { return p1_.y(); }
     int x2() const { return p2_.x(); }
     int y2() const { return p2_.y(); }
-    void setX1(int v) { p1_.setX(v); outlineChanged(); }
-    void setY1(int v) { p1_.setY(v); outlineChanged(); }
-    void setX2(int v) { p2_.setX(v); outlineChanged(); }
-    void setY2(int v) { p2_.setY(v); outlineChanged(); }
+    void setX1(int v);
+    void setY1(int v);
+    void setX2(int v);
+    void setY2(int v);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -68,10 +71,10 @@ private:
 };
 
 // A rectangle outline.
-class RectShape : public OutlineShape {
+class RectangleShape : public OutlineShape {
     Q_OBJECT
 public:
-    explicit RectShape(QWidget *parent = nullptr) : OutlineShape(parent) {}
+    explicit RectangleShape(QWidget *parent = nullptr) : OutlineShape(parent) {}
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -87,4 +90,4 @@ public:
     explicit FieldButton(QWidget *parent = nullptr) : QPushButton(parent) {}
 };
 
-} // namespace tw::fillin
+} // namespace tw::fields

@@ -1,0 +1,62 @@
+#pragma once
+#include "templates/fieldrecord.h"
+#include "templates/fieldtype.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+// The field schema: for every field type, which member of its control takes
+// which column of the field record, in the order of setting, and in which
+// of the two ways a control is built. The designer's canvas builds controls
+// for layout (they only paint and pass the pointer on), the bill windows for
+// entry; both run the same rows (fieldcontrols.h). The designer's property
+// sheet shows a type parameter under the caption its row gives.
+//
+// A new field type: its caption in fieldtype.h, its rows here, its control
+// class in fieldClassIdOf (fieldcontrols.cpp), the new-field defaults in
+// fieldrecord.cpp; the schema test then checks each row against the control.
+namespace tw::templates {
+
+// How a row's value is made and given to the control.
+enum class ValueKind {
+    Font,          // the font made from M字体, given to Font (a Null or malformed text gives the default font)
+    Visible,       // shown or hidden from M可见; a control built for layout is always shown
+    Property,      // the named property from the column (a Null, or a value the property cannot take, keeps the control's own)
+    PropertyIfSet, // as Property, but an empty text keeps the control's own value too
+    TabRule,       // TAB: -1 no tab stop, else the tab position
+    EntryMode,     // Status = 1
+    DropDownPic,   // the drop button's picture from the MImage bytes (bytes that are no picture keep the arrow)
+    ImageBytes,    // a picture field's embedded bytes, when the control's FilePath is set and Embed is 1
+    Place,         // Move to M左边距, M顶边距, M宽度, M高度
+};
+
+// The ways a control is built.
+enum class ControlMode { Layout, Entry };
+
+enum SchemaModes : unsigned {
+    kLayoutOnly = 1,
+    kEntryOnly = 2,
+    kBothModes = kLayoutOnly | kEntryOnly,
+};
+
+struct SchemaRow {
+    ValueKind kind;
+    const char *property = nullptr; // Property, PropertyIfSet
+    FieldColumn column = FieldColumn::Id;
+    unsigned modes = kBothModes;
+    QString sheetCaption; // a type parameter's caption in the designer's property sheet
+
+    bool in(ControlMode mode) const { return (modes & (mode == ControlMode::Layout ? kLayoutOnly : kEntryOnly)) != 0; }
+    // MTn of a type-parameter row (1 … 12); 0 for any other column.
+    int param() const;
+};
+
+// The rows of a type, in the order of setting.
+const std::vector<SchemaRow> &fieldSchema(FieldType type);
+
+// The type parameter (1 … 12) that a property of the type takes; nullopt
+// when no type parameter of the type sets that property.
+std::optional<int> paramOf(FieldType type, const char *property);
+
+} // namespace tw::templates
