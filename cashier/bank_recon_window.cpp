@@ -1,4 +1,5 @@
 #include "cashier/dialog_parts.h"
+#include "core/modal.h"
 #include "cashier/bank_recon_window.h"
 #include "cashier/cashier_records.h"
 #include "cashier/column_layout.h"
@@ -449,7 +450,7 @@ void registerReconWindows(core::Session &session)
     const QString kResult = QStringLiteral("ResultDlg");
     session.windows().add(core::WindowSpec{kReconFilterName, {kResult}}, [&session](const core::OpenRequest &request) {
         FrmReconFilter dialog(session, session.ownerFor(request.owner));
-        dialog.exec();
+        core::runModal(dialog);
         const bool ok = dialog.ResultDlg == -1;
         if (ok) {
             reconOf(session)->pending = dialog.chosen;
@@ -460,7 +461,7 @@ void registerReconWindows(core::Session &session)
     });
     session.windows().add(core::WindowSpec{kReconSettingsName, {kResult}}, [&session](const core::OpenRequest &request) {
         FrmReconSettings dialog(session, session.ownerFor(request.owner));
-        dialog.exec();
+        core::runModal(dialog);
         const bool ok = dialog.ResultDlg == -1;
         return core::OpenResult{true, ok, {{QStringLiteral("ResultDlg"), QString::number(dialog.ResultDlg)}}};
     });

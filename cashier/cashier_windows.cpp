@@ -1,4 +1,5 @@
 #include "cashier/cashier_windows.h"
+#include "core/modal.h"
 #include "cashier/account_dialog.h"
 #include "cashier/bank_recon_window.h"
 #include "cashier/book_view_window.h"
@@ -73,7 +74,7 @@ void registerCashierWindows(core::Session &session)
     });
     session.windows().add(kJournalFilter, [&session](const core::OpenRequest &request) {
         FrmJournalFilter dialog(session, request.caption, session.ownerFor(request.owner));
-        dialog.exec();
+        core::runModal(dialog);
         core::OpenResult r;
         r.available = true;
         r.accepted = dialog.ResultDlg == -1;
@@ -91,7 +92,7 @@ void registerCashierWindows(core::Session &session)
         const Kind kind = filter.second;
         session.windows().add(core::WindowSpec{filter.first, {kResultDlg}}, [&session, kind](const core::OpenRequest &request) {
             FrmReportFilter dialog(session, kind, request.caption, session.ownerFor(request.owner));
-            dialog.exec();
+            core::runModal(dialog);
             core::OpenResult r;
             r.available = true;
             r.accepted = dialog.ResultDlg == -1;
@@ -103,12 +104,12 @@ void registerCashierWindows(core::Session &session)
     }
     session.windows().add(kPeriodClosingName, [&session](const core::OpenRequest &request) {
         FrmPeriodClosing dialog(session, session.ownerFor(request.owner));
-        dialog.exec();
+        core::runModal(dialog);
         return core::OpenResult{true, dialog.result() == QDialog::Accepted, {}};
     });
     session.windows().add(kCashCountName, [&session](const core::OpenRequest &request) {
         FrmCashCount dialog(session, session.ownerFor(request.owner));
-        dialog.exec();
+        core::runModal(dialog);
         return core::OpenResult{true, false, {}};
     });
     session.windows().add(kBasicList, [&session](const core::OpenRequest &request) {
@@ -126,7 +127,7 @@ void registerCashierWindows(core::Session &session)
             return core::OpenResult{true, false, {{kResultDlg, QStringLiteral("0")}}};
         }
         FrmBasicList dialog(session, std::move(*list), session.ownerFor(request.owner));
-        dialog.exec();
+        core::runModal(dialog);
         return core::OpenResult{true, dialog.ResultDlg == -1, {{kResultDlg, QString::number(dialog.ResultDlg)}}};
     });
     session.windows().add(core::WindowSpec{kEntryWindowName, {kID}}, [&session](const core::OpenRequest &request) {
@@ -141,7 +142,7 @@ void registerCashierWindows(core::Session &session)
             dialog.ID = it->second;
         if (auto it = request.members.find(kAccItem); it != request.members.end())
             dialog.AccItem->setText(it->second);
-        dialog.exec();
+        core::runModal(dialog);
         core::OpenResult r;
         r.available = true;
         r.accepted = dialog.ResultDlg == -1;
