@@ -57,6 +57,9 @@ QPixmap folderPicture()
     return pm;
 }
 
+// The width of the three boxes (from x 208 to the window's right margin).
+constexpr int kBoxWidth = 300;
+
 instance::SingleInstance &programLock()
 {
     static instance::SingleInstance lock(QStringLiteral("Tallworks"));
@@ -77,13 +80,15 @@ FrmLogin::FrmLogin(QWidget *owner) : QDialog(owner)
     const QFont boxFont = FontText::parse(QStringLiteral("Name=宋体,Size=9")).toQFont();
     AccName = new fields::SComboBox(this);
     AccName->setObjectName(QStringLiteral("AccName"));
-    AccName->setGeometry(208, 168, 209, 25);
+    // The boxes reach the window's right margin: an account set's path
+    // needs the room (and its tooltip gives it whole).
+    AccName->setGeometry(208, 168, kBoxWidth, 25);
     UserName = new fields::SComboBox(this);
     UserName->setObjectName(QStringLiteral("UserName"));
-    UserName->setGeometry(208, 208, 209, 25);
+    UserName->setGeometry(208, 208, kBoxWidth, 25);
     UserPsw = new fields::STextBox(this);
     UserPsw->setObjectName(QStringLiteral("UserPsw"));
-    UserPsw->setGeometry(208, 248, 209, 25);
+    UserPsw->setGeometry(208, 248, kBoxWidth, 25);
     for (fields::FieldControl *f : {static_cast<fields::FieldControl *>(AccName),
                                     static_cast<fields::FieldControl *>(UserName),
                                     static_cast<fields::FieldControl *>(UserPsw)}) {
@@ -103,12 +108,12 @@ FrmLogin::FrmLogin(QWidget *owner) : QDialog(owner)
 
     BtnOK = new QPushButton(QStringLiteral("确  定"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnOK->setGeometry(216, 288, 80, 24);
+    BtnOK->setGeometry(208 + kBoxWidth - 191, 288, 80, 24);
     BtnOK->setEnabled(false);
     BtnOK->setDefault(true);
     BtnCancel = new QPushButton(QStringLiteral("取  消"), this);
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
-    BtnCancel->setGeometry(328, 288, 79, 24);
+    BtnCancel->setGeometry(208 + kBoxWidth - 79, 288, 79, 24);
 
     // Tab order: OK, Cancel, account set, user, password.
     setTabOrder(BtnOK, BtnCancel);
@@ -121,6 +126,7 @@ FrmLogin::FrmLogin(QWidget *owner) : QDialog(owner)
     connect(AccName, &fields::SComboBox::TextChanged, this, [this] {
         // The box raises TextChanged on every run of its text handling (a
         // refresh too): only a text not checked yet is checked, once.
+        AccName->setToolTip(AccName->text());
         if (AccName->text().isEmpty()) {
             lastChecked_.reset();
             setOkEnabled(false);

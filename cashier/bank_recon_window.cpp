@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -172,7 +173,9 @@ void FrmBankRecon::ArrangeReconGrids()
     auto px = [](QRect r) { return QRect(r.x() / 15, r.y() / 15 - 1110 / 15, r.width() / 15, r.height() / 15); };
     GroupBox1->setGeometry(px(a->statementFrame));
     GroupBox2->setGeometry(px(a->journalFrame));
-    const QRect grid(a->grid.x() / 15, a->grid.y() / 15, a->grid.width() / 15, a->grid.height() / 15);
+    QRect grid(a->grid.x() / 15, a->grid.y() / 15, a->grid.width() / 15, a->grid.height() / 15);
+    // Below the frame's caption as the font draws it, down to the same bottom.
+    grid.setTop(std::max(grid.top(), GroupBox1->contentsRect().top() + 2));
     fpSpread1->setGeometry(grid);
     fpSpread2->setGeometry(grid);
 }

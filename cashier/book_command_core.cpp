@@ -1,6 +1,8 @@
 #include "cashier/book_command_core.h"
 #include "cashier/cashier_records.h"
 #include "cashier/cashier_windows.h"
+#include "cashier/journal_rows.h"
+#include "cashier/period_closing.h"
 #include "cashier/report_filter_core.h"
 #include "core/windows.h"
 #include "platform/db.h"
@@ -39,6 +41,18 @@ struct Cmd {
     bool enabled() const { return isMarked(cell(QStringLiteral("启用"))); }
     QWidget *parent() const { return host.dialogParent(); }
 };
+
+// Whether the stored row lies in a closed period (its date read from the
+// table, its account's start date for the opening items).
+bool inClosedPeriod(Cmd &cmd, db::Connection &c)
+{
+    const auto r = c.query(QStringLiteral("SELECT \"日期\", \"账户代码\" FROM \"出纳凭证\" WHERE \"ID\" = ?"),
+                           {cmd.id().toLongLong()});
+    if (r.empty())
+        return false;
+    const auto date = storedDate(r.value(0, 0));
+    return date && readPeriodLock(c).locks(*date, readAccount(c, db::toText(r.value(0, 1))).startDate);
+}
 
 core::OpenResult openAccountDialog(Cmd &cmd, const QString &id, const QString &caption)
 {
@@ -112,6 +126,10 @@ void changeRow(Cmd &cmd, db::Connection &c)
         ui::warn(QStringLiteral("凭证已审核，不能修改！"), cmd.parent());
         return;
     }
+    if (inClosedPeriod(cmd, c)) {
+        ui::warn(kMsgClosedChange, cmd.parent());
+        return;
+    }
     cmd.host.openEntry(cmd.id(), cmd.host.caption() + QStringLiteral("录入"));
 }
 
@@ -144,6 +162,10 @@ void deleteRow(Cmd &cmd, db::Connection &c)
         return;
     if (rowAudited(cmd.host, c, cmd.row)) {
         ui::warn(QStringLiteral("凭证已审核，不能删除！"), cmd.parent());
+        return;
+    }
+    if (inClosedPeriod(cmd, c)) {
+        ui::warn(kMsgClosedDelete, cmd.parent());
         return;
     }
     if (!ui::confirm(QStringLiteral("确定删除该记录吗？"), ui::Buttons::OKCancel, cmd.parent()))

@@ -1,7 +1,7 @@
 #include "cashier/book_model.h"
 #include "platform/dates.h"
 #include "platform/grid/grid_snapshot.h"
-#include "platform/numtext.h"
+#include "platform/money.h"
 
 #include <QBrush>
 
@@ -70,9 +70,9 @@ QString BookModel::shownText(const QVariant &value)
         return {};
     switch (value.typeId()) {
     case QMetaType::QDate:
-        return dates::formatShort(value.toDate());
+        return dates::formatWith(value.toDate(), QStringLiteral("yyyy-MM-dd"));
     case QMetaType::Double:
-        return num::numberToText(value.toDouble());
+        return Money::fromDouble(value.toDouble()).formatted(); // #,##0.00
     default:
         return value.toString();
     }

@@ -4,7 +4,7 @@
 #include <QAbstractTableModel>
 
 // The one table model of the book grid, over a built view: shown texts
-// (dates in the short date form), the red mark column, the alignment of
+// (dates as yyyy-MM-dd, amounts as #,##0.00), the red mark column, the alignment of
 // each column and the row colours by the 摘要 text.
 namespace tw::cashier {
 

@@ -9,11 +9,14 @@
 #include "cashier/column_layout.h"
 #include "core/form_icon.h"
 #include "core/session.h"
+#include "platform/layout_fit.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QSet>
+#include <algorithm>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -73,13 +76,13 @@ void FrmBookView::buildBars()
                 columnsSeparator_ = toolbar_->addSeparator();
             if (item.caption == ClassLabelCaption) {
                 auto *label = new QLabel(ClassLabelCaption, toolbar_);
-                label->setFixedWidth(70);
+                label->setFixedWidth(std::max(70, label->sizeHint().width()));
                 a = toolbar_->addWidget(label);
             } else if (item.caption == ClassBoxCaption) {
                 classBox_ = new QComboBox(toolbar_);
                 classBox_->setObjectName(ClassBoxCaption);
                 classBox_->addItems({accountClass::Cash, accountClass::Bank});
-                classBox_->setFixedWidth(68);
+                classBox_->setFixedWidth(std::max(68, classBox_->sizeHint().width())); // "银行存款" whole
                 connect(classBox_, &QComboBox::activated, this, [this] { RunBookCommand(ClassBoxCaption); });
                 a = toolbar_->addWidget(classBox_);
             } else {
@@ -130,8 +133,13 @@ void FrmBookView::applyVisibility()
         action->setVisible(shown.count(key) > 0);
     for (int m = 0; m < 3; ++m)
         menus_[m]->menuAction()->setVisible(menuShown(caption, BarPlace(m)));
-    if (columnsSeparator_)
-        columnsSeparator_->setVisible(columnsItemStartsGroup(caption));
+    // Separators only between shown items (列属性 starts a group in some views only).
+    QSet<QAction *> joined;
+    if (columnsSeparator_ && !columnsItemStartsGroup(caption))
+        joined.insert(columnsSeparator_);
+    fit::tidySeparators(toolbar_, joined);
+    for (QMenu *menu : menus_)
+        fit::tidySeparators(menu);
 }
 
 void FrmBookView::AddTable()

@@ -204,19 +204,20 @@ BookView buildJournal(db::Connection &c, const QString &caption, const BookMembe
     const Account a = readAccount(c, m.myAcc);
     if (!a.found || !begin || !end)
         return v; // no account, no journal
-    const auto firstDay = firstPeriodDay(c);
+    // Rows before the account's start (the bank kinds: nor before the first
+    // period) are its opening items: in its opening balance already.
+    const auto firstDay = firstMovementDay(a, cash ? std::nullopt : firstPeriodDay(c));
+    auto movement = [&](const JournalRow &j) { return !firstDay || !(j.date < *firstDay); };
     const std::vector<JournalRow> all = readAccountRows(c, m.myAcc);
 
     // The rows the journal takes: the cash journal by account alone, the bank
     // journal and the statement by their own kind.
-    auto ofJournal = [&](const JournalRow &j) { return cash || j.kind == caption; };
+    auto ofJournal = [&](const JournalRow &j) { return (cash || j.kind == caption) && movement(j); };
 
     // Opening figure.
     Money opening = statement ? -a.statementOpening : a.journalOpening;
     for (const JournalRow &j : all) {
-        if (j.kind != caption || !(j.date < *begin))
-            continue;
-        if (!cash && firstDay && j.date < *firstDay)
+        if (j.kind != caption || !(j.date < *begin) || !movement(j))
             continue;
         opening += j.debit - j.credit;
     }
@@ -272,17 +273,14 @@ BookView buildJournal(db::Connection &c, const QString &caption, const BookMembe
         t.credit = s.second;
         t.summary = QStringLiteral("本期合计");
         lines.push_back(t);
-        // Year to date: the rows the journal would select from 1 January of
-        // the period's year (the bank kinds not before the first period) to
-        // the period's end.
+        // Year to date: the movements the journal would select from 1
+        // January of the period's year to the period's end.
         Line y;
         y.kind = RowKind::YearTotal;
         y.date = t.date;
         y.summary = QStringLiteral("本年累计");
         y.blankZero = false;
-        QDate from(period / 100, 1, 1);
-        if (!cash && firstDay && from < *firstDay)
-            from = *firstDay;
+        const QDate from(period / 100, 1, 1);
         for (const JournalRow &j : all) {
             if (!ofJournal(j) || j.date < from || t.date < j.date)
                 continue;

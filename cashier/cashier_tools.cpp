@@ -21,8 +21,6 @@ namespace tw::cashier {
 
 namespace {
 
-const QString ExportFilter = QStringLiteral("Excel 97-2003 file (*.xls)|*.xls");
-
 // The grid of a window as the report reads it, with the book's top texts.
 class SheetSource : public grid::ReportSource {
 public:
@@ -72,11 +70,7 @@ void pageSetup(core::Session &session, QWidget *owner, const QString &key)
 // The save dialog of 导出; empty when cancelled.
 QString exportPath(const QString &name, QWidget *owner)
 {
-    ui::FileRequest request;
-    request.title = QStringLiteral("保存");
-    request.filter = ExportFilter;
-    request.fileName = name;
-    const std::optional<QString> path = ui::saveFileName(request, owner);
+    const std::optional<QString> path = ui::saveFileName(xls::exportFileRequest(name), owner);
     return path ? *path : QString();
 }
 

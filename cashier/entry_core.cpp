@@ -78,7 +78,7 @@ void deleteEntryRow(db::RecordSet &rs, int row)
 }
 
 CellCheck checkEntryCell(const QString &caption, const QString &column, const QString &text,
-                         const std::optional<QDate> &start)
+                         const std::optional<QDate> &start, const PeriodLock &lock)
 {
     CellCheck out;
     const bool dateColumn = column == QStringLiteral("日期");
@@ -92,6 +92,9 @@ CellCheck checkEntryCell(const QString &caption, const QString &column, const QS
                 out.refusal = QStringLiteral("不能录入启用日期前的记录！");
         }
     }
+    if (dateColumn && out.refusal.isEmpty() && !text.isEmpty())
+        if (const auto d = dates::parseDate(text); d && lock.locks(*d, start))
+            out.refusal = kMsgClosedDate;
     if (text.isEmpty()) {
         // The emptied cell takes 0 (a date column: nothing, see the sound form).
         if (out.refusal.isEmpty())
@@ -125,7 +128,7 @@ CellCheck checkEntryCell(const QString &caption, const QString &column, const QS
     return out;
 }
 
-QString checkEntryRows(db::RecordSet &rs)
+QString checkEntryRows(db::RecordSet &rs, const PeriodLock &lock, const std::optional<QDate> &accountStart)
 {
     auto empty = [](const QVariant &v) { return v.isNull() || v.toString().isEmpty(); };
     for (int r = 0; r < rs.rowCount(); ++r) {
@@ -138,6 +141,8 @@ QString checkEntryRows(db::RecordSet &rs)
         const auto d = storedDate(date);
         if (empty(date) || !d)
             return n + QStringLiteral("行的日期为空！");
+        if (lock.locks(*d, accountStart))
+            return n + QStringLiteral("行的日期所在的期间已结账，不能保存！");
         if (debit.isNull() && credit.isNull())
             return n + QStringLiteral("行的借方金额和贷方金额全为空！");
         if (!debit.isNull() && !credit.isNull() && !Money::fromStored(debit).isZero()
@@ -152,12 +157,12 @@ QString checkEntryRows(db::RecordSet &rs)
     return {};
 }
 
-SaveResult saveEntries(db::RecordSet &rs)
+SaveResult saveEntries(db::RecordSet &rs, const PeriodLock &lock, const std::optional<QDate> &accountStart)
 {
     SaveResult out;
     if (rs.rowCount() == 0 && !rs.hasChanges())
         return out;
-    out.message = checkEntryRows(rs);
+    out.message = checkEntryRows(rs, lock, accountStart);
     if (!out.message.isEmpty())
         return out;
     // Amounts go in as whole cents.

@@ -1,4 +1,5 @@
 #pragma once
+#include "cashier/period_closing.h"
 #include "platform/recordset.h"
 
 #include <QDate>
@@ -42,12 +43,15 @@ struct CellCheck {
     QString refusal;
     QVariant value;
 };
+// A date in a closed period is refused (kMsgClosedDate).
 CellCheck checkEntryCell(const QString &caption, const QString &column, const QString &text,
-                         const std::optional<QDate> &accountStart);
+                         const std::optional<QDate> &accountStart, const PeriodLock &lock = {});
 
-// The five row checks and 会计期间 of the passing rows; the message
-// "第n行…" of the first failing row, or empty when every row passed.
-QString checkEntryRows(db::RecordSet &rs);
+// The row checks and 会计期间 of the passing rows; the message "第n行…" of
+// the first failing row, or empty when every row passed. A row dated in a
+// closed period fails (an import does not pass through the cell check).
+QString checkEntryRows(db::RecordSet &rs, const PeriodLock &lock = {},
+                       const std::optional<QDate> &accountStart = std::nullopt);
 
 struct SaveResult {
     bool saved = false;
@@ -56,6 +60,7 @@ struct SaveResult {
 };
 // Save: nothing for an empty batch; the row checks; then every change in
 // one transaction — a failure writes nothing and keeps the batch.
-SaveResult saveEntries(db::RecordSet &rs);
+SaveResult saveEntries(db::RecordSet &rs, const PeriodLock &lock = {},
+                       const std::optional<QDate> &accountStart = std::nullopt);
 
 } // namespace tw::cashier

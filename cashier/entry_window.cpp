@@ -8,6 +8,7 @@
 #include "platform/grid/grid_snapshot.h"
 #include "core/work_area.h"
 #include "platform/dates.h"
+#include "platform/grid/cell_editing.h"
 #include "platform/messages.h"
 #include "platform/money.h"
 
@@ -33,17 +34,24 @@ const QString DateType = QStringLiteral("日期");
 const QColor SerialBack(255, 255, 218);
 const QString SaveQuestion = QStringLiteral("是否保存对数据的更改？");
 
+bool isDateColumn(const QModelIndex &index)
+{
+    auto *m = qobject_cast<const EntryModel *>(index.model());
+    return m && m->recordSet() && m->recordSet()->columnName(index.column()) == DateCol;
+}
+
 // The editor of every entry column: a drop-down list for 凭证字 and
 // 结算方式 (the chosen item goes into the cell; typing stays possible), the
-// plain editor elsewhere. It keeps the open editor so that commands can
-// commit it before they read the rows.
-class EntryDelegate : public QStyledItemDelegate {
+// grids' date editor for 日期, the plain editor elsewhere. It keeps the open
+// editor so that commands can commit it before they read the rows.
+class EntryDelegate : public grid::CellEditingDelegate {
 public:
-    EntryDelegate(const QStringList *items, QObject *parent) : QStyledItemDelegate(parent), items_(items) {}
+    EntryDelegate(const QStringList *items, QObject *parent) : grid::CellEditingDelegate(parent), items_(items) {}
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         if (!items_) {
-            editor_ = QStyledItemDelegate::createEditor(parent, option, index);
+            editor_ = isDateColumn(index) ? new grid::DateCellEditor(parent)
+                                          : QStyledItemDelegate::createEditor(parent, option, index);
             return editor_;
         }
         auto *box = new QComboBox(parent);
@@ -56,20 +64,26 @@ public:
     {
         if (auto *box = qobject_cast<QComboBox *>(editor); box && items_)
             box->setCurrentText(index.data(Qt::EditRole).toString());
+        else if (auto *date = qobject_cast<grid::DateCellEditor *>(editor))
+            date->setDate(storedDate(index.data(Qt::EditRole)));
         else
-            QStyledItemDelegate::setEditorData(editor, index);
+            grid::CellEditingDelegate::setEditorData(editor, index);
     }
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
         if (auto *box = qobject_cast<QComboBox *>(editor); box && items_)
             model->setData(index, box->currentText(), Qt::EditRole);
-        else
+        else if (auto *date = qobject_cast<grid::DateCellEditor *>(editor)) {
+            if (date->acceptable()) // a refused text was said so where the edit ended
+                model->setData(index, date->text(), Qt::EditRole);
+        } else
             QStyledItemDelegate::setModelData(editor, model, index);
     }
     // Hands an open editor's text to the model and closes it.
     void commitOpenEditor()
     {
         if (QWidget *e = editor_.data()) {
+            refuseText(e); // a refused text leaves the cell as it was
             emit commitData(e);
             emit closeEditor(e, QAbstractItemDelegate::NoHint);
         }
@@ -163,7 +177,7 @@ QString EntryModel::shownText(int row, int column) const
     }
     if (rs->columnName(column) == DateCol || type == DateType) {
         const auto d = storedDate(v);
-        return d ? dates::formatShort(*d) : db::toText(v);
+        return d ? dates::formatWith(*d, QStringLiteral("yyyy-MM-dd")) : db::toText(v);
     }
     return db::toText(v);
 }
@@ -207,7 +221,8 @@ bool EntryModel::setData(const QModelIndex &index, const QVariant &value, int ro
     if (text == data(index, Qt::EditRole).toString())
         return false; // the check runs only for a changed text
     const QString column = rs->columnName(index.column());
-    const CellCheck check = checkEntryCell(caption_, column, text, start_ ? start_() : std::nullopt);
+    const CellCheck check = checkEntryCell(caption_, column, text, start_ ? start_() : std::nullopt,
+                                           lock_ ? lock_() : PeriodLock{});
     if (!check.refusal.isEmpty()) {
         ui::warn(check.refusal, warnParent_);
         return false;
@@ -248,6 +263,7 @@ FrmEntry::FrmEntry(core::Session &session, QWidget *parent) : QMainWindow(parent
     model_ = new EntryModel(this);
     model_->setWarningParent(this);
     model_->setAccountStart([this] { return accountStart(); });
+    model_->setPeriodLock([this] { return periodLock(); });
     grid_->setModel(model_);
     grid_->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -326,6 +342,15 @@ std::optional<QDate> FrmEntry::accountStart()
     } catch (const db::DbError &) {
     }
     return std::nullopt;
+}
+
+PeriodLock FrmEntry::periodLock()
+{
+    try {
+        return readPeriodLock(conn_);
+    } catch (const db::DbError &) {
+        return {};
+    }
 }
 
 NewRowContext FrmEntry::newRowContext()
@@ -414,7 +439,7 @@ void FrmEntry::commitEdit()
 bool FrmEntry::Save()
 {
     commitEdit();
-    const SaveResult r = saveEntries(rs_);
+    const SaveResult r = saveEntries(rs_, periodLock(), accountStart());
     model_->reload();
     if (!r.saved) {
         if (!r.message.isEmpty()) {

@@ -34,6 +34,8 @@ public:
     void setCaption(const QString &caption) { caption_ = caption; }
     // 启用日期 of the entry's account, read afresh for each date check.
     void setAccountStart(std::function<std::optional<QDate>()> start) { start_ = std::move(start); }
+    // The closed periods, asked when a date is typed.
+    void setPeriodLock(std::function<PeriodLock()> lock) { lock_ = std::move(lock); }
     void setLayout(const std::vector<ColumnLayout> &layout);
     void setWarningParent(QWidget *w) { warnParent_ = w; }
 
@@ -49,6 +51,7 @@ public:
 private:
     QString caption_;
     std::function<std::optional<QDate>()> start_;
+    std::function<PeriodLock()> lock_;
     std::map<QString, QString> types_; // column name → 数据类型
     QWidget *warnParent_ = nullptr;
 };
@@ -108,6 +111,7 @@ private:
     void saveColumnWidth(int logical, int newSize);
     void commitEdit();
     std::optional<QDate> accountStart();
+    PeriodLock periodLock();
     QString myAcc() const;
     void notAvailable(const QString &caption);
 

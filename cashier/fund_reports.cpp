@@ -16,20 +16,19 @@ QVariant amount(Money m) { return m.isZero() ? QVariant() : QVariant(m.abs().toD
 QVariant signedAmount(Money m) { return m.isZero() ? QVariant() : QVariant(m.toDouble()); }
 QVariant count(int n) { return n == 0 ? QVariant() : QVariant(n); }
 
-// The movement of the rows that `counted` takes: before `from` into the
-// opening figure (not before `lowest` when given), from `from` to `to` into
-// the sums and counts.
+// The movement of the rows that `counted` takes from `lowest` on (every
+// row when not given): before `from` into the opening figure, from `from`
+// to `to` into the sums and counts.
 template <typename Pred>
 Figures movement(const std::vector<JournalRow> &rows, Pred counted, const QDate &from, const QDate &to,
                  std::optional<QDate> lowest)
 {
     Figures f;
     for (const JournalRow &j : rows) {
-        if (!counted(j))
+        if (!counted(j) || (lowest && j.date < *lowest))
             continue;
         if (j.date < from) {
-            if (!lowest || !(j.date < *lowest))
-                f.opening += j.debit - j.credit;
+            f.opening += j.debit - j.credit;
         } else if (!(to < j.date)) {
             f.debit += j.debit;
             f.credit += j.credit;
@@ -67,7 +66,7 @@ BookView buildDailyReport(db::Connection &c, const QString &caption, const BookM
     const auto day = memberDate(m.beginDate);
     if (!day)
         return v;
-    const auto startDay = cash ? std::nullopt : firstPeriodDay(c);
+    const auto periodDay = cash ? std::nullopt : firstPeriodDay(c);
     const auto accounts = c.query(QStringLiteral(
         "SELECT \"ID\", \"账户代码\", \"账户名称\", \"开户银行\", \"银行账号\", \"日记账启用期初余额\", "
         "\"对账单启用期初余额\" FROM \"账户管理\" WHERE \"启用\" = ? AND \"账户类别\" = ? ORDER BY \"账户代码\""),
@@ -77,7 +76,7 @@ BookView buildDailyReport(db::Connection &c, const QString &caption, const BookM
         const auto rows = readAccountRows(c, code);
         const QString kind = statement ? kind::Statement : kind::BankJournal;
         Figures f = movement(rows, [&](const JournalRow &j) { return cash || j.kind == kind; }, *day, *day,
-                             startDay);
+                             firstMovementDay(readAccount(c, code), periodDay));
         f.opening += statement ? -Money::fromStored(a.at(6)) : Money::fromStored(a.at(5));
         QVariantList row = {a.at(0), code, db::toText(a.at(2))};
         if (!cash)
@@ -116,16 +115,21 @@ BookView buildMonthlyReport(db::Connection &c, const BookMembers &m)
     for (const auto &a : accounts.rows) {
         const QString code = db::toText(a.at(0));
         const auto rows = readAccountRows(c, code);
-        // Bank-journal rows before the first period are opening items: like
-        // the bank journal, the opening figure does not count them again.
+        // Rows before the account's start (bank-journal rows: nor before the
+        // first period) are opening items: like the journals, the report
+        // counts them neither in the opening figure nor as movements.
+        const Account account = readAccount(c, code);
+        const auto cashStart = firstMovementDay(account);
+        const auto bankStart = firstMovementDay(account, startDay);
         Figures f;
         for (const JournalRow &j : rows) {
             if (j.kind == kind::Statement)
                 continue;
-            const bool beforeStart = j.kind == kind::BankJournal && startDay && j.date < *startDay;
+            const auto first = j.kind == kind::BankJournal ? bankStart : cashStart;
+            if (first && j.date < *first)
+                continue;
             if (j.date < from) {
-                if (!beforeStart)
-                    f.opening += j.debit - j.credit;
+                f.opening += j.debit - j.credit;
             } else if (!(to < j.date)) {
                 f.debit += j.debit;
                 f.credit += j.credit;

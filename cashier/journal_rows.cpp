@@ -48,6 +48,14 @@ std::optional<QDate> firstPeriodDay(db::Connection &c)
     return periodStart(db::toText(v));
 }
 
+std::optional<QDate> firstMovementDay(const Account &a, std::optional<QDate> notBefore)
+{
+    if (!a.startDate)
+        return notBefore;
+    if (!notBefore || *notBefore < *a.startDate)
+        return a.startDate;
+    return notBefore;
+}
 
 std::vector<JournalRow> readAccountRows(db::Connection &c, const QString &code)
 {

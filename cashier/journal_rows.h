@@ -28,6 +28,12 @@ Account readAccount(db::Connection &c, const QString &code);
 // The first day of the account set's first cashier period (启用期间).
 std::optional<QDate> firstPeriodDay(db::Connection &c);
 
+// The first day whose rows move an account's books: the account's own start
+// date, or `notBefore` when that is later. Rows dated before it are opening
+// items, already part of the account's opening balances: no journal,
+// report or year-to-date line counts them again as movements.
+std::optional<QDate> firstMovementDay(const Account &a, std::optional<QDate> notBefore = std::nullopt);
+
 struct JournalRow {
     qint64 id = 0;
     QString kind;

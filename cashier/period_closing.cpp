@@ -14,6 +14,18 @@ int unpostedRows(db::Connection &c, int key)
         {kind::Statement, key, Mark})));
 }
 
+bool PeriodLock::locks(const QDate &date, const std::optional<QDate> &accountStart) const
+{
+    if (!openFrom || !date.isValid() || !(date < *openFrom))
+        return false;
+    return !(accountStart && date < *accountStart);
+}
+
+PeriodLock readPeriodLock(db::Connection &c)
+{
+    return {periodStart(db::toText(c.scalar(QStringLiteral("SELECT \"当前期间\" FROM \"账套设置\" LIMIT 1"))))};
+}
+
 ClosingOutcome closeCashierPeriod(db::Connection &c, bool reverse, const std::function<void()> &backup)
 {
     ClosingOutcome out;

@@ -1,6 +1,8 @@
 #pragma once
+#include <QDate>
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace tw::db { class Connection; }
 
@@ -21,5 +23,19 @@ ClosingOutcome closeCashierPeriod(db::Connection &c, bool reverse, const std::fu
 
 // Unposted journal rows (not statement rows) of a period yyyymm.
 int unpostedRows(db::Connection &c, int periodKey);
+
+// Closed periods are locked: rows dated before the first day of 当前期间
+// can no longer be added, changed or deleted, until 反结账 opens their
+// period again. An account's opening items (dated before its own start
+// date) belong to no period and stay open.
+struct PeriodLock {
+    std::optional<QDate> openFrom; // the first day of 当前期间
+    bool locks(const QDate &date, const std::optional<QDate> &accountStart) const;
+};
+PeriodLock readPeriodLock(db::Connection &c);
+
+inline const QString kMsgClosedDate = QStringLiteral("该日期所在的期间已结账，不能录入！");
+inline const QString kMsgClosedChange = QStringLiteral("该记录所在的期间已结账，不能修改！");
+inline const QString kMsgClosedDelete = QStringLiteral("该记录所在的期间已结账，不能删除！");
 
 } // namespace tw::cashier

@@ -281,7 +281,10 @@ BookView buildAdjustmentStatement(db::Connection &c, const BookMembers &m)
     const auto d = memberDate(m.beginDate);
     if (!a.found || !d)
         return v;
-    const auto start = firstPeriodDay(c);
+    // The balances count movements from the start day on, not the opening
+    // items dated before the account's start; the unreconciled sums count
+    // every open row.
+    const auto start = firstMovementDay(a, firstPeriodDay(c));
     Money J = a.journalOpening, S = a.statementOpening, A1, A2, B1, B2;
     struct Item { const JournalRow *row; Money amount; };
     std::vector<Item> L1, R1, L2, R2;

@@ -1,4 +1,5 @@
 #include "datatables/column_props_dialog.h"
+#include "platform/layout_fit.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
 #include "platform/paths.h"
@@ -65,6 +66,7 @@ FrmColumnProps::FrmColumnProps(db::Connection connection, const QString &loadCap
         QStringLiteral("QHeaderView::section { background-color: rgb(224,224,224); border-image: url(%1); }").arg(fix));
     VSFlexGrid1->setStyleSheet(QStringLiteral("QTableWidget { gridline-color: rgb(192,192,192); }"));
     VSFlexGrid1->setFont(QFont(QStringLiteral("宋体"), 9));
+    fit::fitHeaderSections(VSFlexGrid1->horizontalHeader()); // "无重复" whole
     VSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     VSFlexGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
 

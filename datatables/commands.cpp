@@ -145,11 +145,7 @@ bool exportGridToWorkbook(const grid::GridView &view, const QString &proposedNam
         ui::warn(why, owner);
         return false;
     }
-    ui::FileRequest request;
-    request.title = QStringLiteral("保存");
-    request.filter = QStringLiteral("Excel 97-2003 file (*.xls)|*.xls");
-    request.fileName = proposedName;
-    const std::optional<QString> path = ui::saveFileName(request, owner);
+    const std::optional<QString> path = ui::saveFileName(xls::exportFileRequest(proposedName), owner);
     if (!path || path->isEmpty())
         return false;
     QString error;

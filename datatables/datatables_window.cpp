@@ -66,6 +66,7 @@ DataTablesWindow::DataTablesWindow(Host host, QWidget *parent) : QDialog(parent)
     layout->addWidget(toolbar_);
     layout->addWidget(tabs_);
     layout->addWidget(view_, 1);
+    layout->addStretch(); // the room of a hidden grid (no data table): the bars keep their height
 
     connect(tabs_, &QTabBar::tabBarClicked, this, [this](int tab) {
         if (tab >= 0 && tab != tabs_->currentIndex())
@@ -513,9 +514,11 @@ void DataTablesWindow::findOrReplace(bool replace)
     r.replace = call.members[w::kReplaceTxt];
     r.wholeColumn = call.members[w::kColReplace].toInt() != 0;
     r.column = call.members[w::kColStr];
-    if (replace)
-        replaceCells(*proxy_, visibleColumns(), r);
-    else
+    if (replace) {
+        // A replacement is an edit: 保存 stores it, closing asks.
+        if (replaceCells(*proxy_, visibleColumns(), r) > 0)
+            tableChanged_ = true;
+    } else
         findCells(*proxy_, visibleColumns(), r);
 }
 

@@ -119,6 +119,9 @@ void FrmFilterDialog::prepare()
     SqlResult.clear();
     for (int i = 0; i < 5; ++i)
         AddConditionRow();
+    // The six rows in view without scrolling (more rows scroll).
+    rows_->adjustSize();
+    Resizer1->setMinimumHeight(rows_->sizeHint().height() + 2 * Resizer1->frameWidth());
 }
 
 // The four boxes of the next row, disabled, with their chain of enabling.

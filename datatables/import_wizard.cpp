@@ -1,6 +1,7 @@
 #include "datatables/import_wizard.h"
 
 #include "core/form_icon.h"
+#include "platform/layout_fit.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 
@@ -20,6 +21,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -105,7 +107,7 @@ FrmImport::FrmImport(const QString &actForm, ImportTarget *target, QWidget *pare
     core::SetFormIcon(this);
     core_.actForm = actForm;
     ResultDlg = 0;
-    resize(570, 470);
+    resize(600, 620);
 
     pages_ = new QStackedWidget(this);
     sheets_ = new QTabWidget(this);
@@ -156,6 +158,8 @@ FrmImport::FrmImport(const QString &actForm, ImportTarget *target, QWidget *pare
     lp->addWidget(new QLabel(QStringLiteral("行至"), partBox_));
     lp->addWidget(last_);
     lp->addWidget(new QLabel(QStringLiteral("行"), partBox_));
+    for (QSpinBox *box : {first_, last_})
+        box->setMinimumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 28);
     l5->addWidget(all_);
     l5->addWidget(part_);
     l5->addWidget(partBox_);
@@ -188,6 +192,10 @@ FrmImport::FrmImport(const QString &actForm, ImportTarget *target, QWidget *pare
     l3->addWidget(mapping_);
     l2->addWidget(g3, 1);
     pages_->addWidget(p2);
+    // Page 2 shows a few rows of the sheet and of the mapping, a scroll bar
+    // below them when the sheet is wide.
+    mapping_->setMinimumHeight(fit::heightForRows(mapping_, 4));
+    sheets_->setMinimumHeight(sheets_->tabBar()->sizeHint().height() + fit::heightForRows(mapping_, 4));
 
     // page 3: the report
     auto *p3 = new QWidget;

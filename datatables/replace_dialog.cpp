@@ -1,5 +1,6 @@
 #include "datatables/replace_dialog.h"
 #include "core/form_icon.h"
+#include "platform/layout_fit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,6 +46,12 @@ FrmReplaceDialog::FrmReplaceDialog(QWidget *parent) : QDialog(parent)
     BtnAllReplace->setGeometry(twips(5880, 1800, 1185, 360));
     BtnAllReplace->setDefault(true);
     setFixedSize(7500 / 15, 2816 / 15 - 30);
+    // Each text whole at the font in use: labels grow towards the left,
+    // the check box before the column list towards the left too.
+    fit::fitWidth(Label4, true);
+    fit::fitWidth(LblReplace, true);
+    fit::fitWidth(CheckBox1);
+    fit::fitWidth(CheckBox2, true);
     connect(CheckBox2, &QCheckBox::toggled, this, &FrmReplaceDialog::toggleWholeColumn);
     connect(BtnAllReplace, &QPushButton::clicked, this, &FrmReplaceDialog::accept);
 }
@@ -55,6 +62,7 @@ void FrmReplaceDialog::present(Presentation p, const QStringList &columns)
     setWindowTitle(find ? QStringLiteral("查找") : QStringLiteral("替换"));
     // Pixels, as the callers place them at run time.
     CheckBox1->setGeometry(find ? QRect(88, 45, 81, 17) : QRect(88, 82, 81, 17));
+    fit::fitWidth(CheckBox1);
     Line1->move(Line1->x(), find ? 72 : 112);
     BtnAllReplace->setGeometry(find ? QRect(392, 80, 79, 24) : QRect(392, 120, 79, 24));
     BtnAllReplace->setText(find ? QStringLiteral("查找") : QStringLiteral("全部替换"));

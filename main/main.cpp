@@ -34,7 +34,9 @@ int main(int argc, char **argv)
             return 0;
         }
     }
+    tw::ui::prepareChineseLocale();
     QApplication app(argc, argv);
+    tw::ui::settleChineseLocale();
     QApplication::setApplicationName(QStringLiteral("Tallworks"));
     QApplication::setApplicationVersion(QString::fromLatin1(tw::programVersion()));
     if (QStyle *style = QStyleFactory::create(QStringLiteral("Fusion")))

@@ -25,7 +25,13 @@ FrmNewAccountSet::FrmNewAccountSet(const QString &openAccountSet, QWidget *paren
         setWindowIcon(icon);
 
     CompanyName = new fields::STextBox(this);
+    CompanyName->setObjectName(QStringLiteral("CompanyName"));
     CompanyName->setMinimumHeight(22);
+    // A plain text in entry mode: the box takes any typing and pasting.
+    CompanyName->setFormatType(0);
+    CompanyName->setFormatStr(QString());
+    CompanyName->setMaxLength(0);
+    CompanyName->setStatus(1);
     DateTimePicker1 = new QDateEdit(this);
     DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy年MM月"));
     DateTimePicker1->setDateRange(QDate(1601, 1, 1), QDate(9999, 12, 31));

@@ -3,11 +3,16 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <algorithm>
+#include <clocale>
+#include <QTreeView>
+#include <QHeaderView>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QSpacerItem>
 #include <QInputDialog>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMainWindow>
 #include <QTranslator>
 #include <QMessageBox>
@@ -31,6 +36,16 @@ QWidget *ownerOf(QWidget *parent)
         if (w->isVisible() && qobject_cast<QMainWindow *>(w))
             return w;
     return nullptr;
+}
+
+// A file dialog large enough that its list shows each file's size, type and
+// date whole.
+void showColumnsWhole(QFileDialog &dlg)
+{
+    dlg.resize(std::max(dlg.width(), 760), std::max(dlg.height(), 480));
+    if (auto *list = dlg.findChild<QTreeView *>(QStringLiteral("treeView")))
+        for (int column = 1; column < list->header()->count(); ++column)
+            list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
 }
 
 // A short message makes a narrow box, whose title bar then cuts the title
@@ -107,28 +122,23 @@ public:
         if (!r.fileName.isEmpty())
             start = start.isEmpty() ? r.fileName : start + QLatin1Char('/') + r.fileName;
         QString result;
-        switch (call.kind) {
-        case Call::Kind::OpenFile:
-            result = QFileDialog::getOpenFileName(ownerOf(parent), r.title, start, toQtFilter(r.filter));
-            break;
-        case Call::Kind::OpenFiles:
-            result = QFileDialog::getOpenFileNames(ownerOf(parent), r.title, start, toQtFilter(r.filter))
-                         .join(kFileListSeparator);
-            break;
-        case Call::Kind::SaveFile: {
-            QFileDialog dlg(ownerOf(parent), r.title, start, toQtFilter(r.filter));
-            dlg.setAcceptMode(QFileDialog::AcceptSave);
-            if (!r.defaultExt.isEmpty())
-                dlg.setDefaultSuffix(r.defaultExt);
-            if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
-                result = dlg.selectedFiles().front();
-            break;
-        }
-        case Call::Kind::Folder:
+        if (call.kind == Call::Kind::Folder) {
             result = QFileDialog::getExistingDirectory(ownerOf(parent), r.title, r.directory);
-            break;
-        default:
-            break;
+        } else if (call.kind == Call::Kind::OpenFile || call.kind == Call::Kind::OpenFiles
+                   || call.kind == Call::Kind::SaveFile) {
+            QFileDialog dlg(ownerOf(parent), r.title, start, toQtFilter(r.filter));
+            if (call.kind == Call::Kind::SaveFile) {
+                dlg.setAcceptMode(QFileDialog::AcceptSave);
+                if (!r.defaultExt.isEmpty())
+                    dlg.setDefaultSuffix(r.defaultExt);
+            } else {
+                dlg.setFileMode(call.kind == Call::Kind::OpenFiles ? QFileDialog::ExistingFiles
+                                                                   : QFileDialog::ExistingFile);
+            }
+            showColumnsWhole(dlg);
+            if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
+                result = call.kind == Call::Kind::OpenFiles ? dlg.selectedFiles().join(kFileListSeparator)
+                                                            : dlg.selectedFiles().front();
         }
         if (result.isEmpty())
             return std::nullopt;
@@ -339,6 +349,37 @@ bool installQtTranslations()
     QCoreApplication::installTranslator(t);
     g_qtTranslator = t;
     return true;
+}
+
+namespace {
+QByteArray g_allBefore, g_timeBefore;
+}
+
+void prepareChineseLocale()
+{
+    // The C library's locale from the environment as it is: the one the
+    // application object sets later fails where zh_CN is not installed, and
+    // then leaves this one in place.
+    std::setlocale(LC_ALL, "");
+    g_allBefore = qgetenv("LC_ALL");
+    g_timeBefore = qgetenv("LC_TIME");
+    if (!g_allBefore.isEmpty()) { // it would hide LC_TIME
+        qputenv("LANG", g_allBefore);
+        qunsetenv("LC_ALL");
+    }
+    qputenv("LC_TIME", QByteArrayLiteral("zh_CN.UTF-8"));
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}
+
+void settleChineseLocale()
+{
+    (void)QLocale::system().dateTimeFormat(QLocale::ShortFormat); // read now, kept for the run
+    if (g_timeBefore.isEmpty())
+        qunsetenv("LC_TIME");
+    else
+        qputenv("LC_TIME", g_timeBefore);
+    if (!g_allBefore.isEmpty())
+        qputenv("LC_ALL", g_allBefore);
 }
 
 void removeQtTranslations()

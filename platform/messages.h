@@ -83,6 +83,15 @@ std::optional<QString> folderName(const QString &title, const QString &directory
 bool installQtTranslations();
 void removeQtTranslations();
 
+// The program's locale is Chinese whatever the environment's: the dates
+// Qt shows itself (file dialogs, calendars) read as in zh_CN, whether or
+// not the system has that locale; the C library keeps the environment's
+// character set. Qt reads the system's locale once: prepare before the
+// application object is made, settle right after (programs started later
+// get the environment as it was).
+void prepareChineseLocale();
+void settleChineseLocale();
+
 // "描述(*.KVB)|*.KVB|所有文件(*.*)|*.*" -> "描述(*.KVB);;所有文件(*.*)".
 QString toQtFilter(const QString &pipeFilter);
 

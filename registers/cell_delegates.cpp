@@ -5,7 +5,6 @@
 #include "platform/numtext.h"
 
 #include <QApplication>
-#include <QDateEdit>
 #include <QDoubleValidator>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -54,7 +53,10 @@ QString numberCellFormat(const CellSpec &spec)
     return format;
 }
 
-CellDelegate::CellDelegate(const CellSpec &spec, grid::GridView *view) : QStyledItemDelegate(view), spec_(spec), view_(view) {}
+CellDelegate::CellDelegate(const CellSpec &spec, grid::GridView *view)
+    : grid::CellEditingDelegate(view), spec_(spec), view_(view)
+{
+}
 
 void CellDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
 {
@@ -90,6 +92,9 @@ QWidget *TextCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
     if (spec_.kind == CellKind::MultiLineText) {
         auto *e = new QPlainTextEdit(parent);
         e->setFrameShape(QFrame::NoFrame);
+        // As tall as its row: the text wraps, no scroll bar takes its room.
+        e->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         return e;
     }
     auto *e = new QLineEdit(parent);
@@ -101,10 +106,13 @@ QWidget *TextCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewI
 void TextCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
-    if (auto *e = qobject_cast<QPlainTextEdit *>(editor))
+    if (auto *e = qobject_cast<QPlainTextEdit *>(editor)) {
         e->setPlainText(text);
-    else if (auto *l = qobject_cast<QLineEdit *>(editor))
+        e->selectAll();
+    } else if (auto *l = qobject_cast<QLineEdit *>(editor)) {
         l->setText(text);
+        l->selectAll();
+    }
 }
 
 void TextCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
@@ -142,30 +150,27 @@ QWidget *NumberCellDelegate::createEditor(QWidget *parent, const QStyleOptionVie
 QString DateCellDelegate::displayText(const QVariant &value, const QLocale &) const
 {
     const std::optional<QDate> d = dates::parseDate(value.toString());
-    return d ? d->toString(QStringLiteral("yyyy-MM-dd")) : value.toString();
+    return d ? grid::dateCellText(*d) : value.toString();
 }
 
 QWidget *DateCellDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    auto *e = new QDateEdit(parent);
-    e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    e->setCalendarPopup(false);
-    e->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
-    e->setFrame(false);
-    return e;
+    return new grid::DateCellEditor(parent);
 }
 
 void DateCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
-    auto *e = qobject_cast<QDateEdit *>(editor);
-    const std::optional<QDate> d = dates::parseDate(index.data(Qt::EditRole).toString());
-    e->setDate(d.value_or(dates::today()));
+    if (auto *e = qobject_cast<grid::DateCellEditor *>(editor))
+        e->setDate(dates::parseDate(index.data(Qt::EditRole).toString()));
 }
 
 void DateCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    auto *e = qobject_cast<QDateEdit *>(editor);
-    model->setData(index, e->date().toString(QStringLiteral("yyyy-MM-dd")));
+    auto *e = qobject_cast<grid::DateCellEditor *>(editor);
+    if (!e || !e->acceptable())
+        return; // refused with its reason where the edit ended; the cell keeps its date
+    const std::optional<QDate> d = e->date();
+    model->setData(index, d ? QVariant(grid::dateCellText(*d)) : QVariant());
 }
 
 // ---- check boxes ------------------------------------------------------------

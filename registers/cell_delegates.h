@@ -1,20 +1,22 @@
 #pragma once
+#include "platform/grid/cell_editing.h"
 #include "platform/grid/grid_snapshot.h"
 #include "platform/grid/grid_view.h"
 #include "registers/cell_types.h"
 
 #include <QCache>
 #include <QImage>
-#include <QStyledItemDelegate>
 
 // One delegate per cell kind of the register grid: text (one line or
 // wrapped), numbers with fixed decimals and thousands separators, dates,
 // check boxes and pictures. Each paints the grid's hover row and aligns
-// its cells as its spec says, vertically centred; the printed report and
-// the export lay the column out the same way (grid::ColumnPresentation).
+// its cells as its spec says, vertically centred; their editors take the
+// keys of every grid's cell editors (grid::CellEditingDelegate), and the
+// printed report and the export lay the column out the same way
+// (grid::ColumnPresentation).
 namespace tw::registers {
 
-class CellDelegate : public QStyledItemDelegate, public grid::ColumnPresentation {
+class CellDelegate : public grid::CellEditingDelegate, public grid::ColumnPresentation {
     Q_OBJECT
 public:
     CellDelegate(const CellSpec &spec, grid::GridView *view);

@@ -10,7 +10,9 @@
 #include "datatables/filter_spec.h"
 #include "datatables/import_wizard.h"
 #include "fillin/fillincommands.h"
+#include "platform/grid/frozen_columns.h"
 #include "platform/grid/grid_report.h"
+#include "platform/layout_fit.h"
 #include "platform/messages.h"
 #include "registers/cell_delegates.h"
 #include "registers/cell_types.h"
@@ -20,6 +22,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -82,20 +85,33 @@ void RegisterCommands::BuildRegisterCommandBars()
             button->setFixedSize(kToolButtonWidth, kToolButtonHeight);
         toolActions_[item.id] = a;
     }
+    // The separators of the mode's shown items only, none doubled.
+    fit::tidySeparators(toolBar_);
+    for (const auto &[id, menu] : menus_)
+        fit::tidySeparators(menu);
     form_.installEventFilter(this);
     placeBars();
     menuBar_->show();
     toolBar_->show();
 
-    QHeaderView *header = form_.view()->horizontalHeader();
-    connect(header, &QHeaderView::sectionClicked, this, [this](int) {
-        dataRowCurrent_ = false;
-        RefreshStatusView();
-    });
-    connect(form_.view(), &QAbstractItemView::clicked, this, [this](const QModelIndex &i) {
+    // The status commands follow the grid's current row: every move of it
+    // (a click, the arrow and page keys, in the frozen columns too, which
+    // share the grid's selection), and every click on a cell; a click on a
+    // column header leaves no data row current.
+    auto followRow = [this](const QModelIndex &i) {
         dataRowCurrent_ = i.isValid();
         RefreshStatusView();
-    });
+    };
+    auto headerClicked = [this](int) {
+        dataRowCurrent_ = false;
+        RefreshStatusView();
+    };
+    connect(form_.view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [followRow](const QModelIndex &current, const QModelIndex &) { followRow(current); });
+    for (QTableView *view : {static_cast<QTableView *>(form_.view()), form_.frozen()->view()}) {
+        connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, headerClicked);
+        connect(view, &QAbstractItemView::clicked, this, followRow);
+    }
 }
 
 int RegisterCommands::barsHeight() const

@@ -1,6 +1,7 @@
 #include "registers/summary_dialog.h"
 #include "core/form_icon.h"
 #include "core/modal.h"
+#include "platform/layout_fit.h"
 #include "platform/messages.h"
 #include "registers/cell_delegates.h"
 #include "registers/dialog_grid.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDataStream>
 #include <QPushButton>
+#include <algorithm>
 
 namespace tw::registers {
 
@@ -33,17 +35,23 @@ FrmSummaryDialog::FrmSummaryDialog(const SummarySource &source, QWidget *parent)
     for (int c = 0; c < 4; ++c)
         VSFlexGrid1->setColumnWidth(c, widths[c] / 15);
     styleDialogGrid(VSFlexGrid1);
-    VSFlexGrid1->setGeometry(8, 8, 3700 / 15, 4000 / 15);
+    // The grid as wide as its columns with their titles whole, so that no
+    // scroll bar runs under them; the buttons to its right.
+    fit::fitHeaderSections(VSFlexGrid1->horizontalHeader());
+    const int gridWidth = std::max(3700 / 15, fit::widthForColumns(VSFlexGrid1));
+    VSFlexGrid1->setGeometry(8, 8, gridWidth, 4000 / 15);
+    const int buttonsLeft = 8 + gridWidth + 8;
+    resize(buttonsLeft + 72 + 12, 4400 / 15);
     auto button = [this](const char *name, const QString &text, int x, int y, int w) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(x, y, w, 24);
         return b;
     };
-    BtnOK = button("BtnOK", QStringLiteral("确  定"), 3800 / 15 + 8, 8, 72);
-    BtnCancel = button("BtnCancel", QStringLiteral("取  消"), 3800 / 15 + 8, 40, 72);
-    BtnUp = button("BtnUp", QStringLiteral("↑"), 3800 / 15 + 8, 200, 24);
-    BtnDown = button("BtnDown", QStringLiteral("↓"), 3800 / 15 + 8, 228, 24);
+    BtnOK = button("BtnOK", QStringLiteral("确  定"), buttonsLeft, 8, 72);
+    BtnCancel = button("BtnCancel", QStringLiteral("取  消"), buttonsLeft, 40, 72);
+    BtnUp = button("BtnUp", QStringLiteral("↑"), buttonsLeft, 200, 24);
+    BtnDown = button("BtnDown", QStringLiteral("↓"), buttonsLeft, 228, 24);
     connect(BtnOK, &QPushButton::clicked, this, &FrmSummaryDialog::BtnOK_Click);
     connect(BtnCancel, &QPushButton::clicked, this, &FrmSummaryDialog::BtnCancel_Click);
     connect(BtnUp, &QPushButton::clicked, this, &FrmSummaryDialog::BtnUp_Click);

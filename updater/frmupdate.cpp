@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
+#include <algorithm>
 #include <QLinearGradient>
 #include <QListWidget>
 #include <QPainter>
@@ -195,6 +196,10 @@ void FrmUpdate::buildDesign()
     ProgressBar1->setTextVisible(false);
 
     Lbl_Pro = label(QStringLiteral("0%"), 8040, 4350, 180, 180);
+    // Room for "100%" at the font in use, inside the window: the bar gives way.
+    const int proWidth = Lbl_Pro->fontMetrics().horizontalAdvance(QStringLiteral("100%")) + 2;
+    Lbl_Pro->setGeometry(std::min(Lbl_Pro->x(), width() - 8 - proWidth), Lbl_Pro->y(), proWidth, Lbl_Pro->height());
+    ProgressBar1->resize(std::min(ProgressBar1->width(), Lbl_Pro->x() - 6 - ProgressBar1->x()), ProgressBar1->height());
     setTextColour(Lbl_Pro, QColor(0, 0, 255));
     Lbl_Detail = new QLabel(this);
     place(Lbl_Detail, 2760, 4660, 5130, 300);

@@ -6,9 +6,39 @@
 
 namespace tw::grid {
 
+namespace {
+
+// The overlay edits the frozen cells of the grid's edited row: Tab goes on
+// along the row as in the grid, into the scrolling columns too.
+class FrozenView : public QTableView {
+public:
+    explicit FrozenView(GridView *grid) : QTableView(grid), grid_(grid) {}
+
+protected:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        if (!editor || editor->parentWidget() != viewport())
+            return; // an editor of the grid: the grid closes it
+        const QModelIndex from = currentIndex();
+        const bool onward =
+            hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+        QTableView::closeEditor(editor, onward ? QAbstractItemDelegate::NoHint : hint);
+        if (onward && grid_)
+            grid_->continueEdit(from, hint);
+    }
+
+private:
+    QPointer<GridView> grid_;
+};
+
+} // namespace
+
 FrozenColumns::FrozenColumns(GridView *grid) : QObject(grid), grid_(grid)
 {
-    overlay_ = new QTableView(grid);
+    overlay_ = new FrozenView(grid);
+    grid->setColumnEditingView([overlay = QPointer<QTableView>(overlay_)](int column) -> QAbstractItemView * {
+        return overlay && overlay->isVisible() && !overlay->isColumnHidden(column) ? overlay.data() : nullptr;
+    });
     overlay_->setObjectName(QStringLiteral("frozenColumns"));
     overlay_->setFocusPolicy(Qt::NoFocus);
     overlay_->verticalHeader()->hide();

@@ -1,4 +1,5 @@
 #include "platform/grid/grid_view.h"
+#include "platform/grid/cell_editing.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -12,11 +13,11 @@ namespace tw::grid {
 
 namespace {
 
-// Plain text cells, edited as multi-line text; the hover row is painted
-// with its highlight behind the text.
-class GridDelegate : public QStyledItemDelegate {
+// Plain text cells, edited as every grid's cells are; the hover row is
+// painted with its highlight behind the text.
+class GridDelegate : public CellEditingDelegate {
 public:
-    explicit GridDelegate(GridView *view) : QStyledItemDelegate(view), view_(view) {}
+    explicit GridDelegate(GridView *view) : CellEditingDelegate(view), view_(view) {}
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         if (index.row() == view_->hoverRow() && view_->mode() == GridView::Mode::Selection)
@@ -197,6 +198,57 @@ void GridView::mouseDoubleClickEvent(QMouseEvent *event)
     }
     if (row >= 0)
         emit rowActivated(row);
+}
+
+QModelIndex GridView::nextEditCell(const QModelIndex &from, bool forward) const
+{
+    if (!from.isValid() || !model())
+        return {};
+    const QHeaderView *h = horizontalHeader();
+    const int step = forward ? 1 : -1;
+    for (int visual = h->visualIndex(from.column()) + step; visual >= 0 && visual < h->count(); visual += step) {
+        const int logical = h->logicalIndex(visual);
+        if (isColumnHidden(logical))
+            continue;
+        const QModelIndex i = model()->index(from.row(), logical);
+        if (i.flags() & Qt::ItemIsEditable)
+            return i;
+    }
+    return {};
+}
+
+void GridView::continueEdit(const QModelIndex &from, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (mode_ != Mode::RowEdit
+        || (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem))
+        return;
+    const QModelIndex next = nextEditCell(from, hint == QAbstractItemDelegate::EditNextItem);
+    if (!next.isValid())
+        return; // the row's end: the edit ends where it is
+    setCurrentIndex(next);
+    QAbstractItemView *view = editingView_ ? editingView_(next.column()) : nullptr;
+    (view ? view : this)->edit(next);
+}
+
+QModelIndex GridView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    // In row-edit mode Tab and Shift+Tab go along the edited row.
+    if (mode_ == Mode::RowEdit && (action == MoveNext || action == MovePrevious)) {
+        const QModelIndex next = nextEditCell(currentIndex(), action == MoveNext);
+        return next.isValid() ? next : currentIndex();
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
+void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (!editor || editor->parentWidget() != viewport())
+        return; // an editor of the frozen columns: theirs to close
+    const QModelIndex from = currentIndex();
+    const bool onward = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, onward ? QAbstractItemDelegate::NoHint : hint);
+    if (onward)
+        continueEdit(from, hint);
 }
 
 void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)

@@ -3,6 +3,7 @@
 #include "platform/grid/grid_proxy.h"
 
 #include <QTableView>
+#include <functional>
 
 // The view of every grid window over a GridProxy: hidden columns, widths
 // in twips (15 to the pixel), one fixed row height for all rows (never
@@ -37,6 +38,20 @@ public:
     // An open cell editor gives its text to the model (before a save).
     void commitEditor();
 
+    // Tab in row-edit mode: the next (forward) or previous editable shown
+    // cell of the edited row, in display order; invalid at the row's end.
+    QModelIndex nextEditCell(const QModelIndex &from, bool forward) const;
+    // After an editor of the row (in the grid or in its frozen columns)
+    // closed on Tab or Shift+Tab: the next cell becomes current and is
+    // edited by the view that shows it.
+    void continueEdit(const QModelIndex &from, QAbstractItemDelegate::EndEditHint hint);
+    // The view that edits a column when it is not the grid itself (the
+    // overlay of the frozen columns edits theirs).
+    void setColumnEditingView(std::function<QAbstractItemView *(int column)> viewFor)
+    {
+        editingView_ = std::move(viewFor);
+    }
+
     // Header clicks toggle the column marks of the model.
     void setColumnMarksEnabled(bool on) { marksEnabled_ = on; }
 
@@ -64,6 +79,8 @@ protected:
     void leaveEvent(QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     void setHover(int row);
@@ -74,6 +91,7 @@ private:
     double rowTwips_ = 0;
     bool marksEnabled_ = true;
     bool settingWidth_ = false;
+    std::function<QAbstractItemView *(int column)> editingView_;
 };
 
 } // namespace tw::grid

@@ -266,6 +266,11 @@ bool PrintSurface::pageSetupDialog(QWidget *parent)
     setup.orientation = orientation_;
     setup.margins = margins_;
     PrinterCatalog &cat = printers();
+    if (cat.printerNames().isEmpty()) {
+        // The dialog sets up a printer's page: there must be one.
+        ui::warn(kMsgNoPrinterInstalled, parent);
+        return false;
+    }
     if (!cat.pageSetupDialog(setup, parent))
         return false;
     if (cat.hasPrinter(setup.printer))

@@ -21,6 +21,8 @@ namespace tw::print {
 
 class PreviewWidget;
 
+inline const QString kMsgNoPrinterInstalled = QStringLiteral("系统中没有安装打印机，不能进行页面设置！");
+
 // Alignment codes of text boxes and table cells.
 namespace Align {
 inline constexpr int LeftTop = 0, CenterTop = 1, RightTop = 2;
@@ -86,7 +88,8 @@ public:
     int fromPage() const { return fromPage_; }
     int toPage() const { return toPage_; }
     // The page-setup dialog; when confirmed its printer, paper, orientation
-    // and margins are left on the surface.
+    // and margins are left on the surface. With no printer installed it
+    // says so (kMsgNoPrinterInstalled) and returns false.
     bool pageSetupDialog(QWidget *parent = nullptr);
     // Writes the pages into a PDF file with the origin at the sheet's corner.
     bool writePdf(const QString &path, int fromPage = 0, int toPage = 0) const;

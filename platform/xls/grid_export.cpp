@@ -37,4 +37,14 @@ bool exportGridToXls(const grid::GridSnapshot &grid, const QString &path, QStrin
     return writeWorkbook(path, sheetFromGrid(grid), error);
 }
 
+ui::FileRequest exportFileRequest(const QString &proposedName)
+{
+    ui::FileRequest request;
+    request.title = QStringLiteral("保存");
+    request.filter = QStringLiteral("Excel 97-2003 文件(*.xls)|*.xls");
+    request.defaultExt = QStringLiteral("xls");
+    request.fileName = proposedName;
+    return request;
+}
+
 } // namespace tw::xls

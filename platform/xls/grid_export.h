@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/grid/grid_snapshot.h"
+#include "platform/messages.h"
 #include "platform/xls/workbook.h"
 
 // A grid saved as a workbook: row 1 the column titles, then the rows as
@@ -16,5 +17,9 @@ SheetData sheetFromGrid(const grid::GridSnapshot &grid);
 // over 256 columns); empty when it can.
 QString exportRefusal(const grid::GridSnapshot &grid);
 bool exportGridToXls(const grid::GridSnapshot &grid, const QString &path, QString *error = nullptr);
+
+// The save dialog of every grid export: title "保存", the workbook file
+// type, the proposed name; ".xls" goes after a name typed without one.
+ui::FileRequest exportFileRequest(const QString &proposedName);
 
 } // namespace tw::xls

@@ -231,6 +231,25 @@ TEST_F(LoginWindowFixture, BrowsingStoresBareNamesBesideTheProgramAndFullPathsEl
     EXPECT_EQ(responder.script.calls().size(), calls);
 }
 
+// A long account-set path: the box reaches the window's right margin and
+// its tooltip gives the path whole.
+TEST_F(LoginWindowFixture, ALongAccountSetPathCanBeReadWhole)
+{
+    const QString deep = programDir + QStringLiteral("/财务部门/二〇二六年度账套资料");
+    QDir().mkpath(deep);
+    const QString path = deep + QStringLiteral("/北京示例贸易有限公司.KVB");
+    QFile::copy(programDir + QStringLiteral("/演示.KVB"), path);
+    writeLoginIni(path);
+    FrmLogin login;
+    hook(login);
+    ASSERT_TRUE(login.Load());
+    EXPECT_EQ(login.AccName->text(), path);
+    EXPECT_EQ(login.AccName->toolTip(), path);
+    EXPECT_GE(login.AccName->width(), 300);
+    EXPECT_LE(login.AccName->geometry().right(), login.width() - 24);
+    EXPECT_EQ(login.BtnCancel->geometry().right(), login.AccName->geometry().right());
+}
+
 TEST_F(LoginWindowFixture, SecondInstanceAndWeekdayQuestion)
 {
     otherRunning = true;

@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QTableView>
 #include <QDateEdit>
 #include <QCheckBox>
 #include <QTimer>
@@ -66,5 +68,13 @@ TEST_F(CashierFixture, ReconciliationWindowThroughTheRegistry)
     w->RunReconCommand(QStringLiteral("全消"));
     EXPECT_EQ(responder.script.lastText(), QStringLiteral("确定取消当前所有已勾对的记录？"));
     EXPECT_EQ(db::toInt(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"出纳凭证\" WHERE \"勾对\" IS NOT NULL"))), 2);
+
+    // Each frame's caption shows above its grid, whole.
+    w->resize(1000, 700);
+    w->show();
+    QApplication::processEvents();
+    EXPECT_GE(w->fpSpread1->y(), w->GroupBox1->contentsRect().top());
+    EXPECT_GE(w->fpSpread2->y(), w->GroupBox2->contentsRect().top());
+    EXPECT_LE(w->fpSpread1->geometry().bottom(), w->GroupBox1->height());
     delete w;
 }

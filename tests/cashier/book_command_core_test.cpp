@@ -1,5 +1,6 @@
 #include "cashier/book_command_core.h"
 #include "cashier/cashier_windows.h"
+#include "cashier/period_closing.h"
 #include "cashier_fixture.h"
 #include "core/windows.h"
 #include "platform/messages.h"
@@ -149,7 +150,7 @@ TEST_F(BookCommands, MarksOnJournalRowsSkipOpeningAndTotalRows)
 TEST_F(BookCommands, AuditedRowsRefuseChangeAndDeleteUntilUnaudited)
 {
     account(accountClass::Cash, QStringLiteral("1001"), 0, 0, QDate(2013, 1, 1));
-    const qint64 a = row(kind::CashJournal, QStringLiteral("1001"), QDate(2013, 2, 3), 50, 0);
+    const qint64 a = row(kind::CashJournal, QStringLiteral("1001"), QDate(2013, 5, 3), 50, 0); // the open period
     show(kind::CashJournal);
     host.row = rowOfId(a);
     run("审核");
@@ -182,7 +183,7 @@ TEST_F(BookCommands, AuditedRowsRefuseChangeAndDeleteUntilUnaudited)
 TEST_F(BookCommands, StatementLinesKeepTheirMarksApartFromTheTicks)
 {
     account(accountClass::Bank, QStringLiteral("1002"), 0, 0, QDate(2013, 1, 1));
-    const qint64 s = row(kind::Statement, QStringLiteral("1002"), QDate(2013, 2, 3), 50, 0);
+    const qint64 s = row(kind::Statement, QStringLiteral("1002"), QDate(2013, 5, 3), 50, 0); // the open period
     c.exec(QStringLiteral("UPDATE \"出纳凭证\" SET \"勾对\" = ? WHERE \"ID\" = ?"), {Mark, s});
     show(kind::Statement, QStringLiteral("1002"));
     host.row = rowOfId(s);
@@ -340,4 +341,44 @@ TEST_F(BookCommands, FilterColumnsPrintAndExportReachTheirDialogs)
     run("退出");
     EXPECT_EQ(host.tools, (QStringList{QStringLiteral("pageSetup"), QStringLiteral("print"),
                                        QStringLiteral("preview"), QStringLiteral("export"), QStringLiteral("close")}));
+}
+
+// After closing, the rows of the closed months can be neither changed nor
+// deleted; 反结账 opens the month again. An account's opening items belong
+// to no month and stay open.
+TEST_F(BookCommands, ClosedPeriodsRefuseChangeAndDeleteUntilReopened)
+{
+    // 启用期间 2013年01月, 当前期间 2013年05月: January to April are closed.
+    account(accountClass::Bank, QStringLiteral("1002"), 0, 0, QDate(2013, 3, 1), false);
+    const qint64 april = row(kind::BankJournal, QStringLiteral("1002"), QDate(2013, 4, 30), 10, 0);
+    const qint64 may = row(kind::BankJournal, QStringLiteral("1002"), QDate(2013, 5, 1), 10, 0);
+    const qint64 opening = row(kind::Statement, QStringLiteral("1002"), QDate(2013, 2, 27), 0, 5);
+    show(kind::BankJournal, QStringLiteral("1002"));
+
+    host.row = rowOfId(april);
+    run("修改");
+    run("删除");
+    EXPECT_EQ(responder.script.texts(), (QStringList{kMsgClosedChange, kMsgClosedDelete}));
+    EXPECT_TRUE(host.entries.empty());
+    EXPECT_EQ(stored(april, "日期").left(10), QStringLiteral("2013-04-30"));
+
+    host.row = rowOfId(may);
+    run("修改");
+    ASSERT_EQ(host.entries.size(), 1u);
+    EXPECT_EQ(host.entries.back().first, QString::number(may));
+
+    show(QStringLiteral("企业期初未达账"), QStringLiteral("1002"));
+    host.row = rowOfId(opening);
+    run("修改");
+    EXPECT_EQ(host.entries.back().first, QString::number(opening));
+
+    // Reverse closing back to April opens its rows again.
+    EXPECT_TRUE(closeCashierPeriod(c, true, {}).done);
+    show(kind::BankJournal, QStringLiteral("1002"));
+    host.row = rowOfId(april);
+    responder.script.clear();
+    responder.script.answer(ui::Answer::OK);
+    run("删除");
+    EXPECT_EQ(responder.script.texts(), QStringList{QStringLiteral("确定删除该记录吗？")});
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"出纳凭证\" WHERE \"ID\" = ?"), {april}).toInt(), 0);
 }

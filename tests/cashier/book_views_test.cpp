@@ -1,4 +1,6 @@
 #include "cashier/book_views.h"
+#include "cashier/fund_reports.h"
+#include "cashier/recon_core.h"
 #include "cashier_fixture.h"
 
 using namespace tw::cashier;
@@ -112,6 +114,83 @@ TEST_F(CashierFixture, StatementKeepsTheBanksSideAndBankKindsStartAtTheFirstPeri
                      range(QStringLiteral("1002"), QDate(2013, 5, 1), QDate(2013, 5, 31)));
     EXPECT_EQ(lines(v), QStringList{"年初余额|2013-05-01|||借|5000"});
     EXPECT_EQ(v.columns.at(v.redColumn), QStringLiteral("审核"));
+}
+
+// A bank account taken into the books in December of an account set that
+// starts in January: its items dated before its own start are opening items,
+// already in its opening balances. They count once: in the adjustment by
+// the unreconciled items, never as movements of its journals, reports or
+// year-to-date lines.
+TEST_F(CashierFixture, OpeningItemsBeforeTheAccountsOwnStartCountOnce)
+{
+    c.exec(QStringLiteral("UPDATE \"账套设置\" SET \"启用期间\" = '2026年01月', \"当前期间\" = '2026年12月'"));
+    const QString acc = QStringLiteral("1002"), journal = QStringLiteral("银行日记账"),
+                  statement = QStringLiteral("银行对账单");
+    account(QStringLiteral("银行存款"), acc, 10000, 10700, QDate(2026, 12, 1));
+    row(statement, acc, QDate(2026, 11, 30), 0, 500, QStringLiteral("银行已收"));
+    row(journal, acc, QDate(2026, 11, 30), 0, 200, QStringLiteral("企业已付"));
+    const QList<qint64> pairs = {
+        row(journal, acc, QDate(2026, 12, 5), 1234.56, 0, QStringLiteral("收款")),
+        row(statement, acc, QDate(2026, 12, 6), 0, 1234.56, QStringLiteral("收款")),
+        row(journal, acc, QDate(2026, 12, 10), 0, 300.25, QStringLiteral("付款")),
+        row(statement, acc, QDate(2026, 12, 11), 300.25, 0, QStringLiteral("付款")),
+        row(journal, acc, QDate(2026, 12, 10), 0, 0.65, QStringLiteral("手续费")),
+        row(statement, acc, QDate(2026, 12, 11), 0.65, 0, QStringLiteral("手续费"))};
+    row(statement, acc, QDate(2026, 12, 21), 0, 50, QStringLiteral("利息"));
+    for (qint64 id : pairs) // the three pairs of the automatic reconciliation
+        c.exec(QStringLiteral("UPDATE \"出纳凭证\" SET \"勾对\" = '√' WHERE \"ID\" = ?"), {id});
+
+    // The opening figures: 10,000 + 500 and 10,700 - 200 agree.
+    const BookView initial = buildInitialData(c, QStringLiteral("银行存款"));
+    EXPECT_DOUBLE_EQ(initial.value(0, QStringLiteral("日记账调整后余额")).toDouble(), 10500);
+    EXPECT_DOUBLE_EQ(initial.value(0, QStringLiteral("对账单调整后余额")).toDouble(), 10500);
+
+    const BookMembers december = range(acc, QDate(2026, 12, 1), QDate(2026, 12, 31), false);
+    EXPECT_EQ(lines(buildJournal(c, journal, december)), (QStringList{
+        "年初余额|2026-12-01|||借|10000",
+        "本日合计|2026-12-05|1,234.56||借|11,234.56",
+        "本日合计|2026-12-10||300.90|借|10,933.66",
+        "本期合计|2026-12-31|1,234.56|300.90|借|10,933.66",
+        "本年累计|2026-12-31|1,234.56|300.90|借|10,933.66"}));
+    EXPECT_EQ(lines(buildJournal(c, statement, range(acc, QDate(2026, 12, 1), QDate(2026, 12, 31), false, false)))
+                  .mid(1),
+              (QStringList{"本期合计|2026-12-31|300.90|1,284.56|贷|11,683.66",
+                           "本年累计|2026-12-31|300.90|1,284.56|贷|11,683.66"}));
+    // A journal begun before the account's start lists no opening item.
+    EXPECT_EQ(lines(buildJournal(c, journal, range(acc, QDate(2026, 11, 1), QDate(2026, 11, 30)))),
+              QStringList{"年初余额|2026-11-01|||借|10000"});
+
+    // The adjustment statement: 10,933.66 + 550 and 11,683.66 - 200 agree.
+    BookMembers asOf;
+    asOf.myAcc = acc;
+    asOf.beginDate = QStringLiteral("2026-12-31");
+    asOf.c1 = QStringLiteral("FALSE");
+    const BookView adjust = buildAdjustmentStatement(c, asOf);
+    QStringList figures;
+    for (const QVariantList &r : adjust.rows)
+        figures << r.at(1).toString() + QLatin1Char('|') + QString::number(r.at(5).toDouble(), 'f', 2)
+                       + QLatin1Char('|') + r.at(6).toString() + QLatin1Char('|')
+                       + QString::number(r.at(11).toDouble(), 'f', 2);
+    EXPECT_EQ(figures, (QStringList{"银行日记账余额|10933.66|银行对账单余额|11683.66",
+                                    "加：银行已收企业未收|550.00|加：企业已收银行未收|0.00",
+                                    "减：银行已付企业未付|0.00|减：企业已付银行未付|200.00",
+                                    "日记账调整后余额|11483.66|对账单调整后余额|11483.66"}));
+
+    // The fund reports start from the same opening balance.
+    BookMembers month;
+    month.myAcc = month.myAcc2 = acc;
+    month.beginDate = QStringLiteral("2026-12-01");
+    month.endDate = QStringLiteral("2026-12-31");
+    const BookView monthly = buildMonthlyReport(c, month);
+    ASSERT_EQ(monthly.rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(monthly.value(0, QStringLiteral("期初余额")).toDouble(), 10000);
+    EXPECT_DOUBLE_EQ(monthly.value(0, QStringLiteral("本期贷方")).toDouble(), 300.90);
+    EXPECT_DOUBLE_EQ(monthly.value(0, QStringLiteral("期末余额")).toDouble(), 10933.66);
+    BookMembers day;
+    day.beginDate = QStringLiteral("2026-12-01");
+    const BookView daily = buildDailyReport(c, QStringLiteral("银行存款日报表"), day);
+    ASSERT_EQ(daily.rows.size(), 1u);
+    EXPECT_DOUBLE_EQ(daily.value(0, QStringLiteral("上日余额")).toDouble(), 10000);
 }
 
 TEST_F(CashierFixture, JournalOrderWithinADay)

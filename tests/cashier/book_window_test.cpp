@@ -9,7 +9,11 @@
 #include "platform/messages.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTableView>
@@ -203,4 +207,74 @@ TEST_F(BookWindowFixture, ReportViewHasItsSpansAndOnlyTheReportCommands)
     EXPECT_TRUE(book->isItemShown(int(BarPlace::Toolbar), QStringLiteral("过滤")));
     EXPECT_FALSE(book->isItemShown(int(BarPlace::Toolbar), QStringLiteral("修改")));
     EXPECT_EQ(book->summaryColumn(), -1);
+}
+
+// Amounts read "#,##0.00" and dates yyyy-MM-dd in every cashier grid,
+// whichever view built the cell.
+TEST_F(BookWindowFixture, AmountsAndDatesShowInOneFormatInEveryView)
+{
+    account(QStringLiteral("银行存款"), QStringLiteral("1002"), 1234.5, 10000, QDate(2013, 3, 1), false);
+    row(QStringLiteral("银行对账单"), QStringLiteral("1002"), QDate(2013, 2, 20), 0, 550);
+    auto shown = [&](FrmBookView *book, int row, const QString &column) {
+        return book->model()->index(row, book->model()->view().column(column)).data().toString();
+    };
+    session.setLoadCaption(QStringLiteral("出纳初始数据"));
+    session.open({kBookViewName, QStringLiteral("出纳初始数据"), nullptr, false, {}});
+    FrmBookView *book = sharedBookView(session, false);
+    ASSERT_TRUE(book);
+    book->setAccountClass(QStringLiteral("银行存款"));
+    book->RunBookCommand(QStringLiteral("类别"));
+    ASSERT_EQ(book->model()->rowCount(), 1);
+    struct Cell { const char *column, *text; };
+    for (const Cell &k : {Cell{"日记账启用期初余额", "1,234.50"}, Cell{"对账单启用期初余额", "10,000.00"},
+                          Cell{"银收企未收", "550.00"}, Cell{"银付企未付", ""}, Cell{"日记账调整后余额", "1,784.50"},
+                          Cell{"启用日期", "2013-03-01"}})
+        EXPECT_EQ(shown(book, 0, QString::fromUtf8(k.column)), QString::fromUtf8(k.text)) << k.column;
+
+    session.setLoadCaption(QStringLiteral("银行存款余额调节表"));
+    session.open({kBookViewName, QStringLiteral("银行存款余额调节表"), nullptr, false,
+                  {{kMyAcc, QStringLiteral("1002")}, {kBeginDate, QStringLiteral("2013-05-31")},
+                   {kC1, QStringLiteral("TRUE")}}});
+    ASSERT_EQ(book->model()->rowCount(), 5);
+    QStringList left;
+    for (int r = 0; r < 5; ++r)
+        left << shown(book, r, QStringLiteral("企业金额"));
+    EXPECT_EQ(left, (QStringList{"1,234.50", "550.00", "550.00", "0.00", "1,784.50"}));
+    EXPECT_EQ(shown(book, 1, QStringLiteral("企业日期")), QStringLiteral("2013-02-20"));
+}
+
+// The views hide items of their own: the tool bar and the menus keep one
+// separator between shown groups, and the class box shows "银行存款" whole.
+TEST_F(BookWindowFixture, BarsKeepSeparatorsBetweenShownItemsAndTheClassBoxShowsItsText)
+{
+    account(QStringLiteral("银行存款"), QStringLiteral("1002"), 10, 0, QDate(2013, 1, 1));
+    auto bad = [](QWidget *bar) {
+        QString shown;
+        for (QAction *a : bar->actions())
+            if (a->isVisible())
+                shown += a->isSeparator() ? QLatin1Char('|') : QLatin1Char('x');
+        return shown.contains(QStringLiteral("||")) || shown.startsWith(QLatin1Char('|'))
+            || shown.endsWith(QLatin1Char('|'));
+    };
+    struct View { const char *caption; const char *cls; };
+    for (const View &k : {View{"出纳初始数据", "现金"}, View{"出纳初始数据", "银行存款"}, View{"现金日报表", ""},
+                          View{"资金月报表", ""}, View{"银行存款余额调节表", ""}}) {
+        const QString caption = QString::fromUtf8(k.caption);
+        session.setLoadCaption(caption);
+        session.open({kBookViewName, caption, nullptr, false,
+                      {{kMyAcc, QStringLiteral("1002")}, {kBeginDate, QStringLiteral("2013-05-10")},
+                       {kEndDate, QStringLiteral("2013-05-31")}}});
+        FrmBookView *book = sharedBookView(session, false);
+        ASSERT_TRUE(book);
+        if (*k.cls) {
+            book->setAccountClass(QString::fromUtf8(k.cls));
+            book->RunBookCommand(QStringLiteral("类别"));
+        }
+        EXPECT_FALSE(bad(book->toolBar())) << k.caption << k.cls;
+        for (QMenu *menu : book->menuBar()->findChildren<QMenu *>())
+            EXPECT_FALSE(bad(menu)) << k.caption << k.cls << menu->title().toStdString();
+    }
+    auto *box = sharedBookView(session, false)->findChild<QComboBox *>(QStringLiteral("类别"));
+    ASSERT_TRUE(box);
+    EXPECT_GE(box->width(), box->sizeHint().width());
 }

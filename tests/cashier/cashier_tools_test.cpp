@@ -174,7 +174,7 @@ TEST_F(CashierTools, EntryGridPreviewsAndExportsItsShownColumns)
     EXPECT_EQ(sheet.lastRow, 4);
     EXPECT_EQ(sheet.text(1, 1), QStringLiteral("序号"));
     EXPECT_EQ(sheet.text(1, 2), QStringLiteral("日期"));
-    EXPECT_EQ(sheet.text(2, 2), QStringLiteral("2013-2-28"));
+    EXPECT_EQ(sheet.text(2, 2), QStringLiteral("2013-02-28"));
     QStringList titles;
     for (int col = 1; col <= sheet.lastColumn; ++col)
         titles << sheet.text(1, col);

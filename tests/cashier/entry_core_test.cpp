@@ -92,3 +92,40 @@ TEST_F(CashierFixture, EntryDefaultsRowChecksAndAnAllOrNothingSave)
     EXPECT_EQ(opening.value(0, QStringLiteral("日期")).toDate(), QDate(2012, 12, 31));
     EXPECT_EQ(opening.text(0, QStringLiteral("所属窗体")), QStringLiteral("银行对账单"));
 }
+
+// Dates in a closed month are refused where they are typed and where an
+// import put them; the opening items before the account's start are not.
+TEST_F(CashierFixture, ClosedPeriodsRefuseDatesTypedOrImported)
+{
+    const PeriodLock lock = readPeriodLock(c); // 当前期间 2013年05月
+    ASSERT_EQ(lock.openFrom, QDate(2013, 5, 1));
+    const QDate start(2013, 3, 1);
+    struct Case { const char *caption, *text; QString refusal; };
+    const Case cases[] = {
+        {"银行日记账录入", "2013-04-30", kMsgClosedDate},
+        {"银行日记账录入", "2013-05-01", QString()},
+        {"银行日记账录入", "2013-03-01", kMsgClosedDate},
+        {"银行期初未达账录入", "2013-02-27", QString()},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(checkEntryCell(QString::fromUtf8(k.caption), QStringLiteral("日期"), QString::fromUtf8(k.text),
+                                 start, lock).refusal,
+                  k.refusal)
+            << k.caption << k.text;
+
+    tw::db::RecordSet rs;
+    openEntryRecords(c, rs, QString());
+    NewRowContext ctx{QStringLiteral("银行日记账录入"), QStringLiteral("1002"), QStringLiteral("2013年05月"),
+                      QStringLiteral("出纳"), start};
+    addEntryRow(rs, ctx);
+    addEntryRow(rs, ctx);
+    rs.setValue(0, QStringLiteral("借方金额"), 1);
+    rs.setValue(1, QStringLiteral("借方金额"), 2);
+    rs.setValue(1, QStringLiteral("日期"), QDate(2013, 4, 2)); // as an import writes it
+    const SaveResult out = saveEntries(rs, lock, start);
+    EXPECT_FALSE(out.saved);
+    EXPECT_EQ(out.message, QStringLiteral("第2行的日期所在的期间已结账，不能保存！"));
+    EXPECT_EQ(tw::db::toInt(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"出纳凭证\""))), 0);
+    rs.setValue(1, QStringLiteral("日期"), QDate(2013, 5, 2));
+    EXPECT_TRUE(saveEntries(rs, lock, start).saved);
+}

@@ -26,7 +26,9 @@ struct EntryWindowFixture : CashierFixture {
         CashierFixture::SetUp();
         session.setConStr(db::buildConStr(c.path()));
         session.setDataSource(c.path());
-        panes.texts[core::StatusPanes::Period] = QStringLiteral("2013年02月");
+        // The open period, in the settings row as in pane 5: nothing closed yet.
+        c.exec(QStringLiteral("UPDATE \"账套设置\" SET \"当前期间\" = '2013年01月'"));
+        panes.texts[core::StatusPanes::Period] = QStringLiteral("2013年01月");
         session.setPanes(&panes);
         session.setUser(QStringLiteral("出纳员"));
         registerCashierWindows(session);
@@ -64,7 +66,7 @@ TEST_F(EntryWindowFixture, NewRowsTakeTheirDefaultsAndDeleteRenumbers)
     ASSERT_TRUE(w);
     EXPECT_EQ(w->records().rowCount(), 0);
     w->RunEntryCommand(QStringLiteral("新增"));
-    EXPECT_EQ(shown(0, "日期"), QStringLiteral("2013-2-28"));
+    EXPECT_EQ(shown(0, "日期"), QStringLiteral("2013-01-31"));
     EXPECT_EQ(w->records().value(0, QStringLiteral("序号")).toInt(), 1);
     EXPECT_EQ(w->records().text(0, QStringLiteral("所属窗体")), QStringLiteral("现金日记账"));
     EXPECT_EQ(w->records().text(0, QStringLiteral("账户代码")), QStringLiteral("1001"));
@@ -76,7 +78,7 @@ TEST_F(EntryWindowFixture, NewRowsTakeTheirDefaultsAndDeleteRenumbers)
     ASSERT_TRUE(type(0, "日期", QStringLiteral("2013-02-10")));
     w->RunEntryCommand(QStringLiteral("新增"));
     w->RunEntryCommand(QStringLiteral("新增"));
-    EXPECT_EQ(shown(1, "日期"), QStringLiteral("2013-2-10"));
+    EXPECT_EQ(shown(1, "日期"), QStringLiteral("2013-02-10"));
     EXPECT_EQ(w->records().value(2, QStringLiteral("序号")).toInt(), 3);
     w->grid()->setCurrentIndex(w->model()->index(1, col("摘要")));
     w->RunEntryCommand(QStringLiteral("删除"));
@@ -186,7 +188,7 @@ TEST_F(EntryWindowFixture, SaveChecksRowsAndWritesAllOrNothing)
     EXPECT_EQ(stored(), 3);
     EXPECT_FALSE(w->pending());
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT \"会计期间\" FROM \"出纳凭证\" WHERE \"借方金额\" = 100")).toDouble(),
-              2013.02);
+              2013.01);
 }
 
 TEST_F(EntryWindowFixture, TypedRowsAreNeverLostUnasked)
@@ -248,4 +250,18 @@ TEST_F(EntryWindowFixture, CorrectionShowsTheOneRowWithoutAddOrDelete)
     EXPECT_EQ(w->records().rowCount(), 0);
     EXPECT_FALSE(w->action(QStringLiteral("tool:新增"))->isEnabled());
     EXPECT_TRUE(w->action(QStringLiteral("menu:新增"))->isEnabled());
+}
+
+// Once January is closed its dates are refused as they are typed.
+TEST_F(EntryWindowFixture, ADateInAClosedPeriodIsRefusedAsTyped)
+{
+    c.exec(QStringLiteral("UPDATE \"账套设置\" SET \"当前期间\" = '2013年02月'"));
+    open(QStringLiteral("现金日记账录入"));
+    w->RunEntryCommand(QStringLiteral("新增"));
+    ASSERT_TRUE(type(0, "借方金额", QStringLiteral("5")));
+    responder.script.clear();
+    EXPECT_FALSE(type(0, "日期", QStringLiteral("2013-01-20")));
+    EXPECT_EQ(responder.script.texts(), QStringList{kMsgClosedDate});
+    EXPECT_TRUE(type(0, "日期", QStringLiteral("2013-02-01")));
+    EXPECT_TRUE(w->Save());
 }

@@ -5,6 +5,7 @@
 #include "datatables/datatables_window.h"
 #include "datatables/filter_dialog.h"
 #include "datatables/grid_dialogs.h"
+#include "datatables/host.h"
 #include "datatables/replace_dialog.h"
 #include "datatables/sort_dialog.h"
 #include "platform/messages.h"
@@ -21,6 +22,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QHeaderView>
+#include <QScrollArea>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -686,3 +690,47 @@ TEST_F(RegistryFixture, DataTableCommandsOpenTheDialogs)
 }
 
 } // namespace
+
+// ---- texts whole ----------------------------------------------------------------
+
+// Laid out at the font in use: no caption, title or row of these dialogs is
+// cut or pushed out of sight.
+TEST_F(FilterFixture, DialogTextsAndRowsShowWholeAtTheFontInUse)
+{
+    FrmReplaceDialog replace;
+    replace.present(FrmReplaceDialog::Presentation::Replace, {"名称"});
+    for (QWidget *w : std::initializer_list<QWidget *>{replace.CheckBox1, replace.CheckBox2, replace.Label4,
+                                                       replace.LblReplace})
+        EXPECT_GE(w->width(), w->sizeHint().width()) << w->metaObject()->className();
+    EXPECT_LE(replace.CheckBox2->geometry().right(), replace.ComboBox1->x());
+    EXPECT_GE(replace.CheckBox2->x(), replace.CheckBox1->geometry().right());
+
+    makeTable(QStringLiteral("客户"), {"名称"});
+    auto props = std::make_unique<FrmColumnProps>(open(), QStringLiteral("资料表 - 客户"));
+    QHeaderView *h = props->VSFlexGrid1->horizontalHeader();
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c))
+            continue;
+        const QString title = props->VSFlexGrid1->horizontalHeaderItem(c)->text();
+        EXPECT_GT(h->sectionSize(c), QFontMetrics(h->font()).horizontalAdvance(title)) << title.toStdString();
+    }
+
+    auto filter = dialog();
+    filter->show();
+    QApplication::processEvents();
+    EXPECT_EQ(filter->rowCount(), 6);
+    EXPECT_GE(filter->Resizer1->viewport()->height(), filter->Resizer1->widget()->sizeHint().height()); // the sixth row too
+
+    // A data-table window without tables keeps its bars at their height.
+    Host host;
+    host.openConnection = [this] { return open(); };
+    c.exec(QStringLiteral("DELETE FROM 资料总表"));
+    DataTablesWindow empty(host);
+    empty.load();
+    empty.resize(900, 600);
+    empty.show();
+    QApplication::processEvents();
+    auto *bar = empty.findChild<QToolBar *>();
+    ASSERT_TRUE(bar);
+    EXPECT_LE(bar->height(), bar->sizeHint().height() + 4);
+}

@@ -13,6 +13,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -174,10 +175,11 @@ TEST_F(GridTools, ExportWritesTheShownColumnsWithoutGaps)
     const ui::Call &save = ui.script.calls().front();
     EXPECT_EQ(save.file.fileName, "资料表 - 甲");
     EXPECT_EQ(save.file.title, "保存");
-    EXPECT_EQ(save.file.filter, "Excel 97-2003 file (*.xls)|*.xls");
-    EXPECT_TRUE(save.file.defaultExt.isEmpty()); // the name is written as typed
-    EXPECT_EQ(ui.script.lastText(), "导出\"" + out + "\"成功！");
-    const auto book = xls::readWorkbook(out);
+    EXPECT_EQ(save.file.filter, "Excel 97-2003 文件(*.xls)|*.xls");
+    // A name typed without an extension is written as a workbook file.
+    EXPECT_EQ(ui.script.lastText(), "导出\"" + out + ".xls\"成功！");
+    EXPECT_FALSE(QFileInfo::exists(out));
+    const auto book = xls::readWorkbook(out + ".xls");
     ASSERT_TRUE(book);
     const xls::Sheet &s = book->sheets[0];
     EXPECT_EQ(s.lastColumn, 2);

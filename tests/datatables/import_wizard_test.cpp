@@ -8,6 +8,11 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QApplication>
+#include <QHeaderView>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -174,6 +179,25 @@ TEST_F(WizardFixture, PagesButtonsMatchingAndTheNoSourceRule)
     w.back();
     EXPECT_EQ(w.page(), 1);
     EXPECT_FALSE(w.backVisible());
+}
+
+// Page 2 shows several rows of the sheet and of the mapping at once.
+TEST_F(WizardFixture, TheSecondPageShowsSeveralRowsOfTheSheetAndTheMapping)
+{
+    FrmImport w(kActRegister, &target);
+    w.setTargetColumns({"名称", "金额", "日期", "备注"});
+    w.setFilePath(standard());
+    w.setTitleRow(true);
+    w.next();
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(w.page(), 2);
+    auto *mapping = w.findChild<QTableWidget *>();
+    ASSERT_TRUE(mapping);
+    EXPECT_GE(mapping->viewport()->height(), 4 * mapping->verticalHeader()->defaultSectionSize());
+    auto *sheet = qobject_cast<QTableView *>(w.findChild<QTabWidget *>()->currentWidget());
+    ASSERT_TRUE(sheet);
+    EXPECT_GE(sheet->viewport()->height(), 3 * sheet->verticalHeader()->defaultSectionSize());
 }
 
 TEST_F(WizardFixture, RunChecksTypesReportsAndAppendsOrReplaces)

@@ -293,7 +293,7 @@ TEST_F(WindowFixture, OptimizeKeepsTheFirstOfEachGroupAndDropsEmptyRows)
     EXPECT_EQ(w.proxy()->rowCount(), 4);
 }
 
-TEST_F(WindowFixture, FindAndReplaceMarkRedAndReplaceWithoutTableChanged)
+TEST_F(WindowFixture, FindMarksRedAndReplaceCountsAsAnEdit)
 {
     makeTable(QStringLiteral("甲"), {"名称", "隐"}, {{"abc", "ab"}, {"AB", "x"}, {"ab", ""}});
     c.exec(QStringLiteral("UPDATE 资料总表 SET 显示=0 WHERE 列名='隐'"));
@@ -310,6 +310,7 @@ TEST_F(WindowFixture, FindAndReplaceMarkRedAndReplaceWithoutTableChanged)
     dialogAnswers["Frm公共_替换"] = {{"FindTxt", "ab"}, {"MatchStr", "0"}};
     w.runCommand(103);
     EXPECT_EQ(red(), (QStringList{"0,1", "2,1"})); // case counts; hidden column never searched
+    EXPECT_FALSE(w.tableChanged());                // finding changes nothing
     dialogAnswers["Frm公共_替换"] = {{"FindTxt", "ab"}, {"MatchStr", "0"}, {"ReplaceTxt", "X"}};
     w.runCommand(124);
     EXPECT_EQ(shown(w, 1), (QStringList{"Xc", "AB", "X"}));
@@ -318,9 +319,26 @@ TEST_F(WindowFixture, FindAndReplaceMarkRedAndReplaceWithoutTableChanged)
     w.runCommand(124);
     EXPECT_EQ(shown(w, 1), (QStringList{"全", "全", "全"}));
     EXPECT_EQ(red(), (QStringList{"0,1", "1,1", "2,1"}));
-    EXPECT_FALSE(w.tableChanged());
+    EXPECT_TRUE(w.tableChanged());
     w.runCommand(101);
     EXPECT_EQ(stored("甲", "名称"), (QStringList{"全", "全", "全"}));
+
+    // Closing after a replacement asks, and Yes stores it; a search that
+    // replaces nothing leaves the table unchanged.
+    for (const auto &[answer, kept] : {std::pair{Answer::No, "全"}, std::pair{Answer::Yes, "乙"}}) {
+        DataTablesWindow again(host());
+        again.load();
+        dialogAnswers["Frm公共_替换"] = {{"FindTxt", "没有"}, {"MatchStr", "0"}, {"ReplaceTxt", "丙"}};
+        again.runCommand(124);
+        EXPECT_FALSE(again.tableChanged());
+        dialogAnswers["Frm公共_替换"] = {{"FindTxt", "全"}, {"MatchStr", "1"}, {"ReplaceTxt", "乙"}};
+        again.runCommand(124);
+        ui.script.clear();
+        ui.script.answer(answer);
+        EXPECT_TRUE(again.tryClose());
+        EXPECT_EQ(ui.script.texts(), QStringList{kAskSaveChanges});
+        EXPECT_EQ(stored("甲", "名称"), (QStringList{kept, kept, kept}));
+    }
 }
 
 TEST_F(WindowFixture, StructureCommandsRefreshTabsAndRightsStopThem)

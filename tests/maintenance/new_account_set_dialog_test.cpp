@@ -4,7 +4,11 @@
 #include "maintenance_fixture.h"
 #include "platform/messages.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDateEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 
 using namespace tw;
@@ -55,6 +59,47 @@ TEST(NewAccountSetDialog, TickEverythingAndCreate)
     db::Connection made(s.path("乙.KVB"));
     EXPECT_EQ(db::toInt(made.scalar(QStringLiteral("SELECT count(*) FROM 票据种类表"))), 4);
     EXPECT_EQ(db::toText(made.scalar(QStringLiteral("SELECT 启用期间 FROM 账套设置"))), QStringLiteral("2014年07月"));
+}
+
+// The company name is typed and pasted into the box as into any other: a
+// click puts the caret there, keys and Ctrl+V go in.
+TEST(NewAccountSetDialog, TheCompanyNameTakesTypingAndPasting)
+{
+    test::Scratch s;
+    const QString set = s.copyAccountSet();
+    ui::ScopedResponder r;
+    FrmNewAccountSet dlg(set);
+    dlg.show();
+    dlg.activateWindow();
+    QApplication::processEvents();
+    const QPoint at = dlg.CompanyName->rect().center();
+    QWidget *target = dlg.CompanyName->childAt(at) ? dlg.CompanyName->childAt(at) : dlg.CompanyName;
+    const QPoint local = target->mapFrom(dlg.CompanyName, at);
+    for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(t, QPointF(local), QPointF(target->mapToGlobal(local)), Qt::LeftButton,
+                      t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &e);
+    }
+    QApplication::processEvents();
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && (focus == dlg.CompanyName || dlg.CompanyName->isAncestorOf(focus)));
+    auto key = [focus](int k, const QString &text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, k, mods, text);
+        QApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+        QApplication::sendEvent(focus, &release);
+    };
+    for (const QChar c : QStringLiteral("ABC"))
+        key(c.unicode(), QString(c));
+    QApplication::clipboard()->setText(QStringLiteral("乙公司"));
+    key(Qt::Key_V, QString(), Qt::ControlModifier);
+    EXPECT_EQ(dlg.CompanyName->text(), QStringLiteral("ABC乙公司"));
+
+    r.script.answerText(s.path("乙.KVB"));
+    dlg.BtnOK->click();
+    EXPECT_EQ(dlg.ResultDlg, -1) << r.script.lastText().toStdString();
+    db::Connection made(s.path("乙.KVB"));
+    EXPECT_EQ(db::toText(made.scalar(QStringLiteral("SELECT 单位名称 FROM 账套设置"))), QStringLiteral("ABC乙公司"));
 }
 
 } // namespace

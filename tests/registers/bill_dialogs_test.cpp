@@ -4,7 +4,10 @@
 #include "registers/bill_windows.h"
 #include "registers/register_window.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -34,6 +37,29 @@ protected:
                             field(FieldType::Date, QStringLiteral("出票日期"))});
     }
 };
+
+// Twelve columns to sum: the list scrolls down, never sideways, and every
+// title and the buttons beside it show whole.
+TEST_F(BillDialogs, SummaryDialogShowsItsColumnsWhole)
+{
+    SummarySource src;
+    src.columns = {{QStringLiteral("ID"), true, false}};
+    for (int i = 0; i < 12; ++i)
+        src.columns.push_back({QStringLiteral("存根收款人%1").arg(i), false, i % 2 == 0});
+    src.selection = {QStringLiteral("SELECT * FROM t"), {}};
+    FrmSummaryDialog d(src);
+    d.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(d.VSFlexGrid1->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(d.VSFlexGrid1->verticalScrollBar()->isVisible());
+    QHeaderView *h = d.VSFlexGrid1->horizontalHeader();
+    for (int c = 0; c < h->count(); ++c)
+        EXPECT_GT(h->sectionSize(c),
+                  QFontMetrics(h->font()).horizontalAdvance(d.VSFlexGrid1->horizontalHeaderItem(c)->text()))
+            << c;
+    EXPECT_GE(d.BtnOK->x(), d.VSFlexGrid1->geometry().right());
+    EXPECT_LE(d.BtnOK->geometry().right(), d.width());
+}
 
 TEST_F(BillDialogs, SummaryDialogListsShownColumnsAndBuildsOnOk)
 {

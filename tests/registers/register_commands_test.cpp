@@ -28,6 +28,8 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableWidget>
@@ -125,6 +127,19 @@ protected:
         for (const auto &row : conn->query(sql).rows)
             out << db::toText(row.at(0));
         return out;
+    }
+
+    // The status commands' states: toolbar 出票 报销 核销 作废, then the
+    // 管理 items 出票 … 作废 and 反出票 … 反作废, "1" for enabled.
+    static QString statusStates(RegisterCommands &c)
+    {
+        QString s;
+        for (int id : {141, 142, 143, 144})
+            s += c.toolAction(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        s += QLatin1Char(' ');
+        for (int id : {141, 142, 143, 144, 151, 152, 153, 154})
+            s += c.menuAction(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
     }
 
     static void click(RegisterForm &f, int row)
@@ -234,6 +249,28 @@ TEST_F(RegisterCommandsTest, TheWindowCarriesTheBarsOfItsMode)
     EXPECT_FALSE(run(*f, QStringLiteral("不存在")));
 }
 
+// Every mode hides items of its own: the bars keep one separator between
+// shown groups, none doubled, none at an end.
+TEST_F(RegisterCommandsTest, BarsShowSeparatorsOnlyBetweenShownItems)
+{
+    addManagementColumns();
+    for (const char *caption : {"票据查询 - 发票", "批量套打 - 发票", "票据管理 - 发票"}) {
+        auto f = open(QString::fromUtf8(caption));
+        std::vector<QWidget *> bars = {f->commands()->toolBar()};
+        for (RegisterMenu m : {RegisterMenu::File, RegisterMenu::Edit, RegisterMenu::Operate, RegisterMenu::Manage})
+            bars.push_back(f->commands()->menu(m));
+        for (QWidget *bar : bars) {
+            QString shown;
+            for (QAction *a : bar->actions())
+                if (a->isVisible())
+                    shown += a->isSeparator() ? QLatin1Char('|') : QLatin1Char('x');
+            EXPECT_FALSE(shown.contains(QStringLiteral("||")) || shown.startsWith(QLatin1Char('|'))
+                         || shown.endsWith(QLatin1Char('|')))
+                << caption << " " << bar->metaObject()->className() << " " << shown.toStdString();
+        }
+    }
+}
+
 // ---- rights --------------------------------------------------------------------------------
 
 TEST(RegisterRights, GuardedCommandsAskTheModesRightMapped)
@@ -319,15 +356,7 @@ TEST_F(RegisterCommandsTest, StatusCommandsMarkTheCurrentRowAndTheViewFollows)
     conn->exec(QStringLiteral("UPDATE 票据查询_发票 SET 出票='√', 核销='√' WHERE 客户='丁'"));
     auto f = open(QStringLiteral("票据管理 - 发票"));
     RegisterCommands &c = *f->commands();
-    auto toolbarStates = [&] {
-        QString s;
-        for (int id : {141, 142, 143, 144})
-            s += c.toolAction(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-        s += QLatin1Char(' ');
-        for (int id : {141, 142, 143, 144, 151, 152, 153, 154})
-            s += c.menuAction(id)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
-        return s;
-    };
+    auto toolbarStates = [&] { return statusStates(c); };
     auto background = [&](int row) { return f->proxy()->index(row, 8).data(Qt::BackgroundRole).value<QColor>(); };
     const std::vector<QColor> &colours = f->StatusColor;
     EXPECT_EQ(toolbarStates(), "0000 11111111"); // as built until a cell is clicked
@@ -369,6 +398,63 @@ TEST_F(RegisterCommandsTest, StatusCommandsMarkTheCurrentRowAndTheViewFollows)
     EXPECT_FALSE(f->IsChanged);
     EXPECT_EQ(column(*f, QStringLiteral("作废"))[0], "");
     EXPECT_EQ(background(0), colours[0]);
+}
+
+// Clicks on the frozen columns and keyboard moves change the current row as
+// much as clicks on the grid: the status commands follow each of them.
+TEST_F(RegisterCommandsTest, StatusCommandsFollowEveryClickAndKeyMove)
+{
+    addManagementColumns();
+    auto f = open(QStringLiteral("票据管理 - 发票"));
+    f->resize(900, 600);
+    f->show();
+    QApplication::processEvents();
+    RegisterCommands &c = *f->commands();
+    auto states = [&] { return statusStates(c); };
+    QTableView *frozen = f->frozen()->view();
+    ASSERT_TRUE(frozen->isVisible());
+    auto press = [](QTableView *v, int row, int column) {
+        const QPoint at = v->visualRect(v->model()->index(row, column)).center();
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, QPointF(at), QPointF(v->viewport()->mapToGlobal(at)), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(v->viewport(), &e);
+        }
+    };
+    auto key = [&](int k) {
+        QKeyEvent e(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(f->view(), &e);
+    };
+    const int number = f->recordSet().columnIndex(QStringLiteral("票据号码"));
+    const QString none = "1001 10010000", issued = "0101 01011000", reimbursed = "0011 00110100",
+                  voided = "0000 00000001";
+
+    press(frozen, 0, number);
+    run(*f, QStringLiteral("出票"));
+    EXPECT_EQ(states(), issued);
+    press(frozen, 1, number);
+    EXPECT_EQ(states(), none);
+    run(*f, QStringLiteral("出票"));
+    run(*f, QStringLiteral("报销"));
+    EXPECT_EQ(states(), reimbursed);
+    press(frozen, 2, number);
+    EXPECT_EQ(states(), none);
+    run(*f, QStringLiteral("作废"));
+    EXPECT_EQ(states(), voided);
+    EXPECT_EQ(column(*f, QStringLiteral("作废")), (QStringList{"", "", "√", "", ""}));
+
+    press(frozen, 0, number); // back on the first row, in the frozen columns
+    EXPECT_EQ(states(), issued);
+    key(Qt::Key_Down);
+    EXPECT_EQ(states(), reimbursed);
+    key(Qt::Key_Down);
+    EXPECT_EQ(states(), voided);
+    key(Qt::Key_Down);
+    EXPECT_EQ(states(), none);
+    press(f->view(), 1, f->recordSet().columnIndex(QStringLiteral("客户"))); // and in the scrolling part
+    EXPECT_EQ(states(), reimbursed);
+    key(Qt::Key_Up);
+    EXPECT_EQ(states(), issued);
 }
 
 TEST_F(RegisterCommandsTest, StatusCommandsOnAnEmptyRegisterDoNothing)

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QTest>
 
 namespace tw::test::registers {
@@ -440,6 +441,60 @@ TEST_F(RegisterWindowTest, ALoadedWindowIsCountedByTheRegistryAndKnowsItsColumns
     EXPECT_FALSE(w->hasColumn(QStringLiteral("无此列")));
     w->close();
     EXPECT_FALSE(session.windows().isLoaded(core::windows::kRegisterName));
+}
+
+// Batch rows edited with the keys a user presses: Tab and Enter end an edit
+// (no cell keeps a Tab or a line break), a date is stored as typed and one
+// that does not read is refused, never guessed.
+TEST_F(RegisterWindowTest, CellsEndTheirEditOnTabAndEnterAndTakeDatesAsTyped)
+{
+    makeTemplate(QStringLiteral("支票"), {field(FieldType::TextBox, QStringLiteral("付款行名称")),
+                                          field(FieldType::TextBox, QStringLiteral("收款人")),
+                                          field(FieldType::Date, QStringLiteral("出票日期"), {{1, "0"}})});
+    insertRow(QStringLiteral("批量套打_支票"), {{QStringLiteral("付款行名称"), QStringLiteral("旧名")}});
+    auto w = open(QStringLiteral("批量套打 - 支票"));
+    w->resize(900, 500);
+    w->show();
+    w->activateWindow();
+    QApplication::processEvents();
+    const db::RecordSet &rs = w->recordSet();
+    const int bank = rs.columnIndex(QStringLiteral("付款行名称"));
+    const int date = rs.columnIndex(QStringLiteral("出票日期"));
+    auto focus = [] { return QApplication::focusWidget(); };
+    auto key = [&](int k, const QString &text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        ASSERT_TRUE(focus());
+        test::deliverKey(focus(), k, mods, text);
+    };
+    auto type = [&](const QString &text) {
+        for (QChar ch : text)
+            key(0, QString(ch));
+    };
+
+    w->OpenRowForEdit(0, bank);
+    ASSERT_EQ(w->view()->mode(), grid::GridView::Mode::RowEdit);
+    QAbstractItemView *editing = w->frozen()->view()->isColumnHidden(bank) ? static_cast<QAbstractItemView *>(w->view())
+                                                                           : w->frozen()->view();
+    editing->setCurrentIndex(w->proxy()->index(0, bank));
+    editing->edit(w->proxy()->index(0, bank));
+    QApplication::processEvents();
+    type(QStringLiteral("工商银行")); // over the old name, which the editor selected
+    key(Qt::Key_Tab);
+    type(QStringLiteral("张三"));
+    key(Qt::Key_Tab);
+    type(QStringLiteral("2026-13-05"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(responder.script.texts(), QStringList{grid::kMsgBadDate});
+    key(Qt::Key_A, QString(), Qt::ControlModifier);
+    type(QStringLiteral("2026-03-05"));
+    key(Qt::Key_Return);
+    EXPECT_TRUE(w->writeBatch());
+    const auto stored = conn->query(QStringLiteral("SELECT 付款行名称, 收款人, 出票日期 FROM 批量套打_支票"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(db::toText(stored.value(0, 0)), QStringLiteral("工商银行"));
+    EXPECT_EQ(db::toText(stored.value(0, 1)), QStringLiteral("张三"));
+    EXPECT_EQ(db::toText(stored.value(0, 2)).left(10), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(w->proxy()->index(0, date).data().toString(), QStringLiteral("2026-03-05"));
+    EXPECT_EQ(responder.script.texts(), QStringList{grid::kMsgBadDate});
 }
 
 } // namespace tw::test::registers

@@ -2,8 +2,11 @@
 #include "platform/db.h"
 #include "platform/paths.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QWidget>
 #include <stdexcept>
 
 namespace tw::test {
@@ -34,6 +37,17 @@ QString Scratch::copyAccountSet(const QString &name) const
         throw std::runtime_error("cannot copy the supplied account set: " + suppliedAccountSet().toStdString());
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     return target;
+}
+
+void deliverKey(QWidget *to, int key, Qt::KeyboardModifiers mods, const QString &text)
+{
+    QKeyEvent override(QEvent::ShortcutOverride, key, mods, text);
+    QApplication::sendEvent(to, &override);
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(to, &release);
+    QApplication::processEvents();
 }
 
 StepOnFirstMessage::StepOnFirstMessage(std::function<void()> step)

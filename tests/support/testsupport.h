@@ -3,7 +3,10 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <Qt>
 #include <functional>
+
+class QWidget;
 
 // Helpers shared by the tests of every folder.
 namespace tw::test {
@@ -27,6 +30,10 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// A key as the window system delivers it to a widget: the shortcut check
+// first (a window's command may take the key), then press and release.
+void deliverKey(QWidget *to, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString &text = {});
 
 // A scripted responder that runs a step when the first message is asked
 // (to change the world between a question and its answer), then answers as

@@ -73,6 +73,8 @@ TEST_F(Download, CompleteDownloadReplacesAndStartsTheProgram)
     EXPECT_FALSE(mode & (QFile::WriteGroup | QFile::WriteOther));
     EXPECT_FALSE(QFile::exists(path("Tallworks_Tmp")));
     EXPECT_EQ(w->Lbl_Pro->text(), QStringLiteral("100%"));
+    EXPECT_GE(w->Lbl_Pro->width(), w->Lbl_Pro->sizeHint().width()); // read whole
+    EXPECT_LE(w->Lbl_Pro->geometry().right(), w->width());
     EXPECT_EQ(w->Lbl_Detail->text(), QStringLiteral("完成进度 5/ 5 KB"));
     EXPECT_EQ(w->ProgressBar1->maximum(), program.size());
     EXPECT_EQ(w->ProgressBar1->value(), program.size());

@@ -1,3 +1,4 @@
+#include "platform/messages.h"
 #include "platform/print/surface.h"
 #include "printtest_support.h"
 
@@ -179,6 +180,19 @@ TEST_F(PrintOutput, PageSetupLeavesTheChoiceOnTheSurface)
     EXPECT_DOUBLE_EQ(s.paperHeight(), 16838);
     EXPECT_DOUBLE_EQ(s.marginTop(), 700);
     EXPECT_DOUBLE_EQ(s.marginBottom(), 900);
+}
+
+TEST_F(PrintOutput, PageSetupWithoutAPrinterSaysSo)
+{
+    PdfPrinters none(scratch_.path(QString()), {});
+    ScopedPrinters scope(&none);
+    tw::ui::ScopedResponder ui;
+    PrintSurface s;
+    EXPECT_FALSE(s.pageSetupDialog());
+    EXPECT_EQ(ui.script.texts(), QStringList{kMsgNoPrinterInstalled});
+    EXPECT_EQ(ui.script.calls().front().icon, tw::ui::Icon::Warning);
+    EXPECT_EQ(none.pageSetupCount(), 0);
+    EXPECT_EQ(s.paperSize(), 9);
 }
 
 TEST_F(PrintOutput, EmptyDocumentIsNotWritten)
