@@ -26,7 +26,7 @@ def cases_of(exe, env, cwd):
 
 
 def per_case(build, jobs):
-    tests = os.path.join(build, "tests")
+    tests = os.path.join(os.path.abspath(build), "tests")
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
     cases = [(exe, c) for exe in sorted(glob.glob(os.path.join(tests, "tw_*_tests")))
              for c in cases_of(exe, env, tests)]
