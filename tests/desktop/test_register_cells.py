@@ -17,7 +17,7 @@ def cell_point(d, column, row=0):
     return (header["x"] + header["w"] // 2, items[0]["y"] + items[0]["h"] // 2)
 
 
-def editor_in(d, column, row=0):
+def editor_in(d, column, row=0, timeout=5):
     """Waits until the editor of that cell has the keyboard: keys typed
     before it opens would go to the grid."""
     x, y = cell_point(d, column, row)
@@ -25,12 +25,19 @@ def editor_in(d, column, row=0):
     def open_here():
         f = d.focused()
         return f and f["x"] <= x < f["x"] + f["w"] and f["y"] <= y < f["y"] + f["h"] and f.get("cls") != "tw::grid::GridView"
-    d.wait(open_here, 5, "an editor in %s" % column)
+    d.wait(open_here, timeout, "an editor in %s" % column)
 
 
-def edit(d, column, row=0):
-    d.double_click(cell_point(d, column, row))
-    editor_in(d, column, row)
+def edit(d, column, row=0, attempts=3):
+    """Double-clicks a cell until its editor opens: on a busy X server the
+    two clicks may come too far apart to make a double-click."""
+    for attempt in range(attempts):
+        d.double_click(cell_point(d, column, row))
+        try:
+            return editor_in(d, column, row, timeout=3)
+        except desk.DesktopError:
+            if attempt + 1 == attempts:
+                raise
 
 
 def run(d):
