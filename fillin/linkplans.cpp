@@ -224,10 +224,7 @@ void LinkPlansDialog::chooseLinked()
     try {
         targetChoices_ = linked.isEmpty() ? QStringList() : pairableFields(conn_, linked);
         selectInList(linked);
-        clearGrid();
-        if (!linked.isEmpty())
-            for (const PlanPair &p : planPairs(conn_, source_, linked))
-                addRow(p.sourceName, p.targetName);
+        showStoredPairs(linked);
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
     }
@@ -254,23 +251,36 @@ void LinkPlansDialog::listClicked()
 
 void LinkPlansDialog::clearGrid() { VSFlexGrid1->setRowCount(0); }
 
-void LinkPlansDialog::fillCell(QComboBox *cell, const QStringList &choices, const QString &name)
+void LinkPlansDialog::showStoredPairs(const QString &linked)
+{
+    clearGrid();
+    if (!linked.isEmpty())
+        for (const PlanPair &p : planPairs(conn_, source_, linked))
+            addRow(p.sourceName, p.targetName, true);
+}
+
+void LinkPlansDialog::fillCell(QComboBox *cell, const QStringList &choices, const QString &name, bool stored)
 {
     cell->addItem(QString());
     cell->addItems(choices);
+    if (!stored) {
+        cell->setCurrentIndex(0); // a new row starts without a choice
+        return;
+    }
+    // A stored pair whose field is gone (or is no longer pairable) shows
+    // the placeholder until a field is chosen or the plan is stored again.
     cell->setPlaceholderText(kGoneField);
-    // A pair whose field record is gone shows the placeholder.
     cell->setCurrentIndex(name.isEmpty() ? -1 : cell->findText(name));
 }
 
-QComboBox *LinkPlansDialog::addRow(const QString &sourceName, const QString &targetName)
+QComboBox *LinkPlansDialog::addRow(const QString &sourceName, const QString &targetName, bool stored)
 {
     const int row = VSFlexGrid1->rowCount();
     VSFlexGrid1->insertRow(row);
     for (int column = 0; column < 2; ++column) {
         auto *cell = new QComboBox(VSFlexGrid1);
         const QString name = column == 0 ? sourceName : targetName;
-        fillCell(cell, column == 0 ? sourceChoices_ : targetChoices_, name);
+        fillCell(cell, column == 0 ? sourceChoices_ : targetChoices_, name, stored);
         connect(cell, &QComboBox::activated, this, [] { changed() = true; });
         VSFlexGrid1->setCellWidget(row, column, cell);
     }
@@ -295,7 +305,7 @@ void LinkPlansDialog::chooseCell(int row, int column, const QString &name)
 
 void LinkPlansDialog::addRowClicked()
 {
-    addRow(QString(), QString());
+    addRow(QString(), QString(), false);
     changed() = true;
 }
 
@@ -337,11 +347,13 @@ void LinkPlansDialog::CreateLinkRelation()
         if (VSFlexGrid1->rowCount() > 0 && !listed) {
             ListBox1->addItem(linked);
             storePlan(conn_, source_, linked, entries, false);
-            return;
+        } else {
+            if (!ui::confirm(overwritePlanQuestion(linked), ui::Buttons::YesNo, this))
+                return;
+            storePlan(conn_, source_, linked, entries, true);
         }
-        if (!ui::confirm(overwritePlanQuestion(linked), ui::Buttons::YesNo, this))
-            return;
-        storePlan(conn_, source_, linked, entries, true);
+        // Rows left half filled were not stored: the grid shows the plan as stored.
+        showStoredPairs(linked);
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
     }

@@ -158,6 +158,8 @@ TEST_F(LinkPlans, CreateStoresCompletePairsAfterAnEditAndAsksBeforeOverwriting)
     EXPECT_TRUE(responder.script.calls().empty());
     EXPECT_EQ(plan(), QStringList({"丙>丑", "乙>子"}));
     EXPECT_EQ(d->ListBox1->count(), 1);
+    // The rows it dropped leave the grid: it shows what was stored.
+    EXPECT_EQ(grid(*d), QStringList({"乙>子", "丙>丑"}));
 
     // A picture paired with a text box: refused, nothing changed.
     addPair(*d, "图", "子");
@@ -167,7 +169,8 @@ TEST_F(LinkPlans, CreateStoresCompletePairsAfterAnEditAndAsksBeforeOverwriting)
 
     // A picture with a picture: the plan exists, so the question; No keeps
     // it, Yes replaces it.
-    d->chooseCell(4, 1, QStringLiteral("寅"));
+    EXPECT_EQ(grid(*d), QStringList({"乙>子", "丙>丑", "图>子"})); // a refused store leaves the grid
+    d->chooseCell(2, 1, QStringLiteral("寅"));
     responder.script.clear();
     responder.script.answer(ui::Answer::No).answer(ui::Answer::Yes);
     d->BtnNew->click();
@@ -229,6 +232,8 @@ TEST_F(LinkPlans, DeleteAsksOkCancelAndTheResultAndFlagOutliveTheDialog)
     EXPECT_EQ(d->result(), QDialog::Accepted);
 }
 
+// Only a stored pair whose field is gone shows the placeholder; a row added
+// by hand starts empty, and storing drops the gone pair and any half row.
 TEST_F(LinkPlans, APairWhoseFieldIsGoneShowsAPlaceholderAndLeavesOnTheNextStore)
 {
     store({{"甲", "子"}, {"丙", "丑"}});
@@ -236,13 +241,21 @@ TEST_F(LinkPlans, APairWhoseFieldIsGoneShowsAPlaceholderAndLeavesOnTheNextStore)
     auto d = dialog();
     choose(*d, "目标");
     EXPECT_EQ(grid(*d), QStringList({"甲>子", ">丑"}));
-    auto *gone = qobject_cast<QComboBox *>(d->VSFlexGrid1->cellWidget(1, 0));
-    EXPECT_EQ(gone->currentIndex(), -1);
-    EXPECT_EQ(gone->placeholderText(), kGoneField);
-    LinkPlansDialog::changed() = true;
+    const auto shown = [&d](int row, int column) {
+        auto *cell = qobject_cast<QComboBox *>(d->VSFlexGrid1->cellWidget(row, column));
+        return cell->currentIndex() < 0 ? cell->placeholderText() : cell->currentText();
+    };
+    EXPECT_EQ(shown(1, 0), kGoneField);
+    EXPECT_EQ(shown(1, 1), QStringLiteral("丑"));
+
+    d->BtnAddRow->click();
+    EXPECT_EQ(shown(2, 0), QString());
+    EXPECT_EQ(shown(2, 1), QString());
+    d->chooseCell(2, 0, QStringLiteral("乙"));
     responder.script.answer(ui::Answer::Yes);
     d->BtnNew->click();
     EXPECT_EQ(plan(), QStringList{"甲>子"});
+    EXPECT_EQ(grid(*d), QStringList{"甲>子"});
 }
 
 TEST_F(LinkPlans, AnOlderAccountSetWithoutTheTableListsNoPlanUntilTheUpgradeAddsIt)
