@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "templates/fieldrecord.h"
 #include "templates/templaterecord.h"
+#include "platform/text_order.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -94,8 +95,9 @@ QStringList pairableFields(db::Connection &c, const QString &templateName)
 {
     using templates::FieldType;
     const db::ResultSet rs = c.query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3=? AND %4 NOT IN (?, ?, ?) ORDER BY %1")
-            .arg(col(FieldColumn::Name), db::q(templates::kFieldTable), col(FieldColumn::Template), col(FieldColumn::Type)),
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3=? AND %4 NOT IN (?, ?, ?) ORDER BY %5")
+            .arg(col(FieldColumn::Name), db::q(templates::kFieldTable), col(FieldColumn::Template), col(FieldColumn::Type),
+                 text::collated(col(FieldColumn::Name))),
         {templateName, templates::fieldTypeCaption(FieldType::Line), templates::fieldTypeCaption(FieldType::Rectangle),
          templates::fieldTypeCaption(FieldType::Button)});
     QStringList names;

@@ -3,6 +3,7 @@
 #include "datafixture.h"
 #include "core/schema_upgrade.h"
 #include "fillin/linkplans.h"
+#include "platform/text_order.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -98,7 +99,7 @@ TEST_F(LinkPlans, RecordsKeepFieldsByKeySoRenamesShowAndGoneFieldsAreEmpty)
     conn->exec(QStringLiteral("UPDATE 模板明细表 SET 控件名称='甲二' WHERE 票据模板名称='源票' AND 控件名称='甲'"));
     conn->exec(QStringLiteral("DELETE FROM 模板明细表 WHERE 票据模板名称='目标' AND 控件名称='丑'"));
     EXPECT_EQ(plan(), QStringList({"丙>子", "甲二>", "甲二>子"}));
-    EXPECT_EQ(pairableFields(*conn, QStringLiteral("源票")), QStringList({"丙", "乙", "图", "甲二"}));
+    EXPECT_EQ(pairableFields(*conn, QStringLiteral("源票")), QStringList({"丙", "甲二", "图", "乙"})); // pinyin
     EXPECT_TRUE(pairableFields(*conn, QStringLiteral("空源")).isEmpty());
 
     // A replacement that fails keeps the stored plan whole.
@@ -118,10 +119,10 @@ TEST_F(LinkPlans, DialogListsTemplatesFieldsAndPlansAndLoadsAChosenPlan)
     EXPECT_FALSE(templatesListed.contains(QStringLiteral("源票")));
     EXPECT_TRUE(templatesListed.contains(QStringLiteral("目标")));
     QStringList sorted = templatesListed;
-    sorted.sort();
+    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return text::less(a, b); });
     EXPECT_EQ(templatesListed, sorted);
     EXPECT_EQ(d->ListBox1->count(), 1);
-    EXPECT_EQ(choices(*d, 0), QStringList({"丙", "乙", "图", "甲"}));
+    EXPECT_EQ(choices(*d, 0), QStringList({"丙", "甲", "图", "乙"}));
     LinkPlansDialog::changed() = false;
 
     // A template without a plan: only the header, no list selection.
@@ -132,7 +133,7 @@ TEST_F(LinkPlans, DialogListsTemplatesFieldsAndPlansAndLoadsAChosenPlan)
     d->ListBox1->setCurrentRow(0);
     EXPECT_EQ(d->CmbNew->currentText(), QStringLiteral("目标"));
     EXPECT_EQ(grid(*d), QStringList{"甲>丑"});
-    EXPECT_EQ(choices(*d, 1), QStringList({"丑", "子", "寅"}));
+    EXPECT_EQ(choices(*d, 1), QStringList({"丑", "寅", "子"}));
     LinkPlansDialog::changed() = false;
     EXPECT_FALSE(LinkPlansDialog::changed());
 
