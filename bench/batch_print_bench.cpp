@@ -294,6 +294,10 @@ int main(int argc, char **argv)
         QTemporaryDir dir;
         const QString set = makeAccountSet(dir.path(), QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]));
         std::printf("%.3f s\n", ourJob(set, dir.path()).front());
+        if (qEnvironmentVariableIsSet("TW_BENCH_KEEP_PDF")) {
+            for (const QFileInfo &f : QDir(dir.path()).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))
+                QFile::copy(f.filePath(), qEnvironmentVariable("TW_BENCH_KEEP_PDF"));
+        }
         return 0;
     }
     if (argc < 3) {

@@ -17,7 +17,8 @@ std::optional<QDate> storedDate(const QVariant &v)
         return v.toDateTime().date();
     const QString s = v.toString();
     if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')) {
-        const QDate d(s.left(4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
+        const QStringView v(s);
+        const QDate d(v.left(4).toInt(), v.mid(5, 2).toInt(), v.mid(8, 2).toInt());
         if (d.isValid())
             return d;
     }

@@ -4,6 +4,8 @@
 #include "platform/db.h"
 #include "platform/numtext.h"
 
+#include <sqlite3.h>
+
 #include <unordered_map>
 
 namespace tw::cashier {
@@ -42,19 +44,20 @@ struct BankRow {
     bool selected = false;
 };
 
-// The texts a row is matched on are read only when a condition needs them.
-std::vector<BankRow> loadBankRows(db::Connection &c, const ReconSelection &s, bool withTexts = true)
+// Hands every bank row of the account to `fn`, one row object filled again
+// for each; the texts a row is matched on are read only when asked for.
+template<typename Fn>
+void forEachBankRow(db::Connection &c, const ReconSelection &s, bool withTexts, Fn &&fn)
 {
-    std::vector<BankRow> rows;
     const QString texts = withTexts ? QStringLiteral("\"摘要\", \"结算方式\", \"结算号\", \"凭证字\", \"凭证号\", \"制单人\"")
                                     : QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL");
+    BankRow b;
     c.forEachRow(
-        QStringLiteral("SELECT \"ID\", \"所属窗体\", \"日期\", \"借方金额\", \"贷方金额\", \"勾对\", ") + texts
+        QStringLiteral("SELECT \"ID\", \"所属窗体\" = ?, \"日期\", \"借方金额\", \"贷方金额\", \"勾对\", ") + texts
             + QStringLiteral(" FROM \"出纳凭证\" WHERE \"账户代码\" = ? AND \"所属窗体\" IN (?, ?) ORDER BY \"ID\""),
-        {s.account, kind::BankJournal, kind::Statement}, [&](sqlite3_stmt *st) {
-            BankRow b;
-            b.id = db::toInt(db::readColumn(st, 0));
-            b.statement = db::toText(db::readColumn(st, 1)) == kind::Statement;
+        {kind::Statement, s.account, kind::BankJournal, kind::Statement}, [&](sqlite3_stmt *st) {
+            b.id = sqlite3_column_int64(st, 0);
+            b.statement = sqlite3_column_int(st, 1) != 0;
             const auto d = storedDate(db::readColumn(st, 2));
             b.date = d.value_or(QDate());
             b.debit = Money::fromStored(db::readColumn(st, 3));
@@ -67,9 +70,8 @@ std::vector<BankRow> loadBankRows(db::Connection &c, const ReconSelection &s, bo
             b.number = db::readColumn(st, 10);
             b.maker = db::readColumn(st, 11);
             b.selected = d && !(b.date < s.begin) && !(s.end < b.date) && (s.includeTicked || b.tick.isNull());
-            rows.push_back(std::move(b));
+            fn(b);
         });
-    return rows;
 }
 
 bool textsEqual(const QVariant &a, const QVariant &b)
@@ -79,10 +81,8 @@ bool textsEqual(const QVariant &a, const QVariant &b)
     return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive) == 0;
 }
 
-bool conditionsHold(const BankRow &a, const BankRow &b, const ReconSettings &s)
+bool textsHold(const BankRow &a, const BankRow &b, const ReconSettings &s)
 {
-    if (s.sameDate && (!a.date.isValid() || a.date != b.date))
-        return false;
     if (s.sameSummary && !textsEqual(a.summary, b.summary))
         return false;
     if (s.sameMethod && !textsEqual(a.method, b.method))
@@ -104,7 +104,28 @@ std::uint64_t key(bool statement, bool credit, std::int64_t cents)
 std::vector<qint64> autoMatch(db::Connection &c, const ReconSelection &s, const ReconSettings &settings)
 {
     const bool withTexts = settings.sameSummary || settings.sameMethod || settings.sameMethodNo;
-    const std::vector<BankRow> rows = loadBankRows(c, s, withTexts);
+    // What matching needs of a row, kept small: at 200,000 rows the whole
+    // row with its texts costs more in memory traffic than the match.
+    struct MatchRow {
+        qint64 id = 0;
+        Money debit, credit;
+        QDate date;
+        bool statement = false;
+        bool selected = false;
+        size_t texts = 0; // index in `texts` when a condition compares them
+    };
+    std::vector<MatchRow> rows;
+    std::vector<BankRow> texts;
+    forEachBankRow(c, s, withTexts, [&](const BankRow &b) {
+        rows.push_back({b.id, b.debit, b.credit, b.date, b.statement, b.selected, texts.size()});
+        if (withTexts) {
+            BankRow t;
+            t.summary = b.summary;
+            t.method = b.method;
+            t.methodNo = b.methodNo;
+            texts.push_back(std::move(t));
+        }
+    });
     // For every kind, side and amount: the first row holding it and whether
     // more rows do. A row needs to know no more than that, so repeated
     // amounts cost no more than unique ones.
@@ -128,7 +149,7 @@ std::vector<qint64> autoMatch(db::Connection &c, const ReconSelection &s, const 
     // The one candidate of a row, or -1 (none or several): a debit meets the
     // other kind's credit of the same amount, a credit its debit.
     auto onlyCandidate = [&](size_t i) -> long {
-        const BankRow &r = rows[i];
+        const MatchRow &r = rows[i];
         long found = -1;
         int count = 0;
         auto look = [&](bool credit, Money m) {
@@ -153,7 +174,11 @@ std::vector<qint64> autoMatch(db::Connection &c, const ReconSelection &s, const 
             continue;
         if (onlyCandidate(size_t(partner)) != long(i))
             continue;
-        if (!conditionsHold(rows[i], rows[size_t(partner)], settings))
+        const MatchRow &a = rows[i];
+        const MatchRow &b = rows[size_t(partner)];
+        if (settings.sameDate && (!a.date.isValid() || a.date != b.date))
+            continue;
+        if (withTexts && !textsHold(texts[a.texts], texts[b.texts], settings))
             continue;
         ticks.push_back(rows[i].id); // the partner adds itself in its turn
     }
@@ -239,7 +264,8 @@ BookView loadReconGrid(db::Connection &c, const ReconSelection &s, bool statemen
     v.columns << QStringLiteral("摘要") << QStringLiteral("结算方式") << QStringLiteral("结算号")
               << QStringLiteral("借方金额") << QStringLiteral("贷方金额") << QStringLiteral("制单人");
     v.redColumn = 1;
-    auto rows = loadBankRows(c, s);
+    std::vector<BankRow> rows;
+    forEachBankRow(c, s, true, [&](const BankRow &b) { rows.push_back(b); });
     std::stable_sort(rows.begin(), rows.end(), [](const BankRow &a, const BankRow &b) {
         return a.date != b.date ? a.date < b.date : a.id < b.id;
     });

@@ -261,7 +261,13 @@ void FrmBatchPrint::AddCtl()
 
 fields::FieldControl *FrmBatchPrint::fieldControl(const QString &fieldName) const
 {
-    return BackPic->findChild<fields::FieldControl *>(controlName(fieldName), Qt::FindDirectChildrenOnly);
+    if (fields::FieldControl *known = controls_.value(fieldName))
+        return known;
+    fields::FieldControl *found =
+        BackPic->findChild<fields::FieldControl *>(controlName(fieldName), Qt::FindDirectChildrenOnly);
+    if (found)
+        controls_.insert(fieldName, found);
+    return found;
 }
 
 void FrmBatchPrint::selectPrinter(const QString &name)

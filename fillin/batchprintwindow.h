@@ -8,6 +8,8 @@
 #include "templates/templaterecord.h"
 
 #include <QDialog>
+#include <QHash>
+#include <QPointer>
 #include <memory>
 
 class QButtonGroup;
@@ -115,6 +117,9 @@ private:
     std::vector<templates::FieldRecord> fields_;
     std::unique_ptr<printing::BatchBill> bill_;
     std::unique_ptr<printing::BatchPrinter> printer_;
+    // The page's controls by field name, as found: a batch asks for every
+    // field of every bill.
+    mutable QHash<QString, QPointer<fields::FieldControl>> controls_;
     bool loaded_ = false;
     bool unloaded_ = false;
 };

@@ -173,9 +173,25 @@ void drawVector(QPainter &painter, const zint_vector &v, const QPointF &origin, 
     painter.scale(sx, sy);
     painter.setPen(Qt::NoPen);
 
+    // The bars of one colour in one call: on a PDF or a printer one filled
+    // rectangle each would carry its own graphics state.
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (const zint_vector_rect *r = v.rectangles; r; r = r->next)
-        painter.fillRect(QRectF(r->x, r->y, r->width, r->height), paletteColour(r->colour, code));
+    QList<QRectF> bars;
+    int barColour = 0;
+    auto flushBars = [&] {
+        if (bars.isEmpty())
+            return;
+        painter.setBrush(paletteColour(barColour, code));
+        painter.drawRects(bars.constData(), int(bars.size()));
+        bars.clear();
+    };
+    for (const zint_vector_rect *r = v.rectangles; r; r = r->next) {
+        if (r->colour != barColour)
+            flushBars();
+        barColour = r->colour;
+        bars.append(QRectF(r->x, r->y, r->width, r->height));
+    }
+    flushBars();
 
     painter.setRenderHint(QPainter::Antialiasing, true);
     for (const zint_vector_hexagon *h = v.hexagons; h; h = h->next) {
@@ -202,6 +218,10 @@ void drawVector(QPainter &painter, const zint_vector &v, const QPointF &origin, 
     }
 
     // Text: glyph outlines, so that it scales like the bars on any device.
+    if (!v.strings) {
+        painter.restore();
+        return;
+    }
     const QFont font = textFont();
     const QFontMetricsF metrics(font);
     painter.setPen(Qt::NoPen);

@@ -28,6 +28,21 @@ QString failureOf(const PageSink &sink)
     const QString why = sink.error();
     return why.isEmpty() ? QStringLiteral("打印失败。") : why;
 }
+
+// Kept pages first .. last (counted from 1) into a sink, which is finished,
+// or aborted at the first page it refuses; false with the reason in *error.
+bool sendKeptPages(PageSink &sink, const PageStore &pages, int first, int last, QString *error)
+{
+    bool ok = true;
+    for (int i = first; ok && i <= last; ++i)
+        ok = sink.addPage(pages.page(i - 1));
+    if (!ok)
+        sink.abort();
+    ok = ok && sink.finish();
+    if (!ok)
+        *error = failureOf(sink);
+    return ok;
+}
 } // namespace
 
 PrintSurface::PrintSurface(QObject *parent) : QObject(parent)
@@ -245,14 +260,7 @@ bool PrintSurface::printKept(const PrintJob &job)
         lastError_ = printerRefused(job.printer);
         return false;
     }
-    bool ok = true;
-    for (int i = job.fromPage; ok && i <= job.toPage; ++i)
-        ok = sink->addPage(pages_.page(i - 1));
-    if (!ok)
-        sink->abort();
-    ok = ok && sink->finish();
-    if (!ok)
-        lastError_ = failureOf(*sink);
+    const bool ok = sendKeptPages(*sink, pages_, job.fromPage, job.toPage, &lastError_);
     releaseFreeMemory();
     return ok;
 }
@@ -291,15 +299,7 @@ bool PrintSurface::writePdf(const QString &path, int fromPage, int toPage) const
     if (count == 0 || first > last)
         return false;
     const std::unique_ptr<PageSink> sink = pdfSink(path, {}, ui::kAppTitle);
-    bool ok = true;
-    for (int i = first; ok && i <= last; ++i)
-        ok = sink->addPage(pages_.page(i - 1));
-    if (!ok)
-        sink->abort();
-    ok = ok && sink->finish();
-    if (!ok)
-        lastError_ = failureOf(*sink);
-    return ok;
+    return sendKeptPages(*sink, pages_, first, last, &lastError_);
 }
 
 // ---- Device and paper -----------------------------------------------------------

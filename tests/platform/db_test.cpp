@@ -386,6 +386,9 @@ TEST_F(DbFixture, ALockedAccountSetIsBusyNotInvalid)
 {
     makeBills();
     tw::test::ShortBusyTimeout shortWait;
+    // The fixture's connection was opened with the full busy timeout; this
+    // one waits briefly before it reports the set busy.
+    Connection user(c.path());
     Connection writer(c.path());
     writer.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
     try {
@@ -395,7 +398,7 @@ TEST_F(DbFixture, ALockedAccountSetIsBusyNotInvalid)
         EXPECT_EQ(e.message(), busyMessage(c.path()));
         EXPECT_FALSE(e.message().contains(QStringLiteral("不是有效")));
     }
-    EXPECT_THROW(c.exec(QStringLiteral("UPDATE 票据 SET 收款人='x'")), BusyError);
+    EXPECT_THROW(user.exec(QStringLiteral("UPDATE 票据 SET 收款人='x'")), BusyError);
 
     // The user is asked and may try again: the writer finishes meanwhile.
     {
@@ -404,7 +407,7 @@ TEST_F(DbFixture, ALockedAccountSetIsBusyNotInvalid)
         int runs = 0;
         EXPECT_TRUE(retryWhileBusy([&] {
             ++runs;
-            c.exec(QStringLiteral("UPDATE 票据 SET 收款人='重试' WHERE ID=1"));
+            user.exec(QStringLiteral("UPDATE 票据 SET 收款人='重试' WHERE ID=1"));
         }));
         EXPECT_EQ(runs, 2);
         ASSERT_EQ(ask.calls().size(), 1u);
@@ -416,8 +419,8 @@ TEST_F(DbFixture, ALockedAccountSetIsBusyNotInvalid)
     writer.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
     tw::ui::ScopedResponder cancel;
     cancel.script.answer(tw::ui::Answer::Cancel);
-    EXPECT_FALSE(retryWhileBusy([&] { c.exec(QStringLiteral("UPDATE 票据 SET 收款人='不' WHERE ID=1")); }));
+    EXPECT_FALSE(retryWhileBusy([&] { user.exec(QStringLiteral("UPDATE 票据 SET 收款人='不' WHERE ID=1")); }));
     writer.execScript(QStringLiteral("ROLLBACK"));
-    EXPECT_THROW(retryWhileBusy([&] { c.exec(QStringLiteral("SELECT * FROM 没有这张表")); }), DbError);
+    EXPECT_THROW(retryWhileBusy([&] { user.exec(QStringLiteral("SELECT * FROM 没有这张表")); }), DbError);
     EXPECT_EQ(cancel.script.calls().size(), 1u);
 }
