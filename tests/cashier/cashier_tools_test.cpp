@@ -41,18 +41,26 @@ struct CashierTools : CashierFixture {
         xls::SheetData data;
         data.rows = {{QStringLiteral("序号"), QStringLiteral("摘要"), QStringLiteral("借方金额")}};
         data.rows.insert(data.rows.end(), rows.begin(), rows.end());
-        const QString path = scratch.path(QStringLiteral("in.xls"));
-        EXPECT_TRUE(xls::writeWorkbook(path, data));
-        datatables::ImportCore core;
-        core.actForm = datatables::kActEntry;
-        EXPECT_EQ(core.openWorkbook(path), datatables::ImportCore::Open::Loaded);
-        core.applyTitleRow(true, 0);
+        datatables::ImportCore core = entryImport(data, QStringLiteral("in.xls"));
         core.mapping = {{QStringLiteral("摘要"), QString()}, {QStringLiteral("借方金额"), QString()}};
         core.matchColumnNames();
         EntryImportTarget target(w.records(), w.newRowContext());
         QStringList lines;
         core.run(target, {1, core.lastDataRow()}, false, lines);
         return lines;
+    }
+
+    // The sheet written as a workbook and opened for an entry window's
+    // import, its first row taken as titles.
+    datatables::ImportCore entryImport(const xls::SheetData &data, const QString &name)
+    {
+        const QString path = scratch.path(name);
+        EXPECT_TRUE(xls::writeWorkbook(path, data));
+        datatables::ImportCore core;
+        core.actForm = datatables::kActEntry;
+        EXPECT_EQ(core.openWorkbook(path), datatables::ImportCore::Open::Loaded);
+        core.applyTitleRow(true, 0);
+        return core;
     }
 
     core::Session session;
@@ -263,13 +271,7 @@ TEST_F(CashierTools, BankStatementWithDatesInColumnAImportsEveryColumn)
                  {serial(2013, 2, 5), "银", "1", "收货款", "电汇", "A1", "1200.5", "", "甲"},
                  {serial(2013, 2, 6), "银", "2", "错行", "", "", "abc", "", ""},
                  {serial(2013, 2, 7), "银", "3", "付房租", "转账", "A2", "", "300", ""}};
-    const QString path = scratch.path(QStringLiteral("statement.xls"));
-    ASSERT_TRUE(xls::writeWorkbook(path, data));
-
-    datatables::ImportCore core;
-    core.actForm = datatables::kActEntry;
-    ASSERT_EQ(core.openWorkbook(path), datatables::ImportCore::Open::Loaded);
-    core.applyTitleRow(true, 0);
+    datatables::ImportCore core = entryImport(data, QStringLiteral("statement.xls"));
     for (const QString &t : titles)
         core.mapping.push_back({t, QString()});
     core.matchColumnNames();
@@ -293,7 +295,7 @@ TEST_F(CashierTools, BankStatementWithDatesInColumnAImportsEveryColumn)
     // Without the title row the columns are letters; A chosen by hand is read.
     datatables::ImportCore letters;
     letters.actForm = datatables::kActEntry;
-    ASSERT_EQ(letters.openWorkbook(path), datatables::ImportCore::Open::Loaded);
+    ASSERT_EQ(letters.openWorkbook(scratch.path(QStringLiteral("statement.xls"))), datatables::ImportCore::Open::Loaded);
     letters.mapping = {{QStringLiteral("日期"), QStringLiteral("A")}, {QStringLiteral("摘要"), QStringLiteral("D")}};
     lines.clear();
     letters.run(target, {4, 4}, false, lines);

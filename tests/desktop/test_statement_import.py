@@ -41,7 +41,8 @@ def run(d):
     d.find(kind="widget", window=True, text=WIZARD, active=True)
     d.click_into(d.find(kind="widget", cls="QLineEdit", win=WIZARD))
     d.type(path)
-    d.click(d.find(kind="widget", cls="QCheckBox", text="第一行包含列标题", win=WIZARD))
+    box = d.find(kind="widget", cls="QCheckBox", text="第一行包含列标题", win=WIZARD)
+    d.click((box["x"] + 8, box["y"] + box["h"] // 2))  # the box spans the row; its indicator is at the left
     d.click(d.find(kind="widget", text="下一步", win=WIZARD))
     d.click(d.find(kind="widget", text="匹配列名", win=WIZARD))
     d.find(kind="item", text="日期", col=2, win=WIZARD)
@@ -49,7 +50,9 @@ def run(d):
     d.click(d.find(kind="widget", text="下一步", win=WIZARD))
     d.click(d.find(kind="widget", text="开始导入", win=WIZARD))
     d.find(kind="widget", text="完成", win=WIZARD)
-    lines = [e["text"] for e in d.find_all(kind="item", cls="QListWidget", win=WIZARD)]
+    report = d.find(kind="widget", cls="QListWidget", win=WIZARD)
+    lines = [e["text"] for e in d.find_all(kind="item", win=WIZARD)
+             if report["x"] <= e["x"] < report["x"] + report["w"] and report["y"] <= e["y"] < report["y"] + report["h"]]
     d.screenshot("report")
     assert "正在导入第1行    成功！" in lines, lines
     assert "正在导入第2行    成功！" in lines, lines

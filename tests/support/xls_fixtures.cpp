@@ -1,7 +1,7 @@
 // Writes the workbook the statement-import desktop case imports: a bank
 // statement as a bank hands it out, a title row over 日期 … 备注 with the
 // dates as real date cells in column A, two rows to take and one whose
-// debit amount is a text.
+// debit amount is a text (no voucher numbers: a bank's rows have none).
 //   tw_xls_fixtures <path of the .xls>
 #include "platform/xls/workbook.h"
 
@@ -23,9 +23,9 @@ int main(int argc, char **argv)
     s.name = QStringLiteral("对账单");
     s.numberFormats = {QStringLiteral("yyyy-mm-dd")};
     s.rows = {{"日期", "凭证字", "凭证号", "摘要", "结算方式", "结算号", "借方金额", "贷方金额", "备注"},
-              {day(5), "", "1", "收货款", "电汇", "A1", "1200.50", "", "甲"},
-              {day(6), "", "2", "付房租", "转账", "A2", "", "300", ""},
-              {day(7), "", "3", "错行", "", "", "abc", "", ""}};
+              {day(5), "", "", "收货款", "电汇", "A1", "1200.50", "", "甲"},
+              {day(6), "", "", "付房租", "转账", "A2", "", "300", ""},
+              {day(7), "", "", "错行", "", "", "abc", "", ""}};
     QString error;
     if (!xls::writeWorkbook(QString::fromLocal8Bit(argv[1]), s, &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
