@@ -365,11 +365,24 @@ private:
 
 // ---------------------------------------------------------------- matches
 
-class SubMatches final : public Object {
+// A read-only list with Count and Item, as SubMatches and the match
+// collection give it. The collection's memory stays charged to the script
+// until the last reference goes.
+class ReadOnlyList final : public Object {
 public:
-    explicit SubMatches(std::vector<Value> items) : items_(std::move(items)) {}
+    ReadOnlyList(QString typeName, std::vector<Value> items, qint64 bytes = 0,
+                 std::shared_ptr<MemoryBudget> budget = {})
+        : typeName_(std::move(typeName)), items_(std::move(items)), budget_(std::move(budget)),
+          bytes_(bytes)
+    {
+    }
+    ~ReadOnlyList() override
+    {
+        if (budget_)
+            budget_->release(bytes_);
+    }
 
-    QString typeName() const override { return QStringLiteral("ISubMatches"); }
+    QString typeName() const override { return typeName_; }
     Value get(const QString &name, Args &args) override
     {
         if (is(name, "Count")) {
@@ -392,7 +405,10 @@ public:
     std::vector<Value> items() override { return items_; }
 
 private:
+    QString typeName_;
     std::vector<Value> items_;
+    std::shared_ptr<MemoryBudget> budget_;
+    qint64 bytes_;
 };
 
 class Match final : public Object {
@@ -418,7 +434,7 @@ public:
             return Value::longValue(qint32(value_.size()));
         }
         if (is(name, "SubMatches")) {
-            const Value subs = Value::object(std::make_shared<SubMatches>(subs_));
+            const Value subs = Value::object(std::make_shared<ReadOnlyList>(QStringLiteral("ISubMatches"), subs_));
             return args.empty() ? subs : indexValue(subs, args, name);
         }
         raise(err::NoSuchMember, name);
@@ -434,42 +450,6 @@ private:
     QString value_;
     qint32 firstIndex_;
     std::vector<Value> subs_;
-};
-
-class MatchCollection final : public Object {
-public:
-    MatchCollection(std::vector<Value> matches, qint64 bytes, std::shared_ptr<MemoryBudget> budget)
-        : matches_(std::move(matches)), budget_(std::move(budget)), bytes_(bytes)
-    {
-    }
-    ~MatchCollection() override { budget_->release(bytes_); }
-
-    QString typeName() const override { return QStringLiteral("IMatchCollection2"); }
-    Value get(const QString &name, Args &args) override
-    {
-        if (is(name, "Count")) {
-            argCount(args, 0, name);
-            return Value::longValue(qint32(matches_.size()));
-        }
-        if (is(name, "Item"))
-            return getDefault(args);
-        raise(err::NoSuchMember, name);
-    }
-    void set(const QString &name, Args &, const Value &) override { raise(err::NoSuchMember, name); }
-    Value getDefault(Args &args) override
-    {
-        argCount(args, 1, QStringLiteral("Item"));
-        const qint32 i = conv::toLong(args[0]);
-        if (i < 0 || size_t(i) >= matches_.size())
-            raise(err::InvalidCall);
-        return matches_[size_t(i)];
-    }
-    std::vector<Value> items() override { return matches_; }
-
-private:
-    std::vector<Value> matches_;
-    std::shared_ptr<MemoryBudget> budget_;
-    qint64 bytes_;
 };
 
 // ---------------------------------------------------------------- RegExp
@@ -654,7 +634,7 @@ private:
             matches.push_back(Value::object(std::make_shared<Match>(text.mid(caps[0], caps[1] - caps[0]),
                                                                     qint32(caps[0]), std::move(subs))));
         });
-        auto collection = std::make_shared<MatchCollection>(std::move(matches), bytes, budget);
+        auto collection = std::make_shared<ReadOnlyList>(QStringLiteral("IMatchCollection2"), std::move(matches), bytes, budget);
         undo.done = true;
         return Value::object(collection);
     }
