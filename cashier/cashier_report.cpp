@@ -27,6 +27,10 @@ CashierReport::CashierReport(const grid::ReportSource &source, print::PrintSurfa
 {
     report_.setHeaderRows(layout_.headerRows);
     report_.setRowHeight(layout_.rowHeight);
+    std::vector<grid::ColumnRun> together;
+    for (const ReportSpan &span : layout_.spans)
+        together.push_back({span.column, span.count});
+    report_.setKeepTogether(std::move(together));
     if (layout_.printTime.isValid())
         report_.setPrintTime(layout_.printTime);
     report_.setTableDrawer([this](print::PrintSurface &s, const std::vector<grid::GridColumn> &columns,

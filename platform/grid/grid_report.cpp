@@ -85,17 +85,34 @@ QString reportProgressText(int k, int pageCount)
     return QStringLiteral("正在生成... ") + QString::number(reportPercent(k, pageCount)) + QLatin1Char('%');
 }
 
-std::vector<ColumnBand> reportBands(const std::vector<double> &widths, double printableWidth)
+std::vector<ColumnBand> reportBands(const std::vector<double> &widths, double printableWidth,
+                                    const std::vector<ColumnRun> &together)
 {
     std::vector<ColumnBand> bands;
     const int n = int(widths.size());
+    auto widthOf = [&](int i) { return std::floor(std::max(widths[size_t(i)], 0.0)); };
+    // The end (exclusive) of the kept run that starts at column i, or i + 1.
+    auto runEnd = [&](int i) {
+        int end = i + 1;
+        for (const ColumnRun &r : together)
+            if (r.first == i && r.count > 1)
+                end = std::max(end, int(std::min<qint64>(qint64(i) + r.count, n)));
+        return end;
+    };
     int i = 0;
     while (i < n) {
         ColumnBand b;
         b.first = i;
         double sum = 0;
         while (i < n) {
-            const double w = std::floor(std::max(widths[i], 0.0));
+            if (!b.widths.empty()) { // a run that fits a page but not beside what is taken opens the next band
+                double run = 0;
+                for (int j = i, end = runEnd(i); j < end; ++j)
+                    run += widthOf(j);
+                if (run <= printableWidth && sum + run > printableWidth)
+                    break;
+            }
+            const double w = widthOf(i);
             if (sum + w > printableWidth)
                 break;
             sum += w;
@@ -230,7 +247,7 @@ std::vector<ColumnBand> GridReport::bandsOf(const std::vector<GridColumn> &colum
     std::vector<double> widths;
     for (const GridColumn &c : columns)
         widths.push_back(c.widthTwips);
-    return reportBands(widths, printableWidth(surface_));
+    return reportBands(widths, printableWidth(surface_), together_);
 }
 
 int GridReport::expectedPages() const

@@ -91,7 +91,15 @@ struct ColumnBand {
     int count = 0;
     std::vector<double> widths; // as printed
 };
-std::vector<ColumnBand> reportBands(const std::vector<double> &widths, double printableWidth);
+// Columns that stay in one band (those under one spanning header cell):
+// a run that does not fit beside the band's columns starts the next band.
+// A run wider than the printable width is cut where it passes the edge.
+struct ColumnRun {
+    int first = 0;
+    int count = 1;
+};
+std::vector<ColumnBand> reportBands(const std::vector<double> &widths, double printableWidth,
+                                    const std::vector<ColumnRun> &together = {});
 
 // Printable width and height of the surface's page.
 double printableWidth(const print::PrintSurface &s);
@@ -146,6 +154,8 @@ public:
     // The height of a table row that rows per page count with (twips).
     void setRowHeight(double twips) { rowHeight_ = twips; }
     void setTableDrawer(TableDrawer drawer) { drawer_ = std::move(drawer); }
+    // Runs of columns a band never splits (spanning header cells).
+    void setKeepTogether(std::vector<ColumnRun> runs) { together_ = std::move(runs); }
 
 private:
     void printRowPage(int k);
@@ -165,6 +175,7 @@ private:
     int headerRows_ = 1;
     double rowHeight_ = kReportRowHeight;
     TableDrawer drawer_;
+    std::vector<ColumnRun> together_;
 };
 
 } // namespace tw::grid

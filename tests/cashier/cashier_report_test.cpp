@@ -159,6 +159,39 @@ TEST(CashierReport, TwoHeaderRowsSpanTitlesAboveFieldNames)
     EXPECT_FALSE(t.contains(QStringLiteral("企业日期")));
 }
 
+TEST(CashierReport, ASpanningHeadingNeverBreaksAcrossPages)
+{
+    // The monthly fund report's shape on A4 portrait: 期末余额 spans its
+    // direction and amount columns, and only the direction would still fit
+    // beside the columns before it.
+    print::PrintSurface surface;
+    a4(surface);
+    FakeGrid g = gridOf(3, {1200, 2000, 600, 1800, 1800, 1800, 600, 1800, 900, 900});
+    g.title = QStringLiteral("资金月报表");
+    g.cols[2].header = QStringLiteral("期初余额");
+    g.cols[6].header = QStringLiteral("期末余额");
+    CashierReportLayout l = layout();
+    l.spans = {{2, 2}, {6, 2}};
+    CashierReport report(g, surface, l);
+    runAll(report);
+    ASSERT_EQ(surface.pages().size(), 2u);
+    const QStringList p1 = texts(surface.pages()[0]), p2 = texts(surface.pages()[1]);
+    EXPECT_TRUE(p1.contains(QStringLiteral("期初余额")) && p1.contains(QStringLiteral("r3c6")));
+    EXPECT_FALSE(p1.contains(QStringLiteral("期末余额")));
+    EXPECT_FALSE(p1.contains(QStringLiteral("r1c7")));
+    for (const char *t : {"期末余额", "r1c7", "r1c8", "r3c10"})
+        EXPECT_TRUE(p2.contains(QString::fromUtf8(t))) << t;
+    // The heading reaches over both of its columns on the page it is on.
+    const auto *head = [&]() -> const print::TextOp * {
+        for (const print::Op &op : surface.pages()[1].ops)
+            if (const auto *t = std::get_if<print::TextOp>(&op); t && t->text == QStringLiteral("期末余额"))
+                return t;
+        return nullptr;
+    }();
+    ASSERT_NE(head, nullptr);
+    EXPECT_GE(head->box.width(), 600 + 1800 - 200);
+}
+
 TEST(CashierReport, APageTooShortEndsTheRunWithAMessage)
 {
     print::PrintSurface surface;

@@ -130,6 +130,23 @@ TEST(ReportArithmetic, RowsPagesAndBands)
     EXPECT_EQ(firsts(reportBands({4000.7, 4000, 3000}, 10000)), (P{{0, 2}, {2, 1}}));
     EXPECT_EQ(reportBands({4000.7}, 10000)[0].widths, std::vector<double>{4000}); // whole twips
     EXPECT_TRUE(reportBands({}, 10000).empty());
+
+    // Columns under one spanning heading stay in one band: a run that does not
+    // fit beside the taken columns opens the next band; a run wider than the
+    // page is cut as before; runs reaching past the last column are held to it.
+    struct RunCase {
+        std::vector<double> widths;
+        std::vector<ColumnRun> runs;
+        P bands;
+    };
+    for (const RunCase &c : {RunCase{{3000, 3000, 3000, 2000}, {{2, 2}}, P{{0, 2}, {2, 2}}},
+                             RunCase{{3000, 3000, 2000, 2000}, {{2, 2}}, P{{0, 4}}},
+                             RunCase{{6000, 3000, 3000, 3000}, {{1, 3}}, P{{0, 1}, {1, 3}}},
+                             RunCase{{2000, 6000, 6000}, {{1, 2}}, P{{0, 2}, {2, 1}}},
+                             RunCase{{4000, 4000, 4000}, {{2, 5}}, P{{0, 2}, {2, 1}}},
+                             RunCase{{4000, 4000, 4000}, {{1, 1}}, P{{0, 2}, {2, 1}}},
+                             RunCase{{3000, 3000, 3000, 2000, 2000}, {{0, 2}, {2, 2}}, P{{0, 2}, {2, 3}}}})
+        EXPECT_EQ(firsts(reportBands(c.widths, 10000, c.runs)), c.bands) << ::testing::PrintToString(c.widths);
 }
 
 TEST_F(ReportFixture, A4ExampleThreeRowPagesFiveSteps)
