@@ -2,6 +2,7 @@
 #include "app/folder_ops.h"
 #include "app/helpers.h"
 #include "app/user_management.h"
+#include "core/form_icon.h"
 #include "platform/messages.h"
 #include "platform/units.h"
 
@@ -22,7 +23,7 @@ FolderOrderDialog::FolderOrderDialog(const QString &conStr, QWidget *parent) : Q
     setObjectName(kFolderOrderWindowName);
     setWindowTitle(kFolderOrderCaption);
     setModal(true);
-    SetFormIcon(this);
+    core::SetFormIcon(this);
     setFixedSize(px(5220), px(3720));
 
     BtnOK = new QPushButton(QStringLiteral("确  定"), this);

@@ -10,11 +10,6 @@
 
 namespace tw::app {
 
-void SetFormIcon(QWidget *window)
-{
-    core::SetFormIcon(window);
-}
-
 void SendKeyStroke(int characterCode, bool release)
 {
     const int ch = characterCode & 0xff;

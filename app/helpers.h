@@ -4,10 +4,6 @@ class QWidget;
 
 namespace tw::app {
 
-// Gives a window the program's small icon "Bin/MyIcon.ico"; a missing or
-// unreadable icon leaves the window's default icon.
-void SetFormIcon(QWidget *window);
-
 // Sends one key event for a character (the callers send Tab, 9) to the
 // widget that has the focus, as a press, or as a release when `release`
 // is true, then lets every pending event run before returning.

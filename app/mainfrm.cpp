@@ -4,6 +4,7 @@
 #include "app/helpers.h"
 #include "app/mdifrm.h"
 #include "app/menu_about.h"
+#include "core/form_icon.h"
 #include "core/rights.h"
 #include "core/work_area.h"
 #include "app/search_box.h"
@@ -231,7 +232,7 @@ void MainFrm::buildTileArea()
     vscroll_->setSingleStep(1);
     vscroll_->setPageStep(1);
     vscroll_->hide();
-    connect(vscroll_, &QScrollBar::valueChanged, this, &MainFrm::VScroll1_Change);
+    connect(vscroll_, &QScrollBar::valueChanged, this, &MainFrm::scrollTiles);
 
     // The key sink lies outside the visible part of the tile area.
     combo1_ = new QComboBox(backPic_);
@@ -242,13 +243,13 @@ void MainFrm::buildTileArea()
     timerFrame_ = new QTimer(this);
     timerFrame_->setObjectName(QStringLiteral("TimerFrame"));
     timerFrame_->setInterval(10);
-    connect(timerFrame_, &QTimer::timeout, this, &MainFrm::TimerFrame_Timer);
+    connect(timerFrame_, &QTimer::timeout, this, &MainFrm::followPointer);
 }
 
-void MainFrm::Form_Load()
+void MainFrm::load()
 {
     OpenConnection();
-    SetFormIcon(this);
+    core::SetFormIcon(this);
     BuildMenuBar();
     LoadFolders();
     if (taskPanelBuilder)
@@ -301,7 +302,7 @@ void MainFrm::RefreshAccountSet(bool reloadFolders)
     ShowFolderTemplates(currentFolder(), QString());
 }
 
-bool MainFrm::CheckLimit(const QString &right) { return session_.CheckLimit(cn_, right); }
+bool MainFrm::rightDenied(const QString &right) { return session_.rightDenied(cn_, right); }
 
 core::OpenResult MainFrm::OpenWindow(const QString &name, const QString &caption, bool modal,
                                std::map<QString, QString> members, QWidget *owner)
@@ -327,7 +328,7 @@ bool MainFrm::RunCommand(const QString &caption) { return commands_.run(caption)
 
 void MainFrm::registerCommands()
 {
-    commands_.setRightsCheck([this](const QString &right) { return CheckLimit(right); });
+    commands_.setRightsCheck([this](const QString &right) { return rightDenied(right); });
     auto open = [this](const char *window) {
         const QString name = QString::fromUtf8(window);
         return [this, name] { OpenWindow(name); };
@@ -376,7 +377,7 @@ void MainFrm::registerCommands()
 
 void MainFrm::cashierBook(const QString &caption)
 {
-    if (CheckLimit(caption))
+    if (rightDenied(caption))
         return;
     if (!OpenWindow(QStringLiteral("Frm出纳管理_账簿过滤"), caption).accepted)
         return;
@@ -772,7 +773,7 @@ void MainFrm::DrawPic_MouseMove(int x, int y)
     drawPic_->setHoverVisible(!aroundSelected);
 }
 
-void MainFrm::TimerFrame_Timer()
+void MainFrm::followPointer()
 {
     const QPoint pos = cursorPos();
     const tiles::AreaTest t = tiles::testPointer(pos.x(), pos.y(), TileAreaOnScreen());
@@ -784,13 +785,13 @@ void MainFrm::TimerFrame_Timer()
     }
 }
 
-void MainFrm::VScroll1_Change()
+void MainFrm::scrollTiles()
 {
     const double top = TileGeometry().surfaceTopTwips(vscroll_->value());
     drawPic_->move(drawPic_->x(), pxFromTwips(top));
 }
 
-void MainFrm::Combo1_KeyDown(int keyCode)
+void MainFrm::tileKeyDown(int keyCode)
 {
     if (keyCode == 38 && vscroll_->value() > 0)
         vscroll_->setValue(vscroll_->value() - 1);
@@ -864,7 +865,7 @@ void MainFrm::FindEdit_DropDownPicClick()
         ui::inform(search::kMsgNoFolder, this);
         return;
     }
-    if (CheckLimit(search::kRight))
+    if (rightDenied(search::kRight))
         return;
     const QString text = search_->text();
     const search::Scope scope = search_->scope();
@@ -988,7 +989,7 @@ bool MainFrm::eventFilter(QObject *watched, QEvent *event)
         else if (type == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Up || key == Qt::Key_Down) {
-                Combo1_KeyDown(key == Qt::Key_Up ? 38 : 40);
+                tileKeyDown(key == Qt::Key_Up ? 38 : 40);
                 return true;
             }
         }
@@ -1029,7 +1030,7 @@ QWidget *createMainWindow(MDIFrm *frame)
     window->taskPanelBuilder = BuildTaskPanel;
     installBillOverview(*window);
     try {
-        window->Form_Load();
+        window->load();
     } catch (...) {
         delete window;
         throw;

@@ -46,7 +46,7 @@ public:
 
     // The load: the window's connection, icon, menu bar, folder tabs and
     // task panels. Throws db::DbError when the account set cannot be opened.
-    void Form_Load();
+    void load();
 
     // ---- tile state, shared with the task panel commands and the search --
     bool FoldersLoaded = false;  // the tab-change reaction acts only when true
@@ -84,7 +84,7 @@ public:
     QString currentUser() const { return session_.user(); }
     // The rights check for the main window's commands: true when denied
     // (the warning has been shown).
-    bool CheckLimit(const QString &right);
+    bool rightDenied(const QString &right);
     // Opens a window through the registry of openable windows, owned by
     // this window unless an owner is given.
     core::OpenResult OpenWindow(const QString &name, const QString &caption = QString(), bool modal = true,
@@ -147,9 +147,9 @@ public:
     void DrawPic_MouseDown(int xTwips, int yTwips);
     void DrawPic_MouseMove(int xTwips, int yTwips);
     void DrawPic_DblClick();
-    void TimerFrame_Timer();
-    void VScroll1_Change();
-    void Combo1_KeyDown(int keyCode);
+    void followPointer();
+    void scrollTiles();
+    void tileKeyDown(int keyCode);
     void Form_Activate();
     // The tile area's rectangle on the screen, in pixels.
     tiles::Edges TileAreaOnScreen() const;

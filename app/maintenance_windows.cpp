@@ -30,7 +30,7 @@ public:
             ui::error(e.message(), main_);
         }
     }
-    bool denied(const QString &right) override { return main_->CheckLimit(right); }
+    bool denied(const QString &right) override { return main_->rightDenied(right); }
     void loginTo(const QString &path) override
     {
         main_->OpenWindow(kLoginWindow.name, QString(), true,

@@ -1,4 +1,5 @@
 #include "app/mdifrm.h"
+#include "core/form_icon.h"
 #include "platform/version.h"
 #include "app/helpers.h"
 #include "datatables/catalogue.h"
@@ -120,7 +121,7 @@ void MDIFrm::StatusBar_PaneClick(int position)
 
 void MDIFrm::Load()
 {
-    SetFormIcon(this);
+    core::SetFormIcon(this);
     AddAccount();
     if (mainWindowFactory && !mainWindow_)
         mainWindow_ = mainWindowFactory(this);

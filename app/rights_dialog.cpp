@@ -1,4 +1,5 @@
 #include "app/rights_dialog.h"
+#include "core/form_icon.h"
 #include "core/user_records.h"
 #include "app/helpers.h"
 #include "core/rights.h"
@@ -62,7 +63,7 @@ RightsDialog::RightsDialog(const QString &conStr, const QString &user, QWidget *
 {
     setObjectName(kRightsWindowName);
     setWindowTitle(kRightsCaptionPrefix + user);
-    SetFormIcon(this);
+    core::SetFormIcon(this);
 
     TreeView1 = new TriStateTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));

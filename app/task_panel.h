@@ -46,7 +46,7 @@ enum class TaskNeed {
 
 struct TaskCommandDef {
     QString caption;
-    QString right; // given to CheckLimit; empty: no right is tested
+    QString right; // given to rightDenied; empty: no right is tested
     TaskNeed need = TaskNeed::Nothing;
 };
 

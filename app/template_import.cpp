@@ -2,6 +2,7 @@
 #include "app/helpers.h"
 #include "app/mainfrm.h"
 #include "app/template_ops.h"
+#include "core/form_icon.h"
 #include "core/modal.h"
 #include "core/session.h"
 #include "core/windows.h"
@@ -72,7 +73,7 @@ void registerOnlineTemplatesWindow(core::Session &session)
         setup.folder = member(w::kImportFolder).value_or(main ? main->currentFolder() : QString());
         setup.deleteTemplate = [](db::Connection &cn, const QString &name) { DeleteTemplateTables(cn, name); };
         templates::online::LibraryWindow window(std::move(setup), owner);
-        SetFormIcon(&window);
+        core::SetFormIcon(&window);
         window.FindText = member(w::kFindText).value_or(QString());
         if (window.load())
             core::runModal(window);

@@ -3,6 +3,7 @@
 #include "app/template_import.h"
 #include "app/user_management.h"
 #include "core/bill_accounts.h"
+#include "core/form_icon.h"
 #include "core/session.h"
 #include "platform/db.h"
 #include "platform/messages.h"
@@ -297,7 +298,7 @@ core::OpenResult openTemplateProperties(core::Session &session, const core::Open
         templates::TemplatePropertiesDialog dialog(
             session.conStr(), request.caption, folder == request.members.end() ? QString() : folder->second,
             session.ownerFor(request.owner));
-        SetFormIcon(&dialog);
+        core::SetFormIcon(&dialog);
         runModal(dialog);
         result.accepted = dialog.ResultDlg;
         result.members[kTemplatePropertiesResult] = dialog.ResultDlg ? QStringLiteral("-1") : QStringLiteral("0");

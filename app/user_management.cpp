@@ -1,5 +1,6 @@
 #include "app/user_management.h"
 #include "app/helpers.h"
+#include "core/form_icon.h"
 #include "core/session.h"
 #include "core/user_records.h"
 #include "app/passwords.h"
@@ -127,7 +128,7 @@ bool deleteUser(db::Connection &connection, const QString &user)
 UserEditor::UserEditor(const QString &conStr, QWidget *parent) : QDialog(parent)
 {
     setObjectName(kUserEditorWindowName);
-    SetFormIcon(this);
+    core::SetFormIcon(this);
     setModal(true);
 
     LblName = new QLabel(kUserNameLabel, this);
@@ -301,7 +302,7 @@ UserListWindow::~UserListWindow() = default;
 void UserListWindow::LoadUserList()
 {
     loading_ = true;
-    SetFormIcon(this);
+    core::SetFormIcon(this);
     TreeView1->clear();
     QStringList names;
     try {

@@ -177,7 +177,7 @@ std::vector<double> ourJob(const QString &accountSet, const QString &outDir)
         return run.finished();
     };
     tw::fillin::FrmBatchPrint window(session, rows, tw::core::kBatchPrintCaption + kTemplate);
-    window.Form_Load();
+    window.load();
     window.Form_Activate();
     window.EnsureTemplatePaper();
     tw::printing::BatchPrintChoice choice;

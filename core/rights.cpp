@@ -142,7 +142,7 @@ QString deniedMessage(const QString &user, const QString &right)
     return QStringLiteral("用户\"") + user + QStringLiteral("\"没有\"") + right + QStringLiteral("\"权限！");
 }
 
-bool CheckLimit(db::Connection &connection, const QString &user, const QString &right, RightsCaller caller)
+bool rightDenied(db::Connection &connection, const QString &user, const QString &right, RightsCaller caller)
 {
     const RightLookup lookup = resolveRight(caller, right);
     bool granted = false;

@@ -40,7 +40,7 @@ QString deniedMessage(const QString &user, const QString &right);
 // The check: true when the right is denied (the warning has been shown).
 // A right that is no right key, a user without a row or a missing column
 // count as denied.
-bool CheckLimit(db::Connection &connection, const QString &user, const QString &right,
+bool rightDenied(db::Connection &connection, const QString &user, const QString &right,
                 RightsCaller caller = RightsCaller::MainWindow);
 
 } // namespace tw::core

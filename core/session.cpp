@@ -20,7 +20,7 @@ void Session::setPaneText(int position, const QString &text)
         panes_->setPaneText(position, text);
 }
 
-bool Session::CheckLimit(const QString &right, RightsCaller caller) const
+bool Session::rightDenied(const QString &right, RightsCaller caller) const
 {
     db::Connection c;
     try {
@@ -28,12 +28,12 @@ bool Session::CheckLimit(const QString &right, RightsCaller caller) const
     } catch (const db::DbError &) {
         // No account set: the check reads no row and denies.
     }
-    return CheckLimit(c, right, caller);
+    return rightDenied(c, right, caller);
 }
 
-bool Session::CheckLimit(db::Connection &connection, const QString &right, RightsCaller caller) const
+bool Session::rightDenied(db::Connection &connection, const QString &right, RightsCaller caller) const
 {
-    return core::CheckLimit(connection, user_, right, caller);
+    return core::rightDenied(connection, user_, right, caller);
 }
 
 OpenResult Session::open(OpenRequest request) const

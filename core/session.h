@@ -59,8 +59,8 @@ public:
     // The rights check of the current user: true when the right is denied
     // (the warning has been shown). The first form opens a connection of
     // its own; one that cannot be opened denies.
-    bool CheckLimit(const QString &right, RightsCaller caller = RightsCaller::MainWindow) const;
-    bool CheckLimit(db::Connection &connection, const QString &right,
+    bool rightDenied(const QString &right, RightsCaller caller = RightsCaller::MainWindow) const;
+    bool rightDenied(db::Connection &connection, const QString &right,
                     RightsCaller caller = RightsCaller::MainWindow) const;
 
     // ---- the frame ----------------------------------------------------------

@@ -56,16 +56,16 @@ FrmFilterDialog::FrmFilterDialog(db::Connection connection, const QString &loadC
     top->addWidget(BtnDel);
 
     GroupBox1 = new QGroupBox(QStringLiteral("过滤条件"), this);
-    Resizer1 = new QScrollArea(GroupBox1);
-    Resizer1->setWidgetResizable(true);
+    rowScroller = new QScrollArea(GroupBox1);
+    rowScroller->setWidgetResizable(true);
     rows_ = new QWidget;
     rowsLayout_ = new QGridLayout(rows_);
     rowsLayout_->setAlignment(Qt::AlignTop);
     rowsLayout_->addWidget(new QLabel(QStringLiteral("内容："), rows_), 0, 1);
     rowsLayout_->addWidget(new QLabel(QStringLiteral("比较关系："), rows_), 0, 2);
     rowsLayout_->addWidget(new QLabel(QStringLiteral("比较值："), rows_), 0, 3);
-    Resizer1->setWidget(rows_);
-    (new QVBoxLayout(GroupBox1))->addWidget(Resizer1);
+    rowScroller->setWidget(rows_);
+    (new QVBoxLayout(GroupBox1))->addWidget(rowScroller);
     CmbType = new QComboBox(this);
     CmbType->hide();
 
@@ -121,7 +121,7 @@ void FrmFilterDialog::prepare()
         AddConditionRow();
     // The six rows in view without scrolling (more rows scroll).
     rows_->adjustSize();
-    Resizer1->setMinimumHeight(rows_->sizeHint().height() + 2 * Resizer1->frameWidth());
+    rowScroller->setMinimumHeight(rows_->sizeHint().height() + 2 * rowScroller->frameWidth());
 }
 
 // The four boxes of the next row, disabled, with their chain of enabling.

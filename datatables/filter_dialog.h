@@ -54,7 +54,7 @@ public:
     QPushButton *BtnOK = nullptr;
     QPushButton *BtnCancel = nullptr;
     QGroupBox *GroupBox1 = nullptr;
-    QScrollArea *Resizer1 = nullptr;
+    QScrollArea *rowScroller = nullptr;
 
 protected:
     void prepare() override;

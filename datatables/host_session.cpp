@@ -12,7 +12,7 @@ Host sessionHost(core::Session &session)
     Host h;
     h.openConnection = [&session] { return session.openConnection(); };
     h.denied = [&session](db::Connection &c, const QString &right) {
-        return session.CheckLimit(c, right, core::RightsCaller::DataTable);
+        return session.rightDenied(c, right, core::RightsCaller::DataTable);
     };
     h.openDialog = [&session](DialogCall &call, QWidget *owner) {
         // The filter and column-properties dialogs are told the window key

@@ -33,7 +33,7 @@ private:
     QHash<QString, QPointer<QWidget>> controls_;
 };
 
-// CreateFieldControl: builds the layout control of a field record on the
+// Builds the layout control of a field record on the
 // canvas (templates/fieldcontrols.h), named controlName(record name), and
 // hands it to the router (field controls and the button). Returns null,
 // building nothing, for a type that is none of the twelve or a name that the

@@ -507,7 +507,7 @@ void DesignerWindow::runCommand(const QString &c)
     else if (c == QStringLiteral("置于底层"))
         setZOrder(1);
     else if (c == QStringLiteral("删除")) {
-        if (!CheckLimit(c))
+        if (!rightDenied(c))
             deleteSelectedFields();
     } else if (c == QStringLiteral("模板公式") || c == QStringLiteral("模板代码"))
         templateText(c);
@@ -705,8 +705,8 @@ void DesignerWindow::choosePointer()
 
 void DesignerWindow::chooseTool(const QString &c)
 {
-    const bool deniedTool = CheckLimit(c);
-    const bool deniedNew = CheckLimit(QStringLiteral("新增"));
+    const bool deniedTool = rightDenied(c);
+    const bool deniedNew = rightDenied(QStringLiteral("新增"));
     if (deniedTool || deniedNew) {
         tickTool(gestures_.tool.isEmpty() ? kPointerTool : gestures_.tool);
         return;
@@ -746,7 +746,7 @@ void DesignerWindow::cancelEdits()
 
 void DesignerWindow::paste()
 {
-    if (CheckLimit(QStringLiteral("新增")) || !copyPending_)
+    if (rightDenied(QStringLiteral("新增")) || !copyPending_)
         return;
     QStringList names = nameList();
     const int before = int(names.size());
@@ -814,7 +814,7 @@ void DesignerWindow::deleteSelectedFields()
 
 void DesignerWindow::smartPositionSelected(bool all)
 {
-    if (CheckLimit(QStringLiteral("智能定位")))
+    if (rightDenied(QStringLiteral("智能定位")))
         return;
     const QString question = all ? QStringLiteral("确定对所有控件进行智能定位吗?")
                                  : QStringLiteral("确定对选择的控件进行智能定位吗?");
@@ -831,7 +831,7 @@ void DesignerWindow::smartPositionSelected(bool all)
 
 void DesignerWindow::templateProperties()
 {
-    if (CheckLimit(QStringLiteral("模板属性")))
+    if (rightDenied(QStringLiteral("模板属性")))
         return;
     connection_.close();
     host_.openWindow(kTemplatePropertiesWindow, QStringLiteral("模板属性 - ") + templateName_, {}, this);
@@ -844,14 +844,14 @@ void DesignerWindow::templateProperties()
 
 void DesignerWindow::templateText(const QString &c)
 {
-    if (CheckLimit(c))
+    if (rightDenied(c))
         return;
     host_.openWindow(kFormulaWindow, c, {{QStringLiteral("Tname"), templateName_}}, this);
 }
 
 void DesignerWindow::deleteKey()
 {
-    if (!CheckLimit(QStringLiteral("删除")))
+    if (!rightDenied(QStringLiteral("删除")))
         deleteSelectedFields();
 }
 
@@ -1087,7 +1087,7 @@ void DesignerWindow::refreshSelectionMarks()
     feedback_->raise();
 }
 
-bool DesignerWindow::CheckLimit(const QString &right) { return host_.denied(connection_, right); }
+bool DesignerWindow::rightDenied(const QString &right) { return host_.denied(connection_, right); }
 
 // ---- SheetContext ----
 

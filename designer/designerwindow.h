@@ -162,7 +162,7 @@ public:
     void activate();
     bool fieldsLoaded() const { return fieldsLoaded_; }
 
-    // LoadTemplateBackground, LoadAllFields, RebuildEntries.
+    // The page picture, the field controls, the layout entries.
     void loadTemplateBackground();
     void loadAllFields();
     void rebuildEntries();
@@ -173,14 +173,14 @@ public:
     void showGuideLines(int x, int y);
     void hideGuideLines();
 
-    // CheckLimit: true when the user lacks the designer right (warned).
-    bool CheckLimit(const QString &right);
+    // The rights check: true when the user lacks the designer right (warned).
+    bool rightDenied(const QString &right);
 
     // Ticks the tool of that caption in the 控件(&C) menu and on the toolbar
     // and unticks the others.
     void tickTool(const QString &caption);
 
-    // The selection: ClearSelection and RefreshSelectionMarks.
+    // The selection: none selected; the marks drawn again from the entries.
     void clearSelection();
     void refreshSelectionMarks();
 

@@ -23,7 +23,7 @@ QString freeFieldName(const QString &typeCaption, const QStringList &names);
 templates::FieldRecord drawnField(const QString &tool, const QString &templateName, const QString &name, int fromX,
                                   int fromY, int toX, int toY, bool redLine, int nextTab, int nextOrder);
 
-// PasteFields: every entry selected now gets a copy of its row appended
+// Pasting: every entry selected now gets a copy of its row appended
 // (a new name added to names, the geometry 8 pixels right and down — both
 // ends of a line —, TAB and 排序 the next numbers, unlocked, ZOrder -1) and
 // an entry that takes over the source's selection state while the source

@@ -40,7 +40,7 @@ public:
     virtual void applyDragStep(const DragStepResult &step) = 0;
     // The release of a move or resize: controls placed, rows written.
     virtual void commitDrag() = 0;
-    // Creates the new field of the tool from the two points (AddNewField);
+    // Creates the new field of the tool from the two points;
     // redLine: the line preview was red.
     virtual void addNewField(const QString &tool, int fromX, int fromY, int toX, int toY, bool redLine) = 0;
     virtual void refreshSelectionMarks() = 0;

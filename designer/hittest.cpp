@@ -11,7 +11,7 @@ namespace {
 
 enum class Match { None, Soft, Stop };
 
-// The hit index of an outcome that leaves HitIndex as it stands.
+// The hit index of an outcome that leaves the hit index as it stands.
 constexpr int kKeepHitIndex = -2;
 
 struct Outcome {
@@ -164,7 +164,7 @@ HitResult hitTest(const LayoutModel &model, const QString &currentMode, int curr
         Outcome o = testEntry(e, i, x, y, dates);
         if (o.match == Match::None)
             continue;
-        // "Locked" and "MouseSplit" leave HitIndex as it stands.
+        // "Locked" and "MouseSplit" leave the hit index as it stands.
         if (o.result.hitIndex == kKeepHitIndex)
             o.result.hitIndex = found ? found->hitIndex : currentHitIndex;
         found = o.result;

@@ -61,7 +61,7 @@ std::vector<int> splitWidths(const QString &ctlSplit);
 // Widths joined by "," without blanks.
 QString joinWidths(const std::vector<int> &widths);
 
-// The answer of the hit test. The window sets PointerMode and HitIndex to
+// The answer of the hit test. The window sets its pointer mode and hit index to
 // these, the canvas cursor to canvasCursor and, unless it is unset, the
 // overlay's MousePointer to framePointer.
 struct HitResult {
@@ -72,7 +72,7 @@ struct HitResult {
     bool operator==(const HitResult &) const = default;
 };
 
-// The hit test at canvas pixel (x, y), given the pointer mode and HitIndex
+// The hit test at canvas pixel (x, y), given the pointer mode and hit index
 // as they stand. The entries are walked from the last to the first; the
 // first matching test decides for an entry; a field sent to the back
 // (z-order 1) lets the walk go on to the fields below it.

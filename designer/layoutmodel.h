@@ -72,7 +72,7 @@ struct LayoutEntry {
     bool operator==(const LayoutEntry &) const = default;
 };
 
-// What RefreshSelectionMarks brings in step after the marks are drawn. The
+// What refreshSelectionMarks() brings in step after the marks are drawn. The
 // window applies it in this order: with several selected it shows the format
 // panel before setting the name list; with none or one it hides the panel
 // first. It then sets the name list to listText (an exact search from item 0;
@@ -86,13 +86,13 @@ struct SelectionSync {
 
 class LayoutModel {
 public:
-    // RebuildEntries: one entry per row, in row order, none selected. A
+    // One entry per row, in row order, none selected. A
     // control keeps its real geometry across a rebuild while its row still
     // holds that geometry in whole pixels; otherwise it takes the row's.
     void rebuild(const std::vector<templates::FieldRecord> &rows);
-    // SetEntry: appends an entry (a pasted field) with its control geometry.
+    // Appends an entry (a pasted field) with its control geometry.
     void appendEntry(const LayoutEntry &entry, const ControlGeometry &control);
-    // The entry of a row as RebuildEntries makes it (not selected).
+    // The entry of a row as rebuild() makes it (not selected).
     static LayoutEntry entryForRow(const templates::FieldRecord &row);
 
     int entryCount() const { return int(entries_.size()); }
@@ -127,7 +127,7 @@ public:
     // remaining selected entry takes the anchor. Returns the number of
     // entries selected afterwards.
     int clickSelect(int c, int shift);
-    // Selection by a band (FromX, FromY)–(ToX, ToY), its points already in
+    // Selection by a band (fromX, fromY)–(toX, toY), its points already in
     // order: every entry whose box overlaps the band in an area (touching
     // edges do not count) is selected, the first the anchor; a rectangle
     // field is not picked by a band lying strictly inside it. A line's box
@@ -137,9 +137,9 @@ public:
     int anchorIndex() const;
     int selectedCount() const;
 
-    // DrawSelectionMarks: the overlay's items, one per entry.
+    // The overlay's items, one per entry.
     std::vector<fields::SelectionItem> marks() const;
-    // RefreshSelectionMarks: the marks and what follows from them.
+    // The marks and what follows from them.
     SelectionSync refreshSelection() const;
 
 private:

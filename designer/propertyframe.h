@@ -39,7 +39,7 @@ public:
     virtual int nameListIndex() const = 0;
     virtual QString nameListText() const = 0;
     virtual void setNameListItem(int index, const QString &text) = 0;
-    // Sets the list's text with NameListSilent set, so that the current
+    // Sets the list's text without the list's change handling, so that the current
     // control is bound again without refilling the sheet.
     virtual void setNameListTextSilently(const QString &text) = 0;
 
@@ -52,7 +52,7 @@ public:
     // has none.
     virtual QVariant controlProperty(const QString &property) const = 0;
     virtual void refreshControl() = 0;
-    // DrawSelectionMarks: the overlay's marks again from every layout entry.
+    // The overlay's marks again from every layout entry.
     virtual void drawSelectionMarks() = 0;
     // Builds the control of rows()[row] (already carrying its new name) and
     // then removes the control named oldControlName. Throws
@@ -115,9 +115,9 @@ public:
     void registerHandler(const QString &caption, ChangeHandler handler);
     void registerPicker(const QString &caption, Picker picker);
 
-    // ShowFieldProperties.
+    // Fills the sheet with the current field's properties.
     void showFieldProperties();
-    // ApplyPropertyChange: the frame, with dispatch on the sheet caption.
+    // Applies a changed sheet item, with dispatch on its caption.
     void applyChange(propgrid::PropertyItem *item);
     // A pressed in-place button: a check item's button flips its state and
     // applies it; any other runs the picker of its caption.
@@ -140,7 +140,7 @@ public:
     void addPrintCategory(const templates::FieldRecord &row);
     void addMiscCategory(const templates::FieldRecord &row, const MiscFlags &flags);
 
-    // SetItemDescription and FitPropertyGrid.
+    // An item's description; the sheet's height fitted to its items.
     void setItemDescription(propgrid::PropertyItem *item, const QString &description);
     void fitPropertyGrid();
 

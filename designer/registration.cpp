@@ -22,7 +22,7 @@ public:
     QString loadCaption() const override { return session_.loadCaption(); }
     bool denied(db::Connection &connection, const QString &right) override
     {
-        return session_.CheckLimit(connection, right, core::RightsCaller::Designer);
+        return session_.rightDenied(connection, right, core::RightsCaller::Designer);
     }
     bool openWindow(const QString &name, const QString &caption, const std::map<QString, QString> &members,
                     QWidget *owner) override

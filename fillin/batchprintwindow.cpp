@@ -165,7 +165,7 @@ void FrmBatchPrint::applyPaperKind()
     CheckBox1->setEnabled(!continuous);
 }
 
-void FrmBatchPrint::Form_Load()
+void FrmBatchPrint::load()
 {
     if (loaded_)
         return;
@@ -389,7 +389,7 @@ void registerBatchPrintWindow(core::Session &session)
         const auto range = r.members.find(core::kBatchRangeOption);
         if (range != r.members.end() && range->second == QLatin1String("2"))
             window.RadioButton2[2]->setChecked(true);
-        window.Form_Load();
+        window.load();
         core::runModal(window);
         return core::OpenResult{true, window.result() == QDialog::Accepted, {}};
     });

@@ -55,7 +55,7 @@ public:
 
     // Loads the window: script object "My", connection, row limits,
     // "选定", the printer list (asking to create a scheme when none).
-    void Form_Load();
+    void load();
     // The first activation (while the paper label is empty): selection
     // blocks, template page, fields, print target, the paper-form timer.
     void Form_Activate();

@@ -1,9 +1,11 @@
 #pragma once
+#include <QObject>
 #include <QString>
+#include <functional>
 
 // The bill print rendering as the fill-in window's commands 打印 and 预览
 // use it. The rendering itself lives with the printing; the window holds
-// only this interface (FillInWindow::printHooks().printer) and says "not
+// only this interface (billPrinting(session).printer) and says "not
 // available" while none is set. The program sets WindowBillPrinter
 // (windowprinter.h).
 //
@@ -11,6 +13,10 @@
 // (millimetres, across and down) and the required-field stop
 // `PrintStopped`, which a drawing clears when it starts and sets when it
 // meets an empty required field (after reporting it).
+namespace tw::core {
+class Session;
+}
+
 namespace tw::fillin {
 
 class FillInWindow;
@@ -50,5 +56,20 @@ public:
     // saving itself, only when this returns true and PrintStopped is false.
     virtual bool printCopies(FillInWindow &window) = 0;
 };
+
+// Work of the bill rendering done around the fill-in windows of a session;
+// empty until the program sets it.
+class BillPrinting : public QObject {
+    Q_OBJECT
+public:
+    explicit BillPrinting(QObject *parent = nullptr) : QObject(parent) {}
+    // Deletes the template's paper form when its window unloads.
+    std::function<void(FillInWindow &)> deleteTemplatePaper;
+    // The rendering of 打印 and 预览; null: not available.
+    BillPrinter *printer = nullptr;
+};
+
+// The session's bill printing (made on first use, kept by the session).
+BillPrinting &billPrinting(core::Session &session);
 
 } // namespace tw::fillin

@@ -12,6 +12,7 @@
 #include "platform/messages.h"
 #include "platform/numtext.h"
 #include "templates/registertables.h"
+#include "templates/row_writer.h"
 
 #include <QFile>
 #include <QHash>
@@ -125,11 +126,7 @@ std::optional<QVariant> registerValue(const FieldRecord &field, const QObject &c
 
 namespace {
 
-// One column of the row to write.
-struct ColumnValue {
-    QString column;
-    QVariant value;
-};
+using templates::ColumnValue;
 
 bool requiredChecked(FieldType type) { return type == FieldType::TextBox || type == FieldType::ComboBox; }
 
@@ -168,7 +165,7 @@ bool FillInWindow::Save()
         db::Connection conn = session_.openConnection();
         QVariant id;
         if (overwrite) {
-            RegisterWindow *reg = RegisterWindows::instance().first();
+            RegisterWindow *reg = registerWindows(session_).first();
             const bool ours = reg && !reg->caption().startsWith(templates::kBatchTablePrefix)
                 && templateOfCaption(reg->caption()) == templateName();
             if (ours)
@@ -208,29 +205,11 @@ bool FillInWindow::Save()
                 row.push_back({f.name, *v});
         }
 
-        QStringList names;
-        QVariantList values;
-        for (const ColumnValue &c : row) {
-            names << db::q(c.column);
-            values << c.value;
-        }
         db::Transaction tx(conn);
-        if (overwrite) {
-            if (!names.isEmpty()) {
-                values << id;
-                conn.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE ID=?").arg(db::q(table), names.join(QStringLiteral("=?, "))),
-                          values);
-            }
-        } else if (names.isEmpty()) {
-            conn.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::q(table)));
-        } else {
-            QStringList marks;
-            for (qsizetype i = 0; i < names.size(); ++i)
-                marks << QStringLiteral("?");
-            conn.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(db::q(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                      values);
-        }
+        if (overwrite)
+            templates::updateRow(conn, table, id, row);
+        else
+            templates::insertRow(conn, table, row);
         tx.commit();
         written = true;
     };
@@ -246,7 +225,7 @@ bool FillInWindow::Save()
     session_.notifyChanged(table);
 
     if (BatchPrt) {
-        if (RegisterWindow *reg = RegisterWindows::instance().first()) {
+        if (RegisterWindow *reg = registerWindows(session_).first()) {
             const int position = reg->bookmark();
             session_.setLoadCaption(reg->caption().left(4) + QStringLiteral(" - ") + templateName());
             reg->AddTable();

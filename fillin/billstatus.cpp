@@ -93,7 +93,7 @@ void StatusStamp::paintEvent(QPaintEvent *)
 
 void FillInWindow::ShowBillStatus()
 {
-    RegisterWindow *reg = RegisterWindows::instance().first();
+    RegisterWindow *reg = registerWindows(session_).first();
     if (!loaded_ || !reg)
         return;
     const int count = reg->recordCount();

@@ -20,7 +20,7 @@ NavigationState navigationState(int count, int position);
 // that is neither Null nor empty), "空白票" without a mark.
 QString billStateWord(const QVariant &issued, const QVariant &claimed, const QVariant &settled, const QVariant &voided);
 
-// Mbox1 in bill-management mode: the bill number over the state word in red,
+// The status stamp of bill-management mode: the bill number over the state word in red,
 // inside a frame, a line and an oval; it lies over the page without taking
 // the mouse.
 class StatusStamp : public QWidget {

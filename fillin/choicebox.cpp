@@ -1,4 +1,5 @@
 #include "fillin/choicebox.h"
+#include "core/form_icon.h"
 #include "platform/units.h"
 #include "fields/simage.h"
 #include "fields/slabel.h"
@@ -28,7 +29,7 @@ ChoiceBox::ChoiceBox(QWidget *parent) : QDialog(parent)
     setWindowTitle(ui::kAppTitle);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFixedSize(twipsRect(0, 0, 3870, 1440).size());
-    setFormIcon(this);
+    core::SetFormIcon(this);
 
     SImage1 = new fields::SImage(this);
     SImage1->setObjectName(QStringLiteral("SImage1"));

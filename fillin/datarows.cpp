@@ -8,6 +8,7 @@
 #include "platform/messages.h"
 #include "platform/numtext.h"
 #include "templates/fieldrecord.h"
+#include "templates/row_writer.h"
 
 namespace tw::fillin {
 
@@ -86,20 +87,11 @@ RowStore storeGroupRow(db::Connection &c, const DataLinks &links, const QString 
     if (equal > 0)
         return RowStore::Duplicate;
 
-    QStringList written;
-    QVariantList writtenValues;
+    std::vector<templates::ColumnValue> row;
     for (int i = 0; i < columns.size(); ++i)
-        if (links.listsColumn(columns.at(i))) {
-            written << db::q(columns.at(i));
-            writtenValues << values.at(i);
-        }
-    if (written.isEmpty())
-        c.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target));
-    else
-        c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(target, written.join(QStringLiteral(", ")),
-                        QStringList(written.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-               writtenValues);
+        if (links.listsColumn(columns.at(i)))
+            row.push_back({columns.at(i), values.at(i)});
+    templates::insertRow(c, dataTableName(table), row);
     tx.commit();
     return RowStore::Stored;
 }

@@ -138,7 +138,7 @@ void dropDownPicClick(FillInWindow &w, fields::SComboBox &box)
         ui::warn(kMsgLinkMissing, &w);
         return;
     }
-    if (!w.CheckLimit(QStringLiteral("资料表"))) {
+    if (!w.rightDenied(QStringLiteral("资料表"))) {
         box.setIdClick(QString());
         const std::optional<qint64> id = core::windows::pickDataTableRow(w.session(), box.tableName(), &w);
         if (id && *id > 0) {

@@ -43,7 +43,7 @@ namespace {
 // Twips per millimetre of the preview's paper.
 constexpr double kTwipsPerMm = 56.7;
 
-BillPrinter *printer() { return FillInWindow::printHooks().printer; }
+BillPrinter *printer(FillInWindow &w) { return billPrinting(w.session()).printer; }
 
 void runTemplateScript(FillInWindow &w, const QString &event) { w.RunScript(w.templateRecord().script, event); }
 
@@ -57,7 +57,7 @@ void save(FillInWindow &w)
 
 void print(FillInWindow &w)
 {
-    if (!printer()) {
+    if (!printer(w)) {
         w.notAvailable(QStringLiteral("打印"));
         return;
     }
@@ -69,7 +69,7 @@ void print(FillInWindow &w)
 
 void preview(FillInWindow &w)
 {
-    BillPrinter *p = printer();
+    BillPrinter *p = printer(w);
     if (!p) {
         w.notAvailable(QStringLiteral("预览"));
         return;
@@ -112,7 +112,7 @@ void newBill(FillInWindow &w)
 void navigate(FillInWindow &w, void (RegisterWindow::*move)())
 {
     w.SendKeyStroke();
-    if (RegisterWindow *reg = RegisterWindows::instance().first())
+    if (RegisterWindow *reg = registerWindows(w.session()).first())
         (reg->*move)();
     w.ShowBillStatus();
 }
@@ -151,7 +151,7 @@ void calculator(FillInWindow &w) { startCalculator(&w); }
 
 void PrintBill(FillInWindow &w)
 {
-    BillPrinter *p = printer();
+    BillPrinter *p = printer(w);
     if (!p) {
         w.notAvailable(QStringLiteral("打印"));
         return;

@@ -1,7 +1,9 @@
 #include "fillin/fillinwindow.h"
+#include "core/form_icon.h"
 #include "platform/busy_retry.h"
 #include "fields/controlitems.h"
 #include "fields/fieldcontrol.h"
+#include "fillin/billprinter.h"
 #include "fillin/billstatus.h"
 #include "fillin/commandbars.h"
 #include "fillin/fieldevents.h"
@@ -93,17 +95,16 @@ FillInWindow::~FillInWindow()
         Form_Unload();
 }
 
-FillInWindow::PrintHooks &FillInWindow::printHooks()
+BillPrinting &billPrinting(core::Session &session)
 {
-    static PrintHooks hooks;
-    return hooks;
+    return core::sessionPart<BillPrinting>(session);
 }
 
 FillInWindow *FillInWindow::shared() { return g_shared.data(); }
 QList<FillInWindow *> FillInWindow::loadedWindows() { return g_loaded; }
 bool FillInWindow::anyLoaded() { return !g_loaded.isEmpty(); }
 
-bool FillInWindow::Form_Load()
+bool FillInWindow::load()
 {
     if (loaded_)
         return true;
@@ -143,7 +144,7 @@ bool FillInWindow::Form_Load()
         return false;
     }
     template_ = *t;
-    setFormIcon(this);
+    core::SetFormIcon(this);
     bars_ = new CommandBars(this);
     connect(bars_, &CommandBars::executed, this, [this](const QString &caption, int index) { execute(caption, index); });
     buildCommands();
@@ -188,7 +189,7 @@ void FillInWindow::FirstShow()
     AddCtl();
     BatchPrt = false;
     SqlForm = false;
-    RegisterWindow *reg = RegisterWindows::instance().first();
+    RegisterWindow *reg = registerWindows(session_).first();
     const FirstShowPlan plan = planFirstShow(reg ? reg->caption() : QString(), CreatNew);
     SqlForm = plan.sqlForm;
     BatchPrt = plan.batchPrt;
@@ -229,9 +230,9 @@ void FillInWindow::AddCtl()
         limitField_ = builder.limitField();
 }
 
-bool FillInWindow::CheckLimit(const QString &right)
+bool FillInWindow::rightDenied(const QString &right)
 {
-    return session_.CheckLimit(conn_, right, core::RightsCaller::FillIn);
+    return session_.rightDenied(conn_, right, core::RightsCaller::FillIn);
 }
 
 QWidget *FillInWindow::fieldControl(const QString &fieldName) const
@@ -277,8 +278,8 @@ void FillInWindow::Form_Unload()
 
 void FillInWindow::DeleteTemplatePaper()
 {
-    if (printHooks().deleteTemplatePaper)
-        printHooks().deleteTemplatePaper(*this);
+    if (const auto &deletePaper = billPrinting(session_).deleteTemplatePaper)
+        deletePaper(*this);
 }
 
 void FillInWindow::RunScript(const QString &script, const QString &event)
@@ -313,7 +314,7 @@ void FillInWindow::notAvailable(const QString &caption) { ui::inform(kNotAvailab
 
 void FillInWindow::buildCommands()
 {
-    commands_.setRightsCheck([this](const QString &right) { return CheckLimit(right); });
+    commands_.setRightsCheck([this](const QString &right) { return rightDenied(right); });
     commands_.add(fillInCommands(*this));
 }
 
@@ -348,7 +349,7 @@ FillInWindow *FillInWindow::open(core::Session &session, const QString &template
     if (newInstance) {
         w = new FillInWindow(session);
         w->CreatNew = creatNew;
-        w->rsnewdata = std::move(presets);
+        w->linkedPresets = std::move(presets);
     } else {
         w = g_shared.data();
         // The shared window asked for another template loads anew: its
@@ -369,7 +370,7 @@ FillInWindow *FillInWindow::open(core::Session &session, const QString &template
     if (!w->isLoaded()) {
         bool ok = false;
         try {
-            ok = w->Form_Load();
+            ok = w->load();
         } catch (const db::DbError &e) {
             ui::error(e.message());
         }

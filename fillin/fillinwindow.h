@@ -87,7 +87,7 @@ public:
     // script object, the event router, the field records, the icon, the
     // command bars and the page. False (after a warning) when the template
     // has no record; the window is then not loaded.
-    bool Form_Load();
+    bool load();
     bool isLoaded() const { return loaded_; }
     // The first show: builds the fields, decides the mode, shows the
     // viewport. Does its work once.
@@ -96,7 +96,9 @@ public:
     // Builds the fields of the bill on the page.
     Q_INVOKABLE void AddCtl();
     // The rights check: true (after a warning) when the user lacks the right.
-    Q_INVOKABLE bool CheckLimit(const QString &right);
+    bool rightDenied(const QString &right);
+    // The rights check under the name template scripts call it by.
+    Q_INVOKABLE bool CheckLimit(const QString &right) { return rightDenied(right); }
     void LoadTemplatePage();
     // Lays the viewport and the page out for the window's inner size.
     void Form_Resize();
@@ -138,8 +140,8 @@ public:
     db::RecordSet &fieldRecords() { return fields_; }
     const templates::TemplateRecord &templateRecord() const { return template_; }
     PagePicture *BackPic() const { return backPic_; }
-    QScrollArea *Resizer1() const { return resizer_; }
-    QWidget *Mbox1() const { return mbox_; }
+    QScrollArea *pageScroller() const { return resizer_; }
+    QWidget *statusStamp() const { return mbox_; }
     CommandBars *commandBars() const { return bars_; }
     fields::ControlItems *CtrlItems() const { return ctrlItems_; }
     script::Engine &engine() { return *engine_; }
@@ -168,7 +170,7 @@ public:
     // The preset values of a generated linked bill (linkedbill.h): set by
     // the generating window before this one loads, applied once at the
     // first show and then dropped.
-    std::optional<std::vector<LinkedFieldValue>> rsnewdata;
+    std::optional<std::vector<LinkedFieldValue>> linkedPresets;
 
     // Commits the field being edited (one Tab key, pending events run).
     virtual void SendKeyStroke();
@@ -190,15 +192,6 @@ public:
     static FillInWindow *open(core::Session &session, const QString &templateName, bool newInstance = false,
                               bool creatNew = false,
                               std::optional<std::vector<LinkedFieldValue>> presets = std::nullopt);
-
-    // Work of the bill rendering done around this window; empty until the
-    // printing module sets it.
-    struct PrintHooks {
-        std::function<void(FillInWindow &)> deleteTemplatePaper;
-        // The rendering of 打印 and 预览 (billprinter.h); null: not available.
-        BillPrinter *printer = nullptr;
-    };
-    static PrintHooks &printHooks();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

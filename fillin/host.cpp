@@ -9,11 +9,6 @@
 
 namespace tw::fillin {
 
-void setFormIcon(QWidget *window)
-{
-    core::SetFormIcon(window);
-}
-
 void commitInput()
 {
     if (QWidget *focus = QApplication::focusWidget()) {

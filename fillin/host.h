@@ -7,14 +7,11 @@
 class QWidget;
 
 // What the fill-in window takes from the program beyond the session: the
-// window icon and the commit of the field being edited.
+// commit of the field being edited.
 namespace tw::fillin {
 
 using Dispatcher = core::Dispatcher;
 
-// The program's window icon "Bin/MyIcon.ico"; a missing file leaves the
-// window's own icon.
-void setFormIcon(QWidget *window);
 // Commits the field being edited: one Tab key to the focused widget, then
 // the pending events run.
 void commitInput();

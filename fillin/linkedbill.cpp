@@ -126,10 +126,10 @@ FillInWindow *GenerateLinkedBill(FillInWindow &w, const QString &linkedTemplate)
 
 void FillFromNewData(FillInWindow &w)
 {
-    if (!w.CreatNew || !w.rsnewdata)
+    if (!w.CreatNew || !w.linkedPresets)
         return;
-    const std::vector<LinkedFieldValue> values = std::move(*w.rsnewdata);
-    w.rsnewdata.reset();
+    const std::vector<LinkedFieldValue> values = std::move(*w.linkedPresets);
+    w.linkedPresets.reset();
     const QString picture = templates::fieldTypeCaption(templates::FieldType::Image);
     try {
         for (const LinkedFieldValue &v : values) {

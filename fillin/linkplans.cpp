@@ -1,4 +1,5 @@
 #include "fillin/linkplans.h"
+#include "core/form_icon.h"
 #include "core/modal.h"
 #include "core/session.h"
 #include "fillin/host.h"
@@ -144,7 +145,7 @@ LinkPlansDialog::LinkPlansDialog(core::Session &session, const QString &caption,
 {
     setObjectName(kLinkPlansName);
     setWindowTitle(caption);
-    setFormIcon(this);
+    core::SetFormIcon(this);
 
     LblOld = new QLabel(this);
     CmbNew = new QComboBox(this);

@@ -1,13 +1,14 @@
 #include "fillin/registerwindow.h"
 
+#include "core/session.h"
+
 #include <algorithm>
 
 namespace tw::fillin {
 
-RegisterWindows &RegisterWindows::instance()
+RegisterWindows &registerWindows(core::Session &session)
 {
-    static RegisterWindows windows;
-    return windows;
+    return core::sessionPart<RegisterWindows>(session);
 }
 
 void RegisterWindows::add(RegisterWindow *w)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -6,8 +7,12 @@
 
 // The register window as the fill-in window sees it, and the decision of
 // the fill-in window's mode at its first show. The register window
-// implements RegisterWindow and enters itself in openRegisterWindows()
-// while it is loaded.
+// implements RegisterWindow and enters itself in the session's
+// registerWindows() while it is loaded.
+namespace tw::core {
+class Session;
+}
+
 namespace tw::fillin {
 
 inline const QString kRegisterWindowName = QStringLiteral("Frm票据打印_票据查询");
@@ -40,10 +45,11 @@ public:
     virtual void AddTable() = 0;
 };
 
-// The loaded register windows, in the order they were loaded.
-class RegisterWindows {
+// The loaded register windows of a session, in the order they were loaded.
+class RegisterWindows : public QObject {
+    Q_OBJECT
 public:
-    static RegisterWindows &instance();
+    explicit RegisterWindows(QObject *parent = nullptr) : QObject(parent) {}
     void add(RegisterWindow *w);
     void remove(RegisterWindow *w);
     // The first loaded one, or null.
@@ -54,11 +60,14 @@ private:
     std::vector<RegisterWindow *> windows_;
 };
 
+// The session's register windows (made on first use, kept by the session).
+RegisterWindows &registerWindows(core::Session &session);
+
 // What the first show of a fill-in window does, from the open windows.
 struct FirstShowPlan {
     bool batchPrt = false;        // register mode
     bool sqlForm = false;         // bill-management mode
-    bool statusStamp = false;     // add Mbox1
+    bool statusStamp = false;     // add the status stamp
     bool disableNavigation = false; // 最前, 上一, 下一, 最后
     bool disableQuery = false;    // 票据查询
     bool showRegisterRow = false;

@@ -20,10 +20,7 @@ fields::FieldControl *controlOf(const FillInWindow &window, const QString &field
 
 // ---- the window as the job and the preview see it ------------------------------
 
-BillWindowHost::BillWindowHost(FillInWindow &window) : QObject(&window), window_(window)
-{
-    printing::BillHosts::enrol(this);
-}
+BillWindowHost::BillWindowHost(FillInWindow &window) : QObject(&window), window_(window) {}
 
 BillWindowHost &BillWindowHost::of(FillInWindow &window)
 {
@@ -57,8 +54,6 @@ void BillWindowHost::setPrintMoveSet(bool on) { window_.PrintMoveSet = on; }
 bool BillWindowHost::printStopped() const { return window_.PrintStopped; }
 void BillWindowHost::setPrintStopped(bool stopped) { window_.PrintStopped = stopped; }
 
-QString BillWindowHost::caption() const { return window_.windowTitle(); }
-
 void BillWindowHost::drawPrt(print::PrintSurface &surface) { printing::DrawPrt(*this, surface); }
 
 bool BillWindowHost::setFieldPosition(const QString &fieldName, double prtLeft, double prtTop)
@@ -85,13 +80,12 @@ void WindowBillPrinter::drawPreview(FillInWindow &window, const PreviewPage &pag
 
 bool WindowBillPrinter::showPreview(FillInWindow &window, const PreviewShow &show)
 {
-    // The preview finds the bill it redraws and moves by its caption.
-    BillWindowHost::of(window);
     printing::FrmPreview &preview = printing::FrmPreview::instance();
     preview.setWindowTitle(show.caption);
     preview.PrtBack = show.printBack;
     preview.PrtStyle = show.printStyle;
-    return preview.showPreview(true);
+    // The window is the bill the preview redraws and moves the fields of.
+    return preview.showPreview(true, nullptr, &BillWindowHost::of(window));
 }
 
 bool WindowBillPrinter::printCopies(FillInWindow &window)

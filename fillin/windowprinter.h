@@ -12,10 +12,9 @@ namespace tw::fillin {
 
 // A fill-in window as the print job and the preview see it: its template,
 // its fields in field-list order as the controls hold them now, and its
-// render state (ox, oy, PrintBackPic, PrintMoveSet, PrintStopped). It is
-// enrolled with the preview for as long as the window lives, so that the
-// preview's background switch and move mode draw through the window and
-// move its fields.
+// render state (ox, oy, PrintBackPic, PrintMoveSet, PrintStopped). The
+// window's preview is given it, so that the preview's background switch and
+// move mode draw through the window and move its fields.
 //
 // The ending of a print (the template script's AfterPrint and the saving
 // after print) belongs to the window's own PrintBill (fillincommands.h),
@@ -44,7 +43,6 @@ public:
     void afterPrintSave() override {}
 
     // The preview's view.
-    QString caption() const override;
     void setPrintMoveSet(bool on) override;
     void drawPrt(print::PrintSurface &surface) override;
     bool setFieldPosition(const QString &fieldName, double prtLeft, double prtTop) override;
@@ -54,7 +52,7 @@ private:
     FillInWindow &window_;
 };
 
-// The program's bill printer (FillInWindow::printHooks().printer). The
+// The program's bill printer (billPrinting(session).printer). The
 // services are the print job's: empty members take the program's printers,
 // account set and print settings dialog.
 class WindowBillPrinter : public BillPrinter {

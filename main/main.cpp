@@ -48,14 +48,14 @@ int main(int argc, char **argv)
     // Every window folder registers its windows here, the only place that
     // sees them all.
     const int result = tw::app::runProgram(app, [&billPrinter](tw::core::Session &session) {
-        tw::printing::formIconSetter() = [](QWidget *window) { tw::app::SetFormIcon(window); };
         tw::printing::registerPrintingWindows(session);
         tw::app::registerAppWindows(session);
         tw::fillin::registerFillInWindows(session);
-        tw::fillin::FillInWindow::printHooks().deleteTemplatePaper = [&session](tw::fillin::FillInWindow &w) {
+        tw::fillin::BillPrinting &bills = tw::fillin::billPrinting(session);
+        bills.deleteTemplatePaper = [&session](tw::fillin::FillInWindow &w) {
             tw::printing::DeleteTemplatePaper(tw::print::printers(), w.templateName(), session.windows());
         };
-        tw::fillin::FillInWindow::printHooks().printer = &billPrinter;
+        bills.printer = &billPrinter;
         tw::fillin::registerBatchPrintWindow(session);
         tw::app::registerMaintenanceWindows(session);
         tw::registers::registerRegisterWindows(session);
@@ -63,6 +63,5 @@ int main(int argc, char **argv)
         tw::registers::registerStatusColoursWindow(session);
         tw::cashier::registerCashierWindows(session);
     });
-    tw::fillin::FillInWindow::printHooks() = {};
     return result;
 }

@@ -162,7 +162,7 @@ QString backupAccountSet(const QString &accountSet, const QString &target)
         if (!source.error().isEmpty())
             return source.error();
         if (source.usable())
-            return clsCryptoAPI()
+            return BackupCompressor()
                 .CompressStream([&](char *buffer, qint64 max) { return source.read(buffer, max); }, source.size(),
                                 accountSet, target, 2)
                 .error;
@@ -175,7 +175,7 @@ QString backupAccountSet(const QString &accountSet, const QString &target)
     error = snapshotAccountSet(accountSet, snapshot.path());
     if (!error.isEmpty())
         return error;
-    return clsCryptoAPI().CompressFile(snapshot.path(), target, 2).error;
+    return BackupCompressor().CompressFile(snapshot.path(), target, 2).error;
 }
 
 void stampLastBackup(db::Connection &c, const QDate &date)
@@ -212,7 +212,7 @@ QString restoreAccountSet(const QString &backupFile, const QString &target, cons
 {
     if (const QString refused = restoreTargetProblem(backupFile, target, openAccountSet); !refused.isEmpty())
         return refused;
-    const KvrResult r = clsCryptoAPI().DecompressFile(backupFile, target, [&](const QString &scratch) {
+    const KvrResult r = BackupCompressor().DecompressFile(backupFile, target, [&](const QString &scratch) {
         const QString problem = integrityProblem(scratch);
         if (problem.isEmpty())
             return QString();

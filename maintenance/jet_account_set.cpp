@@ -336,7 +336,7 @@ QString restoreJetBackup(const QString &backup, const QString &target, const QSt
     if (!scratch.isValid())
         return S("无法在“%1”中写入文件。").arg(shown(QFileInfo(target).absolutePath()));
     const QString content = scratch.filePath(QFileInfo(backup).completeBaseName() + QStringLiteral(".mdb"));
-    const KvrResult r = clsCryptoAPI().DecompressFile(backup, content, {}, BackupContent::Jet);
+    const KvrResult r = BackupCompressor().DecompressFile(backup, content, {}, BackupContent::Jet);
     if (!r.ok())
         return r.error;
     const QString error = convertJetAccountSet(content, target, progress);

@@ -34,9 +34,9 @@ bool validZlibHeader(unsigned char cmf, unsigned char flg)
 
 } // namespace
 
-qint64 clsCryptoAPI::workingCapacity(qint64 n) { return std::llround(double(n) + double(n) * 0.01 + 12.0); }
+qint64 BackupCompressor::workingCapacity(qint64 n) { return std::llround(double(n) + double(n) * 0.01 + 12.0); }
 
-int clsCryptoAPI::CompressByteArray(QByteArray &data, int level)
+int BackupCompressor::CompressByteArray(QByteArray &data, int level)
 {
     const qint64 c = workingCapacity(data.size());
     QByteArray buffer(c + 1, Qt::Uninitialized);
@@ -48,7 +48,7 @@ int clsCryptoAPI::CompressByteArray(QByteArray &data, int level)
     return rc;
 }
 
-int clsCryptoAPI::DecompressByteArray(QByteArray &data, qint32 length)
+int BackupCompressor::DecompressByteArray(QByteArray &data, qint32 length)
 {
     if (length < 0)
         return Z_DATA_ERROR;
@@ -62,7 +62,7 @@ int clsCryptoAPI::DecompressByteArray(QByteArray &data, qint32 length)
     return rc;
 }
 
-KvrResult clsCryptoAPI::CompressFile(const QString &input, const QString &output, int level)
+KvrResult BackupCompressor::CompressFile(const QString &input, const QString &output, int level)
 {
     QFile in(input);
     if (!in.open(QIODevice::ReadOnly))
@@ -71,7 +71,7 @@ KvrResult clsCryptoAPI::CompressFile(const QString &input, const QString &output
                           level);
 }
 
-KvrResult clsCryptoAPI::CompressStream(const ByteSource &source, qint64 n, const QString &input, const QString &output,
+KvrResult BackupCompressor::CompressStream(const ByteSource &source, qint64 n, const QString &input, const QString &output,
                                        int level)
 {
     if (n <= 0)
@@ -161,7 +161,7 @@ std::optional<BackupContent> backupContent(const QString &input)
     return std::nullopt;
 }
 
-KvrResult clsCryptoAPI::DecompressFile(const QString &input, const QString &output, const ScratchCheck &check,
+KvrResult BackupCompressor::DecompressFile(const QString &input, const QString &output, const ScratchCheck &check,
                                        BackupContent content)
 {
     QFile in(input);

@@ -36,7 +36,8 @@ enum class BackupContent { SQLite, Jet };
 // readable backup or holds something else (DecompressFile says why).
 std::optional<BackupContent> backupContent(const QString &input);
 
-class clsCryptoAPI {
+// The zlib compression of backups: byte arrays, and whole files streamed.
+class BackupCompressor {
 public:
     // The output capacity for a length n: n + n * 0.01 + 12, rounded.
     static qint64 workingCapacity(qint64 n);

@@ -1,5 +1,6 @@
 #include "printing/batchjob.h"
 
+#include "core/modal.h"
 #include "core/register_rows.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
@@ -57,7 +58,7 @@ std::optional<BatchPrintChoice> BatchPrinter::askSettings(const QString &templat
     FrmPrintSettings dialog(accountSetConnection(), nullptr, owner);
     dialog.setWindowTitle(QStringLiteral("打印设置 - ") + templateName);
     dialog.PaperStyle = true;
-    runModal(dialog);
+    core::runModal(dialog);
     if (!dialog.ResultDlg)
         return std::nullopt;
     BatchPrintChoice c;

@@ -1,5 +1,6 @@
 #include "printing/billprint.h"
 
+#include "core/modal.h"
 #include "core/window_registry.h"
 #include "core/windows.h"
 #include "platform/numtext.h"
@@ -40,7 +41,7 @@ AskPrintSettings printSettingsDialog()
         FrmPrintSettings dialog(accountSetConnection());
         dialog.setWindowTitle(caption);
         dialog.PaperStyle = false;
-        runModal(dialog);
+        core::runModal(dialog);
         if (!dialog.ResultDlg)
             return std::nullopt;
         SettingsChoice c;
@@ -136,7 +137,7 @@ void PreviewBill(BillPrintHost &host, const BillPrintServices &services)
     preview.PrtStyle = 0;
     if (host.printStopped())
         return;
-    if (preview.showPreview(true))
+    if (preview.showPreview(true, nullptr, dynamic_cast<BillRenderHost *>(&host)))
         PrintBill(host, services);
 }
 

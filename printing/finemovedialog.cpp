@@ -1,5 +1,6 @@
 #include "printing/finemovedialog.h"
 
+#include "core/form_icon.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
 #include "printing/printinglink.h"
@@ -22,7 +23,7 @@ FrmPreviewMove::FrmPreviewMove(std::unique_ptr<NudgeTimer> timer, QWidget *paren
                                std::numeric_limits<double>::infinity())
 {
     setObjectName(kFineMoveWindow);
-    setFormIcon(this);
+    core::SetFormIcon(this);
     auto *outer = new QVBoxLayout(this);
     auto *group = new QGroupBox(QStringLiteral("打印属性(毫米)"), this);
     auto *g = new QGridLayout(group);

@@ -1,5 +1,6 @@
 #include "printing/frmpreview.h"
 
+#include "core/form_icon.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/print/previewwidget.h"
@@ -233,8 +234,27 @@ FrmPreview::FrmPreview() : QDialog(nullptr)
 
 FrmPreview::~FrmPreview()
 {
+    linkBill(nullptr);
     if (g_preview == this)
         g_preview = nullptr;
+}
+
+BillRenderHost::~BillRenderHost()
+{
+    if (preview_)
+        preview_->bill_ = nullptr;
+}
+
+void FrmPreview::linkBill(BillRenderHost *bill)
+{
+    if (bill_)
+        bill_->preview_ = nullptr;
+    if (bill) {
+        if (bill->preview_ && bill->preview_ != this)
+            bill->preview_->bill_ = nullptr;
+        bill->preview_ = this;
+    }
+    bill_ = bill;
 }
 
 void FrmPreview::attachSurface()
@@ -260,7 +280,7 @@ void FrmPreview::load()
         return;
     loaded_ = true;
     barsBuilt_ = false;
-    setFormIcon(this);
+    core::SetFormIcon(this);
     shown_->setMouseIcon(cursorFile(QStringLiteral("ZoomIn.cur"), Qt::CrossCursor));
     shown_->setMousePointer(print::Pointer::Custom);
     PrtClick = false;
@@ -278,9 +298,10 @@ print::PrintSurface &FrmPreview::VSPrinter1()
     return *shown_;
 }
 
-bool FrmPreview::showPreview(bool modal, QWidget *owner)
+bool FrmPreview::showPreview(bool modal, QWidget *owner, BillRenderHost *bill)
 {
     load();
+    linkBill(bill);
     if (next_) {
         shown_ = std::move(next_);
         attachSurface();
@@ -371,7 +392,7 @@ void FrmPreview::BuildPreviewBars()
 
     const bool show = storedShowBackground().value_or(false);
     command(QStringLiteral("背景"))->setChecked(show);
-    if (BillRenderHost *host = findBillWindow(windowTitle())) {
+    if (BillRenderHost *host = bill_) {
         host->setPrintBackPic(show);
         host->drawPrt(*shown_);
     }
@@ -419,7 +440,7 @@ void FrmPreview::toggleBackground()
     const bool on = !bg->isChecked();
     bg->setChecked(on);
     storeShowBackground(on);
-    if (BillRenderHost *host = findBillWindow(windowTitle())) {
+    if (BillRenderHost *host = bill_) {
         host->setPrintBackPic(on);
         host->drawPrt(*shown_);
     }
@@ -504,9 +525,10 @@ void FrmPreview::unloadSelf()
     if (inMoveMode()) {
         // Closed in the move mode: the fields keep the positions last
         // applied; the pending moves go with the records.
-        if (BillRenderHost *host = findBillWindow(windowTitle()))
+        if (BillRenderHost *host = bill_)
             host->setPrintMoveSet(false);
     }
+    linkBill(nullptr);
     records_.close();
     conn_.reset();
     current_ = -1;

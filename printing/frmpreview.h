@@ -22,7 +22,7 @@ namespace tw::printing {
 // The one preview window of the program. Openers draw their document on
 // VSPrinter1() (which loads the window without showing it), set PrtStyle,
 // PrtBack and, for a bill, the caption "打印预览 - " + template, then show
-// it; modes 0 (bill) and 1 (batch) read PrtClick afterwards, mode 2 (a
+// it with the bill window it redraws and moves fields of; modes 0 (bill) and 1 (batch) read PrtClick afterwards, mode 2 (a
 // paged report) prints from the window itself and stays open.
 //
 // A preview shown modeless keeps its own document: a job that draws on
@@ -48,8 +48,11 @@ public:
     bool FieldsMoved = false;
 
     // Shows the document last drawn on VSPrinter1(); modal returns after
-    // the window closed, with PrtClick.
-    bool showPreview(bool modal, QWidget *owner = nullptr);
+    // the window closed, with PrtClick. A bill preview is given its bill
+    // window: the background switch and the move mode draw through it.
+    bool showPreview(bool modal, QWidget *owner = nullptr, BillRenderHost *bill = nullptr);
+    // The bill window of the shown preview; null when none (or it closed).
+    BillRenderHost *bill() const { return bill_; }
 
     // The toolbar's command by caption (as a click on it).
     void RunPreviewCommand(const QString &caption);
@@ -72,8 +75,10 @@ protected:
     void done(int result) override;
 
 private:
+    friend class BillRenderHost;
     FrmPreview();
     void load();
+    void linkBill(BillRenderHost *bill);
     void attachSurface();
     void BuildPreviewBars();
     void activate();
@@ -114,6 +119,7 @@ private:
     bool loaded_ = false;
     bool barsBuilt_ = false;
 
+    BillRenderHost *bill_ = nullptr;
     std::unique_ptr<db::Connection> conn_;
     MoveRecords records_;
     int current_ = -1; // the record the record set stands on; -1 past the last

@@ -2,6 +2,7 @@
 // placed in millimetres, their moves pending in the preview's field records
 // and applied at once to the bill window's fields.
 #include "printing/finemovedialog.h"
+#include "core/modal.h"
 #include "printing/frmpreview.h"
 #include "printing/printinglink.h"
 
@@ -45,7 +46,7 @@ void FrmPreview::loadMoveRecords()
 
 void FrmPreview::redrawBill()
 {
-    if (BillRenderHost *host = findBillWindow(windowTitle()))
+    if (BillRenderHost *host = bill_)
         host->drawPrt(*shown_);
 }
 
@@ -59,7 +60,7 @@ void FrmPreview::enterMoveMode()
     panes_[1]->show();
     panes_[2]->show();
     setDragging(false);
-    if (BillRenderHost *host = findBillWindow(windowTitle())) {
+    if (BillRenderHost *host = bill_) {
         host->setPrintMoveSet(true);
         host->drawPrt(*shown_);
     }
@@ -96,7 +97,7 @@ void FrmPreview::leaveMoveMode()
     panes_[1]->hide();
     panes_[2]->hide();
     shown_->setMousePointer(print::Pointer::Custom);
-    if (BillRenderHost *host = findBillWindow(windowTitle())) {
+    if (BillRenderHost *host = bill_) {
         host->setPrintMoveSet(false);
         host->drawPrt(*shown_);
     }
@@ -129,7 +130,7 @@ void FrmPreview::cancelMoves()
 void FrmPreview::RestoreFieldPositions()
 {
     records_.cancel();
-    BillRenderHost *host = findBillWindow(windowTitle());
+    BillRenderHost *host = bill_;
     if (!host)
         return;
     for (int row = 0; row < records_.count(); ++row) {
@@ -202,7 +203,7 @@ void FrmPreview::released(double x, double y)
         return;
     pointer_ = pageMm(x, y);
     const QPointF to = records_.moveBy(current_, pointer_.x() - press_.x(), pointer_.y() - press_.y());
-    if (BillRenderHost *host = findBillWindow(windowTitle())) {
+    if (BillRenderHost *host = bill_) {
         host->setFieldPosition(records_.name(current_), to.x(), to.y());
         host->drawPrt(*shown_);
     }
@@ -224,10 +225,10 @@ void FrmPreview::doubleClicked()
     dialog.TopValue = b.top();
     dialog.LeftValue = b.left();
     dialog.activate();
-    runModal(dialog);
+    core::runModal(dialog);
     if (dialog.ResultDlg) {
         records_.setPosition(current_, dialog.LeftValue, dialog.TopValue);
-        if (BillRenderHost *host = findBillWindow(windowTitle())) {
+        if (BillRenderHost *host = bill_) {
             host->setFieldPosition(records_.name(current_), dialog.LeftValue, dialog.TopValue);
             host->drawPrt(*shown_);
         }

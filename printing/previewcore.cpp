@@ -5,50 +5,6 @@
 
 namespace tw::printing {
 
-BillRenderHost::~BillRenderHost()
-{
-    BillHosts::leave(this);
-}
-
-namespace {
-std::vector<BillRenderHost *> &hosts()
-{
-    static std::vector<BillRenderHost *> list;
-    return list;
-}
-} // namespace
-
-void BillHosts::enrol(BillRenderHost *host)
-{
-    if (host && std::find(hosts().begin(), hosts().end(), host) == hosts().end())
-        hosts().push_back(host);
-}
-
-void BillHosts::leave(BillRenderHost *host)
-{
-    std::erase(hosts(), host);
-}
-
-const std::vector<BillRenderHost *> &BillHosts::all()
-{
-    return hosts();
-}
-
-BillRenderHost *findBillWindow(const QString &previewCaption, const std::vector<BillRenderHost *> &list)
-{
-    for (BillRenderHost *h : list) {
-        const QString c = h->caption();
-        if (c != previewCaption && QString(c).replace(kBillCaptionWord, kPreviewCaption) == previewCaption)
-            return h;
-    }
-    return nullptr;
-}
-
-BillRenderHost *findBillWindow(const QString &previewCaption)
-{
-    return findBillWindow(previewCaption, hosts());
-}
-
 QString pageStatusText(int page, int count)
 {
     return QStringLiteral("  打印预览:  第  %1  页   共  %2  页").arg(page).arg(count);

@@ -3,7 +3,6 @@
 
 #include <QString>
 #include <array>
-#include <vector>
 
 namespace tw::print {
 class PrintSurface;
@@ -17,32 +16,28 @@ namespace tw::printing {
 inline const QString kPreviewCaption = QStringLiteral("打印预览");
 inline const QString kBillCaptionWord = QStringLiteral("票据打印");
 
+class FrmPreview;
+
 // The window a bill preview draws through: the fill-in window of the bill.
-// The fill-in window implements it and enrols while it is open.
+// The opener hands it to FrmPreview::showPreview; the preview forgets it
+// when the window goes first.
 class BillRenderHost {
 public:
+    BillRenderHost() = default;
+    BillRenderHost(const BillRenderHost &) = delete;
+    BillRenderHost &operator=(const BillRenderHost &) = delete;
     virtual ~BillRenderHost();
-    virtual QString caption() const = 0;
     virtual void setPrintBackPic(bool on) = 0;
     virtual void setPrintMoveSet(bool on) = 0;
     // Clears the surface and draws the bill again.
     virtual void drawPrt(print::PrintSurface &surface) = 0;
     // A field's print position (mm); false when the bill has no such field.
     virtual bool setFieldPosition(const QString &fieldName, double prtLeft, double prtTop) = 0;
-};
 
-// The open bill windows, in the order they enrolled.
-class BillHosts {
-public:
-    static void enrol(BillRenderHost *host);
-    static void leave(BillRenderHost *host);
-    static const std::vector<BillRenderHost *> &all();
+private:
+    friend class FrmPreview;
+    FrmPreview *preview_ = nullptr; // the preview drawing through this bill
 };
-
-// The first host whose caption differs from the preview's and equals it
-// once every "票据打印" is replaced by "打印预览"; nullptr when none.
-BillRenderHost *findBillWindow(const QString &previewCaption, const std::vector<BillRenderHost *> &hosts);
-BillRenderHost *findBillWindow(const QString &previewCaption);
 
 // "  打印预览:  第  2  页   共  3  页"
 QString pageStatusText(int page, int count);

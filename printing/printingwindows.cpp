@@ -1,4 +1,5 @@
 #include "printing/printingwindows.h"
+#include "core/modal.h"
 #include "printing/reportpreview.h"
 
 #include "core/session.h"
@@ -20,7 +21,7 @@ void registerPrintingWindows(core::Session &session)
     core::WindowRegistry &registry = session.windows();
     registry.add(kSchemeListSpec, [&session](const core::OpenRequest &request) {
         FrmSchemeList list(accountSetConnection(), session.ownerFor(request.owner));
-        runModal(list);
+        core::runModal(list);
         return core::OpenResult{true, true, {}};
     });
     registry.add(kPrintSettingsSpec, [&session](const core::OpenRequest &request) {
@@ -29,7 +30,7 @@ void registerPrintingWindows(core::Session &session)
         auto style = request.members.find(kPaperStyle);
         dialog.PaperStyle = style != request.members.end() &&
                             style->second.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
-        runModal(dialog);
+        core::runModal(dialog);
         core::OpenResult result{true, dialog.ResultDlg, {}};
         result.members = {{QStringLiteral("ResultDlg"), yesNo(dialog.ResultDlg)},
                           {QStringLiteral("PrtName"), dialog.PrtName},

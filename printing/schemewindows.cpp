@@ -1,5 +1,7 @@
 #include "printing/schemewindows.h"
 
+#include "core/form_icon.h"
+#include "core/modal.h"
 #include "platform/messages.h"
 #include "platform/print/printers.h"
 #include "printing/frmpreview.h"
@@ -48,7 +50,7 @@ FrmSchemeWizard::FrmSchemeWizard(ConnectionSource source, const QString &caption
 {
     setObjectName(kSchemeWizardWindow);
     setWindowTitle(caption);
-    setFormIcon(this);
+    core::SetFormIcon(this);
     auto *layout = new QVBoxLayout(this);
     Pages = new QStackedWidget(this);
     layout->addWidget(Pages, 1);
@@ -258,7 +260,7 @@ FrmSchemeList::FrmSchemeList(ConnectionSource source, QWidget *parent) : QDialog
 {
     setObjectName(kSchemeListWindow);
     setWindowTitle(QStringLiteral("打印方案"));
-    setFormIcon(this);
+    core::SetFormIcon(this);
     auto *layout = new QHBoxLayout(this);
     TreeView1 = new QTreeWidget(this);
     TreeView1->setHeaderHidden(true);
@@ -394,7 +396,7 @@ void FrmSchemeList::openWizard(const QString &caption)
         wizard.TopEdit->setText(marginEditText(LblTop->text()));
         wizard.LeftEdit->setText(marginEditText(LblLeft->text()));
     }
-    runModal(wizard);
+    core::runModal(wizard);
     LoadSchemeList();
 }
 

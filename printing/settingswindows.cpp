@@ -1,5 +1,7 @@
 #include "printing/settingswindows.h"
 
+#include "core/form_icon.h"
+#include "core/modal.h"
 #include "platform/messages.h"
 #include "platform/print/printers.h"
 #include "platform/print/surface.h"
@@ -31,7 +33,7 @@ FrmCustomPaper::FrmCustomPaper(QWidget *parent) : QDialog(parent)
 {
     setObjectName(kCustomPaperWindow);
     setWindowTitle(QStringLiteral("自定义打印机纸张设置(单位：mm)"));
-    setFormIcon(this);
+    core::SetFormIcon(this);
     auto *g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("自定义打印纸名称："), this), 0, 0);
     PName = new QLineEdit(this);
@@ -84,7 +86,7 @@ FrmPrintSettings::FrmPrintSettings(ConnectionSource source, std::unique_ptr<Nudg
     : QDialog(parent), source_(std::move(source)), nudger_(timer ? std::move(timer) : makeNudgeTimer(), 1, 100)
 {
     setObjectName(kPrintSettingsWindow);
-    setFormIcon(this);
+    core::SetFormIcon(this);
     auto *g = new QGridLayout(this);
     int row = 0;
     g->addWidget(new QLabel(QStringLiteral("打印机名称："), this), row, 0);
@@ -193,7 +195,7 @@ bool FrmPrintSettings::LoadPrintSettings()
             if (!ui::confirm(kMsgNoSchemes, ui::Buttons::YesNo, this))
                 return false;
             FrmSchemeList list(source_, this);
-            runModal(list);
+            core::runModal(list);
         }
         const SettingsStart s = settingsStart(c, print::printers(), templateOfCaption(windowTitle()), PaperStyle);
         SComboBox1->addItems(s.printers);
@@ -278,7 +280,7 @@ void FrmPrintSettings::EditSchemeMargins()
 void FrmPrintSettings::AddPaperForm()
 {
     FrmCustomPaper dialog(this);
-    runModal(dialog);
+    core::runModal(dialog);
     if (dialog.ResultDlg.isEmpty())
         return;
     int at = SComboBox2->findText(dialog.ResultDlg, Qt::MatchExactly | Qt::MatchCaseSensitive);

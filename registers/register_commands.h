@@ -22,9 +22,9 @@ unsigned modeBit(RegisterMode mode);
 
 enum class RightKind {
     None,
-    ModeSuffix, // the window's mode + right ("批量套打" + "_删除"), asked of the window's CheckLimit
-    Fixed,      // right as it stands, asked of the window's CheckLimit
-    MainWindow, // right as it stands, asked of the main window's CheckLimit
+    ModeSuffix, // the window's mode + right ("批量套打" + "_删除"), asked of the window's rightDenied
+    Fixed,      // right as it stands, asked of the window's rightDenied
+    MainWindow, // right as it stands, asked of the main window's rightDenied
 };
 
 struct RegisterCommand {

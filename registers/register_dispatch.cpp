@@ -163,9 +163,9 @@ bool RegisterCommands::RunRegisterCommand(const QString &caption)
         return false;
     const QString right = commandRight(*cmd, form_.mode() == RegisterMode::Other ? QString() : modeName(form_.mode()));
     if (cmd->rightKind == RightKind::MainWindow) {
-        if (session_.CheckLimit(right))
+        if (session_.rightDenied(right))
             return true;
-    } else if (!right.isEmpty() && form_.CheckLimit(right)) {
+    } else if (!right.isEmpty() && form_.rightDenied(right)) {
         return true;
     }
     const QString previous = running_;

@@ -71,7 +71,6 @@ RegisterForm::RegisterForm(core::Session &session, QWidget *parent) : QWidget(pa
 RegisterForm::~RegisterForm()
 {
     leaveRegistry();
-    fillin::RegisterWindows::instance().remove(this);
     model_->setRecordSet(nullptr);
 }
 
@@ -88,16 +87,16 @@ void RegisterForm::load()
     takeModeText(session_.loadCaption());
     commands_ = new RegisterCommands(session_, *this);
     commands_->BuildRegisterCommandBars();
-    fillin::RegisterWindows::instance().add(this);
+    fillin::registerWindows(session_).add(this);
     session_.windows().enterLoaded(core::windows::kRegisterName);
     registry_ = &session_;
     loaded_ = true;
     AddTable();
 }
 
-bool RegisterForm::CheckLimit(const QString &right)
+bool RegisterForm::rightDenied(const QString &right)
 {
-    return session_.CheckLimit(conn_, right, core::RightsCaller::Register);
+    return session_.rightDenied(conn_, right, core::RightsCaller::Register);
 }
 
 // ---- binding --------------------------------------------------------------------
@@ -324,7 +323,7 @@ void RegisterForm::OpenRowForEdit(int viewRow, int column)
     switch (mode_.mode) {
     case RegisterMode::Query:
     case RegisterMode::Management: {
-        if (CheckLimit(QStringLiteral("票据查询_修改")))
+        if (rightDenied(QStringLiteral("票据查询_修改")))
             return;
         if (fillin::FillInWindow::anyLoaded()) {
             ui::inform(kFillInOpen, this);
@@ -337,7 +336,7 @@ void RegisterForm::OpenRowForEdit(int viewRow, int column)
         return;
     }
     case RegisterMode::Batch: {
-        if (CheckLimit(QStringLiteral("批量套打_修改")))
+        if (rightDenied(QStringLiteral("批量套打_修改")))
             return;
         if (column >= 0 && column < rs_.columnCount() && rs_.columnType(column) == db::ColumnType::Binary) {
             ui::FileRequest request;
@@ -455,7 +454,6 @@ bool RegisterForm::tryClose()
     model_->setRecordSet(nullptr);
     rs_.close();
     conn_.close();
-    fillin::RegisterWindows::instance().remove(this);
     leaveRegistry();
     if (mode_.mode == RegisterMode::Management)
         session_.notifyChanged(core::bills::kTable);
@@ -554,8 +552,10 @@ std::vector<int> RegisterForm::selectionBlockRows() const
 
 void RegisterForm::leaveRegistry()
 {
-    if (registry_)
+    if (registry_) {
         registry_->windows().leaveLoaded(core::windows::kRegisterName);
+        fillin::registerWindows(*registry_).remove(this);
+    }
     registry_.clear();
 }
 

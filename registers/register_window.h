@@ -67,7 +67,7 @@ public:
     void applyFilter(const datatables::FilterSpec &spec);
     void applySort(const datatables::SortOrder &order);
     // The right check of the register (true: denied, warned).
-    bool CheckLimit(const QString &right);
+    bool rightDenied(const QString &right);
 
     // Shown again by an opener with a caption: with another caption the
     // window asks about pending edits, then takes the new mode and

@@ -60,7 +60,8 @@ FrmStatusColours::FrmStatusColours(core::Session &session, QWidget *parent) : QD
     core::SetFormIcon(this);
     chooser_ = [](const QColor &start, QWidget *owner) -> std::optional<QColor> {
         QColorDialog d(start, owner);
-        if (d.exec() != QDialog::Accepted)
+        core::runModal(d);
+        if (d.result() != QDialog::Accepted)
             return std::nullopt;
         return d.selectedColor();
     };

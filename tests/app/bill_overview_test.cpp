@@ -52,7 +52,7 @@ struct BillOverviewTest : ::testing::Test {
         w->taskPanelBuilder = BuildTaskPanel;
         overview = &installBillOverview(*w);
         overview->today = [] { return QDate(2024, 3, 31); };
-        w->Form_Load();
+        w->load();
     }
     void TearDown() override
     {

@@ -50,7 +50,7 @@ struct DesignerFromMainWindow : ::testing::Test {
         main = std::make_unique<app::MainFrm>(frame.get());
         main->taskPanelBuilder = app::BuildTaskPanel;
         main->endProgram = [] {};
-        main->Form_Load();
+        main->load();
         main->resize(1024, 700);
         main->show();
         frame->show();
@@ -127,7 +127,7 @@ TEST_F(DesignerFromMainWindow, TheRightsCheckReadsTheDesignerColumnOfTheUser)
     openFor(kCash);
     ASSERT_EQ(designers().size(), 1);
     c.exec(QStringLiteral("UPDATE 系统登录表 SET 票据设计_删除=0 WHERE 用户名称=?"), {kAdmin});
-    EXPECT_TRUE(designers()[0]->CheckLimit(QStringLiteral("删除")));
-    EXPECT_FALSE(designers()[0]->CheckLimit(QStringLiteral("新增")));
+    EXPECT_TRUE(designers()[0]->rightDenied(QStringLiteral("删除")));
+    EXPECT_FALSE(designers()[0]->rightDenied(QStringLiteral("新增")));
     EXPECT_EQ(r.script.texts(), QStringList{QStringLiteral("用户\"系统管理员\"没有\"删除\"权限！")});
 }

@@ -1,4 +1,5 @@
 #include "app/helpers.h"
+#include "core/form_icon.h"
 #include "platform/paths.h"
 #include "testsupport.h"
 
@@ -34,12 +35,12 @@ TEST(SharedHelpers, FormIconFromBinOrLeftAlone)
 {
     QWidget w;
     paths::setProgramDir(tw::test::programDir());
-    app::SetFormIcon(&w);
+    core::SetFormIcon(&w);
     EXPECT_FALSE(w.windowIcon().availableSizes().isEmpty());
     tw::test::Scratch empty;
     paths::setProgramDir(empty.path(QStringLiteral("nowhere")));
     QWidget other;
-    app::SetFormIcon(&other); // no Bin/MyIcon.ico: the window keeps its default icon
+    core::SetFormIcon(&other); // no Bin/MyIcon.ico: the window keeps its default icon
     EXPECT_EQ(other.windowIcon().cacheKey(), QWidget().windowIcon().cacheKey());
     paths::setProgramDir(QString());
 }

@@ -119,7 +119,7 @@ struct MainWindowTest : ::testing::Test {
     {
         w = std::make_unique<MainFrm>(frame.get());
         w->endProgram = [this] { ++ended; };
-        w->Form_Load();
+        w->load();
         w->resize(size);
         w->show();
         QApplication::processEvents();
@@ -276,15 +276,15 @@ TEST_F(MainWindowTest, MouseSelectionHoverAndTabChange)
     m.cursorPos = [&] { return pointer; };
     m.DrawPic_MouseMove(tileCentreTwips(g, 1, 0).x(), tileCentreTwips(g, 1, 0).y());
     ASSERT_TRUE(m.DrawPic()->hoverVisible());
-    m.TimerFrame_Timer();
+    m.followPointer();
     EXPECT_FALSE(m.DrawPic()->hoverVisible());
     EXPECT_TRUE(m.TimerFrame()->isActive());
     m.DrawPic_MouseMove(tileCentreTwips(g, 1, 0).x(), tileCentreTwips(g, 1, 0).y());
     pointer = QPoint(area.left + 30, area.top + 30);
-    m.TimerFrame_Timer();
+    m.followPointer();
     EXPECT_TRUE(m.DrawPic()->hoverVisible());
     pointer = QPoint(area.left - 1, area.top + 30);
-    m.TimerFrame_Timer();
+    m.followPointer();
     EXPECT_FALSE(m.DrawPic()->hoverVisible());
     EXPECT_FALSE(m.TimerFrame()->isActive());
 
@@ -304,15 +304,15 @@ TEST_F(MainWindowTest, KeySinkScrollsAndActivationChecksTheSelection)
     m.ShowFolderTemplates(QStringLiteral("汇款单"));
     ASSERT_EQ(m.VScroll1()->maximum(), 4);
     for (int i = 0; i < 6; ++i)
-        m.Combo1_KeyDown(40);
+        m.tileKeyDown(40);
     EXPECT_EQ(m.VScroll1()->value(), 4);
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
     QApplication::sendEvent(m.Combo1(), &up);
     EXPECT_EQ(m.VScroll1()->value(), 3);
-    m.Combo1_KeyDown(65);
+    m.tileKeyDown(65);
     EXPECT_EQ(m.VScroll1()->value(), 3);
     for (int i = 0; i < 6; ++i)
-        m.Combo1_KeyDown(38);
+        m.tileKeyDown(38);
     EXPECT_EQ(m.VScroll1()->value(), 0);
     EXPECT_EQ(m.DrawPic()->y(), 0);
 
@@ -472,7 +472,7 @@ TEST_F(MainWindowTest, NarrowWindowNeverDividesByZero)
     m.DrawPic_MouseDown(5, 5);
     EXPECT_EQ(m.SelRow, -1);
     m.VScroll1()->setValue(1);
-    m.Combo1_KeyDown(40);
+    m.tileKeyDown(40);
 
     // too small to lay out: nothing moves; the next larger size lays out again
     m.resize(150, 100);

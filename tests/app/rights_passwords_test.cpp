@@ -64,18 +64,18 @@ TEST(RightsCheck, GrantsDeniesAndWarns)
         EXPECT_TRUE(columns.contains(k)) << k.toStdString();
 
     ui::ScopedResponder r;
-    EXPECT_FALSE(CheckLimit(c, QStringLiteral("系统管理员"), QStringLiteral("新建票夹")));
+    EXPECT_FALSE(rightDenied(c, QStringLiteral("系统管理员"), QStringLiteral("新建票夹")));
     EXPECT_TRUE(r.script.calls().empty());
 
     c.exec(QStringLiteral("UPDATE 系统登录表 SET 票据设计_直线=0 WHERE 用户名称=?"), {QStringLiteral("系统管理员")});
-    EXPECT_TRUE(CheckLimit(c, QStringLiteral("系统管理员"), QStringLiteral("直线"), RightsCaller::Designer));
+    EXPECT_TRUE(rightDenied(c, QStringLiteral("系统管理员"), QStringLiteral("直线"), RightsCaller::Designer));
     EXPECT_EQ(r.script.lastText(), QStringLiteral("用户\"系统管理员\"没有\"直线\"权限！"));
     EXPECT_EQ(r.script.calls().back().icon, ui::Icon::Warning);
 
     // unknown users, unknown rights and names that try to be SQL are denied
-    EXPECT_TRUE(CheckLimit(c, QStringLiteral("无此人"), QStringLiteral("新建票夹")));
-    EXPECT_TRUE(CheckLimit(c, QStringLiteral("系统管理员"), QStringLiteral("用户密码")));
-    EXPECT_TRUE(CheckLimit(c, QStringLiteral("系统管理员"), QStringLiteral("新建票夹\" FROM 系统登录表 --")));
+    EXPECT_TRUE(rightDenied(c, QStringLiteral("无此人"), QStringLiteral("新建票夹")));
+    EXPECT_TRUE(rightDenied(c, QStringLiteral("系统管理员"), QStringLiteral("用户密码")));
+    EXPECT_TRUE(rightDenied(c, QStringLiteral("系统管理员"), QStringLiteral("新建票夹\" FROM 系统登录表 --")));
     EXPECT_EQ(r.script.calls().size(), 4u);
 }
 

@@ -78,7 +78,7 @@ struct TaskCommands : ::testing::Test {
         w = std::make_unique<MainFrm>(frame.get());
         w->taskPanelBuilder = BuildTaskPanel;
         w->endProgram = [] {};
-        w->Form_Load();
+        w->load();
         w->resize(1024, 700);
         w->show();
         QApplication::processEvents();

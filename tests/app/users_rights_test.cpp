@@ -120,7 +120,7 @@ TEST_F(UsersFixture, RightsLoadAllNoneAndMixtures)
     EXPECT_EQ(stateOf(ghost, "全部权限"), TriState::Unticked);
 }
 
-TEST_F(UsersFixture, RightsDialogSavesAndCheckLimitReadsBack)
+TEST_F(UsersFixture, RightsDialogSavesAndTheRightsCheckReadsBack)
 {
     ui::ScopedResponder r;
     {
@@ -144,12 +144,12 @@ TEST_F(UsersFixture, RightsDialogSavesAndCheckLimitReadsBack)
     EXPECT_TRUE(stored.at(QStringLiteral("出纳结账")));
     EXPECT_FALSE(stored.at(QStringLiteral("新建票夹")));
 
-    EXPECT_FALSE(CheckLimit(c, kZhang, QStringLiteral("直线"), RightsCaller::Designer));
-    EXPECT_FALSE(CheckLimit(c, kZhang, QStringLiteral("票据设计")));
-    EXPECT_FALSE(CheckLimit(c, kZhang, QStringLiteral("银行对账")));
+    EXPECT_FALSE(rightDenied(c, kZhang, QStringLiteral("直线"), RightsCaller::Designer));
+    EXPECT_FALSE(rightDenied(c, kZhang, QStringLiteral("票据设计")));
+    EXPECT_FALSE(rightDenied(c, kZhang, QStringLiteral("银行对账")));
     EXPECT_TRUE(r.script.calls().empty());
-    EXPECT_TRUE(CheckLimit(c, kZhang, QStringLiteral("矩形"), RightsCaller::Designer));
-    EXPECT_TRUE(CheckLimit(c, kZhang, QStringLiteral("新建票夹")));
+    EXPECT_TRUE(rightDenied(c, kZhang, QStringLiteral("矩形"), RightsCaller::Designer));
+    EXPECT_TRUE(rightDenied(c, kZhang, QStringLiteral("新建票夹")));
     EXPECT_EQ(r.script.texts(), (QStringList{QStringLiteral("用户\"张三\"没有\"矩形\"权限！"),
                                             QStringLiteral("用户\"张三\"没有\"新建票夹\"权限！")}));
 }
@@ -193,8 +193,8 @@ TEST_F(UsersFixture, RightsOkWithoutChangesCancelAndTheAdministrator)
         d.BtnOK->click();
     }
     ui::ScopedResponder r;
-    EXPECT_TRUE(CheckLimit(c, kAdminUser, QStringLiteral("账套设置")));
-    EXPECT_FALSE(CheckLimit(c, kAdminUser, QStringLiteral("新建票夹")));
+    EXPECT_TRUE(rightDenied(c, kAdminUser, QStringLiteral("账套设置")));
+    EXPECT_FALSE(rightDenied(c, kAdminUser, QStringLiteral("新建票夹")));
 }
 
 TEST_F(UsersFixture, RightsSaveIsOneStatementForTheNamedUserOnly)
@@ -459,7 +459,7 @@ TEST_F(UsersFixture, UserListAddRenameDeleteAndRights)
         rd.BtnOK->click();
     });
     w.BtnSet->click();
-    EXPECT_FALSE(CheckLimit(c, kZhang, QStringLiteral("Kestrun")));
+    EXPECT_FALSE(rightDenied(c, kZhang, QStringLiteral("Kestrun")));
     EXPECT_TRUE(r.script.calls().empty());
     select(w, kAdminUser);
     EXPECT_TRUE(w.BtnSet->isEnabled());

@@ -173,7 +173,7 @@ TEST(Session, UserPanesOwnerAndChangeSignal)
 
     // Without an account set every right is denied, with the warning.
     session.setConStr(db::buildConStr(QStringLiteral("/no/such/账套.KVB")));
-    EXPECT_TRUE(session.CheckLimit(QStringLiteral("票据设计")));
+    EXPECT_TRUE(session.rightDenied(QStringLiteral("票据设计")));
     EXPECT_EQ(responder.script.texts(), QStringList{QStringLiteral("用户\"系统管理员\"没有\"票据设计\"权限！")});
 }
 
@@ -184,14 +184,14 @@ TEST(Session, RightsOfTheLoggedInUserFromTheAccountSet)
     Session session;
     session.setConStr(db::buildConStr(scratch.copyAccountSet()));
     session.setUser(QStringLiteral("系统管理员"));
-    EXPECT_FALSE(session.CheckLimit(QStringLiteral("票据设计")));
+    EXPECT_FALSE(session.rightDenied(QStringLiteral("票据设计")));
     {
         db::Connection c = session.openConnection();
         c.exec(QStringLiteral("UPDATE 系统登录表 SET 票据设计=0 WHERE 用户名称=?"), {session.user()});
     }
-    EXPECT_TRUE(session.CheckLimit(QStringLiteral("票据设计")));
+    EXPECT_TRUE(session.rightDenied(QStringLiteral("票据设计")));
     // A name that is no right key never becomes a column name.
-    EXPECT_TRUE(session.CheckLimit(QStringLiteral("票据设计 FROM VER --")));
+    EXPECT_TRUE(session.rightDenied(QStringLiteral("票据设计 FROM VER --")));
     EXPECT_EQ(responder.script.texts().size(), 2);
 }
 

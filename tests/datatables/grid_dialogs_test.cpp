@@ -719,7 +719,7 @@ TEST_F(FilterFixture, DialogTextsAndRowsShowWholeAtTheFontInUse)
     filter->show();
     QApplication::processEvents();
     EXPECT_EQ(filter->rowCount(), 6);
-    EXPECT_GE(filter->Resizer1->viewport()->height(), filter->Resizer1->widget()->sizeHint().height()); // the sixth row too
+    EXPECT_GE(filter->rowScroller->viewport()->height(), filter->rowScroller->widget()->sizeHint().height()); // the sixth row too
 
     // A data-table window without tables keeps its bars at their height.
     Host host;

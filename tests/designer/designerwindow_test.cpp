@@ -425,11 +425,11 @@ TEST_F(DesignerWindowTest, AFailedSaveOnClosingKeepsTheWindowAndItsChanges)
     EXPECT_EQ(storedCount(blank), 4);
 }
 
-TEST_F(DesignerWindowTest, CheckLimitAsksTheDesignerRight)
+TEST_F(DesignerWindowTest, TheRightsCheckAsksTheDesignerRight)
 {
     open(blank);
     host.deniedRights << QStringLiteral("删除");
-    EXPECT_TRUE(w->CheckLimit(QStringLiteral("删除")));
-    EXPECT_FALSE(w->CheckLimit(QStringLiteral("新增")));
+    EXPECT_TRUE(w->rightDenied(QStringLiteral("删除")));
+    EXPECT_FALSE(w->rightDenied(QStringLiteral("新增")));
     EXPECT_EQ(r.script.texts(), QStringList{QStringLiteral("用户\"系统管理员\"没有\"删除\"权限！")});
 }

@@ -93,7 +93,6 @@ protected:
     void TearDown() override
     {
         printing::batchProgressRunner() = nullptr;
-        printing::modalRunner() = nullptr;
         core::setModalRunner(nullptr);
         printing::accountSetConnection() = nullptr;
         window.reset();
@@ -124,7 +123,7 @@ protected:
         window.reset();
         rows = std::make_unique<printing::TableRowSource>(*conn, kTable, columns, std::move(blocks));
         window = std::make_unique<FrmBatchPrint>(session, *rows, kCaption);
-        window->Form_Load();
+        window->load();
         window->Form_Activate();
         window->EnsureTemplatePaper();
         return *window;
@@ -477,7 +476,7 @@ TEST_F(BatchPrint, ContinuousJobMeasuredInThePdf)
     w.RadioButton1[1]->setChecked(true);
     w.DitEdit->setText(QStringLiteral("1"));
     int dialogs = 0;
-    printing::modalRunner() = [&](QDialog &d) {
+    core::setModalRunner([&](QDialog &d) {
         ++dialogs;
         auto &settings = dynamic_cast<printing::FrmPrintSettings &>(d);
         EXPECT_EQ(settings.windowTitle(), QStringLiteral("打印设置 - 批量"));
@@ -490,7 +489,7 @@ TEST_F(BatchPrint, ContinuousJobMeasuredInThePdf)
         settings.BottomMove = 3;
         settings.CopyMost = 1;
         return 1;
-    };
+    });
     QTimer::singleShot(0, [] { printing::FrmPreview::instance().RunPreviewCommand(QStringLiteral("打印")); });
     w.StartBatchPreview();
     EXPECT_EQ(dialogs, 1);

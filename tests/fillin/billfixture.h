@@ -12,13 +12,14 @@ namespace tw::test::fillin {
 // A register window over the rows of a table: a row position, the grid's
 // headers, and what the fill-in window asked of it.
 struct FakeRegister : tw::fillin::RegisterWindow {
-    FakeRegister(QString caption, db::Connection *conn = nullptr, QString table = {})
-        : text(std::move(caption)), conn_(conn), table_(std::move(table))
+    tw::fillin::RegisterWindows &list_;
+    FakeRegister(tw::core::Session &session, QString caption, db::Connection *conn = nullptr, QString table = {})
+        : list_(tw::fillin::registerWindows(session)), text(std::move(caption)), conn_(conn), table_(std::move(table))
     {
         reload();
-        tw::fillin::RegisterWindows::instance().add(this);
+        list_.add(this);
     }
-    ~FakeRegister() override { tw::fillin::RegisterWindows::instance().remove(this); }
+    ~FakeRegister() override { list_.remove(this); }
 
     void reload()
     {

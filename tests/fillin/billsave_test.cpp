@@ -172,7 +172,7 @@ TEST_F(BillSave, PlainWindowAppendsWithSaveEvents)
 TEST_F(BillSave, RegisterModeAsksAndKeepsTheRegisterWindowOnItsRow)
 {
     seedRows();
-    FakeRegister reg(QStringLiteral("票据查询 - 存票"), conn.get(), kTable);
+    FakeRegister reg(session, QStringLiteral("票据查询 - 存票"), conn.get(), kTable);
     reg.pos = 2;
     w->BatchPrt = true;
     session.setLoadCaption(QString());
@@ -213,7 +213,7 @@ TEST_F(BillSave, RegisterModeAsksAndKeepsTheRegisterWindowOnItsRow)
 TEST_F(BillSave, BillManagementOverwritesWithoutAsking)
 {
     seedRows();
-    FakeRegister reg(QStringLiteral("票据管理 - 存票"), conn.get(), kTable);
+    FakeRegister reg(session, QStringLiteral("票据管理 - 存票"), conn.get(), kTable);
     reg.pos = 1;
     w->BatchPrt = true;
     w->SqlForm = true;
@@ -243,7 +243,7 @@ TEST_F(BillSave, OverwriteOnlyHitsARowOfThisTemplatesRegister)
     for (const Case &c : cases) {
         std::unique_ptr<FakeRegister> reg;
         if (c.caption)
-            reg = std::make_unique<FakeRegister>(QString::fromUtf8(c.caption), conn.get(), kTable);
+            reg = std::make_unique<FakeRegister>(session, QString::fromUtf8(c.caption), conn.get(), kTable);
         if (c.deleteId)
             conn->exec(QStringLiteral("DELETE FROM [票据查询_存票] WHERE ID=?"), {c.deleteId});
         const QStringList now = rows();

@@ -83,7 +83,7 @@ protected:
         return tool;
     }
 
-    FakeRegister reg{QStringLiteral("票据管理 - 状态票")};
+    FakeRegister reg{session, QStringLiteral("票据管理 - 状态票")};
     FillInWindow *w = nullptr;
 };
 
@@ -106,7 +106,7 @@ TEST_F(BillStatus, RowIntoFieldsWithNavigationAndStamp)
         << "an embedded picture is read from the bill register by ID";
     EXPECT_EQ(control(w, "链图")->property("FilePath").toString(), QStringLiteral("C:/pics/a.png"));
 
-    auto *stamp = qobject_cast<StatusStamp *>(w->Mbox1());
+    auto *stamp = qobject_cast<StatusStamp *>(w->statusStamp());
     ASSERT_TRUE(stamp);
     EXPECT_TRUE(stamp->isVisibleTo(w));
     EXPECT_EQ(stamp->number(), QStringLiteral("No.0007"));
@@ -156,7 +156,7 @@ TEST_F(BillStatus, WithoutRegisterModeOnlyTheFieldsAreFilled)
     w->ShowBillStatus();
     EXPECT_FALSE(reg.highlight);
     EXPECT_EQ(reg.selected, 0);
-    EXPECT_TRUE(qobject_cast<StatusStamp *>(w->Mbox1())->number().isEmpty()) << "no stamp drawn outside bill management";
+    EXPECT_TRUE(qobject_cast<StatusStamp *>(w->statusStamp())->number().isEmpty()) << "no stamp drawn outside bill management";
     EXPECT_EQ(value(w, "金额"), QStringLiteral("25.5"));
 }
 
@@ -168,7 +168,7 @@ TEST_F(BillStatus, FirstShowBesideARegisterShowsItsRow)
     EXPECT_TRUE(w->BatchPrt);
     EXPECT_TRUE(w->SqlForm);
     EXPECT_EQ(value(w, "金额"), QStringLiteral("25.5"));
-    auto *stamp = qobject_cast<StatusStamp *>(w->Mbox1());
+    auto *stamp = qobject_cast<StatusStamp *>(w->statusStamp());
     ASSERT_TRUE(stamp);
     EXPECT_EQ(stamp->number(), QStringLiteral("No.0007"));
     EXPECT_TRUE(navEnabled(cmd::Next));

@@ -72,8 +72,9 @@ struct FakePrinter : BillPrinter {
 };
 
 struct MovingRegister : RegisterWindow {
-    MovingRegister() { RegisterWindows::instance().add(this); }
-    ~MovingRegister() override { RegisterWindows::instance().remove(this); }
+    explicit MovingRegister(core::Session &session) : list(registerWindows(session)) { list.add(this); }
+    ~MovingRegister() override { list.remove(this); }
+    RegisterWindows &list;
     QString caption() const override { return QStringLiteral("票据查询 - 命令单"); }
     QVariant currentValue(const QString &) const override { return {}; }
     int bookmark() const override { return 1; }
@@ -112,13 +113,13 @@ protected:
         session.setLoadCaption(kBillModePrefix + QStringLiteral("命令单"));
         w = new LogWindow(session);
         w->setWindowTitle(session.loadCaption());
-        ASSERT_TRUE(w->Form_Load());
+        ASSERT_TRUE(w->load());
         w->show();
-        FillInWindow::printHooks().printer = &printer;
+        billPrinting(session).printer = &printer;
     }
     void TearDown() override
     {
-        FillInWindow::printHooks().printer = nullptr;
+        billPrinting(session).printer = nullptr;
         core::setModalRunner({});
         DataFixture::TearDown();
     }
@@ -136,7 +137,7 @@ protected:
 
 TEST_F(Commands, EachCaptionRunsItsStepsInOrder)
 {
-    MovingRegister reg;
+    MovingRegister reg{session};
     struct Case {
         const char *caption;
         const char *log;
@@ -233,7 +234,7 @@ TEST_F(Commands, PreviewDrawsAtNoShiftAndShowsOnlyWhenNotStopped)
 
 TEST_F(Commands, WithoutABillPrinterPrintAndPreviewSayTheyAreNotAvailable)
 {
-    FillInWindow::printHooks().printer = nullptr;
+    billPrinting(session).printer = nullptr;
     EXPECT_EQ(run(QStringLiteral("打印")), QString());
     EXPECT_EQ(run(QStringLiteral("预览")), QString());
     EXPECT_EQ(responder.script.texts(),

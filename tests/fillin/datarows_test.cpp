@@ -50,7 +50,7 @@ protected:
         session.setLoadCaption(kBillModePrefix + QStringLiteral("入库单"));
         w = new CountingWindow(session);
         w->setWindowTitle(session.loadCaption());
-        ASSERT_TRUE(w->Form_Load());
+        ASSERT_TRUE(w->load());
         w->show();
     }
 

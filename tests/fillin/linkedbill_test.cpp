@@ -132,7 +132,7 @@ TEST_F(LinkedBills, GeneratedBillOpensPrefilledWithValuesGroupFillAndPictures)
     EXPECT_TRUE(bill->CreatNew);
     EXPECT_EQ(bill->windowTitle(), QStringLiteral("票据打印 - 收款单"));
     EXPECT_EQ(session.loadCaption(), bill->windowTitle());
-    EXPECT_FALSE(bill->rsnewdata);
+    EXPECT_FALSE(bill->linkedPresets);
 
     struct Expect {
         const char *field, *value;

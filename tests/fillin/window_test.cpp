@@ -25,8 +25,8 @@ namespace {
 
 // A register window that is only its caption.
 struct FakeRegister : RegisterWindow {
-    explicit FakeRegister(QString c) : text(std::move(c)) { RegisterWindows::instance().add(this); }
-    ~FakeRegister() override { RegisterWindows::instance().remove(this); }
+    FakeRegister(core::Session &session, QString c) : list(registerWindows(session)), text(std::move(c)) { list.add(this); }
+    ~FakeRegister() override { list.remove(this); }
     QString caption() const override { return text; }
     QVariant currentValue(const QString &) const override { return {}; }
     int bookmark() const override { return 1; }
@@ -40,6 +40,7 @@ struct FakeRegister : RegisterWindow {
     void setRowHighlight(bool) override {}
     void selectGridRow(int) override {}
     void AddTable() override {}
+    RegisterWindows &list;
     QString text;
 };
 
@@ -126,13 +127,13 @@ TEST_F(Window, ModeFromTheFirstOpenRegisterWindow)
     for (const Case &c : cases) {
         std::unique_ptr<FakeRegister> reg;
         if (c.registerCaption)
-            reg = std::make_unique<FakeRegister>(QString::fromUtf8(c.registerCaption));
+            reg = std::make_unique<FakeRegister>(session, QString::fromUtf8(c.registerCaption));
         const std::string label = std::string(c.registerCaption ? c.registerCaption : "none") + (c.linked ? " linked" : "");
         FillInWindow *w = FillInWindow::open(session, QStringLiteral("模式"), true, c.linked);
         ASSERT_TRUE(w) << label;
         EXPECT_EQ(w->BatchPrt, c.batchPrt) << label;
         EXPECT_EQ(w->SqlForm, c.sqlForm) << label;
-        EXPECT_EQ(w->Mbox1() != nullptr, c.stamp) << label;
+        EXPECT_EQ(w->statusStamp() != nullptr, c.stamp) << label;
         EXPECT_EQ(!w->commandBars()->isEnabled(cmd::First), c.navigationOff) << label;
         EXPECT_EQ(!w->commandBars()->menuAction(cmd::Last)->isEnabled(), c.navigationOff) << label;
         EXPECT_EQ(!w->commandBars()->isEnabled(cmd::Query), c.queryOff) << label;
@@ -146,8 +147,8 @@ TEST_F(Window, ModeFromTheFirstOpenRegisterWindow)
         delete w;
     }
     // The first loaded register window decides.
-    FakeRegister first(QStringLiteral("票据查询 - 模式"));
-    FakeRegister second(QStringLiteral("票据管理 - 模式"));
+    FakeRegister first(session, QStringLiteral("票据查询 - 模式"));
+    FakeRegister second(session, QStringLiteral("票据管理 - 模式"));
     FillInWindow *w = FillInWindow::open(session, QStringLiteral("模式"));
     EXPECT_TRUE(w->BatchPrt);
     EXPECT_FALSE(w->SqlForm);
@@ -287,7 +288,7 @@ TEST_F(Window, PageSitsInTheViewportAsTheWindowIsResized)
     w->resize(1000, 600);
     QApplication::processEvents();
     // Viewport from 1060 twips (71 px) down; the page centred in it.
-    EXPECT_EQ(w->Resizer1()->geometry(), QRect(0, 71, 1000, 529));
+    EXPECT_EQ(w->pageScroller()->geometry(), QRect(0, 71, 1000, 529));
     EXPECT_EQ(w->BackPic()->pos(), QPoint(300, 165));
     w->resize(300, 600); // narrower than the page: at the left, centred down
     QApplication::processEvents();
@@ -295,7 +296,7 @@ TEST_F(Window, PageSitsInTheViewportAsTheWindowIsResized)
     w->resize(300, 60); // too low: nothing moves
     QApplication::processEvents();
     EXPECT_EQ(w->BackPic()->pos(), QPoint(0, 165));
-    EXPECT_EQ(w->Resizer1()->geometry(), QRect(0, 71, 300, 529));
+    EXPECT_EQ(w->pageScroller()->geometry(), QRect(0, 71, 300, 529));
 }
 
 TEST_F(Window, PicturePageIsTheStoredPictureStretchedToTheZoomedSize)

@@ -113,7 +113,7 @@ protected:
         session.setLoadCaption(kBillModePrefix + kTemplate);
         w = new SavingWindow(session);
         w->setWindowTitle(session.loadCaption());
-        ASSERT_TRUE(w->Form_Load());
+        ASSERT_TRUE(w->load());
         w->show();
         setValue(w, "收款人", QStringLiteral("Payee"));
         setValue(w, "金额", QStringLiteral("12"));
@@ -127,12 +127,12 @@ protected:
                 return std::nullopt;
             return choice;
         };
-        FillInWindow::printHooks().printer = &printer;
+        billPrinting(session).printer = &printer;
     }
 
     void TearDown() override
     {
-        FillInWindow::printHooks().printer = nullptr;
+        billPrinting(session).printer = nullptr;
         FrmPreview::unload();
         printing::accountSetConnection() = nullptr;
         DataFixture::TearDown();
@@ -265,12 +265,12 @@ TEST_F(WindowPrinting, PreviewShowsTheBillDrawnThroughTheWindowAndPrintsFromIt)
         EXPECT_DOUBLE_EQ(w->ox, 0);
         EXPECT_DOUBLE_EQ(w->oy, 0);
         normal = previewTexts();
-        // The preview finds the window by its caption: the move mode draws
-        // the fields as named boxes and moves the window's fields.
+        // The preview draws through the window it was opened from: the move
+        // mode draws the fields as named boxes and moves the window's fields.
         preview.RunPreviewCommand(QStringLiteral("移动"));
         moveSetInMoveMode = w->PrintMoveSet;
         boxes = previewTexts();
-        if (printing::BillRenderHost *host = printing::findBillWindow(preview.windowTitle())) {
+        if (printing::BillRenderHost *host = preview.bill()) {
             EXPECT_TRUE(host->setFieldPosition(QStringLiteral("收款人"), 25, 10));
             EXPECT_FALSE(host->setFieldPosition(QStringLiteral("无此字段"), 25, 10));
             movedLeft = qobject_cast<fields::FieldControl *>(w->fieldControl(QStringLiteral("收款人")))->prtLeft();
@@ -301,6 +301,38 @@ TEST_F(WindowPrinting, PreviewShowsTheBillDrawnThroughTheWindowAndPrintsFromIt)
     const QHash<QString, QRectF> words = test::pdfWords(printers_->jobs().front().path);
     ASSERT_TRUE(words.contains(QStringLiteral("Payee"))) << words.keys().join(' ').toStdString();
     EXPECT_NEAR(words[QStringLiteral("Payee")].left(), 26, 0.2);
+}
+
+TEST_F(WindowPrinting, TwoWindowsOnOneTemplatePreviewEachTheirOwnBill)
+{
+    auto *second = new SavingWindow(session);
+    second->setWindowTitle(session.loadCaption());
+    ASSERT_TRUE(second->load());
+    second->show();
+    setValue(second, "收款人", QStringLiteral("Second"));
+    setValue(second, "金额", QStringLiteral("5"));
+
+    for (SavingWindow *opener : {second, static_cast<SavingWindow *>(w)}) {
+        const bool fromSecond = opener == second;
+        SCOPED_TRACE(fromSecond ? "second window" : "first window");
+        QStringList texts;
+        bool firstMoving = false, secondMoving = false;
+        PreviewAnswer answer([&](FrmPreview &preview) {
+            texts = previewTexts();
+            preview.RunPreviewCommand(QStringLiteral("移动"));
+            firstMoving = w->PrintMoveSet;
+            secondMoving = second->PrintMoveSet;
+            preview.RunPreviewCommand(QStringLiteral("返回"));
+            preview.RunPreviewCommand(QStringLiteral("退出"));
+        });
+        setValue(opener, "记录", QString());
+        opener->execute(QStringLiteral("预览"));
+        ASSERT_EQ(answer.shown, 1);
+        EXPECT_EQ(texts.contains(QStringLiteral("Second")), fromSecond) << texts.join(',').toStdString();
+        EXPECT_EQ(secondMoving, fromSecond);
+        EXPECT_EQ(firstMoving, !fromSecond);
+    }
+    delete second;
 }
 
 TEST_F(WindowPrinting, ScriptsReachThePaperFormMembersThroughMy)

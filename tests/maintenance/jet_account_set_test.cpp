@@ -140,7 +140,7 @@ TEST_F(JetAccountSetTest, RestoreConvertsAJetBackup)
     const test::JetAccountSet set = test::makeJetAccountSet(s, S("丙公司"), 60, 25);
     QDir(s.path(QString())).mkdir(QStringLiteral("备份"));
     const QString backup = s.path(S("备份/丙公司(2013-05-08).KVR"));
-    ASSERT_TRUE(clsCryptoAPI().CompressFile(set.jet, backup).ok());
+    ASSERT_TRUE(BackupCompressor().CompressFile(set.jet, backup).ok());
     EXPECT_EQ(backupContent(backup), BackupContent::Jet);
     const QString open = s.copyAccountSet(QStringLiteral("open.KVB"));
     const QString sqliteBackup = s.path(QStringLiteral("备份/open.KVR"));
@@ -198,7 +198,7 @@ TEST_F(JetAccountSetTest, DamagedJetBackupIsRefused)
     const QString cut = s.path(QStringLiteral("cut.mdb"));
     test::writeAll(cut, jet);
     const QString backup = s.path(QStringLiteral("cut.KVR"));
-    ASSERT_TRUE(clsCryptoAPI().CompressFile(cut, backup).ok());
+    ASSERT_TRUE(BackupCompressor().CompressFile(cut, backup).ok());
     const QString target = s.path(QStringLiteral("cut.KVB"));
     const QString error = restoreJetBackup(backup, target, set.sqlite);
     EXPECT_TRUE(error.contains(QStringLiteral("cut.KVR"))) << error.toStdString();

@@ -17,7 +17,7 @@ TEST(BackupFormat, HeaderAndStreamAreCompress2AtLevel2)
         SCOPED_TRACE(n);
         const QByteArray data = test::tableLikeData(n, quint32(n));
         test::writeAll(s.path("in.KVB"), data);
-        const KvrResult r = clsCryptoAPI().CompressFile(s.path("in.KVB"), s.path("out.KVR"), 2);
+        const KvrResult r = BackupCompressor().CompressFile(s.path("in.KVB"), s.path("out.KVR"), 2);
         ASSERT_TRUE(r.ok()) << r.error.toStdString();
         const QByteArray file = test::readAll(s.path("out.KVR"));
         EXPECT_EQ(qFromLittleEndian<qint32>(file.constData()), n);
@@ -36,10 +36,10 @@ TEST(BackupFormat, HeaderAndStreamAreCompress2AtLevel2)
 
 TEST(BackupFormat, InMemoryRoutines)
 {
-    EXPECT_EQ(clsCryptoAPI::workingCapacity(1000), 1022);
+    EXPECT_EQ(BackupCompressor::workingCapacity(1000), 1022);
     const QByteArray data = test::tableLikeData(50000);
     QByteArray a = data;
-    clsCryptoAPI api;
+    BackupCompressor api;
     ASSERT_EQ(api.CompressByteArray(a, 2), Z_OK);
     EXPECT_TRUE(a == test::compress2Level2(data));
     ASSERT_EQ(api.DecompressByteArray(a, qint32(data.size())), Z_OK);
@@ -54,7 +54,7 @@ TEST(BackupFormat, ShorterBackupLeavesNoOldBytes)
     test::writeAll(s.path("out.KVR"), QByteArray(2 << 20, '\xAB'));
     const QByteArray data = test::tableLikeData(10000);
     test::writeAll(s.path("in.KVB"), data);
-    ASSERT_TRUE(clsCryptoAPI().CompressFile(s.path("in.KVB"), s.path("out.KVR")).ok());
+    ASSERT_TRUE(BackupCompressor().CompressFile(s.path("in.KVB"), s.path("out.KVR")).ok());
     EXPECT_TRUE(test::readAll(s.path("out.KVR")) == test::kvr(10000, test::compress2Level2(data)));
 }
 
@@ -70,7 +70,7 @@ TEST(BackupFormat, InputsWithoutAUsableLengthAreRefused)
         ASSERT_TRUE(in.resize(size));
         in.close();
         test::writeAll(s.path("out.KVR"), "old backup");
-        const KvrResult r = clsCryptoAPI().CompressFile(s.path("in.KVB"), s.path("out.KVR"));
+        const KvrResult r = BackupCompressor().CompressFile(s.path("in.KVB"), s.path("out.KVR"));
         EXPECT_FALSE(r.ok());
         EXPECT_EQ(test::readAll(s.path("out.KVR")), QByteArray("old backup"));
         EXPECT_EQ(test::filesIn(s.path("")), (QStringList{"in.KVB", "out.KVR"}));
@@ -98,7 +98,7 @@ TEST(BackupFormat, FailedWriteKeepsTheOldBackup)
     rlimit small = saved;
     small.rlim_cur = 1 << 20;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const KvrResult r = clsCryptoAPI().CompressFile(s.path("in.KVB"), s.path("out.KVR"));
+    const KvrResult r = BackupCompressor().CompressFile(s.path("in.KVB"), s.path("out.KVR"));
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);
 
@@ -145,7 +145,7 @@ TEST(BackupFormat, BadBackupsAreRefusedTouchingNothing)
         SCOPED_TRACE(c.name);
         test::writeAll(s.path("in.KVR"), c.file);
         test::writeAll(s.path("target.KVB"), before);
-        const KvrResult r = clsCryptoAPI().DecompressFile(s.path("in.KVR"), s.path("target.KVB"));
+        const KvrResult r = BackupCompressor().DecompressFile(s.path("in.KVR"), s.path("target.KVB"));
         EXPECT_FALSE(r.ok());
         EXPECT_NE(r.zlibCode, Z_OK);
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.fragment))) << r.error.toStdString();
@@ -165,7 +165,7 @@ TEST(BackupFormat, AnyValidZlibHeaderIsRead)
                   uLong(set.size()), level);
         stream.resize(qsizetype(len));
         test::writeAll(s.path("in.KVR"), test::kvr(qint32(set.size()), stream));
-        const KvrResult r = clsCryptoAPI().DecompressFile(s.path("in.KVR"), s.path("out.KVB"));
+        const KvrResult r = BackupCompressor().DecompressFile(s.path("in.KVR"), s.path("out.KVB"));
         ASSERT_TRUE(r.ok()) << r.error.toStdString();
         EXPECT_TRUE(test::readAll(s.path("out.KVB")) == set);
     }

@@ -9,6 +9,7 @@
 #include "printing/printschemes.h"
 #include "printing/settingswindows.h"
 #include "templates/templaterecord.h"
+#include "core/modal.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -233,7 +234,7 @@ TEST_F(PrintJob, TheRealDialogAnswersThroughItsPrintButton)
 {
     bill.fields = {label(QStringLiteral("收款人"), 20, 10, QStringLiteral("Payee"))};
     QString caption;
-    modalRunner() = [&](QDialog &d) {
+    core::setModalRunner([&](QDialog &d) {
         auto &dialog = dynamic_cast<FrmPrintSettings &>(d);
         caption = dialog.windowTitle();
         EXPECT_FALSE(dialog.PaperStyle);
@@ -242,17 +243,17 @@ TEST_F(PrintJob, TheRealDialogAnswersThroughItsPrintButton)
         dialog.CopyEdit->setText(QStringLiteral("2"));
         dialog.BtnOK->click();
         return 1;
-    };
+    });
     PrintBill(bill);
     EXPECT_EQ(caption, QStringLiteral("打印设置 - 支票"));
     EXPECT_EQ(printers_->jobs().size(), 2);
     EXPECT_EQ(printers_->jobs().front().job.printer, QStringLiteral("Office Laser"));
     EXPECT_EQ(bill.saves, 1);
 
-    modalRunner() = [](QDialog &d) {
+    core::setModalRunner([](QDialog &d) {
         dynamic_cast<FrmPrintSettings &>(d).BtnCancel->click();
         return 0;
-    };
+    });
     PrintBill(bill);
     EXPECT_EQ(printers_->jobs().size(), 2);
     EXPECT_EQ(bill.saves, 1);

@@ -5,15 +5,13 @@
 #include <QMap>
 #include <QPointF>
 
-// A fill-in window as the bill preview sees it: enrolled while it lives,
-// drawing a line whose length tells the background flag, and recording the
-// field positions it is given.
+// A fill-in window as the bill preview sees it: drawing a line whose
+// length tells the background flag, and recording the field positions it is
+// given.
 namespace tw::test {
 
 class FakeBillWindow : public printing::BillRenderHost {
 public:
-    explicit FakeBillWindow(QString caption) : caption_(std::move(caption)) { printing::BillHosts::enrol(this); }
-    QString caption() const override { return caption_; }
     void setPrintBackPic(bool on) override { backPic = on; }
     void setPrintMoveSet(bool on) override { moveSet = on; }
     void drawPrt(print::PrintSurface &s) override
@@ -32,9 +30,6 @@ public:
     bool backPic = false, moveSet = false;
     int draws = 0;
     QMap<QString, QPointF> positions;
-
-private:
-    QString caption_;
 };
 
 } // namespace tw::test

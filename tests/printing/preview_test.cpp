@@ -38,19 +38,6 @@ TEST(PreviewRules, PageAndZoomStatus)
     EXPECT_EQ(clickedZoom(50, true), 75);
 }
 
-TEST(PreviewRules, BillWindowIsFoundByItsCaption)
-{
-    FakeBill other(QStringLiteral("票据打印 - 汇票"));
-    FakeBill cheque(QStringLiteral("票据打印 - 支票"));
-    FakeBill twin(QStringLiteral("票据打印 - 支票"));
-    FakeBill same(QStringLiteral("打印预览 - 支票"));
-    const std::vector<BillRenderHost *> all{&same, &other, &cheque, &twin};
-    EXPECT_EQ(findBillWindow(QStringLiteral("打印预览 - 支票"), all), &cheque); // the first match, not itself
-    EXPECT_EQ(findBillWindow(QStringLiteral("打印预览 - 本票"), all), nullptr);
-    EXPECT_EQ(findBillWindow(QStringLiteral("打印预览 - 支票 "), all), nullptr);
-    EXPECT_EQ(findBillWindow(QStringLiteral("打印预览 - 支票")), &cheque); // the enrolled windows
-}
-
 class Preview : public test::PrintSetupFixture {
 protected:
     ~Preview() override { FrmPreview::unload(); }
@@ -69,13 +56,13 @@ protected:
         s.endDoc();
     }
 
-    void openBill(const QString &caption, int style = 0, bool back = false)
+    void openBill(const QString &caption, int style = 0, bool back = false, BillRenderHost *bill = nullptr)
     {
         drawPages(preview().VSPrinter1(), 1);
         preview().setWindowTitle(caption);
         preview().PrtStyle = style;
         preview().PrtBack = back;
-        preview().showPreview(false);
+        preview().showPreview(false, nullptr, bill);
     }
 
     bool showBackgroundStored()
@@ -158,8 +145,8 @@ TEST_F(Preview, ZoomListTicksOneEntryAndClicksStepByTwentyFive)
 
 TEST_F(Preview, BackgroundToggleIsStoredSharedAndRedrawsTheBill)
 {
-    FakeBill bill(QStringLiteral("票据打印 - 支票"));
-    openBill(QStringLiteral("打印预览 - 支票"));
+    FakeBill bill;
+    openBill(QStringLiteral("打印预览 - 支票"), 0, false, &bill);
     EXPECT_EQ(bill.draws, 1); // building the bars draws the bill
     EXPECT_FALSE(preview().command(QStringLiteral("背景"))->isChecked());
     EXPECT_TRUE(preview().command(QStringLiteral("移动"))->isVisible());
@@ -174,8 +161,8 @@ TEST_F(Preview, BackgroundToggleIsStoredSharedAndRedrawsTheBill)
     preview().RunPreviewCommand(QStringLiteral("退出"));
     EXPECT_FALSE(preview().isVisible());
     EXPECT_FALSE(preview().PrtClick);
-    FakeBill draft(QStringLiteral("票据打印 - 汇票"));
-    openBill(QStringLiteral("打印预览 - 汇票"));
+    FakeBill draft;
+    openBill(QStringLiteral("打印预览 - 汇票"), 0, false, &draft);
     EXPECT_TRUE(preview().command(QStringLiteral("背景"))->isChecked());
     EXPECT_TRUE(draft.backPic);
     EXPECT_EQ(draft.draws, 1);
@@ -190,6 +177,35 @@ TEST_F(Preview, BackgroundToggleIsStoredSharedAndRedrawsTheBill)
     preview().RunPreviewCommand(QStringLiteral("背景"));
     EXPECT_TRUE(showBackgroundStored());
     EXPECT_EQ(bill.draws + draft.draws, 4);
+}
+
+TEST_F(Preview, DrawsThroughTheBillItWasOpenedWithUntilThatWindowGoes)
+{
+    // Two windows of one template: the preview is of the second.
+    FakeBill first, second;
+    openBill(QStringLiteral("打印预览 - 支票"), 0, false, &second);
+    EXPECT_EQ(preview().bill(), &second);
+    preview().RunPreviewCommand(QStringLiteral("背景"));
+    EXPECT_EQ(first.draws, 0);
+    EXPECT_EQ(second.draws, 2);
+    EXPECT_TRUE(second.backPic);
+
+    // Its window closes while the preview is open: the switch is still stored.
+    {
+        FakeBill gone;
+        preview().RunPreviewCommand(QStringLiteral("退出"));
+        openBill(QStringLiteral("打印预览 - 支票"), 0, false, &gone);
+    }
+    EXPECT_EQ(preview().bill(), nullptr);
+    preview().RunPreviewCommand(QStringLiteral("背景"));
+    EXPECT_FALSE(showBackgroundStored());
+
+    // A report preview draws through no bill.
+    preview().RunPreviewCommand(QStringLiteral("退出"));
+    openBill(QStringLiteral("打印预览 - 支票"), 0, false, &first);
+    preview().RunPreviewCommand(QStringLiteral("退出"));
+    EXPECT_EQ(preview().bill(), nullptr);
+    EXPECT_EQ(first.draws, 1);
 }
 
 TEST_F(Preview, TemplatesPrintingTheirBackgroundDisableTheToggle)

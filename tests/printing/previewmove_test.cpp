@@ -5,6 +5,7 @@
 #include "printing/finemovedialog.h"
 #include "printing/frmpreview.h"
 #include "printing/previewmove.h"
+#include "core/modal.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -109,7 +110,7 @@ QPointF previewControl(const QPointF &mm)
 
 class MoveMode : public MoveFixture {
 protected:
-    MoveMode() : bill(QStringLiteral("票据打印 - 支票")) { open(); }
+    MoveMode() { open(); }
     ~MoveMode() override { FrmPreview::unload(); }
 
     FrmPreview &preview() { return FrmPreview::instance(); }
@@ -126,7 +127,7 @@ protected:
         s.endDoc();
         preview().setWindowTitle(QStringLiteral("打印预览 - 支票"));
         preview().PrtStyle = 0;
-        preview().showPreview(false);
+        preview().showPreview(false, nullptr, &bill);
     }
 
     void run(const char *caption) { preview().RunPreviewCommand(QString::fromUtf8(caption)); }
@@ -350,14 +351,14 @@ TEST_F(MoveMode, FineTuningThroughTheDialogOnADoubleClick)
     run("移动");
     int shown = 0;
     std::function<void(FrmPreviewMove &)> work;
-    modalRunner() = [&](QDialog &d) {
+    core::setModalRunner([&](QDialog &d) {
         ++shown;
         auto &dialog = dynamic_cast<FrmPreviewMove &>(d);
         EXPECT_EQ(dialog.objectName(), kFineMoveWindow);
         EXPECT_FALSE(dialog.ResultDlg);
         work(dialog);
         return dialog.ResultDlg ? 1 : 0;
-    };
+    });
 
     mouse(0, {55, 12});
     EXPECT_TRUE(preview().FieldPicked);
@@ -512,7 +513,7 @@ TEST_F(MoveFixture, WithoutItsBillWindowTheMovesStillCountAndSave)
     preview.setWindowTitle(QStringLiteral("打印预览 - 汇票"));
     preview.PrtStyle = 0;
     preview.showPreview(false);
-    test::FakeBillWindow other(QStringLiteral("票据打印 - 支票"));
+    test::FakeBillWindow other; // a bill window the preview was not opened from
     preview.RunPreviewCommand(QStringLiteral("移动"));
     EXPECT_FALSE(other.moveSet);
     preview.RunPreviewCommand(QStringLiteral("拖动"));

@@ -2,6 +2,7 @@
 #include "core/session.h"
 #include "printing/printingwindows.h"
 #include "printing/printschemes.h"
+#include "core/modal.h"
 
 #include <QComboBox>
 #include <QTreeWidget>
@@ -25,7 +26,7 @@ TEST_F(PrintingWindows, OpenThroughTheRegistryOnTheSessionsAccountSet)
     registerPrintingWindows(session);
 
     QStringList seen;
-    modalRunner() = [&](QDialog &d) {
+    core::setModalRunner([&](QDialog &d) {
         seen << d.objectName();
         if (auto *list = dynamic_cast<FrmSchemeList *>(&d))
             seen << QString::number(list->TreeView1->topLevelItemCount());
@@ -35,7 +36,7 @@ TEST_F(PrintingWindows, OpenThroughTheRegistryOnTheSessionsAccountSet)
                  << (settings->PaperStyle ? QStringLiteral("batch") : QStringLiteral("bill"));
         }
         return 0;
-    };
+    });
     core::OpenRequest list;
     list.name = kSchemeListWindow;
     EXPECT_TRUE(session.open(list).available);

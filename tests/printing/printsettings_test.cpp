@@ -4,6 +4,7 @@
 #include "printing/printsettings.h"
 #include "printing/schemecore.h"
 #include "printing/settingswindows.h"
+#include "core/modal.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -223,13 +224,13 @@ TEST_F(Settings, WithoutSchemesTheDialogOffersTheSchemeList)
     EXPECT_EQ(dialog.SComboBox1->count(), 0);
 
     int shown = 0;
-    modalRunner() = [&](QDialog &d) {
+    core::setModalRunner([&](QDialog &d) {
         ++shown;
         EXPECT_EQ(d.objectName(), QStringLiteral("Frm系统管理_打印方案"));
         db::Connection inner = connect();
         PrintSchemes(inner).saveCalibration(QStringLiteral("Office Laser"), 10, 10);
         return 0;
-    };
+    });
     messages.script.answer(ui::Answer::Yes);
     EXPECT_TRUE(dialog.LoadPrintSettings());
     EXPECT_EQ(shown, 1);
@@ -241,14 +242,14 @@ TEST_F(Settings, PaperFormsAddedAndDeletedFromTheDialog)
     FrmPrintSettings dialog(accountSetConnection());
     dialog.setWindowTitle(QStringLiteral("打印设置 - 支票"));
     dialog.LoadPrintSettings();
-    modalRunner() = [](QDialog &d) {
+    core::setModalRunner([](QDialog &d) {
         auto &paper = dynamic_cast<FrmCustomPaper &>(d);
         paper.PName->setText(QStringLiteral("长条"));
         paper.PWidth->setText(QStringLiteral("240"));
         paper.PHeight->setText(QStringLiteral("93"));
         paper.BtnOK->click();
         return int(paper.result());
-    };
+    });
     dialog.AddPaperForm();
     EXPECT_EQ(dialog.SComboBox2->currentText(), QStringLiteral("长条 - 240 mm X 93 mm"));
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "../platform/print/printtest_support.h"
+#include "core/modal.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "printing/printinglink.h"
@@ -35,7 +36,7 @@ protected:
     ~PrintSetupFixture() override
     {
         printing::accountSetConnection() = nullptr;
-        printing::modalRunner() = nullptr;
+        core::setModalRunner(nullptr);
     }
 
     db::Connection connect() { return db::Connection(accountSet); }

@@ -4,6 +4,7 @@
 #include "printing/frmpreview.h"
 #include "printing/printschemes.h"
 #include "printing/schemewindows.h"
+#include "core/modal.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -35,11 +36,11 @@ protected:
     // Runs the wizard through a script of clicks; returns its result.
     static void script(const std::function<void(FrmSchemeWizard &)> &steps)
     {
-        modalRunner() = [steps](QDialog &d) {
+        core::setModalRunner([steps](QDialog &d) {
             auto &w = dynamic_cast<FrmSchemeWizard &>(d);
             steps(w);
             return int(w.result());
-        };
+        });
     }
 };
 
