@@ -82,7 +82,9 @@ public:
     // Hands an open editor's text to the model and closes it.
     void commitOpenEditor()
     {
-        if (QWidget *e = editor_.data()) {
+        // An editor the grid closed already (hidden, its deletion pending)
+        // is no longer the grid's: nothing to hand over.
+        if (QWidget *e = editor_.data(); e && !e->isHidden()) {
             refuseText(e); // a refused text leaves the cell as it was
             emit commitData(e);
             emit closeEditor(e, QAbstractItemDelegate::NoHint);
@@ -512,6 +514,10 @@ void FrmEntry::RunEntryCommand(const QString &caption)
         model_->reload();
         const int dateColumn = rs_.columnIndex(DateCol);
         grid_->setCurrentIndex(model_->index(row, dateColumn >= 0 ? dateColumn : 0));
+        // The keyboard goes to the new row's date cell: closing an editor
+        // that had it (the reload hides it) must not send what is typed next
+        // to another widget.
+        grid_->setFocus(Qt::OtherFocusReason);
         EntryChanged = true;
     } else if (caption == QStringLiteral("删除")) {
         if (correction || !grid_->currentIndex().isValid())

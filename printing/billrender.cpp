@@ -36,10 +36,16 @@ void drawMoveBox(print::PrintSurface &s, const FieldPrintView &f, double ox, dou
     font.name = QStringLiteral("宋体");
     font.size = 9;
     s.setFont(font);
+    // The box's whole look is set here: nothing left by earlier drawing (a
+    // field's pen, the drag outline over the preview) may change it.
     s.setPenColor(kMoveBoxGrey);
     s.setTextColor(kMoveBoxGrey);
     s.setTextAlign(print::Align::CenterMiddle);
+    s.setTextAngle(0);
+    s.setTextCharacterExtra(0);
     s.setPenStyle(0);
+    s.setPenWidth(0.0); // one screen pixel at every zoom
+    s.setBrushStyle(1);
     const double l = f.prtLeft + ox, t = f.prtTop + oy;
     s.drawRectangle(twips(l), twips(t), twips(l + f.prtWidth), twips(t + f.prtHeight));
     s.textBox(f.name, twips(l), twips(t), twips(f.prtWidth), twips(f.prtHeight));

@@ -150,6 +150,12 @@ QPointF FrmPreview::pageMm(double x, double y) const
 void FrmPreview::drawMoveBox(const QRectF &mm)
 {
     auto &s = *shown_;
+    // The outline's pen is the surface's own; what a redraw of the bill
+    // finds on the surface stays as it was.
+    const qint64 color = s.penColor();
+    const int style = s.penStyle();
+    const double width = s.penWidth();
+    const int brush = s.brushStyle();
     s.startOverlay(1);
     // One screen pixel at every zoom (a width of 1 twip all but vanishes on
     // the page picture): red dots over a white line, seen on any background.
@@ -164,6 +170,10 @@ void FrmPreview::drawMoveBox(const QRectF &mm)
     s.setPenStyle(kDotted);
     s.drawRectangle(l, t, r, b);
     s.endOverlay();
+    s.setPenColor(color);
+    s.setPenStyle(style);
+    s.setPenWidth(width);
+    s.setBrushStyle(brush);
 }
 
 void FrmPreview::pressed(double x, double y)

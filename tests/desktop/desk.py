@@ -537,10 +537,11 @@ class Picture:
             raise DesktopError("not a P6 picture")
         self.width, self.height = int(m.group(1)), int(m.group(2))
         self.data = ppm[m.end():]
+        self.sample = 2 if int(m.group(3)) > 255 else 1  # 16-bit samples: the high byte first
 
     def at(self, x, y):
-        i = (y * self.width + x) * 3
-        return tuple(self.data[i:i + 3])
+        i = (y * self.width + x) * 3 * self.sample
+        return tuple(self.data[i:i + 3 * self.sample:self.sample])
 
     def count(self, rect, predicate):
         """How many pixels of rect = (x, y, w, h) satisfy predicate((r, g, b))."""

@@ -195,7 +195,12 @@ TEST_F(BillRender, MoveModeDrawsGreyNamedBoxes)
     auto hidden = field(kLabel, QStringLiteral("不打印"), 0, 0, 5, 5);
     hidden.print = QStringLiteral("0");
     auto button = field(QStringLiteral("按钮"), QStringLiteral("按钮1"), 0, 0, 5, 5);
+    // What earlier drawing left on the surface (a thick dotted pen, turned
+    // text) does not reach the boxes.
     surface.setPenStyle(3);
+    surface.setPenWidth(15.0);
+    surface.setTextAngle(900);
+    surface.setTextCharacterExtra(4);
     RenderOptions o;
     o.ox = 1;
     o.oy = 2;
@@ -212,6 +217,8 @@ TEST_F(BillRender, MoveModeDrawsGreyNamedBoxes)
     EXPECT_NEAR(box.rect.bottom(), 30 * 56.7, kTwipsTolerance);
     EXPECT_EQ(box.pen.color, colorFromNumber(8421504));
     EXPECT_EQ(box.pen.style, 0);
+    EXPECT_EQ(box.pen.width, 0.0) << "one screen pixel at every zoom";
+    EXPECT_EQ(box.brush.style, 1);
     const auto &name = std::get<TextOp>(ops()[1]);
     EXPECT_EQ(name.text, QStringLiteral("收款人")) << "the name, not the content";
     EXPECT_EQ(name.box, box.rect);
@@ -220,6 +227,8 @@ TEST_F(BillRender, MoveModeDrawsGreyNamedBoxes)
     EXPECT_EQ(name.font.name, QStringLiteral("宋体"));
     EXPECT_EQ(name.font.size, 9);
     EXPECT_FALSE(name.font.bold);
+    EXPECT_EQ(name.angle, 0);
+    EXPECT_EQ(name.characterExtra, 0);
     EXPECT_EQ(surface.penColor(), 0) << "the pen is black again";
 }
 
