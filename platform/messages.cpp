@@ -1,4 +1,5 @@
 #include "platform/messages.h"
+#include "platform/file_dialog_start.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -118,9 +119,7 @@ public:
     std::optional<QString> file(const Call &call, QWidget *parent) override
     {
         const FileRequest &r = call.file;
-        QString start = r.directory;
-        if (!r.fileName.isEmpty())
-            start = start.isEmpty() ? r.fileName : start + QLatin1Char('/') + r.fileName;
+        const QString start = fileDialogStart(r);
         QString result;
         if (call.kind == Call::Kind::Folder) {
             result = QFileDialog::getExistingDirectory(ownerOf(parent), r.title, r.directory);
@@ -228,6 +227,14 @@ std::optional<QString> folderName(const QString &title, const QString &directory
     r.title = title;
     r.directory = directory;
     return fileCall(Call::Kind::Folder, r, parent);
+}
+
+QString fileDialogStart(const FileRequest &request)
+{
+    const QString &name = request.fileName;
+    if (name.isEmpty() || name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')))
+        return request.directory;
+    return request.directory.isEmpty() ? name : request.directory + QLatin1Char('/') + name;
 }
 
 QString toQtFilter(const QString &pipeFilter)

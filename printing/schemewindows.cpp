@@ -90,6 +90,13 @@ FrmSchemeWizard::FrmSchemeWizard(ConnectionSource source, const QString &caption
     showGeneralHint();
     v2->addStretch(1);
     Pages->addWidget(p2);
+    // A catalogue model puts the hint, its paper-guide position and the
+    // closing words on one line: the window is that wide from the start, so
+    // that picking a model does not widen it.
+    const QMargins outer = layout->contentsMargins();
+    const QMargins page = v2->contentsMargins();
+    setMinimumWidth(Label5->fontMetrics().horizontalAdvance(kBaffleHint + QStringLiteral("左侧第10格") + Label7->text()) +
+                    2 * hintRow_->spacing() + outer.left() + outer.right() + page.left() + page.right());
 
     // 3: test print
     auto *p3 = new QWidget(Pages);

@@ -306,8 +306,19 @@ class Desktop:
         return [e for e in cells if e["y"] == rows[row]][0]
 
     def focused(self):
+        """The widget that has the keyboard. While a completer's list pops
+        up under a box, both say they have it: the box is the one meant."""
+        held = [e for e in self.dump() if e.get("kind") == "widget" and e.get("focus")]
+        for e in held:
+            if e.get("win"):
+                return e
+        return held[0] if held else None
+
+    def widget(self, wid):
+        """The widget with that id as the probe lists it now (None when it is
+        not shown)."""
         for e in self.dump():
-            if e.get("kind") == "widget" and e.get("focus"):
+            if e.get("kind") == "widget" and e.get("widget") == wid:
                 return e
         return None
 
@@ -367,13 +378,46 @@ class Desktop:
         """Clicks a box and waits until it (or a part of it) has the keyboard."""
         self.click(box)
         def has_focus():
-            f = self.focused()
-            if not f:
-                return False
-            if f["widget"] == box["widget"]:
-                return True
-            return box["x"] <= f["x"] < box["x"] + box["w"] and box["y"] <= f["y"] < box["y"] + box["h"]
+            for f in self.dump():
+                if f.get("kind") != "widget" or not f.get("focus"):
+                    continue
+                if f["widget"] == box["widget"]:
+                    return True
+                if box["x"] <= f["x"] < box["x"] + box["w"] and box["y"] <= f["y"] < box["y"] + box["h"]:
+                    return True
+            return False
         self.wait(has_focus, timeout, "the keyboard in %r" % box)
+
+    def window_active(self, element, timeout=15):
+        """Waits until the window that holds element is shown and active."""
+        self.wait(lambda: [w for w in self.find_all(kind="widget", window=True, active=True)
+                           if w.get("win") == element.get("win")], timeout,
+                  "the window %r to be active" % element.get("win"))
+
+    def type_into(self, box, text, replace=True, attempts=3, timeout=8):
+        """Types text into a text box found by the probe (by its object name,
+        say) and returns once the box itself holds it; the focus is not
+        trusted, as a completer's list or a busy X server can take keys.
+        The box's window must be active first; the box is clicked into, its
+        old text selected when replace. When the text does not arrive in
+        time, the box is cleared and typed into again (replace only)."""
+        self.window_active(box)
+        for attempt in range(attempts):
+            self.click_into(self.widget(box["widget"]) or box)
+            if replace:
+                self.key("ctrl+a")
+            self._keys(text)
+
+            def arrived():
+                now = self.widget(box["widget"])
+                if not now:
+                    return None
+                return now if (now["text"] == text if replace else text in now["text"]) else None
+            try:
+                return self.wait(arrived, timeout, "%r to arrive in %r" % (text, box))
+            except DesktopError:
+                if not replace or attempt + 1 == attempts:
+                    raise
 
     def edit_cell(self, cell, timeout=5):
         """Double-clicks a grid cell and waits for its editor to take the keyboard."""
@@ -414,18 +458,22 @@ class Desktop:
         plain text box has the keyboard, waits until the text is in it."""
         box = self.focused()
         before = box["text"] if box and box.get("cls") in self.TEXT_BOXES else None
+        self._keys(text)
+        if before is not None:
+            # read the box itself: a completer's list popping up takes the focus
+            def arrived():
+                now = self.widget(box["widget"])
+                return now and text in now["text"]
+            self.wait(arrived, timeout, "%r to arrive in %r" % (text, box))
+        else:
+            self.settle(0.2)
+
+    def _keys(self, text):
         for run in re.findall(r"[\x20-\x7e]+|[^\x20-\x7e]+", text):
             if run.isascii():
                 self.xdo("type", "--delay", 40, run)
             else:
                 self._type_unmapped(run)
-        if before is not None:
-            def arrived():
-                now = self.focused()
-                return now and now["widget"] == box["widget"] and text in now["text"]
-            self.wait(arrived, timeout, "%r to arrive in %r" % (text, box))
-        else:
-            self.settle(0.2)
 
     def sync(self):
         """Returns once the program has handled what came before: its answer

@@ -13,7 +13,7 @@ def run(d):
     ww.open_section(d, "系统管理")
     ww.task(d, "新建账套")
     ww.dialog(d, "新建账套")
-    d.click(d.find(kind="widget", name="CompanyName"))
+    d.click_into(d.find(kind="widget", name="CompanyName"))
     d.type("Yi Trading")  # Latin letters: xdotool drops Chinese characters on a busy machine
     d.find(kind="widget", cls="tw::fields::FieldTextEdit", text="Yi Trading", win="^新建账套$")
     d.screenshot("name-typed")
@@ -21,9 +21,12 @@ def run(d):
 
     # The save dialog: in the program's folder its list shows the files with
     # their dates as they read in Chinese.
-    name_box = d.find(kind="widget", name="fileNameEdit", timeout=15)
-    d.click(name_box)
-    d.type(d.prog)
+    # The name is typed once the dialog has the keyboard, and read back from
+    # its name box before Return: the completer's list that pops up under
+    # the box takes the focus, and a busy machine may lose keys.
+    d.find(kind="widget", window=True, cls="QFileDialog", active=True, timeout=15)
+    name_box = d.find(kind="widget", name="fileNameEdit", win="^新建账套$")
+    d.type_into(name_box, d.prog)
     d.key("Return")
     d.find(kind="item", text="演示账套.KVB", win="^新建账套$")
     dates = [e for e in d.find_all(kind="item", col=3, win="^新建账套$") if e.get("text")]
@@ -31,9 +34,7 @@ def run(d):
         "dates in the file dialog: %s" % [e["text"] for e in dates]
     d.screenshot("save-dialog")
     target = os.path.join(d.prog, "newset.KVB")
-    d.click(name_box)
-    d.key("ctrl+a")
-    d.type("newset.KVB")
+    d.type_into(name_box, "newset.KVB")
     d.key("Return")
 
     # The login to the new set comes up; Enter logs in.

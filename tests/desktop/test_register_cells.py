@@ -17,6 +17,29 @@ def cell_point(d, column, row=0):
     return (header["x"] + header["w"] // 2, items[0]["y"] + items[0]["h"] // 2)
 
 
+def editor_in(d, column, row=0, timeout=5):
+    """Waits until the editor of that cell has the keyboard: keys typed
+    before it opens would go to the grid."""
+    x, y = cell_point(d, column, row)
+
+    def open_here():
+        f = d.focused()
+        return f and f["x"] <= x < f["x"] + f["w"] and f["y"] <= y < f["y"] + f["h"] and f.get("cls") != "tw::grid::GridView"
+    d.wait(open_here, timeout, "an editor in %s" % column)
+
+
+def edit(d, column, row=0, attempts=3):
+    """Double-clicks a cell until its editor opens: on a busy X server the
+    two clicks may come too far apart to make a double-click."""
+    for attempt in range(attempts):
+        d.double_click(cell_point(d, column, row))
+        try:
+            return editor_in(d, column, row, timeout=3)
+        except desk.DesktopError:
+            if attempt + 1 == attempts:
+                raise
+
+
 def run(d):
     frame = d.login()
     ww.open_section(d, "票据打印")
@@ -26,10 +49,11 @@ def run(d):
     d.click(d.find(kind="widget", cls="QToolButton", text="新增行"))
     d.find(kind="item", row=0)
 
-    d.double_click(cell_point(d, "付款行名称"))
+    edit(d, "付款行名称")
     # Latin letters: xdotool drops Chinese characters on a busy machine.
     d.type("ICBC Beijing")
     d.key("Tab")
+    editor_in(d, "收款人")
     d.type("Zhang San")
     d.key("Tab")
     d.screenshot("typed")
@@ -37,10 +61,10 @@ def run(d):
     d.key("Escape")
 
     # A date typed into 出票日期, then one that is no date.
-    d.double_click(cell_point(d, "出票日期"))
+    edit(d, "出票日期")
     d.type("2026-03-05")
     d.key("Return")
-    d.double_click(cell_point(d, "出票日期"))
+    edit(d, "出票日期")
     d.key("ctrl+a")
     d.type("2026-13-05")
     d.key("Return")

@@ -26,7 +26,7 @@ def run(d):
     d.double_click(ww.tile(d, "现金支票"))
     caption = "票据打印 - 现金支票"
     ww.assert_on_top(d, frame, caption)
-    d.click(d.find(kind="widget", name="收款人_Name"))
+    d.click_into(d.find(kind="widget", name="收款人_Name"))
     d.type("张 三")
     d.key("Tab")
     # the formula runs when the field is left

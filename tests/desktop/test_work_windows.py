@@ -57,7 +57,7 @@ def open_new_template(d):
     ww.open_section(d, "票据打印")
     ww.task(d, "新建票据")
     dialog = ww.confirm_dialog(d, "the new template's name")
-    d.type("新票据")
+    d.type_into(d.find(kind="widget", cls="QLineEdit", win="^%s$" % re.escape(dialog["text"])), "新票据")
     ww.press_button(d, dialog["text"], r"^确\s*定$")
     title = "新建票据 - 新票据"
     d.find(kind="widget", window=True, text=title, active=True)
@@ -66,9 +66,7 @@ def open_new_template(d):
         l = d.find(kind="widget", cls="QLabel", text=label, win=title)
         box = [e for e in d.find_all(kind="widget", cls="QLineEdit", win=title)
                if abs(e["y"] - l["y"]) < 4 and e["x"] > l["x"]][0]
-        d.click_into(box)
-        d.key("ctrl+a")
-        d.type(value)
+        d.type_into(box, value)
     d.screenshot("new-template-properties")
     ww.press_button(d, title, r"^确\s*定$")
     return "票据设计 - 新票据"

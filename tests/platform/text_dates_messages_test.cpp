@@ -1,4 +1,5 @@
 #include "platform/dates.h"
+#include "platform/file_dialog_start.h"
 #include "platform/fonttext.h"
 #include "platform/messages.h"
 
@@ -132,6 +133,26 @@ TEST(Messages, ScriptedResponderAnswersInOrderAndRecords)
     EXPECT_EQ(r.script.unscripted(), 2);
     EXPECT_EQ(ui::toQtFilter(QStringLiteral("账套文件(*.KVB)|*.KVB|所有文件(*.*)|*.*")),
               QStringLiteral("账套文件(*.KVB);;所有文件(*.*)"));
+}
+
+TEST(Messages, FileDialogsOpenAtTheFolderAndAProposedNameButNoPattern)
+{
+    struct Case {
+        const char *directory, *name, *start;
+    } cases[] = {
+        {"/data", "客户导出.xls", "/data/客户导出.xls"},
+        {"", "newset.KVB", "newset.KVB"},
+        {"/data", "*.xls", "/data"},   // the import's "*.xls": typing a name must not add to it
+        {"/data", "*.*", "/data"},
+        {"", "报表?.xls", ""},
+        {"/data", "", "/data"},
+    };
+    for (const Case &c : cases) {
+        ui::FileRequest r;
+        r.directory = QString::fromUtf8(c.directory);
+        r.fileName = QString::fromUtf8(c.name);
+        EXPECT_EQ(ui::fileDialogStart(r), QString::fromUtf8(c.start)) << c.name;
+    }
 }
 
 TEST(Messages, QtStandardTextsSpeakChinese)

@@ -6,6 +6,7 @@
 #include "printing/schemewindows.h"
 #include "core/modal.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QImage>
@@ -187,6 +188,9 @@ TEST_F(SchemeWindows, CatalogueModelEndsTheWizardOnItsSecondPage)
         }
         FrmSchemeList list(accountSetConnection());
         script([](FrmSchemeWizard &w) {
+            w.show();
+            QApplication::processEvents();
+            const int width = w.width();
             EXPECT_TRUE(w.SComboBox2->isVisibleTo(&w));
             ASSERT_EQ(w.SComboBox2->count(), 2);
             EXPECT_EQ(w.SComboBox2->itemText(0), kCustomByTest);
@@ -199,6 +203,8 @@ TEST_F(SchemeWindows, CatalogueModelEndsTheWizardOnItsSecondPage)
             EXPECT_EQ(w.LblDb->text(), QStringLiteral("左侧第3格"));
             EXPECT_FALSE(w.ImageBox->pixmap().isNull());
             EXPECT_FALSE(w.Label7->isHidden());
+            QApplication::processEvents();
+            EXPECT_EQ(w.width(), width) << "picking a model widens the wizard";
             // Back to measuring: the general hint alone again.
             w.SComboBox2->setCurrentIndex(0);
             emit w.SComboBox2->activated(0);
