@@ -338,6 +338,7 @@ DesignerWindow::DesignerWindow(DesignerHost &host, QWidget *parent)
             setWindowIcon(i);
     }
     buildBars();
+    buildCommands();
     loadTemplateBackground();
     // The window opens with the canvas to work on; the name list, first
     // in the focus order, would open its list on taking the focus.
@@ -487,58 +488,63 @@ const QString kFormulaWindow = QStringLiteral("Frm票据打印_模板公式");
 
 } // namespace
 
+void DesignerWindow::buildCommands()
+{
+    auto row = [](const QString &caption, std::function<void()> handler, const QString &right = QString()) {
+        return core::Command{0, caption, right, {}, std::move(handler)};
+    };
+    commands_.setRightsCheck([this](const QString &right) { return rightDenied(right); });
+    commands_.add({
+        row(QStringLiteral("模板属性"), [this] { templateProperties(); }),
+        row(QStringLiteral("退出"), [this] { closeWindow(); }),
+        row(QStringLiteral("保存"), [this] { save(); }),
+        row(QStringLiteral("取消"), [this] { cancelEdits(); }),
+        row(QStringLiteral("复制"), [this] { copyPending_ = model_.selectedCount() > 0; }),
+        row(QStringLiteral("粘贴"), [this] { paste(); }),
+        row(QStringLiteral("置于顶层"), [this] { setZOrder(0); }),
+        row(QStringLiteral("置于底层"), [this] { setZOrder(1); }),
+        row(QStringLiteral("删除"), [this] { deleteSelectedFields(); }, QStringLiteral("删除")),
+        row(QStringLiteral("模板公式"), [this] { templateText(QStringLiteral("模板公式")); }),
+        row(QStringLiteral("模板代码"), [this] { templateText(QStringLiteral("模板代码")); }),
+        row(QStringLiteral("智能定位"), [this] { smartPositionSelected(false); }),
+        row(QStringLiteral("全部智能定位"), [this] { smartPositionSelected(true); }),
+        row(QStringLiteral("定位"), [this] { smartPositionSelected(true); }),
+        row(kPointerTool, [this] { choosePointer(); }),
+    });
+    for (const QString &tool : toolCaptions())
+        if (!commands_.has(tool))
+            commands_.add(row(tool, [this, tool] { chooseTool(tool); }));
+    for (const QString &format : formatCaptions())
+        if (!commands_.has(format))
+            commands_.add(row(format, [this, format] { applyFormat(format); }));
+}
+
 void DesignerWindow::runCommand(const QString &c)
 {
     emit commandChosen(c);
-    if (c == QStringLiteral("模板属性"))
-        templateProperties();
-    else if (c == QStringLiteral("退出"))
-        closeWindow();
-    else if (c == QStringLiteral("保存"))
-        save();
-    else if (c == QStringLiteral("取消"))
-        cancelEdits();
-    else if (c == QStringLiteral("复制"))
-        copyPending_ = model_.selectedCount() > 0;
-    else if (c == QStringLiteral("粘贴"))
-        paste();
-    else if (c == QStringLiteral("置于顶层"))
-        setZOrder(0);
-    else if (c == QStringLiteral("置于底层"))
-        setZOrder(1);
-    else if (c == QStringLiteral("删除")) {
-        if (!rightDenied(c))
-            deleteSelectedFields();
-    } else if (c == QStringLiteral("模板公式") || c == QStringLiteral("模板代码"))
-        templateText(c);
-    else if (c == QStringLiteral("智能定位"))
-        smartPositionSelected(false);
-    else if (c == QStringLiteral("全部智能定位") || c == QStringLiteral("定位"))
-        smartPositionSelected(true);
-    else if (c == kPointerTool)
-        choosePointer();
-    else if (isToolCaption(c))
-        chooseTool(c);
-    else if (formatCaptions().contains(c)) {
-        const FormatResult r = formatSelection(model_, rows_, c, !panel_->isHidden(), backPic_->width() * 15.0,
-                                               backPic_->height() * 15.0);
-        if (r.hideOverlay)
-            frame_->hide();
-        for (int i : r.moved)
-            placeControl(i);
-        if (r.modified)
-            modified_ = true;
-        if (r.redrawMarks) {
-            frame_->Clear();
-            for (const fields::SelectionItem &m : model_.marks())
-                frame_->AddItem(m.frameStyle, m.locked, m.left, m.top, m.width, m.height, m.lineStyle);
-            frame_->Draw();
-            frame_->show();
-            frame_->raise();
-        }
-        for (const QString &w : r.warnings)
-            ui::warn(w, this);
+    commands_.run(c);
+}
+
+void DesignerWindow::applyFormat(const QString &c)
+{
+    const FormatResult r = formatSelection(model_, rows_, c, !panel_->isHidden(), backPic_->width() * 15.0,
+                                           backPic_->height() * 15.0);
+    if (r.hideOverlay)
+        frame_->hide();
+    for (int i : r.moved)
+        placeControl(i);
+    if (r.modified)
+        modified_ = true;
+    if (r.redrawMarks) {
+        frame_->Clear();
+        for (const fields::SelectionItem &m : model_.marks())
+            frame_->AddItem(m.frameStyle, m.locked, m.left, m.top, m.width, m.height, m.lineStyle);
+        frame_->Draw();
+        frame_->show();
+        frame_->raise();
     }
+    for (const QString &w : r.warnings)
+        ui::warn(w, this);
 }
 
 void DesignerWindow::formatPanelItemClick(const QString &c)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/commands.h"
 #include "designer/controlfactory.h"
 #include "designer/datecontrols.h"
 #include "designer/gestures.h"
@@ -190,7 +191,8 @@ public:
     // Closes the window as 退出 does (inside the frame, its sub-window).
     bool closeWindow();
 
-    // Runs a command by its caption (menus, toolbar, context menu, panel).
+    // Runs a command by its caption (menus, toolbar, context menu, panel)
+    // through the window's command table.
     void runCommand(const QString &caption);
     // A click on the format panel: its format commands, 复制 and 粘贴.
     void formatPanelItemClick(const QString &caption);
@@ -236,6 +238,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The command table: the captions of the bars and the panel, the tools
+    // and the format commands, with 删除 under its right.
+    void buildCommands();
+    void applyFormat(const QString &caption);
     void writeSplit(int entry, const QString &ctlSplit);
     void placeControl(int entry);
     // SheetContext
@@ -282,6 +288,7 @@ private:
     QWidget *feedback_ = nullptr; // band, outlines and the line preview
     bool modified_ = false;
     bool copyPending_ = false;
+    core::Dispatcher commands_;
     bool nameListSilent_ = false;
     int rulerUnit_ = 4;
     bool fieldsLoaded_ = false;
