@@ -5,6 +5,7 @@
 #include "platform/dates.h"
 #include "platform/db.h"
 #include "platform/numtext.h"
+#include "platform/text_order.h"
 
 #include <algorithm>
 #include <map>
@@ -290,7 +291,7 @@ BookView buildJournal(db::Connection &c, const QString &caption, const BookMembe
         lines.push_back(y);
     }
 
-    auto cmpText = [](const QString &x, const QString &y) { return QString::compare(x, y, Qt::CaseInsensitive); };
+    auto cmpText = [](const QString &x, const QString &y) { return text::compare(x, y); };
     std::stable_sort(lines.begin() + 1, lines.end(), [&](const Line &x, const Line &y) {
         if (x.date != y.date)
             return x.date < y.date;

@@ -3,6 +3,7 @@
 #include "templates/fieldrecord.h"
 #include "templates/registertables.h"
 #include "templates/templaterecord.h"
+#include "platform/text_order.h"
 
 namespace tw::core::bills {
 
@@ -91,8 +92,8 @@ QStringList templatesWithoutAccount(db::Connection &c)
 {
     QStringList out;
     const db::ResultSet rs = c.query(QStringLiteral("SELECT 票据模板名称 FROM 票据模板表 WHERE 票据模板名称 NOT IN "
-                                                    "(SELECT %1 FROM %2) ORDER BY 票据模板名称")
-                                         .arg(templateCol(), table()));
+                                                    "(SELECT %1 FROM %2) ORDER BY %3")
+                                         .arg(templateCol(), table(), text::collated(QStringLiteral("票据模板名称"))));
     for (const QVariantList &row : rs.rows)
         out << db::toText(row.at(0));
     return out;

@@ -2,6 +2,7 @@
 #include "datatables/sort_order.h"
 #include "platform/dates.h"
 #include "platform/numtext.h"
+#include "platform/text_order.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -345,8 +346,8 @@ QStringList distinctValues(db::Connection &c, const QString &table, const QStrin
         !c.hasColumn(table, column))
         return out;
     const QString col = db::quoteIdent(column);
-    for (const QVariantList &r : c.query(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY %1")
-                                             .arg(col, db::quoteIdent(table)))
+    for (const QVariantList &r : c.query(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %1 IS NOT NULL ORDER BY %3")
+                                             .arg(col, db::quoteIdent(table), text::collated(col)))
                                      .rows)
         out << db::toText(r.at(0));
     return out;

@@ -20,8 +20,12 @@ std::vector<TargetField> RecordSetTarget::fields() const
 {
     std::vector<TargetField> out;
     for (int c = 0; c < rs_.columnCount(); ++c) {
+        // Every numeric column is checked as a number: amounts are kept
+        // as currency, counts as whole numbers.
         const db::ColumnType t = rs_.columnType(c);
-        out.push_back({rs_.columnName(c), t == db::ColumnType::Double     ? FieldKind::Number
+        const bool number =
+            t == db::ColumnType::Double || t == db::ColumnType::Currency || t == db::ColumnType::Integer;
+        out.push_back({rs_.columnName(c), number                           ? FieldKind::Number
                                           : t == db::ColumnType::DateTime ? FieldKind::Date
                                                                           : FieldKind::Text});
     }
@@ -109,6 +113,7 @@ ImportCore::Open ImportCore::openWorkbook(const QString &path)
         return Open::Bad;
     book_ = std::move(book);
     titles_.clear();
+    titled_.assign(book_->sheets.size(), false);
     for (xls::Sheet &s : book_->sheets) {
         limitToData(s);
         QStringList t;
@@ -136,6 +141,7 @@ ImportCore::Open ImportCore::applyTitleRow(bool ticked, int sheetIndex)
     limitToData(s);
     t = t.mid(0, s.lastColumn);
     titles_[sheetIndex] = t;
+    titled_[sheetIndex] = true;
     return Open::Loaded;
 }
 
@@ -174,13 +180,29 @@ QStringList ImportCore::sourceItems() const
     return items;
 }
 
+bool ImportCore::firstColumnIsSerial() const
+{
+    const xls::Sheet *s = sheet(current_);
+    const QStringList t = titles(current_);
+    if (!s || t.isEmpty())
+        return false;
+    if (current_ < int(titled_.size()) && titled_[current_])
+        return t.first().trimmed() == kSerialTitle;
+    if (s->lastRow == 0)
+        return false;
+    for (int r = 1; r <= s->lastRow; ++r)
+        if (s->text(r, 1).trimmed() != QString::number(r))
+            return false;
+    return true;
+}
+
 int ImportCore::sourceColumn(const QString &source, int row) const
 {
     const xls::Sheet *s = sheet(current_);
     if (!s || source.isEmpty())
         return 0;
     const QStringList t = titles(current_);
-    for (int c = firstColumn(); c <= t.size(); ++c)
+    for (int c = 1; c <= t.size(); ++c)
         if (t[c - 1] == source && !s->text(row, c).isEmpty())
             return c;
     return 0;
@@ -191,8 +213,11 @@ void ImportCore::matchColumnNames()
     if (actForm != kActDataTable && actForm != kActRegister && actForm != kActEntry)
         return;
     const QStringList t = titles(current_);
+    // The entry windows' own export puts 序号 first; it is no source of
+    // theirs and is left out of matching (a hand choice still takes it).
+    const int first = actForm == kActEntry && firstColumnIsSerial() ? 2 : 1;
     for (MappingRow &m : mapping)
-        for (int c = firstColumn(); c <= t.size(); ++c)
+        for (int c = first; c <= t.size(); ++c)
             if (t[c - 1] == m.target) {
                 m.source = t[c - 1];
                 break;
@@ -234,7 +259,7 @@ void ImportCore::run(ImportTarget &target, ImportRange range, bool replace, QStr
                 const auto kind = kinds.find(m.target);
                 if (kind == kinds.end() || kind->second == FieldKind::Text)
                     continue;
-                for (int c = firstColumn(); c <= t.size(); ++c) {
+                for (int c = 1; c <= t.size(); ++c) {
                     const QString text = s->text(r, c);
                     if (t[c - 1] != m.source || text.isEmpty())
                         continue;

@@ -22,6 +22,7 @@ inline const QString kActDataTable = QStringLiteral("资料表");
 inline const QString kActRegister = QStringLiteral("票据查询");
 inline const QString kActEntry = QStringLiteral("数据录入");
 inline const QString kNoSource = QStringLiteral("<无>");
+inline const QString kSerialTitle = QStringLiteral("序号");
 inline const QString kMsgOpenFailed = QStringLiteral("打开文件失败！");
 
 struct TargetField {
@@ -111,10 +112,15 @@ public:
     // "<无>" and the current sheet's titles.
     QStringList sourceItems() const;
 
-    // The first column of the current sheet (from column 2 for 数据录入)
-    // whose title is the source and whose cell in the row is not empty;
-    // 0 for none.
+    // The first column of the current sheet whose title is the source and
+    // whose cell in the row is not empty; 0 for none.
     int sourceColumn(const QString &source, int row) const;
+    // Whether column 1 of the current sheet is a line-number column: titled
+    // 序号 on a sheet with a title row, or holding 1, 2, 3 … down every data
+    // row of a sheet without one.
+    bool firstColumnIsSerial() const;
+    // Fills each mapping row's source with the equal title; for 数据录入 a
+    // line-number column 1 is passed over.
     void matchColumnNames();
 
     // Replaces or appends rows first..last of the current sheet; report
@@ -123,12 +129,12 @@ public:
              const std::function<void(int, int)> &progress = {});
 
 private:
-    int firstColumn() const { return actForm == kActEntry ? 2 : 1; }
     bool checksTypes() const { return actForm == kActRegister || actForm == kActEntry; }
 
     QString path_;
     std::optional<xls::Workbook> book_;
     std::vector<QStringList> titles_;
+    std::vector<bool> titled_; // titles taken from the sheet's first row
     int current_ = 0;
 };
 

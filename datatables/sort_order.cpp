@@ -1,4 +1,5 @@
 #include "datatables/sort_order.h"
+#include "platform/text_order.h"
 
 namespace tw::datatables {
 
@@ -17,7 +18,7 @@ QString SortOrder::orderBy() const
         return QStringLiteral(" ORDER BY ID ASC");
     QStringList parts;
     for (const SortColumn &k : keys)
-        parts << db::quoteIdent(k.column) + (k.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+        parts << text::collated(db::quoteIdent(k.column)) + (k.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
     return QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 

@@ -1,8 +1,7 @@
 #include "fields/dropdownitems.h"
+#include "platform/text_order.h"
 
-#include <QCollator>
 #include <QRegularExpression>
-#include <QLocale>
 #include <algorithm>
 
 namespace tw::fields {
@@ -16,10 +15,7 @@ QStringList splitItemData(const QString &itemData)
 
 QStringList sortedTexts(QStringList texts)
 {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(texts.begin(), texts.end(),
-                     [&collator](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+    std::stable_sort(texts.begin(), texts.end(), [](const QString &a, const QString &b) { return text::less(a, b); });
     return texts;
 }
 

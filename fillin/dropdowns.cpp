@@ -9,6 +9,7 @@
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "templates/fieldrecord.h"
+#include "platform/text_order.h"
 
 namespace tw::fillin {
 
@@ -78,9 +79,9 @@ SqlQuery dropDownRowsQuery(const QString &table, const QString &column, const QS
     if (!where.isEmpty())
         q.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     if (sortMode == 1)
-        q.sql += QStringLiteral(" ORDER BY ") + col + QStringLiteral(" ASC");
+        q.sql += QStringLiteral(" ORDER BY ") + text::collated(col) + QStringLiteral(" ASC");
     else if (sortMode == 2)
-        q.sql += QStringLiteral(" ORDER BY ") + col + QStringLiteral(" DESC");
+        q.sql += QStringLiteral(" ORDER BY ") + text::collated(col) + QStringLiteral(" DESC");
     return q;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "templates/fieldrecord.h"
 #include "templates/templaterecord.h"
+#include "platform/text_order.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -95,8 +96,9 @@ QStringList pairableFields(db::Connection &c, const QString &templateName)
 {
     using templates::FieldType;
     const db::ResultSet rs = c.query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3=? AND %4 NOT IN (?, ?, ?) ORDER BY %1")
-            .arg(col(FieldColumn::Name), db::q(templates::kFieldTable), col(FieldColumn::Template), col(FieldColumn::Type)),
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3=? AND %4 NOT IN (?, ?, ?) ORDER BY %5")
+            .arg(col(FieldColumn::Name), db::q(templates::kFieldTable), col(FieldColumn::Template), col(FieldColumn::Type),
+                 text::collated(col(FieldColumn::Name))),
         {templateName, templates::fieldTypeCaption(FieldType::Line), templates::fieldTypeCaption(FieldType::Rectangle),
          templates::fieldTypeCaption(FieldType::Button)});
     QStringList names;
@@ -225,10 +227,7 @@ void LinkPlansDialog::chooseLinked()
     try {
         targetChoices_ = linked.isEmpty() ? QStringList() : pairableFields(conn_, linked);
         selectInList(linked);
-        clearGrid();
-        if (!linked.isEmpty())
-            for (const PlanPair &p : planPairs(conn_, source_, linked))
-                addRow(p.sourceName, p.targetName);
+        showStoredPairs(linked);
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
     }
@@ -255,23 +254,36 @@ void LinkPlansDialog::listClicked()
 
 void LinkPlansDialog::clearGrid() { VSFlexGrid1->setRowCount(0); }
 
-void LinkPlansDialog::fillCell(QComboBox *cell, const QStringList &choices, const QString &name)
+void LinkPlansDialog::showStoredPairs(const QString &linked)
+{
+    clearGrid();
+    if (!linked.isEmpty())
+        for (const PlanPair &p : planPairs(conn_, source_, linked))
+            addRow(p.sourceName, p.targetName, true);
+}
+
+void LinkPlansDialog::fillCell(QComboBox *cell, const QStringList &choices, const QString &name, bool stored)
 {
     cell->addItem(QString());
     cell->addItems(choices);
+    if (!stored) {
+        cell->setCurrentIndex(0); // a new row starts without a choice
+        return;
+    }
+    // A stored pair whose field is gone (or is no longer pairable) shows
+    // the placeholder until a field is chosen or the plan is stored again.
     cell->setPlaceholderText(kGoneField);
-    // A pair whose field record is gone shows the placeholder.
     cell->setCurrentIndex(name.isEmpty() ? -1 : cell->findText(name));
 }
 
-QComboBox *LinkPlansDialog::addRow(const QString &sourceName, const QString &targetName)
+QComboBox *LinkPlansDialog::addRow(const QString &sourceName, const QString &targetName, bool stored)
 {
     const int row = VSFlexGrid1->rowCount();
     VSFlexGrid1->insertRow(row);
     for (int column = 0; column < 2; ++column) {
         auto *cell = new QComboBox(VSFlexGrid1);
         const QString name = column == 0 ? sourceName : targetName;
-        fillCell(cell, column == 0 ? sourceChoices_ : targetChoices_, name);
+        fillCell(cell, column == 0 ? sourceChoices_ : targetChoices_, name, stored);
         connect(cell, &QComboBox::activated, this, [] { changed() = true; });
         VSFlexGrid1->setCellWidget(row, column, cell);
     }
@@ -296,7 +308,7 @@ void LinkPlansDialog::chooseCell(int row, int column, const QString &name)
 
 void LinkPlansDialog::addRowClicked()
 {
-    addRow(QString(), QString());
+    addRow(QString(), QString(), false);
     changed() = true;
 }
 
@@ -338,11 +350,13 @@ void LinkPlansDialog::CreateLinkRelation()
         if (VSFlexGrid1->rowCount() > 0 && !listed) {
             ListBox1->addItem(linked);
             storePlan(conn_, source_, linked, entries, false);
-            return;
+        } else {
+            if (!ui::confirm(overwritePlanQuestion(linked), ui::Buttons::YesNo, this))
+                return;
+            storePlan(conn_, source_, linked, entries, true);
         }
-        if (!ui::confirm(overwritePlanQuestion(linked), ui::Buttons::YesNo, this))
-            return;
-        storePlan(conn_, source_, linked, entries, true);
+        // Rows left half filled were not stored: the grid shows the plan as stored.
+        showStoredPairs(linked);
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
     }

@@ -103,8 +103,12 @@ private:
     void selectInList(const QString &name);
     void listClicked();
     void clearGrid();
-    QComboBox *addRow(const QString &sourceName, const QString &targetName);
-    void fillCell(QComboBox *cell, const QStringList &choices, const QString &name);
+    // The grid := the stored pairs of (source, linked).
+    void showStoredPairs(const QString &linked);
+    // `stored`: a pair read from the plan, whose empty name means its field
+    // is gone; otherwise a new, empty row.
+    QComboBox *addRow(const QString &sourceName, const QString &targetName, bool stored);
+    void fillCell(QComboBox *cell, const QStringList &choices, const QString &name, bool stored);
     void addRowClicked();
     void delRowClicked();
     void okClicked();

@@ -6,6 +6,7 @@
 #include "maintenance/besidefile.h"
 #include "platform/db.h"
 #include "templates/templaterecord.h"
+#include "platform/text_order.h"
 
 #include <QSet>
 
@@ -130,7 +131,8 @@ std::vector<CopyNode> copyTreeNodes(db::Connection &c)
         }
     }
     if (c.hasTable(QStringLiteral("票据模板表"))) {
-        const db::ResultSet rs = c.query(QStringLiteral("SELECT 票据种类, 票据模板名称 FROM 票据模板表 ORDER BY 票据种类"));
+        const db::ResultSet rs = c.query(QStringLiteral("SELECT 票据种类, 票据模板名称 FROM 票据模板表 ORDER BY %1")
+                                             .arg(text::collated(QStringLiteral("票据种类"))));
         for (const QVariantList &row : rs.rows) {
             const QString folder = db::toText(row.at(0));
             if (folders.contains(folder.toLower()))

@@ -1,4 +1,5 @@
 #include "platform/db.h"
+#include "platform/text_order.h"
 #include "platform/dates.h"
 #include "platform/money.h"
 #include "platform/numtext.h"
@@ -468,6 +469,7 @@ Connection::Connection(const QString &path, Mode mode) : path_(path)
     for (int args : {1, 2})
         sqlite3_create_function_v2(db_, "money_sum", args, SQLITE_UTF8, nullptr, nullptr, moneySumStep, moneySumFinal,
                                    nullptr);
+    text::registerCollation(db_);
     // Reading the schema proves that the file is a database at all.
     char *err = nullptr;
     rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);

@@ -1,8 +1,8 @@
 #include "platform/recordset.h"
 #include "platform/dates.h"
 #include "platform/numtext.h"
+#include "platform/text_order.h"
 
-#include <QCollator>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -656,8 +656,6 @@ void RecordSet::sort(const QString &column, bool ascending)
     std::vector<qint64> dates;
     std::vector<quint8> isDate;
     std::vector<QString> texts;
-    std::vector<QCollatorSortKey> collated;
-    std::vector<quint8> isEmpty;
     switch (types_[std::size_t(c)]) {
     case ColumnType::Integer:
     case ColumnType::Double:
@@ -708,31 +706,21 @@ void RecordSet::sort(const QString &column, bool ascending)
         sortBy([&](std::size_t a, std::size_t b) {
             if (isDate[a] && isDate[b])
                 return dates[a] < dates[b];
-            return texts[a] < texts[b];
+            return text::less(texts[a], texts[b]);
         });
         break;
     }
     default:
-        // The collator's sort keys order texts as QString::localeAwareCompare
-        // does; an empty text comes before any other, as there.
-        collated.resize(n, QCollator::defaultSortKey(QStringView()));
-        isEmpty.assign(n, 1);
+        // The program's text order; an empty text comes before any other.
+        texts.resize(n);
         for (std::size_t i = 0; i < n; ++i) {
             if (isNull[i])
                 continue;
             const Cell *cl = loadedCell(i);
-            const QString text = cl && cl->kind == KindText ? QString::fromUtf8(cl->p, qsizetype(cl->size))
-                                                            : toText(cl ? cellValue(*cl) : valueAt(i));
-            if (text.isEmpty())
-                continue;
-            isEmpty[i] = 0;
-            collated[i] = QCollator::defaultSortKey(text);
+            texts[i] = cl && cl->kind == KindText ? QString::fromUtf8(cl->p, qsizetype(cl->size))
+                                                  : toText(cl ? cellValue(*cl) : valueAt(i));
         }
-        sortBy([&](std::size_t a, std::size_t b) {
-            if (isEmpty[a] || isEmpty[b])
-                return isEmpty[a] && !isEmpty[b];
-            return collated[a].compare(collated[b]) < 0;
-        });
+        sortBy([&](std::size_t a, std::size_t b) { return text::less(texts[a], texts[b]); });
         break;
     }
 }

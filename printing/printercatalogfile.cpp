@@ -3,6 +3,7 @@
 #include "platform/db.h"
 #include "platform/jet/jetfile.h"
 #include "platform/paths.h"
+#include "platform/text_order.h"
 
 #include <QFile>
 #include <algorithm>
@@ -21,7 +22,7 @@ std::optional<PrinterCatalogFile::Models> sqliteModels(const QString &file)
             return std::nullopt;
         const db::ResultSet rs = c.query(QStringLiteral(
             "SELECT ID, 打印机名称, 物理顶边距, 物理左边距, 打印机图片, 档板位置 FROM 内置打印机参数 "
-            "WHERE ID > 0 ORDER BY 打印机名称, ID"));
+            "WHERE ID > 0 ORDER BY %1, ID").arg(text::collated(QStringLiteral("打印机名称"))));
         PrinterCatalogFile::Models out;
         for (const QVariantList &r : rs.rows)
             out.push_back(CatalogModel{db::toInt(r[0]), db::toText(r[1]), db::toDouble(r[2]), db::toDouble(r[3]),
@@ -60,8 +61,8 @@ std::optional<PrinterCatalogFile::Models> jetModels(const QString &file)
                                    r[at[4]].toByteArray(), db::toText(r[at[5]])});
     }
     std::stable_sort(out.begin(), out.end(), [](const CatalogModel &a, const CatalogModel &b) {
-        const QByteArray x = a.name.toUtf8(), y = b.name.toUtf8();
-        return x != y ? x < y : a.id < b.id;
+        const int c = text::compare(a.name, b.name);
+        return c != 0 ? c < 0 : a.id < b.id;
     });
     return out;
 }

@@ -1,5 +1,6 @@
 #include "registers/summary_query.h"
 #include "platform/db.h"
+#include "platform/text_order.h"
 
 #include <algorithm>
 
@@ -78,7 +79,8 @@ SummaryQuery BuildSummaryQuery(const std::vector<SummaryRow> &rows, const SqlTex
         return out;
     }
     const QString g = db::quoteIdent(groupColumn);
-    out.group = QStringLiteral(" GROUP BY ") + g;
+    // Grouped under the program's text order, the groups come out in it.
+    out.group = QStringLiteral(" GROUP BY ") + text::collated(g);
     const QString tail = items.isEmpty() ? QString() : QLatin1Char(',') + items.join(QLatin1Char(','));
     out.sum.text = QStringLiteral("SELECT ") + g + tail + from + out.group;
     out.sum.params = source.params;

@@ -2,6 +2,7 @@
 #include "platform/db.h"
 #include "templates/fieldrecord.h"
 #include "templates/templaterecord.h"
+#include "platform/text_order.h"
 
 namespace tw::templates::scripts {
 
@@ -61,9 +62,9 @@ void saveScriptText(db::Connection &c, const QString &templateName, const QStrin
 QStringList fieldNames(db::Connection &c, const QString &templateName)
 {
     const QString name = fieldColumn(FieldColumn::Name);
-    const db::ResultSet rs = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %1")
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %4")
                                          .arg(db::q(name), db::q(kFieldTable),
-                                              db::q(fieldColumn(FieldColumn::Template))),
+                                              db::q(fieldColumn(FieldColumn::Template)), text::collated(db::q(name))),
                                      {templateName});
     QStringList out;
     for (const auto &row : rs.rows)

@@ -1,5 +1,6 @@
 #include "templates/templaterecord.h"
 #include "platform/db.h"
+#include "platform/text_order.h"
 #include <climits>
 
 namespace tw::templates {
@@ -147,9 +148,10 @@ QStringList templateNames(db::Connection &c, const QString &folder)
 {
     const QString nameCol = db::q(templateColumn(TemplateColumn::Name));
     db::ResultSet rs = folder.isNull()
-        ? c.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1").arg(nameCol, db::q(kTemplateTable)))
-        : c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %1")
-                      .arg(nameCol, db::q(kTemplateTable), db::q(templateColumn(TemplateColumn::Folder))),
+        ? c.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(nameCol, db::q(kTemplateTable), text::collated(nameCol)))
+        : c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %4")
+                      .arg(nameCol, db::q(kTemplateTable), db::q(templateColumn(TemplateColumn::Folder)),
+                           text::collated(nameCol)),
                   {folder});
     QStringList out;
     for (const QVariantList &r : rs.rows)
@@ -160,11 +162,12 @@ QStringList templateNames(db::Connection &c, const QString &folder)
 std::vector<TemplateTile> templateTiles(db::Connection &c, const QString &folder)
 {
     auto col = [](TemplateColumn k) { return db::q(templateColumn(k)); };
-    const db::ResultSet rs = c.query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8=? ORDER BY %1")
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8=? ORDER BY %9")
                                          .arg(col(TemplateColumn::Name), col(TemplateColumn::BackgroundPicture),
                                               col(TemplateColumn::FilePath), col(TemplateColumn::Embedded),
                                               col(TemplateColumn::BlankPage), col(TemplateColumn::Icon),
-                                              db::q(kTemplateTable), col(TemplateColumn::Folder)),
+                                              db::q(kTemplateTable), col(TemplateColumn::Folder),
+                                              text::collated(col(TemplateColumn::Name))),
                                      {folder});
     std::vector<TemplateTile> out;
     for (const QVariantList &r : rs.rows)

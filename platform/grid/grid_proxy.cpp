@@ -1,4 +1,5 @@
 #include "platform/grid/grid_proxy.h"
+#include "platform/text_order.h"
 
 #include <algorithm>
 #include <numeric>
@@ -90,7 +91,7 @@ void GridProxy::rebuild()
             if (kc.numeric)
                 kc.numbers[r] = db::toDouble(v);
             else
-                kc.texts[r] = db::toText(v).toCaseFolded(); // folded once, compared plainly
+                kc.texts[r] = db::toText(v);
         }
         keys.push_back(std::move(kc));
     }
@@ -104,7 +105,7 @@ void GridProxy::rebuild()
                 } else if (k.numeric) {
                     c = k.numbers[a] < k.numbers[b] ? -1 : (k.numbers[b] < k.numbers[a] ? 1 : 0);
                 } else {
-                    c = k.texts[a].compare(k.texts[b]);
+                    c = text::compare(k.texts[a], k.texts[b]);
                 }
                 if (c != 0)
                     return k.ascending ? c < 0 : c > 0;

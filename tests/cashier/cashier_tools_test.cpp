@@ -41,18 +41,26 @@ struct CashierTools : CashierFixture {
         xls::SheetData data;
         data.rows = {{QStringLiteral("序号"), QStringLiteral("摘要"), QStringLiteral("借方金额")}};
         data.rows.insert(data.rows.end(), rows.begin(), rows.end());
-        const QString path = scratch.path(QStringLiteral("in.xls"));
-        EXPECT_TRUE(xls::writeWorkbook(path, data));
-        datatables::ImportCore core;
-        core.actForm = datatables::kActEntry;
-        EXPECT_EQ(core.openWorkbook(path), datatables::ImportCore::Open::Loaded);
-        core.applyTitleRow(true, 0);
+        datatables::ImportCore core = entryImport(data, QStringLiteral("in.xls"));
         core.mapping = {{QStringLiteral("摘要"), QString()}, {QStringLiteral("借方金额"), QString()}};
         core.matchColumnNames();
         EntryImportTarget target(w.records(), w.newRowContext());
         QStringList lines;
         core.run(target, {1, core.lastDataRow()}, false, lines);
         return lines;
+    }
+
+    // The sheet written as a workbook and opened for an entry window's
+    // import, its first row taken as titles.
+    datatables::ImportCore entryImport(const xls::SheetData &data, const QString &name)
+    {
+        const QString path = scratch.path(name);
+        EXPECT_TRUE(xls::writeWorkbook(path, data));
+        datatables::ImportCore core;
+        core.actForm = datatables::kActEntry;
+        EXPECT_EQ(core.openWorkbook(path), datatables::ImportCore::Open::Loaded);
+        core.applyTitleRow(true, 0);
+        return core;
     }
 
     core::Session session;
@@ -235,6 +243,65 @@ TEST_F(CashierTools, ImportedRowsJoinTheBatchWithTheEntryDefaults)
     EXPECT_EQ(w->records().text(0, QStringLiteral("所属窗体")), QStringLiteral("现金日记账"));
     EXPECT_EQ(w->records().text(0, QStringLiteral("制单人")), QStringLiteral("出纳员"));
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"出纳凭证\"")).toInt(), 3); // nothing saved yet
+}
+
+// A bank statement as a bank hands it out: dates as real date cells in
+// column A, no line numbers. Every column is matched by name and read, a
+// text in an amount column is refused with the number wording, and a sheet
+// without a title row takes a column mapped by hand, column A included.
+TEST_F(CashierTools, BankStatementWithDatesInColumnAImportsEveryColumn)
+{
+    account(QStringLiteral("银行存款"), QStringLiteral("1002"), 0, 0, QDate(2013, 1, 1));
+    FrmBookView *book = sharedBookView(session, true);
+    book->members.myAcc = QStringLiteral("1002");
+    book->members.beginDate = QStringLiteral("2013-01-01");
+    book->members.endDate = QStringLiteral("2013-12-31");
+    book->setWindowTitle(QStringLiteral("银行对账单"));
+    book->AddTable();
+    FrmEntry *w = openEntryWindow(session, QString(), QStringLiteral("银行对账单录入"));
+    ASSERT_TRUE(w);
+
+    const auto serial = [](int y, int m, int d) {
+        return QString::number(QDate(1899, 12, 30).daysTo(QDate(y, m, d)));
+    };
+    const QStringList titles{"日期", "凭证字", "凭证号", "摘要", "结算方式", "结算号", "借方金额", "贷方金额", "备注"};
+    xls::SheetData data;
+    data.numberFormats = {QStringLiteral("yyyy-mm-dd")};
+    data.rows = {titles,
+                 {serial(2013, 2, 5), "银", "1", "收货款", "电汇", "A1", "1200.5", "", "甲"},
+                 {serial(2013, 2, 6), "银", "2", "错行", "", "", "abc", "", ""},
+                 {serial(2013, 2, 7), "银", "3", "付房租", "转账", "A2", "", "300", ""}};
+    datatables::ImportCore core = entryImport(data, QStringLiteral("statement.xls"));
+    for (const QString &t : titles)
+        core.mapping.push_back({t, QString()});
+    core.matchColumnNames();
+    for (const datatables::MappingRow &m : core.mapping)
+        EXPECT_EQ(m.source, m.target);
+
+    EntryImportTarget target(w->records(), w->newRowContext());
+    QStringList lines;
+    core.run(target, {1, core.lastDataRow()}, false, lines);
+    EXPECT_EQ(lines, (QStringList{"正在导入第1行    成功！", "第2行第7列数据类型错误，表格要求类型为数字类型。",
+                                  "正在导入第3行    成功！"}));
+    ASSERT_EQ(w->records().rowCount(), 2);
+    db::RecordSet &rs = w->records();
+    EXPECT_EQ(rs.value(0, QStringLiteral("日期")).toDate(), QDate(2013, 2, 5));
+    EXPECT_EQ(rs.value(1, QStringLiteral("日期")).toDate(), QDate(2013, 2, 7));
+    EXPECT_EQ(rs.value(0, QStringLiteral("借方金额")).toDouble(), 1200.5);
+    EXPECT_EQ(rs.value(1, QStringLiteral("贷方金额")).toDouble(), 300);
+    EXPECT_EQ(rs.text(1, QStringLiteral("摘要")), QStringLiteral("付房租"));
+    EXPECT_EQ(rs.text(0, QStringLiteral("所属窗体")), QStringLiteral("银行对账单"));
+
+    // Without the title row the columns are letters; A chosen by hand is read.
+    datatables::ImportCore letters;
+    letters.actForm = datatables::kActEntry;
+    ASSERT_EQ(letters.openWorkbook(scratch.path(QStringLiteral("statement.xls"))), datatables::ImportCore::Open::Loaded);
+    letters.mapping = {{QStringLiteral("日期"), QStringLiteral("A")}, {QStringLiteral("摘要"), QStringLiteral("D")}};
+    lines.clear();
+    letters.run(target, {4, 4}, false, lines);
+    EXPECT_EQ(lines, QStringList{"正在导入第4行    成功！"});
+    ASSERT_EQ(rs.rowCount(), 3);
+    EXPECT_EQ(rs.value(2, QStringLiteral("日期")).toDate(), QDate(2013, 2, 7));
 }
 
 namespace {

@@ -106,7 +106,7 @@ TEST_F(SortFixture, LoadsStoredKeysAndClosingUntouchedWritesNothing)
     EXPECT_TRUE(again->isClosed());
     EXPECT_EQ(stored().keys, (std::vector<SortColumn>{{"金额", false}, {"用途", true}}));
     // the other modes of the template read the same keys
-    EXPECT_EQ(BuildSortClause(c, QStringLiteral("票据管理 - 现金支票")), QStringLiteral(" ORDER BY \"金额\" DESC, \"用途\" ASC"));
+    EXPECT_EQ(BuildSortClause(c, QStringLiteral("票据管理 - 现金支票")), QStringLiteral(" ORDER BY \"金额\" COLLATE PINYIN DESC, \"用途\" COLLATE PINYIN ASC"));
 }
 
 TEST_F(SortFixture, MovesButtonStatesAndFrames)

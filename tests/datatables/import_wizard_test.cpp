@@ -255,22 +255,78 @@ TEST_F(WizardFixture, DataTableKindWritesTextUncheckedAndRefusedValuesSkipTheRow
     EXPECT_EQ(target.column("金额"), (QStringList{"x", "2"}));
 }
 
-TEST_F(WizardFixture, EntryKindNeverUsesTheFirstColumn)
+// The entry windows' export writes a 序号 column first. Matching passes
+// over it, and over nothing else: any other first column is matched,
+// checked and read, and a column chosen by hand is always read.
+TEST_F(WizardFixture, EntryKindPassesOverOnlyALineNumberFirstColumn)
 {
     target.kinds.push_back({"摘要", FieldKind::Text});
+    target.kinds.push_back({"序号", FieldKind::Number});
+    {
+        FrmImport w(kActEntry, &target);
+        w.setTargetColumns({"序号", "摘要", "金额"});
+        w.setFilePath(book("serial.xls", {sheet("s", {{"序号", "摘要", "金额"}, {"7", "房租", "5"}})}));
+        w.setTitleRow(true);
+        w.next();
+        w.matchColumns();
+        EXPECT_EQ(w.sources(), (QStringList{"", "摘要", "金额"}));
+        w.next();
+        w.next();
+        EXPECT_EQ(w.reportLines(), QStringList{"正在导入第1行    成功！"});
+        EXPECT_EQ(target.column("序号"), QStringList{"1"}); // the batch numbers its rows
+        EXPECT_EQ(target.column("摘要"), QStringList{"房租"});
+    }
+    target.rows.clear();
     FrmImport w(kActEntry, &target);
     w.setTargetColumns({"摘要", "金额"});
-    // The first column is titled 摘要 too: it is neither matched nor read.
-    w.setFilePath(book("e.xls", {sheet("s", {{"摘要", "金额", "摘要"}, {"first", "x", "third"}})}));
+    w.setFilePath(book("e.xls", {sheet("s", {{"摘要", "金额", "摘要"}, {"first", "x", "third"}, {"", "3", "third"}})}));
     w.setTitleRow(true);
     w.next();
     w.matchColumns();
     EXPECT_EQ(w.sources(), (QStringList{"摘要", "金额"}));
     w.next();
     w.next();
-    // 金额 "x" is refused in column 2; the row is not written.
-    EXPECT_EQ(w.reportLines(), QStringList{"第1行第2列数据类型错误，表格要求类型为数字类型。"});
-    EXPECT_TRUE(target.rows.empty());
+    // 金额 "x" is refused in column 2; row 2 takes 摘要 from the first
+    // non-empty column of that title.
+    EXPECT_EQ(w.reportLines(),
+              (QStringList{"第1行第2列数据类型错误，表格要求类型为数字类型。", "正在导入第2行    成功！"}));
+    EXPECT_EQ(target.column("摘要"), QStringList{"third"});
+}
+
+TEST_F(WizardFixture, ALineNumberFirstColumnIsKnownByItsTitleOrByItsNumbers)
+{
+    struct Case {
+        const char *what;
+        bool titleRow;
+        std::vector<QStringList> rows;
+        bool serial;
+    };
+    const Case cases[] = {
+        {"titled 序号", true, {{"序号", "摘要"}, {"5", "a"}}, true},
+        {"titled otherwise", true, {{"日期", "摘要"}, {"1", "a"}, {"2", "b"}}, false},
+        {"untitled 1, 2, 3", false, {{"1", "a"}, {"2", "b"}, {"3", "c"}}, true},
+        {"untitled with a gap", false, {{"1", "a"}, {"2", "b"}, {"4", "c"}}, false},
+        {"untitled with an empty cell", false, {{"1", "a"}, {"", "b"}, {"3", "c"}}, false},
+        {"untitled title row kept", false, {{"序号", "摘要"}, {"1", "a"}}, false},
+        {"untitled dates", false, {{"2013-02-05", "a"}}, false},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        ImportCore core;
+        core.actForm = kActEntry;
+        ASSERT_EQ(core.openWorkbook(book("c.xls", {sheet("s", k.rows)})), ImportCore::Open::Loaded);
+        if (k.titleRow)
+            core.applyTitleRow(true, 0);
+        EXPECT_EQ(core.firstColumnIsSerial(), k.serial);
+    }
+    // Unticking the title row reads the file again: letters, by the numbers.
+    ImportCore core;
+    core.actForm = kActEntry;
+    core.openWorkbook(book("d.xls", {sheet("s", {{"序号", "摘要"}, {"1", "a"}})}));
+    core.applyTitleRow(true, 0);
+    EXPECT_TRUE(core.firstColumnIsSerial());
+    core.applyTitleRow(false, 0);
+    EXPECT_FALSE(core.firstColumnIsSerial());
 }
 
 TEST_F(WizardFixture, EmptySheetRunsNothingAndStillFinishes)

@@ -154,7 +154,7 @@ TEST_F(StoreFixture, TemplateKeysRoundTripInStoredOrderAndSkipGoneFields)
     EXPECT_EQ(readSortOrder(c, query).keys, (std::vector<SortColumn>{{"收款人", false}, {"用途", true}, {"金额", false}}));
     // every mode of a template shares the order
     EXPECT_EQ(BuildSortClause(c, QStringLiteral("批量套打 - 现金支票")),
-              QStringLiteral(" ORDER BY \"收款人\" DESC, \"用途\" ASC, \"金额\" DESC"));
+              QStringLiteral(" ORDER BY \"收款人\" COLLATE PINYIN DESC, \"用途\" COLLATE PINYIN ASC, \"金额\" COLLATE PINYIN DESC"));
 
     c.exec(QStringLiteral("DELETE FROM 模板明细表 WHERE 票据模板名称='现金支票' AND 控件名称='用途'"));
     EXPECT_EQ(readSortOrder(c, query).keys, (std::vector<SortColumn>{{"收款人", false}, {"金额", false}}));

@@ -76,7 +76,7 @@ def catalogue_in_the_wizard(d):
     models = d.wait(lambda: [e["text"] for e in d.find_all(kind="item") if e["text"] in
                              ("通过测试自定义打印参数", "OKI 5860SP", "映美 FP-312K", "爱普生 LQ-630K")], 10,
                     "the printer models")
-    assert models == ["通过测试自定义打印参数", "OKI 5860SP", "映美 FP-312K", "爱普生 LQ-630K"], models
+    assert models == ["通过测试自定义打印参数", "OKI 5860SP", "爱普生 LQ-630K", "映美 FP-312K"], models
     d.screenshot("printer-models")
     d.click(d.find(kind="item", text="爱普生 LQ-630K"))
     d.find(kind="widget", cls="QLabel", text="爱普生 LQ-630K", win=wizard)

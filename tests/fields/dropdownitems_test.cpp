@@ -137,6 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LoadCase{"Descending", "apple\r\npear", 2, {"pear", "apple"}},
                       LoadCase{"DescendingOfUnsorted", "pear\r\napple", 2, {"pear", "apple"}},
                       LoadCase{"AscendingIgnoresCase", "b\r\nA\r\nc\r\na", 1, {"A", "a", "b", "c"}},
+                      LoadCase{"AscendingByPinyin", "乙公司\r\n甲公司\r\nB公司\r\n丙公司", 1,
+                               {"B公司", "丙公司", "甲公司", "乙公司"}},
                       LoadCase{"TrailingCrLfAtEnd", "b\r\na\r\n", 0, {"b", "a", ""}},
                       LoadCase{"TrailingCrLfSortsFirst", "b\r\na\r\n", 1, {"", "a", "b"}},
                       LoadCase{"UnknownModeGivesNothing", "b\r\na", 3, {}}),

@@ -23,16 +23,16 @@ TEST(DropDownQuery, FlatOrTreeWithFilterAndSortQuotesNamesAndPassesThePattern)
     const Case cases[] = {
         {"商品", "名称", "", false, "ab", 0, "SELECT \"ID\", \"名称\" FROM \"资料表_商品\"", nullptr},
         {"商品", "名称", "", true, "ab", 1,
-         "SELECT \"ID\", \"名称\" FROM \"资料表_商品\" WHERE \"名称\" LIKE ? ORDER BY \"名称\" ASC", "%ab%"},
+         "SELECT \"ID\", \"名称\" FROM \"资料表_商品\" WHERE \"名称\" LIKE ? ORDER BY \"名称\" COLLATE PINYIN ASC", "%ab%"},
         {"商品", "名称", "", true, "", 2,
-         "SELECT \"ID\", \"名称\" FROM \"资料表_商品\" WHERE \"名称\" LIKE ? ORDER BY \"名称\" DESC", "%%"},
+         "SELECT \"ID\", \"名称\" FROM \"资料表_商品\" WHERE \"名称\" LIKE ? ORDER BY \"名称\" COLLATE PINYIN DESC", "%%"},
         {"商品", "名称", "类别", false, "", 2,
-         "SELECT \"ID\", \"名称\", \"类别\" FROM \"资料表_商品\" WHERE \"类别\" IS NOT NULL ORDER BY \"名称\" DESC", nullptr},
+         "SELECT \"ID\", \"名称\", \"类别\" FROM \"资料表_商品\" WHERE \"类别\" IS NOT NULL ORDER BY \"名称\" COLLATE PINYIN DESC", nullptr},
         {"商品", "名称", "类别", true, "x", 3,
          "SELECT \"ID\", \"名称\", \"类别\" FROM \"资料表_商品\" WHERE \"类别\" IS NOT NULL AND \"名称\" LIKE ?", "%x%"},
         {"a]b", "x\"y", "r'[1]", true, "o'k\"]", 1,
          "SELECT \"ID\", \"x\"\"y\", \"r'[1]\" FROM \"资料表_a]b\" WHERE \"r'[1]\" IS NOT NULL AND \"x\"\"y\" LIKE ? "
-         "ORDER BY \"x\"\"y\" ASC",
+         "ORDER BY \"x\"\"y\" COLLATE PINYIN ASC",
          "%o'k\"]%"},
     };
     for (const Case &c : cases) {

@@ -3,6 +3,7 @@
 #include "datafixture.h"
 #include "core/schema_upgrade.h"
 #include "fillin/linkplans.h"
+#include "platform/text_order.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -98,7 +99,7 @@ TEST_F(LinkPlans, RecordsKeepFieldsByKeySoRenamesShowAndGoneFieldsAreEmpty)
     conn->exec(QStringLiteral("UPDATE 模板明细表 SET 控件名称='甲二' WHERE 票据模板名称='源票' AND 控件名称='甲'"));
     conn->exec(QStringLiteral("DELETE FROM 模板明细表 WHERE 票据模板名称='目标' AND 控件名称='丑'"));
     EXPECT_EQ(plan(), QStringList({"丙>子", "甲二>", "甲二>子"}));
-    EXPECT_EQ(pairableFields(*conn, QStringLiteral("源票")), QStringList({"丙", "乙", "图", "甲二"}));
+    EXPECT_EQ(pairableFields(*conn, QStringLiteral("源票")), QStringList({"丙", "甲二", "图", "乙"})); // pinyin
     EXPECT_TRUE(pairableFields(*conn, QStringLiteral("空源")).isEmpty());
 
     // A replacement that fails keeps the stored plan whole.
@@ -118,10 +119,10 @@ TEST_F(LinkPlans, DialogListsTemplatesFieldsAndPlansAndLoadsAChosenPlan)
     EXPECT_FALSE(templatesListed.contains(QStringLiteral("源票")));
     EXPECT_TRUE(templatesListed.contains(QStringLiteral("目标")));
     QStringList sorted = templatesListed;
-    sorted.sort();
+    std::sort(sorted.begin(), sorted.end(), [](const QString &a, const QString &b) { return text::less(a, b); });
     EXPECT_EQ(templatesListed, sorted);
     EXPECT_EQ(d->ListBox1->count(), 1);
-    EXPECT_EQ(choices(*d, 0), QStringList({"丙", "乙", "图", "甲"}));
+    EXPECT_EQ(choices(*d, 0), QStringList({"丙", "甲", "图", "乙"}));
     LinkPlansDialog::changed() = false;
 
     // A template without a plan: only the header, no list selection.
@@ -132,7 +133,7 @@ TEST_F(LinkPlans, DialogListsTemplatesFieldsAndPlansAndLoadsAChosenPlan)
     d->ListBox1->setCurrentRow(0);
     EXPECT_EQ(d->CmbNew->currentText(), QStringLiteral("目标"));
     EXPECT_EQ(grid(*d), QStringList{"甲>丑"});
-    EXPECT_EQ(choices(*d, 1), QStringList({"丑", "子", "寅"}));
+    EXPECT_EQ(choices(*d, 1), QStringList({"丑", "寅", "子"}));
     LinkPlansDialog::changed() = false;
     EXPECT_FALSE(LinkPlansDialog::changed());
 
@@ -158,6 +159,8 @@ TEST_F(LinkPlans, CreateStoresCompletePairsAfterAnEditAndAsksBeforeOverwriting)
     EXPECT_TRUE(responder.script.calls().empty());
     EXPECT_EQ(plan(), QStringList({"丙>丑", "乙>子"}));
     EXPECT_EQ(d->ListBox1->count(), 1);
+    // The rows it dropped leave the grid: it shows what was stored.
+    EXPECT_EQ(grid(*d), QStringList({"乙>子", "丙>丑"}));
 
     // A picture paired with a text box: refused, nothing changed.
     addPair(*d, "图", "子");
@@ -167,7 +170,8 @@ TEST_F(LinkPlans, CreateStoresCompletePairsAfterAnEditAndAsksBeforeOverwriting)
 
     // A picture with a picture: the plan exists, so the question; No keeps
     // it, Yes replaces it.
-    d->chooseCell(4, 1, QStringLiteral("寅"));
+    EXPECT_EQ(grid(*d), QStringList({"乙>子", "丙>丑", "图>子"})); // a refused store leaves the grid
+    d->chooseCell(2, 1, QStringLiteral("寅"));
     responder.script.clear();
     responder.script.answer(ui::Answer::No).answer(ui::Answer::Yes);
     d->BtnNew->click();
@@ -229,6 +233,8 @@ TEST_F(LinkPlans, DeleteAsksOkCancelAndTheResultAndFlagOutliveTheDialog)
     EXPECT_EQ(d->result(), QDialog::Accepted);
 }
 
+// Only a stored pair whose field is gone shows the placeholder; a row added
+// by hand starts empty, and storing drops the gone pair and any half row.
 TEST_F(LinkPlans, APairWhoseFieldIsGoneShowsAPlaceholderAndLeavesOnTheNextStore)
 {
     store({{"甲", "子"}, {"丙", "丑"}});
@@ -236,13 +242,21 @@ TEST_F(LinkPlans, APairWhoseFieldIsGoneShowsAPlaceholderAndLeavesOnTheNextStore)
     auto d = dialog();
     choose(*d, "目标");
     EXPECT_EQ(grid(*d), QStringList({"甲>子", ">丑"}));
-    auto *gone = qobject_cast<QComboBox *>(d->VSFlexGrid1->cellWidget(1, 0));
-    EXPECT_EQ(gone->currentIndex(), -1);
-    EXPECT_EQ(gone->placeholderText(), kGoneField);
-    LinkPlansDialog::changed() = true;
+    const auto shown = [&d](int row, int column) {
+        auto *cell = qobject_cast<QComboBox *>(d->VSFlexGrid1->cellWidget(row, column));
+        return cell->currentIndex() < 0 ? cell->placeholderText() : cell->currentText();
+    };
+    EXPECT_EQ(shown(1, 0), kGoneField);
+    EXPECT_EQ(shown(1, 1), QStringLiteral("丑"));
+
+    d->BtnAddRow->click();
+    EXPECT_EQ(shown(2, 0), QString());
+    EXPECT_EQ(shown(2, 1), QString());
+    d->chooseCell(2, 0, QStringLiteral("乙"));
     responder.script.answer(ui::Answer::Yes);
     d->BtnNew->click();
     EXPECT_EQ(plan(), QStringList{"甲>子"});
+    EXPECT_EQ(grid(*d), QStringList{"甲>子"});
 }
 
 TEST_F(LinkPlans, AnOlderAccountSetWithoutTheTableListsNoPlanUntilTheUpgradeAddsIt)

@@ -1,5 +1,6 @@
 #include "platform/db.h"
 #include "platform/recordset.h"
+#include "platform/text_order.h"
 #include "testsupport.h"
 
 #include <QFile>
@@ -46,7 +47,7 @@ struct RecordSetFixture : ::testing::Test {
 
 // The order the record set promises, spelt out on whole values: Nulls
 // first, then numbers as numbers, dates as dates (text where either is no
-// date), texts in the locale's order; ties keep their order.
+// date), texts in the program's text order; ties keep their order.
 std::vector<int> referenceOrder(const RecordSet &rs, const QString &column, bool ascending)
 {
     const int c = rs.columnIndex(column);
@@ -68,7 +69,7 @@ std::vector<int> referenceOrder(const RecordSet &rs, const QString &column, bool
                 return std::pair(dx->date(), dx->time()) < std::pair(dy->date(), dy->time());
             return toText(x) < toText(y);
         }
-        default: return QString::localeAwareCompare(toText(x), toText(y)) < 0;
+        default: return tw::text::less(toText(x), toText(y));
         }
     };
     if (ascending)

@@ -3,6 +3,7 @@
 #include "registers/bill_account_core.h"
 #include "registers/bill_windows.h"
 #include "registers/register_window.h"
+#include "platform/text_order.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -103,7 +104,7 @@ TEST_F(BillDialogs, SummaryDialogListsShownColumnsAndBuildsOnOk)
     EXPECT_FALSE(d.BtnDown->isEnabled());
     d.BtnOK_Click();
     EXPECT_EQ(d.DialogResult, -1);
-    EXPECT_EQ(d.result().group, QStringLiteral(" GROUP BY \"金额\""));
+    EXPECT_EQ(d.result().group, QStringLiteral(" GROUP BY \"金额\" COLLATE PINYIN"));
     EXPECT_TRUE(d.result().sum.text.startsWith(
         QStringLiteral("SELECT \"金额\",money_sum(\"金额\") AS \"金额_合计\",COUNT(\"客户\") AS \"客户_统计\"")));
 }
@@ -151,9 +152,9 @@ TEST_F(BillDialogs, LinkedDialogNamesColumnsChecksAndPlans)
                                         field(FieldType::TextBox, QStringLiteral("客户"))});
     makeTemplate(QStringLiteral("乙单"), {field(FieldType::TextBox, QStringLiteral("数额"))});
     FrmLinkedQueryDialog d(open());
-    const QStringList names = d.columnList(0); // every template, ascending
-    EXPECT_TRUE(names.contains(QStringLiteral("甲单")) && names.contains(QStringLiteral("乙单")));
-    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    const QStringList names = d.columnList(0); // every template, in pinyin order
+    EXPECT_TRUE(names.indexOf(QStringLiteral("甲单")) >= 0 && names.indexOf(QStringLiteral("甲单")) < names.indexOf(QStringLiteral("乙单")));
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end(), [](const QString &a, const QString &b) { return text::less(a, b); }));
     EXPECT_FALSE(d.BtnDel->isEnabled());
 
     d.BuildLinkedQuery(); // no template row: nothing

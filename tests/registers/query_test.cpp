@@ -47,14 +47,14 @@ TEST_F(RegisterQueries, EachModeBuildsItsRowsTextAndTheOrderedForm)
         QString ordered;
     } cases[] = {
         {RegisterMode::Query, {}, true, QStringLiteral("SELECT * FROM \"票据查询_发票\""), QStringLiteral("票据查询_发票"),
-         QStringLiteral("SELECT * FROM \"票据查询_发票\" WHERE \"客户\" LIKE ? ORDER BY \"金额\" DESC, \"客户\" ASC")},
+         QStringLiteral("SELECT * FROM \"票据查询_发票\" WHERE \"客户\" LIKE ? ORDER BY \"金额\" COLLATE PINYIN DESC, \"客户\" COLLATE PINYIN ASC")},
         {RegisterMode::Batch, {}, true, QStringLiteral("SELECT * FROM \"批量套打_发票\""), QStringLiteral("批量套打_发票"),
-         QStringLiteral("SELECT * FROM \"批量套打_发票\" WHERE \"客户\" LIKE ? ORDER BY \"金额\" DESC, \"客户\" ASC")},
+         QStringLiteral("SELECT * FROM \"批量套打_发票\" WHERE \"客户\" LIKE ? ORDER BY \"金额\" COLLATE PINYIN DESC, \"客户\" COLLATE PINYIN ASC")},
         {RegisterMode::Management, {}, true,
          QStringLiteral("SELECT ID,\"票据号码\",\"出票\",\"报销\",\"核销\",\"作废\",\"客户\",\"金额\" FROM \"票据查询_发票\""),
          QStringLiteral("票据查询_发票"),
          QStringLiteral("SELECT ID,\"票据号码\",\"出票\",\"报销\",\"核销\",\"作废\",\"客户\",\"金额\" FROM \"票据查询_发票\" "
-                        "WHERE \"客户\" LIKE ? ORDER BY \"金额\" DESC, \"客户\" ASC")},
+                        "WHERE \"客户\" LIKE ? ORDER BY \"金额\" COLLATE PINYIN DESC, \"客户\" COLLATE PINYIN ASC")},
         {RegisterMode::SingleSummary, QStringLiteral("SELECT 1 AS x"), true, QStringLiteral("SELECT 1 AS x"), {},
          QStringLiteral("SELECT 1 AS x")},
         {RegisterMode::Linked, QString(), false, {}, {}, {}},
@@ -95,7 +95,7 @@ TEST_F(RegisterQueries, StoredSortKeysKeepTheirOrderAndSkipAFieldThatIsGone)
     addSortKey(QStringLiteral("发票"), QStringLiteral("已删"), QStringLiteral("ASC")); // dangling
     addSortKey(QStringLiteral("发票"), QStringLiteral("客户"), QStringLiteral("ASC"));
     addSortKey(QStringLiteral("别的"), QStringLiteral("客户"), QStringLiteral("ASC"));
-    EXPECT_EQ(query(), QStringLiteral("SELECT * FROM \"票据查询_发票\" ORDER BY \"金额\" DESC, \"客户\" ASC"));
+    EXPECT_EQ(query(), QStringLiteral("SELECT * FROM \"票据查询_发票\" ORDER BY \"金额\" COLLATE PINYIN DESC, \"客户\" COLLATE PINYIN ASC"));
 }
 
 } // namespace tw::test::registers

@@ -37,20 +37,20 @@ TEST(SummaryQueryText, ItemsGroupAndTotalsRow)
          "SELECT money_sum(\"金额\") AS \"金额_合计\",COUNT(\"客户\") AS \"客户_统计\" FROM (SELECT * FROM \"票据查询_发票\")", "", 0},
         {"grouped, group column first though listed last", {row("金额", false, "合计"), row("客户", true, "统计", false)}, src,
          "SELECT \"客户\",money_sum(\"金额\") AS \"金额_合计\",COUNT(\"客户\") AS \"客户_统计\" FROM (SELECT * FROM \"票据查询_发票\") "
-         "GROUP BY \"客户\" UNION ALL SELECT NULL AS \"客户\",money_sum(\"金额\") AS \"金额_合计\",COUNT(\"客户\") AS \"客户_统计\" "
+         "GROUP BY \"客户\" COLLATE PINYIN UNION ALL SELECT NULL AS \"客户\",money_sum(\"金额\") AS \"金额_合计\",COUNT(\"客户\") AS \"客户_统计\" "
          "FROM (SELECT * FROM \"票据查询_发票\")",
-         " GROUP BY \"客户\"", 0},
+         " GROUP BY \"客户\" COLLATE PINYIN", 0},
         {"group only: no totals row", {row("客户", true, "", false), row("金额", false, "<无>")}, src,
-         "SELECT \"客户\" FROM (SELECT * FROM \"票据查询_发票\") GROUP BY \"客户\"", " GROUP BY \"客户\"", 0},
+         "SELECT \"客户\" FROM (SELECT * FROM \"票据查询_发票\") GROUP BY \"客户\" COLLATE PINYIN", " GROUP BY \"客户\" COLLATE PINYIN", 0},
         {"moved rows: the items follow the list", {row("客户", false, "统计", false), row("金额", false, "合计")}, src,
          "SELECT COUNT(\"客户\") AS \"客户_统计\",money_sum(\"金额\") AS \"金额_合计\" FROM (SELECT * FROM \"票据查询_发票\")", "", 0},
         {"<无> left in a cell gives no item", {row("金额", false, "<无>"), row("数量", false, "合计")}, src,
          "SELECT money_sum(\"数量\") AS \"数量_合计\" FROM (SELECT * FROM \"票据查询_发票\")", "", 0},
         {"filtered source: its values once per copy", {row("客户", true, ""), row("金额", false, "合计")}, filtered,
          "SELECT \"客户\",money_sum(\"金额\") AS \"金额_合计\" FROM (SELECT * FROM \"票据查询_发票\" WHERE \"客户\" LIKE ?) GROUP BY "
-         "\"客户\" UNION ALL SELECT NULL AS \"客户\",money_sum(\"金额\") AS \"金额_合计\" FROM (SELECT * FROM \"票据查询_发票\" "
+         "\"客户\" COLLATE PINYIN UNION ALL SELECT NULL AS \"客户\",money_sum(\"金额\") AS \"金额_合计\" FROM (SELECT * FROM \"票据查询_发票\" "
          "WHERE \"客户\" LIKE ?)",
-         " GROUP BY \"客户\"", 2},
+         " GROUP BY \"客户\" COLLATE PINYIN", 2},
     };
     for (const Case &c : cases) {
         const SummaryQuery q = BuildSummaryQuery(c.rows, c.source);
@@ -108,11 +108,11 @@ TEST_F(SummaryRows, GroupedResultEndsWithTheTotalsRow)
     const db::ResultSet rs = conn->query(q.sum.text, q.sum.params);
     ASSERT_EQ(rs.size(), 3);
     EXPECT_EQ(rs.columns, (QStringList{"客户", "金额_合计", "客户_统计"}));
-    QMap<QString, double> sums;
-    for (int i = 0; i < 2; ++i)
-        sums[rs.value(i, 0).toString()] = rs.value(i, 1).toDouble();
-    EXPECT_EQ(sums.value(QStringLiteral("甲")), 12.5);
-    EXPECT_EQ(sums.value(QStringLiteral("乙")), 5.0);
+    // The groups in pinyin order (甲 jia before 乙 yi), then the totals.
+    EXPECT_EQ(rs.value(0, 0).toString(), QStringLiteral("甲"));
+    EXPECT_EQ(rs.value(0, 1).toDouble(), 12.5);
+    EXPECT_EQ(rs.value(1, 0).toString(), QStringLiteral("乙"));
+    EXPECT_EQ(rs.value(1, 1).toDouble(), 5.0);
     EXPECT_TRUE(rs.value(2, 0).isNull());
     EXPECT_EQ(rs.value(2, 1).toDouble(), 17.5);
     EXPECT_EQ(rs.value(2, 2).toInt(), 3);

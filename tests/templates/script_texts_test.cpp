@@ -75,7 +75,7 @@ TEST_F(ScriptTextsStore, SavesIntoTheThreeTargetsByParameters)
                          field(FieldType::TextBox, S("甲"))});
     makeTemplate(S("别的"), {field(FieldType::TextBox, S("a\"'x"))});
 
-    EXPECT_EQ(fieldNames(*conn, tname), (QStringList{S("a\"'x"), S("乙 b"), S("甲")}));
+    EXPECT_EQ(fieldNames(*conn, tname), (QStringList{S("a\"'x"), S("甲"), S("乙 b")})); // pinyin: jia, yi
     EXPECT_EQ(loadTemplateText(*conn, tname, S("模板公式")), QString());
 
     const QString formula = S("[a\"'x] = 'it''s \"q\"");

@@ -46,7 +46,7 @@ TEST_F(GridFixture, SortsByTypedKeysNullsFirstAndFilters)
         {{}, {1, 2, 3, 4, 5}},
         {{{2, true}}, {4, 2, 5, 1, 3}},                 // numbers as numbers: 2 < 9 < 10
         {{{2, false}, {1, true}}, {3, 1, 5, 2, 4}},     // two keys, stable, text without case
-        {{{1, true}}, {2, 3, 1, 4, 5}},                 // Null first; b and B keep their order
+        {{{1, true}}, {2, 3, 4, 1, 5}},                 // Null first; letter case aside, then B before b
     };
     for (const Case &k : cases) {
         proxy.setSortKeys(k.keys);
@@ -57,7 +57,7 @@ TEST_F(GridFixture, SortsByTypedKeysNullsFirstAndFilters)
     }
     proxy.setRowFilter([this](int r) { return !rs.value(r, 1).isNull(); });
     proxy.apply();
-    EXPECT_EQ(ids(), (std::vector<qint64>{3, 1, 4, 5}));
+    EXPECT_EQ(ids(), (std::vector<qint64>{3, 4, 1, 5}));
     EXPECT_EQ(proxy.viewRowOf(1), -1);
 }
 

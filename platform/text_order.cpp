@@ -1,0 +1,132 @@
+#include "platform/text_order.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <sqlite3.h>
+#include <algorithm>
+#include <vector>
+
+namespace tw::text {
+
+namespace {
+
+// Where the Chinese characters stand among the others: at the start of the
+// main block of them, wherever their codes lie.
+constexpr char32_t kHanPlace = 0x4E00;
+
+bool isHan(char32_t c) { return c >= 0x2E80 && QChar::script(c) == QChar::Script_Han; }
+
+// The pinyin ranks of the Chinese characters of the Basic Multilingual
+// Plane, built once from the Chinese collator (characters it cannot tell
+// apart share a rank); the others rank after them by code.
+class HanRanks {
+public:
+    HanRanks()
+    {
+        QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+        std::vector<char32_t> chars;
+        for (char32_t c = 0x2E80; c <= 0xFFFF; ++c)
+            if (isHan(c))
+                chars.push_back(c);
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(chars.size());
+        for (char32_t c : chars)
+            keys.push_back(collator.sortKey(QString(QChar(char16_t(c)))));
+        std::vector<int> order(chars.size());
+        for (std::size_t i = 0; i < order.size(); ++i)
+            order[i] = int(i);
+        std::stable_sort(order.begin(), order.end(),
+                         [&keys](int a, int b) { return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0; });
+        ranks_.assign(0x10000, 0);
+        quint32 rank = 0;
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i > 0 && keys[std::size_t(order[i - 1])].compare(keys[std::size_t(order[i])]) != 0)
+                ++rank;
+            ranks_[chars[std::size_t(order[i])]] = rank;
+        }
+        count_ = rank + 1;
+    }
+    quint32 rank(char32_t c) const { return c <= 0xFFFF ? ranks_[c] : count_ + quint32(c - 0x10000); }
+
+private:
+    std::vector<quint32> ranks_;
+    quint32 count_ = 0;
+};
+
+int compareHan(char32_t x, char32_t y)
+{
+    static const HanRanks ranks; // built on first use, thread-safe
+    const quint32 rx = ranks.rank(x), ry = ranks.rank(y);
+    return rx == ry ? 0 : rx < ry ? -1 : 1;
+}
+
+char32_t folded(char32_t c)
+{
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
+// The characters' places, 0 for one place (then the codes decide later).
+int comparePlace(char32_t x, char32_t y)
+{
+    const bool hx = isHan(x), hy = isHan(y);
+    if (hx && hy)
+        return compareHan(x, y);
+    const char32_t px = hx ? kHanPlace : folded(x);
+    const char32_t py = hy ? kHanPlace : folded(y);
+    if (px != py)
+        return px < py ? -1 : 1;
+    if (hx != hy) // a non-Chinese character folded onto the first Chinese one's code: after it
+        return hx ? -1 : 1;
+    return 0;
+}
+
+int collate(void *, int na, const void *a, int nb, const void *b)
+{
+    const QStringView x(static_cast<const char16_t *>(a), na / 2);
+    const QStringView y(static_cast<const char16_t *>(b), nb / 2);
+    return compare(x, y);
+}
+
+} // namespace
+
+namespace {
+
+// The code point at `i`, moving past it; a lone surrogate stands for itself.
+char32_t nextPoint(QStringView s, qsizetype &i)
+{
+    const char16_t u = s[i++].unicode();
+    if (QChar::isHighSurrogate(u) && i < s.size() && QChar::isLowSurrogate(s[i].unicode()))
+        return QChar::surrogateToUcs4(u, s[i++].unicode());
+    return u;
+}
+
+} // namespace
+
+int compare(QStringView a, QStringView b)
+{
+    qsizetype i = 0, j = 0;
+    int byCode = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t x = nextPoint(a, i), y = nextPoint(b, j);
+        if (x == y)
+            continue;
+        if (const int c = comparePlace(x, y))
+            return c;
+        if (byCode == 0)
+            byCode = x < y ? -1 : 1;
+    }
+    if ((i < a.size()) != (j < b.size()))
+        return i < a.size() ? 1 : -1;
+    return byCode;
+}
+
+QString collated(const QString &expr) { return expr + QStringLiteral(" COLLATE ") + QLatin1String(kCollation); }
+
+int registerCollation(sqlite3 *db)
+{
+    return sqlite3_create_collation_v2(db, kCollation, SQLITE_UTF16_ALIGNED, nullptr, collate, nullptr);
+}
+
+} // namespace tw::text

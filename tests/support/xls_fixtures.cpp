@@ -1,0 +1,35 @@
+// Writes the workbook the statement-import desktop case imports: a bank
+// statement as a bank hands it out, a title row over 日期 … 备注 with the
+// dates as real date cells in column A, two rows to take and one whose
+// debit amount is a text (no voucher numbers: a bank's rows have none).
+//   tw_xls_fixtures <path of the .xls>
+#include "platform/xls/workbook.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <cstdio>
+
+using namespace tw;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tw_xls_fixtures <path of the .xls>\n");
+        return 2;
+    }
+    const auto day = [](int d) { return QString::number(QDate(1899, 12, 30).daysTo(QDate(2026, 12, d))); };
+    xls::SheetData s;
+    s.name = QStringLiteral("对账单");
+    s.numberFormats = {QStringLiteral("yyyy-mm-dd")};
+    s.rows = {{"日期", "凭证字", "凭证号", "摘要", "结算方式", "结算号", "借方金额", "贷方金额", "备注"},
+              {day(5), "", "", "收货款", "电汇", "A1", "1200.50", "", "甲"},
+              {day(6), "", "", "付房租", "转账", "A2", "", "300", ""},
+              {day(7), "", "", "错行", "", "", "abc", "", ""}};
+    QString error;
+    if (!xls::writeWorkbook(QString::fromLocal8Bit(argv[1]), s, &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    return 0;
+}
