@@ -2,6 +2,7 @@
 
 #include "platform/dates.h"
 #include "platform/numtext.h"
+#include "platform/plaindecimal.h"
 #include "platform/script/engine.h"
 #include "platform/script/formula.h"
 
@@ -9,33 +10,9 @@ namespace tw::templates {
 
 namespace {
 
-bool isDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// An optional minus sign, digits, optionally a point and digits.
-bool plainDecimal(const QString &s)
-{
-    qsizetype i = s.startsWith(QLatin1Char('-')) ? 1 : 0;
-    const qsizetype digits = i;
-    while (i < s.size() && isDigit(s[i]))
-        ++i;
-    if (i == digits)
-        return false;
-    if (i == s.size())
-        return true;
-    if (s[i] != QLatin1Char('.'))
-        return false;
-    const qsizetype fraction = ++i;
-    while (i < s.size() && isDigit(s[i]))
-        ++i;
-    return i > fraction && i == s.size();
-}
-
 QString numberValue(const QString &value, NumberRule rule)
 {
-    if (plainDecimal(value))
+    if (num::isPlainDecimal(value))
         return value;
     if (rule == NumberRule::FillIn)
         return value.isEmpty() ? QStringLiteral("0") : scriptText(value);

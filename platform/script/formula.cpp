@@ -1,5 +1,6 @@
 #include "platform/script/formula.h"
 
+#include "platform/plaindecimal.h"
 #include "platform/script/interp.h"
 #include "platform/script/lexer.h"
 #include "platform/script/parser.h"
@@ -12,27 +13,6 @@ constexpr int kMaxCompiled = 64;
 
 const QString kLineBreak = QStringLiteral("\r\n");
 const QString kLineBreakText = QStringLiteral("&vbCrLf&");
-
-bool plainDecimal(const QString &s)
-{
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    if (i < n && s[i] == QLatin1Char('-'))
-        ++i;
-    const qsizetype digits = i;
-    while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
-        ++i;
-    if (i == digits)
-        return false;
-    if (i == n)
-        return true;
-    if (s[i] != QLatin1Char('.'))
-        return false;
-    const qsizetype fraction = ++i;
-    while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
-        ++i;
-    return i > fraction && i == n;
-}
 
 bool hasLineBreak(const QString &s)
 {
@@ -54,7 +34,7 @@ QString literal(const FormulaField &field, const QString &value)
     case FieldForm::Number:
         if (value.isEmpty())
             return QStringLiteral("0");
-        if (plainDecimal(value))
+        if (num::isPlainDecimal(value))
             return value;
         break;
     case FieldForm::Code:
@@ -73,7 +53,7 @@ std::optional<Value> literalValue(const FormulaField &field, const QString &valu
     if (field.form == FieldForm::Number) {
         if (value.isEmpty())
             return Value::integer(0);
-        if (plainDecimal(value)) {
+        if (num::isPlainDecimal(value)) {
             const bool negative = value.startsWith(QLatin1Char('-'));
             const QString digits = negative ? value.mid(1) : value;
             std::optional<Value> v = numberLiteral(digits, digits.contains(QLatin1Char('.')));

@@ -1,6 +1,7 @@
 #include "templates/formula_preamble.h"
 
 #include "platform/script/engine.h"
+#include "scripterror.h"
 
 #include <gtest/gtest.h>
 
@@ -172,12 +173,7 @@ namespace {
 QString outcome(script::Engine &e, bool ok, const std::vector<std::optional<script::Value>> &values)
 {
     if (!ok)
-        return QStringLiteral("#%1 %2 line %3 col %4%5")
-            .arg(e.error().number)
-            .arg(e.error().description)
-            .arg(e.error().line)
-            .arg(e.error().column)
-            .arg(e.error().syntax ? QStringLiteral(" syntax") : QString());
+        return scriptErrorLine(e.error());
     QStringList parts;
     for (const std::optional<script::Value> &v : values)
         parts << (v ? v->typeName() + QLatin1Char(':') + v->toText() : QStringLiteral("#") + e.error().description);
