@@ -66,6 +66,8 @@ QString scriptText(const QString &value)
 {
     if (value.isEmpty())
         return QStringLiteral("\"\"");
+    if (!value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')))
+        return script::stringLiteral(value);
     QString out;
     QString piece;
     const auto flush = [&] {

@@ -190,11 +190,11 @@ QFont textFont()
 }
 
 // Draws zint's vector layout with its origin at `origin`, sx and sy painter
-// units per vector unit.
+// units per vector unit. It leaves the painter's transform, pen, brush and
+// hints changed: paint() restores them once.
 void drawVector(QPainter &painter, const zint_vector &v, const QPointF &origin, double sx, double sy,
                 const Code &code)
 {
-    painter.save();
     painter.translate(origin);
     painter.scale(sx, sy);
     painter.setPen(Qt::NoPen);
@@ -244,10 +244,8 @@ void drawVector(QPainter &painter, const zint_vector &v, const QPointF &origin, 
     }
 
     // Text: glyph outlines, so that it scales like the bars on any device.
-    if (!v.strings) {
-        painter.restore();
+    if (!v.strings)
         return;
-    }
     const QFont font = textFont();
     const QFontMetricsF metrics(font);
     painter.setPen(Qt::NoPen);
@@ -277,7 +275,6 @@ void drawVector(QPainter &painter, const zint_vector &v, const QPointF &origin, 
         t.scale(k * squeeze, k);
         painter.drawPath(t.map(path));
     }
-    painter.restore();
 }
 
 // What laying a linear symbol out at zint's own bar height tells about its

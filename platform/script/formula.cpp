@@ -210,6 +210,20 @@ std::optional<Value> Formula::writtenValue(const QString &literal) const
         --end;
     if (end > 0 && literal[end - 1] == QLatin1Char('_'))
         return std::nullopt;
+    // the common literals read directly: "text" without quotes inside, and
+    // plain numbers
+    const qsizetype n = literal.size();
+    if (n >= 2 && literal[0] == QLatin1Char('"') && literal[n - 1] == QLatin1Char('"')
+        && literal.indexOf(QLatin1Char('"'), 1) == n - 1)
+        return Value::string(literal.mid(1, n - 2));
+    if (num::isPlainDecimal(literal)) {
+        const bool negative = literal.startsWith(QLatin1Char('-'));
+        const QString digits = negative ? literal.mid(1) : literal;
+        std::optional<Value> v = numberLiteral(digits, digits.contains(QLatin1Char('.')));
+        if (v && negative)
+            v = ops::negate(*v);
+        return v;
+    }
     std::vector<Token> tokens;
     try {
         tokens = tokenize(literal);
