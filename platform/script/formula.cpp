@@ -27,6 +27,18 @@ QString textValue(const QString &value)
     return hasLineBreak(value) ? QString(value).replace(kLineBreak, kLineBreakText) : value;
 }
 
+// A plain decimal's value as the language reads it: the number literal,
+// negated for a minus sign.
+std::optional<Value> plainDecimalValue(const QString &text)
+{
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QString digits = negative ? text.mid(1) : text;
+    std::optional<Value> v = numberLiteral(digits, digits.contains(QLatin1Char('.')));
+    if (v && negative)
+        v = ops::negate(*v);
+    return v;
+}
+
 // The literal of a field's preamble line.
 QString literal(const FormulaField &field, const QString &value)
 {
@@ -53,14 +65,8 @@ std::optional<Value> literalValue(const FormulaField &field, const QString &valu
     if (field.form == FieldForm::Number) {
         if (value.isEmpty())
             return Value::integer(0);
-        if (num::isPlainDecimal(value)) {
-            const bool negative = value.startsWith(QLatin1Char('-'));
-            const QString digits = negative ? value.mid(1) : value;
-            std::optional<Value> v = numberLiteral(digits, digits.contains(QLatin1Char('.')));
-            if (v && negative)
-                v = ops::negate(*v);
-            return v;
-        }
+        if (num::isPlainDecimal(value))
+            return plainDecimalValue(value);
     }
     if (!hasLineBreak(value))
         return Value::string(value);
@@ -216,14 +222,8 @@ std::optional<Value> Formula::writtenValue(const QString &literal) const
     if (n >= 2 && literal[0] == QLatin1Char('"') && literal[n - 1] == QLatin1Char('"')
         && literal.indexOf(QLatin1Char('"'), 1) == n - 1)
         return Value::string(literal.mid(1, n - 2));
-    if (num::isPlainDecimal(literal)) {
-        const bool negative = literal.startsWith(QLatin1Char('-'));
-        const QString digits = negative ? literal.mid(1) : literal;
-        std::optional<Value> v = numberLiteral(digits, digits.contains(QLatin1Char('.')));
-        if (v && negative)
-            v = ops::negate(*v);
-        return v;
-    }
+    if (num::isPlainDecimal(literal))
+        return plainDecimalValue(literal);
     std::vector<Token> tokens;
     try {
         tokens = tokenize(literal);
