@@ -665,7 +665,7 @@ void DataTablesWindow::printReport(int id)
         return;
     grid::ViewReportSource source(*view_, windowTitle(), pane(3), pane(7));
     try {
-        core::runGridReport(conn_, source, core::kDataTablePageKey, commandById(id)->caption,
+        core::runGridReport(host_.reportPreview(), conn_, source, core::kDataTablePageKey, commandById(id)->caption,
                             id == 127 ? core::ReportOutput::Preview : core::ReportOutput::Print, this);
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
@@ -675,7 +675,7 @@ void DataTablesWindow::printReport(int id)
 void DataTablesWindow::editPageSetup()
 {
     try {
-        core::EditPageSetup(conn_, core::reportPreview().surface(), core::kDataTablePageKey, this);
+        core::EditPageSetup(conn_, host_.reportPreview().surface(), core::kDataTablePageKey, this);
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
     }

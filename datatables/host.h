@@ -8,6 +8,7 @@
 class QWidget;
 
 namespace tw::core {
+class ReportPreview;
 class Session;
 }
 
@@ -33,6 +34,8 @@ struct Host {
     // The frame's status pane at a position (3 company, 7 user); empty
     // when unset.
     std::function<QString(int position)> paneText;
+    // The preview of the grid's report (预览, 打印, 页面设置).
+    std::function<core::ReportPreview &()> reportPreview;
 };
 
 // The host over the login's session (its account set, user and windows).

@@ -2,6 +2,7 @@
 #include "datatables/host.h"
 #include "datatables/grid_dialogs.h"
 
+#include "core/report_runner.h"
 #include "core/session.h"
 #include "core/windows.h"
 
@@ -37,6 +38,7 @@ Host sessionHost(core::Session &session)
             call.members[k] = v;
     };
     h.paneText = [&session](int position) { return session.paneText(position); };
+    h.reportPreview = [&session]() -> core::ReportPreview & { return core::reportPreview(session); };
     return h;
 }
 

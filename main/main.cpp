@@ -11,7 +11,6 @@
 #include "platform/ui_probe.h"
 #include "platform/print/printers.h"
 #include "printing/billprint.h"
-#include "printing/printinglink.h"
 #include "printing/printingwindows.h"
 #include "registers/register_window.h"
 #include "registers/bill_windows.h"

@@ -37,7 +37,6 @@ struct GridTools : ::testing::Test {
 
     GridTools()
     {
-        core::setReportPreview(&preview);
         core::setModalRunner([this](QDialog &d) {
             if (auto *wizard = dynamic_cast<FrmImport *>(&d)) {
                 if (drive)
@@ -67,7 +66,6 @@ struct GridTools : ::testing::Test {
     ~GridTools() override
     {
         core::setModalRunner({});
-        core::setReportPreview(nullptr);
     }
     Host host()
     {
@@ -76,6 +74,7 @@ struct GridTools : ::testing::Test {
         h.denied = [](db::Connection &, const QString &) { return false; };
         h.openDialog = [](DialogCall &, QWidget *) {};
         h.paneText = [](int p) { return p == 3 ? QStringLiteral("甲公司") : QStringLiteral("李四"); };
+        h.reportPreview = [this]() -> core::ReportPreview & { return preview; };
         return h;
     }
     QStringList pageTexts(int page)
