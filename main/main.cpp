@@ -1,5 +1,4 @@
 // Tallworks: the main program.
-#include "app/helpers.h"
 #include "app/maintenance_windows.h"
 #include "app/startup.h"
 #include "cashier/cashier_windows.h"
