@@ -1,5 +1,4 @@
 #pragma once
-#include "core/session.h"
 #include "core/commands.h"
 #include "core/session.h"
 #include "core/window_registry.h"
