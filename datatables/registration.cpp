@@ -1,6 +1,5 @@
 #include "datatables/registration.h"
 #include "datatables/datatables_window.h"
-#include "datatables/grid_dialogs.h"
 
 #include "core/session.h"
 #include "core/windows.h"

@@ -4,7 +4,7 @@
 #include "datatables/column_props_dialog.h"
 #include "datatables/datatables_window.h"
 #include "datatables/filter_dialog.h"
-#include "datatables/grid_dialogs.h"
+#include "datatables/registration.h"
 #include "datatables/replace_dialog.h"
 #include "datatables/sort_dialog.h"
 #include "platform/messages.h"
