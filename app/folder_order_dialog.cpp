@@ -1,6 +1,5 @@
 #include "app/folder_order_dialog.h"
 #include "app/folder_ops.h"
-#include "app/helpers.h"
 #include "app/user_management.h"
 #include "core/form_icon.h"
 #include "platform/messages.h"

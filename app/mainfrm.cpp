@@ -1,7 +1,6 @@
 #include "app/mainfrm.h"
 #include "app/bill_overview.h"
 #include "app/folder_ops.h"
-#include "app/helpers.h"
 #include "app/mdifrm.h"
 #include "app/menu_about.h"
 #include "core/form_icon.h"

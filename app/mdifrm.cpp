@@ -1,7 +1,6 @@
 #include "app/mdifrm.h"
 #include "core/form_icon.h"
 #include "platform/version.h"
-#include "app/helpers.h"
 #include "datatables/catalogue.h"
 #include "core/account_settings.h"
 #include "core/schema_upgrade.h"

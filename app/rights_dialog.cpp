@@ -1,7 +1,6 @@
 #include "app/rights_dialog.h"
 #include "core/form_icon.h"
 #include "core/user_records.h"
-#include "app/helpers.h"
 #include "core/rights.h"
 #include "platform/fonttext.h"
 #include "platform/messages.h"

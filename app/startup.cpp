@@ -8,7 +8,7 @@
 #include "app/user_management.h"
 #include "designer/registration.h"
 #include "core/session.h"
-#include "datatables/host.h"
+#include "datatables/registration.h"
 #include "fields/scombobox.h"
 #include "platform/messages.h"
 

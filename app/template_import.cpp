@@ -1,5 +1,4 @@
 #include "app/template_import.h"
-#include "app/helpers.h"
 #include "app/mainfrm.h"
 #include "app/template_ops.h"
 #include "core/form_icon.h"

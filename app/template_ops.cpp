@@ -1,5 +1,4 @@
 #include "app/template_ops.h"
-#include "app/helpers.h"
 #include "app/template_import.h"
 #include "app/user_management.h"
 #include "core/bill_accounts.h"

@@ -1,5 +1,4 @@
 #include "app/user_management.h"
-#include "app/helpers.h"
 #include "core/form_icon.h"
 #include "core/session.h"
 #include "core/user_records.h"

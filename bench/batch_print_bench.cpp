@@ -35,6 +35,7 @@
 #include "printing/batchjob.h"
 #include "printing/batchprint.h"
 #include "printing/frmpreview.h"
+#include "printing/printinglink.h"
 #include "printing/printschemes.h"
 #include "printing/tablerows.h"
 #include "templates/fieldrecord.h"
@@ -171,7 +172,8 @@ std::vector<double> ourJob(const QString &accountSet, const QString &outDir)
     for (const char *n : kColumns)
         columns << QString::fromUtf8(n);
     tw::printing::TableRowSource rows(c, tw::templates::batchTable(kTemplate), columns);
-    tw::printing::batchProgressRunner() = [](tw::printing::BatchRun &run, QWidget *) {
+    tw::printing::PrintingLink &link = tw::printing::printingLink(session);
+    link.batchProgress = [](tw::printing::BatchRun &run, QWidget *) {
         while (run.step()) {
         }
         return run.finished();
@@ -184,7 +186,7 @@ std::vector<double> ourJob(const QString &accountSet, const QString &outDir)
     choice.printer = QStringLiteral("PDF");
     choice.paperName = kTemplate + QStringLiteral(" - 175 mm X 80 mm");
     window.printer()->options = window.currentOptions();
-    window.printer()->printBatch(tw::printing::FrmPreview::instance().VSPrinter1(), choice);
+    window.printer()->printBatch(link.preview().VSPrinter1(), choice);
     const double seconds = double(t.nsecsElapsed()) / 1e9;
     if (pdf.jobs().size() != 1) {
         std::fprintf(stderr, "the batch job wrote no PDF\n");

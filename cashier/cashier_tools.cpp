@@ -46,14 +46,15 @@ void runReport(core::Session &session, QWidget *owner, const QString &key, const
 {
     try {
         db::Connection c = session.openConnection();
-        core::ApplyPageSetup(c, core::reportPreview().surface(), key);
+        core::ApplyPageSetup(c, core::reportPreview(session).surface(), key);
     } catch (const db::DbError &e) {
         ui::error(e.message(), owner);
         return;
     }
     SheetSource source(g, key, session);
-    CashierReport report(source, core::reportPreview().surface(), std::move(layout));
-    core::runSteppedReport(report, preview ? QStringLiteral("预览") : QStringLiteral("打印"),
+    core::ReportPreview &shown = core::reportPreview(session);
+    CashierReport report(source, shown.surface(), std::move(layout));
+    core::runSteppedReport(shown, report, preview ? QStringLiteral("预览") : QStringLiteral("打印"),
                            preview ? core::ReportOutput::Preview : core::ReportOutput::Print, owner);
 }
 
@@ -61,7 +62,7 @@ void pageSetup(core::Session &session, QWidget *owner, const QString &key)
 {
     try {
         db::Connection c = session.openConnection();
-        core::EditPageSetup(c, core::reportPreview().surface(), key, owner);
+        core::EditPageSetup(c, core::reportPreview(session).surface(), key, owner);
     } catch (const db::DbError &e) {
         ui::error(e.message(), owner);
     }

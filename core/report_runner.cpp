@@ -2,6 +2,7 @@
 
 #include "core/modal.h"
 #include "core/page_setup.h"
+#include "core/session.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/print/surface.h"
@@ -26,20 +27,25 @@ private:
     print::PrintSurface surface_;
 };
 
-ReportPreview *&currentPreview()
-{
-    static ReportPreview *preview = nullptr;
-    return preview;
-}
+// The session's report preview: the one set, else a surface of its own.
+class ReportPreviewSlot : public QObject {
+public:
+    explicit ReportPreviewSlot(QObject *parent) : QObject(parent) {}
+    ReportPreview *preview = nullptr;
+    OwnSurfacePreview own;
+};
 
 } // namespace
 
-void setReportPreview(ReportPreview *preview) { currentPreview() = preview; }
-
-ReportPreview &reportPreview()
+void setReportPreview(Session &session, ReportPreview *preview)
 {
-    static OwnSurfacePreview own;
-    return currentPreview() ? *currentPreview() : own;
+    sessionPart<ReportPreviewSlot>(session).preview = preview;
+}
+
+ReportPreview &reportPreview(Session &session)
+{
+    ReportPreviewSlot &slot = sessionPart<ReportPreviewSlot>(session);
+    return slot.preview ? *slot.preview : slot.own;
 }
 
 // ---- the progress dialog ---------------------------------------------------------
@@ -123,22 +129,22 @@ int ReportProgressDialog::barMaximum() const { return bar_->maximum(); }
 
 // ---- the run ------------------------------------------------------------------------
 
-bool runGridReport(db::Connection &c, const grid::ReportSource &source, const QString &pageSetupKey,
-                   const QString &commandCaption, ReportOutput output, QWidget *owner,
+bool runGridReport(ReportPreview &preview, db::Connection &c, const grid::ReportSource &source,
+                   const QString &pageSetupKey, const QString &commandCaption, ReportOutput output, QWidget *owner,
                    const std::function<void(grid::GridReport &)> &setup)
 {
-    print::PrintSurface &surface = reportPreview().surface();
+    print::PrintSurface &surface = preview.surface();
     ApplyPageSetup(c, surface, pageSetupKey);
     grid::GridReport report(source, surface);
     if (setup)
         setup(report);
     GridSteps steps(report);
-    return runSteppedReport(steps, commandCaption, output, owner);
+    return runSteppedReport(preview, steps, commandCaption, output, owner);
 }
 
-bool runSteppedReport(SteppedReport &report, const QString &commandCaption, ReportOutput output, QWidget *owner)
+bool runSteppedReport(ReportPreview &preview, SteppedReport &report, const QString &commandCaption,
+                      ReportOutput output, QWidget *owner)
 {
-    ReportPreview &preview = reportPreview();
     print::PrintSurface &surface = preview.surface();
     const bool printing = output == ReportOutput::Print;
     if (printing && !surface.startPrintDoc(true, owner, report.expectedPages())) {

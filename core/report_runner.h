@@ -29,10 +29,13 @@ public:
     virtual print::PrintSurface &surface() = 0;
     virtual void show(QWidget *owner) = 0;
 };
-// The preview in use; without one set the runner draws on a surface of its
-// own and its preview shows nothing. Passing nullptr restores that.
-void setReportPreview(ReportPreview *preview);
-ReportPreview &reportPreview();
+class Session;
+
+// The preview of a session's reports (the program sets the preview window);
+// without one set the runner draws on a surface of the session's own and its
+// preview shows nothing. Passing nullptr restores that.
+void setReportPreview(Session &session, ReportPreview *preview);
+ReportPreview &reportPreview(Session &session);
 
 enum class ReportOutput { Print, Preview };
 
@@ -92,12 +95,12 @@ private:
 // to the printer as it is built, keeping none; a cancelled run abandons
 // the print job, and a job that fails shows why (false either way).
 // `setup` may adjust the paginator first (header rows, its own table).
-bool runGridReport(db::Connection &c, const grid::ReportSource &source, const QString &pageSetupKey,
-                   const QString &commandCaption, ReportOutput output, QWidget *owner = nullptr,
-                   const std::function<void(grid::GridReport &)> &setup = {});
-// The same run for a report already made on reportPreview().surface()
-// (with its page setup applied); a report stopped by an error shows it.
-bool runSteppedReport(SteppedReport &report, const QString &commandCaption, ReportOutput output,
-                      QWidget *owner = nullptr);
+bool runGridReport(ReportPreview &preview, db::Connection &c, const grid::ReportSource &source,
+                   const QString &pageSetupKey, const QString &commandCaption, ReportOutput output,
+                   QWidget *owner = nullptr, const std::function<void(grid::GridReport &)> &setup = {});
+// The same run for a report already made on preview.surface() (with its
+// page setup applied); a report stopped by an error shows it.
+bool runSteppedReport(ReportPreview &preview, SteppedReport &report, const QString &commandCaption,
+                      ReportOutput output, QWidget *owner = nullptr);
 
 } // namespace tw::core

@@ -1,5 +1,6 @@
 #include "datatables/datatables_window.h"
 #include "platform/busy_retry.h"
+#include "core/session.h"
 #include "core/windows.h"
 #include "core/work_area.h"
 #include "datatables/sort_order.h"
@@ -44,7 +45,7 @@ QIcon protectionMark()
 
 } // namespace
 
-DataTablesWindow::DataTablesWindow(Host host, QWidget *parent) : QDialog(parent), host_(std::move(host))
+DataTablesWindow::DataTablesWindow(core::Session &session, QWidget *parent) : QDialog(parent), session_(session)
 {
     setObjectName(kDataTablesWindowName);
     setWindowTitle(QStringLiteral("资料表"));
@@ -93,7 +94,7 @@ void DataTablesWindow::load()
     tableChanged_ = false;
     closing_ = false;
     copyFrom_ = copyTo_ = -1;
-    conn_ = host_.openConnection();
+    conn_ = session_.openConnection();
     ensureCatalogue(conn_); // account sets made before the catalogue came with them
     buildCommandBars();
     LoadTableTabs();
@@ -169,7 +170,10 @@ void DataTablesWindow::buildCommandBars()
     }
 }
 
-bool DataTablesWindow::denied(const QString &right) { return host_.denied && host_.denied(conn_, right); }
+bool DataTablesWindow::denied(const QString &right)
+{
+    return session_.rightDenied(conn_, right, core::RightsCaller::DataTable);
+}
 
 OpContext DataTablesWindow::context()
 {
@@ -487,7 +491,7 @@ void DataTablesWindow::reopenConnection()
 {
     // Dialogs write on connections of their own; read their rows afresh.
     conn_.close();
-    conn_ = host_.openConnection();
+    conn_ = session_.openConnection();
 }
 
 // ---- commands of the window -----------------------------------------------------
@@ -505,7 +509,7 @@ void DataTablesWindow::findOrReplace(bool replace)
             shown << rs_.columnName(c);
         call.members[w::kColumns] = shown.join(QLatin1Char('\n'));
     }
-    host_.openDialog(call, this);
+    openDialog(call);
     if (!call.accepted)
         return;
     FindRequest r;
@@ -608,7 +612,7 @@ void DataTablesWindow::openSort()
     for (int c : visibleColumns())
         shown << rs_.columnName(c);
     call.members[w::kColumns] = shown.join(QLatin1Char('\n'));
-    host_.openDialog(call, this);
+    openDialog(call);
     if (!call.accepted)
         return;
     reopenConnection();
@@ -628,7 +632,7 @@ void DataTablesWindow::openFilter()
     }
     call.members[w::kColumns] = shown.join(QLatin1Char('\n'));
     call.members[w::kCmbType] = types.join(QLatin1Char('\n'));
-    host_.openDialog(call, this);
+    openDialog(call);
     if (!call.accepted)
         return;
     filter_ = FilterSpec::decode(call.members[w::kFilterRows]);
@@ -640,7 +644,7 @@ void DataTablesWindow::openColumnProperties()
     DialogCall call;
     call.name = core::windows::kColumnPropsName;
     call.caption = kTableKey + currentTable();
-    host_.openDialog(call, this);
+    openDialog(call);
     if (!call.accepted)
         return;
     reopenConnection();
@@ -653,10 +657,31 @@ void DataTablesWindow::openOther(const QString &window)
     call.name = window;
     call.caption = kTableKey + currentTable();
     call.members[QStringLiteral("ActForm")] = QStringLiteral("资料表");
-    host_.openDialog(call, this);
+    openDialog(call);
 }
 
-QString DataTablesWindow::pane(int position) const { return host_.paneText ? host_.paneText(position) : QString(); }
+QString DataTablesWindow::pane(int position) const { return session_.paneText(position); }
+
+void DataTablesWindow::openDialog(DialogCall &call)
+{
+    // The filter and column-properties dialogs are told the window key
+    // through the mode text as well.
+    namespace w = core::windows;
+    if (call.name == w::kFilterDialogName || call.name == w::kColumnPropsName)
+        session_.setLoadCaption(call.caption);
+    core::OpenRequest request{.name = call.name, .caption = call.caption, .owner = this, .modal = true, .members = {}};
+    // Only the members a window declares travel (an undeclared window
+    // takes the caption alone).
+    const QStringList declared = session_.windows().members(call.name);
+    for (const auto &[k, v] : call.members)
+        if (declared.contains(k))
+            request.members[k] = v;
+    const core::OpenResult r = session_.open(request);
+    call.available = r.available;
+    call.accepted = r.accepted;
+    for (const auto &[k, v] : r.members)
+        call.members[k] = v;
+}
 
 // 预览 and 打印: the grid as a paged report under the window's page setup.
 void DataTablesWindow::printReport(int id)
@@ -665,7 +690,7 @@ void DataTablesWindow::printReport(int id)
         return;
     grid::ViewReportSource source(*view_, windowTitle(), pane(3), pane(7));
     try {
-        core::runGridReport(conn_, source, core::kDataTablePageKey, commandById(id)->caption,
+        core::runGridReport(core::reportPreview(session_), conn_, source, core::kDataTablePageKey, commandById(id)->caption,
                             id == 127 ? core::ReportOutput::Preview : core::ReportOutput::Print, this);
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
@@ -675,7 +700,7 @@ void DataTablesWindow::printReport(int id)
 void DataTablesWindow::editPageSetup()
 {
     try {
-        core::EditPageSetup(conn_, core::reportPreview().surface(), core::kDataTablePageKey, this);
+        core::EditPageSetup(conn_, core::reportPreview(session_).surface(), core::kDataTablePageKey, this);
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
     }

@@ -2,12 +2,12 @@
 #include "datatables/catalogue.h"
 #include "datatables/commands.h"
 #include "datatables/filter_spec.h"
-#include "datatables/host.h"
 #include "platform/grid/grid_view.h"
 #include "platform/recordset.h"
 
 #include <QDialog>
 #include <QHash>
+#include <map>
 
 class QAction;
 class QTabBar;
@@ -18,14 +18,29 @@ class QMenuBar;
 // the selected table's rows in a batch written by 保存. Opened modally in
 // normal mode or in pick mode (RowNoEdit = -1), where a double-click on a
 // row returns its ID in ResultDlg.
+namespace tw::core {
+class Session;
+}
+
 namespace tw::datatables {
 
 inline const QString kDataTablesWindowName = QStringLiteral("Frm票据打印_资料表");
 
+// A window the data-table window opens through the registry, modally.
+struct DialogCall {
+    QString name;                        // the window's name
+    QString caption;                     // its caption / window key
+    std::map<QString, QString> members;  // set before (the declared ones travel), read after the show
+    bool available = false;              // false: not in this build (it said so)
+    bool accepted = false;               // its DialogResult
+};
+
 class DataTablesWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit DataTablesWindow(Host host, QWidget *parent = nullptr);
+    // The window reads the session's account set, rights, status panes and
+    // report preview, and opens its dialogs through the session's registry.
+    explicit DataTablesWindow(core::Session &session, QWidget *parent = nullptr);
     ~DataTablesWindow() override;
 
     QString SelTab;
@@ -100,10 +115,11 @@ private:
     void ExportDataTableToExcel();
     void editPageSetup();
     QString pane(int position) const;
+    void openDialog(DialogCall &call);
     std::vector<int> visibleColumns() const;
     QStringList headers() const;
 
-    Host host_;
+    core::Session &session_;
     db::Connection conn_;
     db::RecordSet rs_;
     grid::RecordSetModel *model_ = nullptr;

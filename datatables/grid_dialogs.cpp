@@ -1,4 +1,4 @@
-#include "datatables/grid_dialogs.h"
+#include "datatables/registration.h"
 #include "core/modal.h"
 #include "core/session.h"
 #include "core/windows.h"

@@ -1,5 +1,7 @@
 #include "designer/designerwindow.h"
 #include "fields/shapecontrols.h"
+#include "core/session.h"
+#include "core/windows.h"
 #include "core/work_area.h"
 #include "templates/datacatalogue.h"
 #include "designer/sheetitems.h"
@@ -316,20 +318,20 @@ private:
 
 } // namespace
 
-DesignerWindow::DesignerWindow(DesignerHost &host, QWidget *parent)
-    : QWidget(parent), host_(host), gestureBridge_(std::make_unique<GestureBridge>(*this)),
+DesignerWindow::DesignerWindow(core::Session &session, QWidget *parent)
+    : QWidget(parent), session_(session), gestureBridge_(std::make_unique<GestureBridge>(*this)),
       dateParts_([this](const QString &name) { return qobject_cast<const fields::SDateBox *>(controls_.find(name)); }),
       gestures_(*gestureBridge_)
 {
     setObjectName(kDesignerWindowName);
     setAttribute(Qt::WA_DeleteOnClose);
-    templateName_ = host_.loadCaption().mid(kDesignerModePrefix.size());
-    setWindowTitle(host_.loadCaption());
+    templateName_ = session_.loadCaption().mid(kDesignerModePrefix.size());
+    setWindowTitle(session_.loadCaption());
 
     ctrlItems_ = new fields::ControlItems(this);
     buildPanes();
     mainPic_->hide();
-    connection_ = host_.openConnection();
+    connection_ = session_.openConnection();
     rows_ = templates::loadFields(connection_, templateName_);
     const QString icon = paths::binFile(QStringLiteral("MyIcon.ico"));
     if (QFile::exists(icon)) {
@@ -484,7 +486,6 @@ const QStringList &formatCaptions()
 }
 
 const QString kTemplatePropertiesWindow = QStringLiteral("Frm票据打印_模板属性");
-const QString kFormulaWindow = QStringLiteral("Frm票据打印_模板公式");
 
 } // namespace
 
@@ -840,8 +841,8 @@ void DesignerWindow::templateProperties()
     if (rightDenied(QStringLiteral("模板属性")))
         return;
     connection_.close();
-    host_.openWindow(kTemplatePropertiesWindow, QStringLiteral("模板属性 - ") + templateName_, {}, this);
-    connection_ = host_.openConnection();
+    openDialog(kTemplatePropertiesWindow, QStringLiteral("模板属性 - ") + templateName_, {});
+    connection_ = session_.openConnection();
     loadTemplateBackground();
     layoutPanes();
     for (const QString &name : controls_.names())
@@ -852,7 +853,7 @@ void DesignerWindow::templateText(const QString &c)
 {
     if (rightDenied(c))
         return;
-    host_.openWindow(kFormulaWindow, c, {{QStringLiteral("Tname"), templateName_}}, this);
+    openDialog(core::windows::kFormulaEditorName, c, {{core::windows::kTname, templateName_}});
 }
 
 void DesignerWindow::deleteKey()
@@ -1093,7 +1094,15 @@ void DesignerWindow::refreshSelectionMarks()
     feedback_->raise();
 }
 
-bool DesignerWindow::rightDenied(const QString &right) { return host_.denied(connection_, right); }
+bool DesignerWindow::rightDenied(const QString &right)
+{
+    return session_.rightDenied(connection_, right, core::RightsCaller::Designer);
+}
+
+void DesignerWindow::openDialog(const QString &name, const QString &caption, std::map<QString, QString> members)
+{
+    session_.open({.name = name, .caption = caption, .owner = this, .modal = true, .members = std::move(members)});
+}
 
 // ---- SheetContext ----
 
@@ -1209,7 +1218,7 @@ templates::DataCatalogue DesignerWindow::dataCatalogue()
 
 std::optional<QString> DesignerWindow::editScript(const QString &caption, const QString &script)
 {
-    return host_.editFieldScript(templateName_, caption, script, this);
+    return core::windows::editFieldScript(session_, templateName_, caption, script, this);
 }
 
 void DesignerWindow::refreshControl()

@@ -3,7 +3,6 @@
 #include "designer/controlfactory.h"
 #include "designer/datecontrols.h"
 #include "designer/gestures.h"
-#include "designer/host.h"
 #include "designer/layoutmodel.h"
 #include "designer/propertyframe.h"
 #include "designer/rulers.h"
@@ -14,6 +13,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +26,9 @@ class QScrollArea;
 class QToolBar;
 class QToolButton;
 
+namespace tw::core {
+class Session;
+}
 namespace tw::fields {
 class ControlItems;
 class SComboBox;
@@ -113,9 +116,10 @@ signals:
 class DesignerWindow : public QWidget, private SheetContext {
     Q_OBJECT
 public:
-    // Loads the window for the template named in the host's mode text.
-    // Throws db::DbError when the account set cannot be opened.
-    explicit DesignerWindow(DesignerHost &host, QWidget *parent = nullptr);
+    // Loads the window for the template named in the session's mode text
+    // ("票据设计 - " + template name). Throws db::DbError when the account
+    // set cannot be opened.
+    explicit DesignerWindow(core::Session &session, QWidget *parent = nullptr);
     ~DesignerWindow() override;
 
     QString templateName() const { return templateName_; }
@@ -176,6 +180,9 @@ public:
 
     // The rights check: true when the user lacks the designer right (warned).
     bool rightDenied(const QString &right);
+    // Opens a window of the program by name, modal, with its caption and
+    // public members.
+    void openDialog(const QString &name, const QString &caption, std::map<QString, QString> members);
 
     // Ticks the tool of that caption in the 控件(&C) menu and on the toolbar
     // and unticks the others.
@@ -271,7 +278,7 @@ private:
     void scrolledDown(int value);
     void refreshLinearCodes();
 
-    DesignerHost &host_;
+    core::Session &session_;
     QString templateName_;
     db::Connection connection_;
     std::vector<templates::FieldRecord> rows_;

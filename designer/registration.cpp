@@ -1,5 +1,5 @@
-// Where the designer meets the program: the session's account set, mode
-// text, user rights and registry of windows.
+// The designer window's opener: one designer window at a time, for the
+// template named in the mode text.
 #include "designer/registration.h"
 
 #include "core/session.h"
@@ -14,41 +14,16 @@
 namespace tw::designer {
 namespace {
 
-class SessionHost : public DesignerHost {
+// The one designer window of a login.
+class OpenDesigner : public QObject {
 public:
-    explicit SessionHost(core::Session &session) : session_(session) {}
-    const core::Session *session() const { return &session_; }
-    db::Connection openConnection() override { return session_.openConnection(); }
-    QString loadCaption() const override { return session_.loadCaption(); }
-    bool denied(db::Connection &connection, const QString &right) override
-    {
-        return session_.rightDenied(connection, right, core::RightsCaller::Designer);
-    }
-    bool openWindow(const QString &name, const QString &caption, const std::map<QString, QString> &members,
-                    QWidget *owner) override
-    {
-        core::OpenRequest request;
-        request.name = name;
-        request.caption = caption;
-        request.owner = owner;
-        request.modal = true;
-        request.members = members;
-        return session_.open(request).available;
-    }
-
-    std::optional<QString> editFieldScript(const QString &templateName, const QString &caption,
-                                           const QString &script, QWidget *owner) override
-    {
-        return core::windows::editFieldScript(session_, templateName, caption, script, owner);
-    }
-
-private:
-    core::Session &session_;
+    explicit OpenDesigner(QObject *parent) : QObject(parent) {}
+    QPointer<DesignerWindow> window;
 };
 
 core::OpenResult open(core::Session &session, const core::OpenRequest &request)
 {
-    static QPointer<DesignerWindow> current; // the one designer window of the program
+    QPointer<DesignerWindow> &current = core::sessionPart<OpenDesigner>(session).window;
     core::OpenResult result;
     result.available = true;
     const QString name = request.caption.mid(kDesignerModePrefix.size());
@@ -63,12 +38,9 @@ core::OpenResult open(core::Session &session, const core::OpenRequest &request)
         if (!open->closeWindow())
             return result;
     }
-    static std::unique_ptr<SessionHost> host;
-    if (!host || host->session() != &session)
-        host = std::make_unique<SessionHost>(session);
     DesignerWindow *window = nullptr;
     try {
-        window = new DesignerWindow(*host);
+        window = new DesignerWindow(session);
     } catch (const db::DbError &e) {
         ui::error(e.message(), request.owner);
         return result;

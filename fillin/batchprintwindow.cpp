@@ -255,7 +255,7 @@ void FrmBatchPrint::AddCtl()
                      [](const templates::FieldRecord &a, const templates::FieldRecord &b) { return a.tab < b.tab; });
     bill_ = std::make_unique<printing::BatchBill>(printing::BatchBill::Context{
         template_, fields_, [this](const QString &name) { return fieldControl(name); }, engine_, rows_, conn_});
-    printer_ = std::make_unique<printing::BatchPrinter>(*bill_, template_, conn_);
+    printer_ = std::make_unique<printing::BatchPrinter>(*bill_, template_, conn_, printing::printingLink(session_));
     printer_->owner = this;
 }
 
@@ -346,7 +346,7 @@ void FrmBatchPrint::StartBatchPreview()
     job.selRows = SelRows;
     job.ox = 0;
     job.oy = 0;
-    printing::FrmPreview &preview = printing::FrmPreview::instance();
+    printing::FrmPreview &preview = printing::printingLink(session_).preview();
     print::PrintSurface &surface = preview.VSPrinter1();
     surface.setDevice(QStringLiteral("DISPLAY"));
     surface.setPaperSize(print::UserPaperSize);
@@ -357,7 +357,7 @@ void FrmBatchPrint::StartBatchPreview()
     preview.PrtStyle = 1;
     preview.showPreview(true, this);
     if (preview.PrtClick) {
-        job.PrintBatch(printing::FrmPreview::instance().VSPrinter1(), templateName());
+        job.PrintBatch(preview.VSPrinter1(), templateName());
         if (!job.paperText().isEmpty())
             LblPaper->setText(job.paperText());
     }

@@ -5,9 +5,9 @@
 #include "fillin/billfields.h"
 #include "fillin/choicebox.h"
 #include "fillin/fillinwindow.h"
-#include "fillin/host.h"
 #include "fillin/registerwindow.h"
 #include "platform/busy_retry.h"
+#include "platform/keystroke.h"
 #include "platform/dates.h"
 #include "platform/messages.h"
 #include "platform/numtext.h"
@@ -155,7 +155,7 @@ bool FillInWindow::Save()
     }
 
     // the field being edited gives up its input (its focus-out handling runs)
-    commitInput();
+    ui::SendKeyStroke(9);
 
     const QString table = templates::billRegisterTable(templateName());
     // A busy account set (another program writing) is said so, and the

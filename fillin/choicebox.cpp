@@ -4,7 +4,6 @@
 #include "fields/simage.h"
 #include "fields/slabel.h"
 #include "core/modal.h"
-#include "fillin/host.h"
 #include "platform/fonttext.h"
 #include "platform/messages.h"
 #include "platform/paths.h"

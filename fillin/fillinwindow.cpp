@@ -1,6 +1,7 @@
 #include "fillin/fillinwindow.h"
 #include "core/form_icon.h"
 #include "platform/busy_retry.h"
+#include "platform/keystroke.h"
 #include "fields/controlitems.h"
 #include "fields/fieldcontrol.h"
 #include "fillin/billprinter.h"
@@ -327,7 +328,7 @@ void FillInWindow::execute(const QString &caption, int index)
         GenerateLinkedBill(*this, caption);
 }
 
-void FillInWindow::SendKeyStroke() { commitInput(); }
+void FillInWindow::SendKeyStroke() { ui::SendKeyStroke(9); }
 
 void FillInWindow::ReloadRecords()
 {

@@ -1,6 +1,8 @@
 #pragma once
+#include "core/commands.h"
 #include "core/session.h"
-#include "fillin/host.h"
+#include "core/window_registry.h"
+#include "core/work_area.h"
 #include "fillin/linkedbill.h"
 #include "fillin/page.h"
 #include "platform/db.h"
@@ -145,7 +147,7 @@ public:
     CommandBars *commandBars() const { return bars_; }
     fields::ControlItems *CtrlItems() const { return ctrlItems_; }
     script::Engine &engine() { return *engine_; }
-    Dispatcher &commands() { return commands_; }
+    core::Dispatcher &commands() { return commands_; }
     QSizeF pageTwips() const { return pageTwips_; }
     // The control of a field (金额 -> 金额_Name), or null.
     QWidget *fieldControl(const QString &fieldName) const;
@@ -231,7 +233,7 @@ private:
     QWidget *mbox_ = nullptr;
     QSizeF pageTwips_;
     QString limitField_;
-    Dispatcher commands_;
+    core::Dispatcher commands_;
     int commandIndex_ = -1;
 };
 

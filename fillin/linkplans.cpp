@@ -2,7 +2,6 @@
 #include "core/form_icon.h"
 #include "core/modal.h"
 #include "core/session.h"
-#include "fillin/host.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "templates/fieldrecord.h"

@@ -68,9 +68,17 @@ bool BillWindowHost::setFieldPosition(const QString &fieldName, double prtLeft, 
 
 // ---- 打印 and 预览 ---------------------------------------------------------------
 
+printing::BillPrintServices WindowBillPrinter::servicesFor(FillInWindow &window) const
+{
+    printing::BillPrintServices services = services_;
+    if (!services.link)
+        services.link = &printing::printingLink(window.session());
+    return services;
+}
+
 void WindowBillPrinter::drawPreview(FillInWindow &window, const PreviewPage &page)
 {
-    print::PrintSurface &s = printing::FrmPreview::instance().VSPrinter1();
+    print::PrintSurface &s = printing::printingLink(window.session()).preview().VSPrinter1();
     s.setDevice(page.device);
     s.setPaperSize(page.paperSize);
     s.setPaperHeight(page.heightTwips);
@@ -80,7 +88,7 @@ void WindowBillPrinter::drawPreview(FillInWindow &window, const PreviewPage &pag
 
 bool WindowBillPrinter::showPreview(FillInWindow &window, const PreviewShow &show)
 {
-    printing::FrmPreview &preview = printing::FrmPreview::instance();
+    printing::FrmPreview &preview = printing::printingLink(window.session()).preview();
     preview.setWindowTitle(show.caption);
     preview.PrtBack = show.printBack;
     preview.PrtStyle = show.printStyle;
@@ -90,9 +98,9 @@ bool WindowBillPrinter::showPreview(FillInWindow &window, const PreviewShow &sho
 
 bool WindowBillPrinter::printCopies(FillInWindow &window)
 {
-    printing::BillPrintServices services = services_;
+    printing::BillPrintServices services = servicesFor(window);
     const printing::AskPrintSettings ask =
-        services.askSettings ? services.askSettings : printing::printSettingsDialog();
+        services.askSettings ? services.askSettings : printing::printSettingsDialog(*services.link);
     bool confirmed = false;
     services.askSettings = [&](const QString &caption) {
         std::optional<printing::SettingsChoice> choice = ask(caption);

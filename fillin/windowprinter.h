@@ -54,7 +54,7 @@ private:
 
 // The program's bill printer (billPrinting(session).printer). The
 // services are the print job's: empty members take the program's printers,
-// account set and print settings dialog.
+// the window's session's printing link and the print settings dialog.
 class WindowBillPrinter : public BillPrinter {
 public:
     explicit WindowBillPrinter(printing::BillPrintServices services = {}) : services_(std::move(services)) {}
@@ -66,6 +66,7 @@ public:
     printing::BillPrintServices &services() { return services_; }
 
 private:
+    printing::BillPrintServices servicesFor(FillInWindow &window) const;
     printing::BillPrintServices services_;
 };
 

@@ -1,5 +1,4 @@
 // Tallworks: the main program.
-#include "app/helpers.h"
 #include "app/maintenance_windows.h"
 #include "app/startup.h"
 #include "cashier/cashier_windows.h"
@@ -11,7 +10,6 @@
 #include "platform/ui_probe.h"
 #include "platform/print/printers.h"
 #include "printing/billprint.h"
-#include "printing/printinglink.h"
 #include "printing/printingwindows.h"
 #include "registers/register_window.h"
 #include "registers/bill_windows.h"

@@ -33,8 +33,9 @@ void storeBatchPrinter(db::Connection &connection, const QString &templateName, 
     t.commit();
 }
 
-BatchPrinter::BatchPrinter(BatchBill &bill, const templates::TemplateRecord &templ, db::Connection &connection)
-    : bill_(bill), templ_(templ), connection_(connection)
+BatchPrinter::BatchPrinter(BatchBill &bill, const templates::TemplateRecord &templ, db::Connection &connection,
+                           PrintingLink &link)
+    : bill_(bill), templ_(templ), connection_(connection), link_(link)
 {
 }
 
@@ -46,7 +47,7 @@ bool BatchPrinter::generate(print::PrintSurface &surface, bool toPrinter)
     if (toPrinter)
         begin = [](print::PrintSurface &s) { return s.startPrintDoc(false); };
     BatchRun run(bill_, surface, rows(), options, ox, oy, std::move(begin));
-    const bool done = runBatchProgress(run, owner);
+    const bool done = link_.runBatchProgress(run, owner);
     billCount_ = run.billCount();
     billNo_ = run.billNo();
     paperOffset_ = run.paperOffset();
@@ -55,7 +56,7 @@ bool BatchPrinter::generate(print::PrintSurface &surface, bool toPrinter)
 
 std::optional<BatchPrintChoice> BatchPrinter::askSettings(const QString &templateName)
 {
-    FrmPrintSettings dialog(accountSetConnection(), nullptr, owner);
+    FrmPrintSettings dialog(link_, nullptr, owner);
     dialog.setWindowTitle(QStringLiteral("打印设置 - ") + templateName);
     dialog.PaperStyle = true;
     core::runModal(dialog);
@@ -74,7 +75,7 @@ std::optional<BatchPrintChoice> BatchPrinter::askSettings(const QString &templat
 
 void BatchPrinter::printBatch(print::PrintSurface &surface, const BatchPrintChoice &choice)
 {
-    FrmPreview::instance().PrtBack = templ_.printBackground;
+    link_.preview().PrtBack = templ_.printBackground;
     const std::optional<PrintScheme> scheme = PrintSchemes(connection_).find(choice.printer);
     if (scheme) {
         surface.setMarginLeft(scheme->pageMargins.left());
@@ -110,7 +111,7 @@ void BatchPrinter::printBatch(print::PrintSurface &surface, const BatchPrintChoi
         else
             generate(surface, true); // a cancelled copy is skipped
     }
-    FrmPreview::unload();
+    link_.unloadPreview();
 }
 
 bool BatchPrinter::PrintBatch(print::PrintSurface &surface, const QString &templateName)

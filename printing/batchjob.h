@@ -1,5 +1,6 @@
 #pragma once
 #include "printing/batchprint.h"
+#include "printing/printinglink.h"
 
 #include <QString>
 #include <vector>
@@ -42,7 +43,10 @@ void storeBatchPrinter(db::Connection &connection, const QString &templateName, 
 
 class BatchPrinter {
 public:
-    BatchPrinter(BatchBill &bill, const templates::TemplateRecord &templ, db::Connection &connection);
+    // link: the print settings dialog's account set, the preview window and
+    // the progress dialog of a run.
+    BatchPrinter(BatchBill &bill, const templates::TemplateRecord &templ, db::Connection &connection,
+                 PrintingLink &link);
 
     BatchOptions options;
     std::vector<int> selRows; // the selection blocks' first rows
@@ -88,6 +92,7 @@ private:
     BatchBill &bill_;
     const templates::TemplateRecord &templ_;
     db::Connection &connection_;
+    PrintingLink &link_;
     int billCount_ = 0, billNo_ = 0, paperOffset_ = 0;
     QString paperText_;
 };

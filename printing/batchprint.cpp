@@ -259,9 +259,7 @@ void BatchRun::cancel()
 
 // ---- the progress dialog ---------------------------------------------------------
 
-namespace {
-
-bool runInDialog(BatchRun &run, QWidget *parent)
+bool runBatchInDialog(BatchRun &run, QWidget *parent)
 {
     QProgressDialog dialog(kBatchProgressStart, QStringLiteral("取消"), 0, std::max(run.billCount(), 1), parent);
     dialog.setWindowTitle(kBatchProgressTitle);
@@ -292,21 +290,6 @@ bool runInDialog(BatchRun &run, QWidget *parent)
     if (!run.done())
         run.cancel();
     return run.finished();
-}
-
-} // namespace
-
-std::function<bool(BatchRun &, QWidget *)> &batchProgressRunner()
-{
-    static std::function<bool(BatchRun &, QWidget *)> runner;
-    return runner;
-}
-
-bool runBatchProgress(BatchRun &run, QWidget *parent)
-{
-    if (batchProgressRunner())
-        return batchProgressRunner()(run, parent);
-    return runInDialog(run, parent);
 }
 
 } // namespace tw::printing

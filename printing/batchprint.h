@@ -157,8 +157,8 @@ private:
 
 // Runs a run inside the progress dialog "生成连续套打" (one bill per 0 ms
 // tick, Cancel honoured between bills); true when every bill was drawn.
-// Tests put a runner of their own in its place.
-std::function<bool(BatchRun &, QWidget *)> &batchProgressRunner();
-bool runBatchProgress(BatchRun &run, QWidget *parent);
+// The print jobs run it through PrintingLink::runBatchProgress, where tests
+// put a runner of their own in its place.
+bool runBatchInDialog(BatchRun &run, QWidget *parent);
 
 } // namespace tw::printing

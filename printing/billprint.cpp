@@ -35,10 +35,10 @@ RenderResult DrawPrt(BillPrintHost &host, print::PrintSurface &surface)
     return DrawPrt(host, surface, billBackground(host.templateRecord()));
 }
 
-AskPrintSettings printSettingsDialog()
+AskPrintSettings printSettingsDialog(PrintingLink &link)
 {
-    return [](const QString &caption) -> std::optional<SettingsChoice> {
-        FrmPrintSettings dialog(accountSetConnection());
+    return [&link](const QString &caption) -> std::optional<SettingsChoice> {
+        FrmPrintSettings dialog(link);
         dialog.setWindowTitle(caption);
         dialog.PaperStyle = false;
         core::runModal(dialog);
@@ -70,9 +70,10 @@ PrintScheme schemeOf(const ConnectionSource &source, const QString &printer)
 
 void PrintBill(BillPrintHost &host, const BillPrintServices &services)
 {
+    Q_ASSERT(services.link);
+    PrintingLink &link = *services.link;
     print::PrinterCatalog &printers = services.printers ? *services.printers : print::printers();
-    const ConnectionSource source = services.connection ? services.connection : accountSetConnection();
-    const AskPrintSettings ask = services.askSettings ? services.askSettings : printSettingsDialog();
+    const AskPrintSettings ask = services.askSettings ? services.askSettings : printSettingsDialog(link);
 
     const QString name = host.templateName();
     const std::optional<SettingsChoice> choice = ask(QStringLiteral("打印设置 - ") + name);
@@ -80,12 +81,12 @@ void PrintBill(BillPrintHost &host, const BillPrintServices &services)
         return;
 
     const templates::TemplateRecord t = host.templateRecord();
-    FrmPreview &preview = FrmPreview::instance();
+    FrmPreview &preview = link.preview();
     preview.PrtBack = t.printBackground;
     host.setPrintBackPic(false);
     print::PrintSurface &s = preview.VSPrinter1();
 
-    const PrintScheme scheme = schemeOf(source, choice->printer);
+    const PrintScheme scheme = schemeOf(link.connection, choice->printer);
     s.setMarginLeft(scheme.pageMargins.left());
     s.setMarginRight(scheme.pageMargins.right());
     s.setMarginTop(scheme.pageMargins.top());
@@ -113,7 +114,7 @@ void PrintBill(BillPrintHost &host, const BillPrintServices &services)
         if (!DrawPrt(host, s, background).stopped)
             s.printDoc(false);
     }
-    FrmPreview::unload();
+    link.unloadPreview();
 
     if (host.printStopped())
         return;
@@ -124,8 +125,9 @@ void PrintBill(BillPrintHost &host, const BillPrintServices &services)
 void PreviewBill(BillPrintHost &host, const BillPrintServices &services)
 {
     const templates::TemplateRecord t = host.templateRecord();
+    Q_ASSERT(services.link);
     host.setOffsets({0, 0});
-    FrmPreview &preview = FrmPreview::instance();
+    FrmPreview &preview = services.link->preview();
     print::PrintSurface &s = preview.VSPrinter1();
     s.setDevice(QStringLiteral("DISPLAY"));
     s.setPaperSize(print::UserPaperSize);

@@ -59,13 +59,13 @@ RenderResult DrawPrt(BillPrintHost &host, print::PrintSurface &surface);
 // "打印设置 - " + template (paper preselection off); the choice, or nullopt
 // when it was not closed by its print button.
 using AskPrintSettings = std::function<std::optional<SettingsChoice>(const QString &caption)>;
-// The real dialog, shown through runModal on the account set's connection.
-AskPrintSettings printSettingsDialog();
+// The real dialog, shown through runModal on the link's account set.
+AskPrintSettings printSettingsDialog(PrintingLink &link);
 
 struct BillPrintServices {
+    PrintingLink *link = nullptr;              // the account set and the preview window; required
     print::PrinterCatalog *printers = nullptr; // nullptr: print::printers()
-    ConnectionSource connection;               // empty: accountSetConnection()
-    AskPrintSettings askSettings;              // empty: printSettingsDialog()
+    AskPrintSettings askSettings;              // empty: printSettingsDialog(*link)
 };
 
 // The print job of a filled-in bill: the settings, the printer's scheme

@@ -25,7 +25,6 @@
 namespace tw::printing {
 
 namespace {
-FrmPreview *g_preview = nullptr;
 
 QCursor cursorFile(const QString &name, Qt::CursorShape fallback)
 {
@@ -36,26 +35,26 @@ QCursor cursorFile(const QString &name, Qt::CursorShape fallback)
     return QCursor(pm);
 }
 
-// 显示背景 through a connection of its own; false when the account set
+// 显示背景 through a connection of its own; nullopt when the account set
 // cannot be reached.
-std::optional<bool> storedShowBackground()
+std::optional<bool> storedShowBackground(const ConnectionSource &source)
 {
-    if (!accountSetConnection())
+    if (!source)
         return std::nullopt;
     try {
-        db::Connection c = accountSetConnection()();
+        db::Connection c = source();
         return readShowBackground(c);
     } catch (const db::DbError &) {
         return std::nullopt;
     }
 }
 
-void storeShowBackground(bool on)
+void storeShowBackground(const ConnectionSource &source, bool on)
 {
-    if (!accountSetConnection())
+    if (!source)
         return;
     try {
-        db::Connection c = accountSetConnection()();
+        db::Connection c = source();
         writeShowBackground(c, on);
     } catch (const db::DbError &) {
     }
@@ -143,20 +142,7 @@ const Button kButtons[] = {
 };
 } // namespace
 
-FrmPreview &FrmPreview::instance()
-{
-    if (!g_preview)
-        g_preview = new FrmPreview;
-    return *g_preview;
-}
-
-void FrmPreview::unload()
-{
-    if (g_preview)
-        g_preview->unloadSelf();
-}
-
-FrmPreview::FrmPreview() : QDialog(nullptr)
+FrmPreview::FrmPreview(ConnectionSource connection) : QDialog(nullptr), source_(std::move(connection))
 {
     setObjectName(QStringLiteral("FrmPreview"));
     setWindowTitle(kPreviewCaption);
@@ -235,8 +221,6 @@ FrmPreview::FrmPreview() : QDialog(nullptr)
 FrmPreview::~FrmPreview()
 {
     linkBill(nullptr);
-    if (g_preview == this)
-        g_preview = nullptr;
 }
 
 BillRenderHost::~BillRenderHost()
@@ -390,7 +374,7 @@ void FrmPreview::BuildPreviewBars()
 
     updateSeparators();
 
-    const bool show = storedShowBackground().value_or(false);
+    const bool show = storedShowBackground(source_).value_or(false);
     command(QStringLiteral("背景"))->setChecked(show);
     if (BillRenderHost *host = bill_) {
         host->setPrintBackPic(show);
@@ -439,7 +423,7 @@ void FrmPreview::toggleBackground()
     QAction *bg = command(QStringLiteral("背景"));
     const bool on = !bg->isChecked();
     bg->setChecked(on);
-    storeShowBackground(on);
+    storeShowBackground(source_, on);
     if (BillRenderHost *host = bill_) {
         host->setPrintBackPic(on);
         host->drawPrt(*shown_);
@@ -507,16 +491,16 @@ void FrmPreview::closeEvent(QCloseEvent *event)
 {
     QDialog::closeEvent(event);
     if (event->isAccepted())
-        unloadSelf();
+        unload();
 }
 
 void FrmPreview::done(int result)
 {
     QDialog::done(result);
-    unloadSelf();
+    unload();
 }
 
-void FrmPreview::unloadSelf()
+void FrmPreview::unload()
 {
     if (isVisible())
         hide();

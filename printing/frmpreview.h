@@ -1,6 +1,7 @@
 #pragma once
 #include "printing/previewcore.h"
 #include "printing/previewmove.h"
+#include "printing/printinglink.h"
 
 #include <QDialog>
 #include <QMap>
@@ -19,7 +20,7 @@ class PreviewWidget;
 
 namespace tw::printing {
 
-// The one preview window of the program. Openers draw their document on
+// The one preview window of a login (PrintingLink::preview()). Openers draw their document on
 // VSPrinter1() (which loads the window without showing it), set PrtStyle,
 // PrtBack and, for a bill, the caption "打印预览 - " + template, then show
 // it with the bill window it redraws and moves fields of; modes 0 (bill) and 1 (batch) read PrtClick afterwards, mode 2 (a
@@ -31,10 +32,13 @@ namespace tw::printing {
 class FrmPreview : public QDialog {
     Q_OBJECT
 public:
-    static FrmPreview &instance();
+    // Reads and writes the preview's settings and the field positions of
+    // the move mode through connections from `connection` (none: nothing
+    // is read or written).
+    explicit FrmPreview(ConnectionSource connection);
     ~FrmPreview() override;
     // Closes the window and resets its surface (default state, no document).
-    static void unload();
+    void unload();
 
     // The surface of the next document.
     print::PrintSurface &VSPrinter1();
@@ -76,7 +80,6 @@ protected:
 
 private:
     friend class BillRenderHost;
-    FrmPreview();
     void load();
     void linkBill(BillRenderHost *bill);
     void attachSurface();
@@ -86,7 +89,6 @@ private:
     void ShowZoomStatus(int n);
     void toggleBackground();
     void surfaceClicked();
-    void unloadSelf();
     void updateSeparators();
 
     // The move mode.
@@ -120,6 +122,7 @@ private:
     bool barsBuilt_ = false;
 
     BillRenderHost *bill_ = nullptr;
+    ConnectionSource source_;
     std::unique_ptr<db::Connection> conn_;
     MoveRecords records_;
     int current_ = -1; // the record the record set stands on; -1 past the last

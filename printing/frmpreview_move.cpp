@@ -32,11 +32,11 @@ void FrmPreview::loadMoveRecords()
 {
     records_.close();
     current_ = -1;
-    if (!accountSetConnection())
+    if (!source_)
         return;
     try {
         if (!conn_)
-            conn_ = std::make_unique<db::Connection>(accountSetConnection()());
+            conn_ = std::make_unique<db::Connection>(source_());
         records_.open(*conn_, windowTitle().mid(7));
         current_ = records_.count() > 0 ? 0 : -1;
     } catch (const db::DbError &e) {

@@ -1,11 +1,42 @@
 #include "printing/printinglink.h"
 
+#include "core/session.h"
+#include "printing/batchprint.h"
+#include "printing/frmpreview.h"
+
 namespace tw::printing {
 
-ConnectionSource &accountSetConnection()
+PrintingLink::PrintingLink(core::Session *session)
+    : QObject(session), connection([session] { return session->openConnection(); })
 {
-    static ConnectionSource source;
-    return source;
 }
+
+PrintingLink::PrintingLink(ConnectionSource source, QObject *parent) : QObject(parent), connection(std::move(source))
+{
+}
+
+PrintingLink::~PrintingLink() { delete preview_.data(); }
+
+FrmPreview &PrintingLink::preview()
+{
+    if (!preview_)
+        preview_ = new FrmPreview(connection);
+    return *preview_;
+}
+
+void PrintingLink::unloadPreview()
+{
+    if (preview_)
+        preview_->unload();
+}
+
+bool PrintingLink::runBatchProgress(BatchRun &run, QWidget *parent)
+{
+    if (batchProgress)
+        return batchProgress(run, parent);
+    return runBatchInDialog(run, parent);
+}
+
+PrintingLink &printingLink(core::Session &session) { return core::sessionPart<PrintingLink>(session); }
 
 } // namespace tw::printing

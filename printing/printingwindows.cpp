@@ -16,16 +16,16 @@ QString yesNo(bool on)
 
 void registerPrintingWindows(core::Session &session)
 {
-    accountSetConnection() = [&session] { return session.openConnection(); };
-    installReportPreview();
+    installReportPreview(session);
+    PrintingLink &link = printingLink(session);
     core::WindowRegistry &registry = session.windows();
-    registry.add(kSchemeListSpec, [&session](const core::OpenRequest &request) {
-        FrmSchemeList list(accountSetConnection(), session.ownerFor(request.owner));
+    registry.add(kSchemeListSpec, [&session, &link](const core::OpenRequest &request) {
+        FrmSchemeList list(link, session.ownerFor(request.owner));
         core::runModal(list);
         return core::OpenResult{true, true, {}};
     });
-    registry.add(kPrintSettingsSpec, [&session](const core::OpenRequest &request) {
-        FrmPrintSettings dialog(accountSetConnection(), nullptr, session.ownerFor(request.owner));
+    registry.add(kPrintSettingsSpec, [&session, &link](const core::OpenRequest &request) {
+        FrmPrintSettings dialog(link, nullptr, session.ownerFor(request.owner));
         dialog.setWindowTitle(request.caption);
         auto style = request.members.find(kPaperStyle);
         dialog.PaperStyle = style != request.members.end() &&

@@ -19,8 +19,8 @@ inline const core::WindowSpec kPrintSettingsSpec{
      QStringLiteral("BottomMove"), QStringLiteral("CopyMost")}};
 inline const core::WindowSpec kSchemeListSpec{kSchemeListWindow, {}};
 
-// Registers the scheme list and the print settings dialog, and gives the
-// print windows the session's account set.
+// Registers the scheme list and the print settings dialog, and lends the
+// session's preview window to its reports.
 void registerPrintingWindows(core::Session &session);
 
 } // namespace tw::printing

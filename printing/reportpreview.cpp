@@ -2,29 +2,33 @@
 
 #include "core/report_runner.h"
 #include "printing/frmpreview.h"
+#include "printing/printinglink.h"
 
 namespace tw::printing {
 
 namespace {
 
-class FrmPreviewReport : public core::ReportPreview {
+class FrmPreviewReport : public QObject, public core::ReportPreview {
 public:
-    print::PrintSurface &surface() override { return FrmPreview::instance().VSPrinter1(); }
+    explicit FrmPreviewReport(PrintingLink &link) : QObject(&link), link_(link) {}
+    print::PrintSurface &surface() override { return link_.preview().VSPrinter1(); }
     void show(QWidget *owner) override
     {
-        FrmPreview &w = FrmPreview::instance();
+        FrmPreview &w = link_.preview();
         w.setWindowTitle(kPreviewCaption);
         w.PrtStyle = 2;
         w.showPreview(true, owner);
     }
+
+private:
+    PrintingLink &link_;
 };
 
 } // namespace
 
-void installReportPreview()
+void installReportPreview(core::Session &session)
 {
-    static FrmPreviewReport preview;
-    core::setReportPreview(&preview);
+    core::setReportPreview(session, new FrmPreviewReport(printingLink(session)));
 }
 
 } // namespace tw::printing

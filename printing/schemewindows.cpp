@@ -44,9 +44,9 @@ QLabel *hint(const QString &text, QWidget *parent)
 
 // ---- wizard ------------------------------------------------------------------
 
-FrmSchemeWizard::FrmSchemeWizard(ConnectionSource source, const QString &caption, const QString &selected,
+FrmSchemeWizard::FrmSchemeWizard(PrintingLink &link, const QString &caption, const QString &selected,
                                  QWidget *parent)
-    : QDialog(parent), source_(std::move(source)), selected_(selected)
+    : QDialog(parent), link_(link), selected_(selected)
 {
     setObjectName(kSchemeWizardWindow);
     setWindowTitle(caption);
@@ -139,7 +139,7 @@ FrmSchemeWizard::FrmSchemeWizard(ConnectionSource source, const QString &caption
     connect(BtnPreStep, &QPushButton::clicked, this, &FrmSchemeWizard::SchemeWizardBack);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnTest, &QPushButton::clicked, this, [this] {
-        if (printCalibrationPage(FrmPreview::instance().VSPrinter1(), print::printers(), SComboBox1->currentText()))
+        if (printCalibrationPage(link_.preview().VSPrinter1(), print::printers(), SComboBox1->currentText()))
             testPrinted_ = true;
     });
     connect(SComboBox2, qOverload<int>(&QComboBox::activated), this, &FrmSchemeWizard::modelPicked);
@@ -238,7 +238,7 @@ void FrmSchemeWizard::SchemeWizardNext()
     if (step == SchemeWizardFlow::Step::None)
         return;
     try {
-        db::Connection c = source_();
+        db::Connection c = link_.connection();
         PrintSchemes schemes(c);
         bool saved = false;
         if (step == SchemeWizardFlow::Step::SaveFromCatalog) {
@@ -263,7 +263,7 @@ void FrmSchemeWizard::SchemeWizardBack()
 
 // ---- list --------------------------------------------------------------------
 
-FrmSchemeList::FrmSchemeList(ConnectionSource source, QWidget *parent) : QDialog(parent), source_(std::move(source))
+FrmSchemeList::FrmSchemeList(PrintingLink &link, QWidget *parent) : QDialog(parent), link_(link)
 {
     setObjectName(kSchemeListWindow);
     setWindowTitle(QStringLiteral("打印方案"));
@@ -329,7 +329,7 @@ void FrmSchemeList::LoadSchemeList()
     TreeView1->clear();
     rows_.clear();
     try {
-        db::Connection c = source_();
+        db::Connection c = link_.connection();
         rows_ = PrintSchemes(c).all();
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
@@ -363,7 +363,7 @@ void FrmSchemeList::setDefaultFromMenu()
     if (!selected)
         return;
     try {
-        db::Connection c = source_();
+        db::Connection c = link_.connection();
         if (!PrintSchemes(c).setDefault(selected->text(0)))
             return;
     } catch (const db::DbError &e) {
@@ -380,7 +380,7 @@ void FrmSchemeList::DeleteScheme()
     if (!item)
         return;
     try {
-        db::Connection c = source_();
+        db::Connection c = link_.connection();
         PrintSchemes schemes(c);
         if (!deleteSchemeAsked(schemes, item->text(0)))
             return;
@@ -398,7 +398,7 @@ void FrmSchemeList::DeleteScheme()
 void FrmSchemeList::openWizard(const QString &caption)
 {
     const QString selected = TreeView1->currentItem() ? TreeView1->currentItem()->text(0) : QString();
-    FrmSchemeWizard wizard(source_, caption, selected, this);
+    FrmSchemeWizard wizard(link_, caption, selected, this);
     if (caption == kModifyCaption) {
         wizard.TopEdit->setText(marginEditText(LblTop->text()));
         wizard.LeftEdit->setText(marginEditText(LblLeft->text()));

@@ -28,7 +28,7 @@ class FrmSchemeWizard : public QDialog {
 public:
     // caption: "添加打印方案" or "修改打印方案"; selected: the printer of the
     // list's selected node (modify mode).
-    FrmSchemeWizard(ConnectionSource source, const QString &caption, const QString &selected = {},
+    FrmSchemeWizard(PrintingLink &link, const QString &caption, const QString &selected = {},
                     QWidget *parent = nullptr);
 
     QComboBox *SComboBox1 = nullptr; // installed printers
@@ -55,7 +55,7 @@ private:
     void SchemeWizardBack();
     void syncButtons();
 
-    ConnectionSource source_;
+    PrintingLink &link_;
     QString selected_;
     QHBoxLayout *hintRow_ = nullptr;
     std::optional<PrinterCatalogFile> catalog_;
@@ -67,7 +67,7 @@ private:
 class FrmSchemeList : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmSchemeList(ConnectionSource source, QWidget *parent = nullptr);
+    explicit FrmSchemeList(PrintingLink &link, QWidget *parent = nullptr);
 
     QTreeWidget *TreeView1 = nullptr;
     QLabel *LblTop = nullptr, *LblLeft = nullptr;
@@ -83,7 +83,7 @@ private:
     void nodeClicked(QTreeWidgetItem *item);
     void openWizard(const QString &caption);
 
-    ConnectionSource source_;
+    PrintingLink &link_;
     std::vector<PrintScheme> rows_;
 };
 

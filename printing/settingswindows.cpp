@@ -29,7 +29,7 @@ namespace tw::printing {
 
 // ---- custom paper ----------------------------------------------------------------
 
-FrmCustomPaper::FrmCustomPaper(QWidget *parent) : QDialog(parent)
+FrmCustomPaper::FrmCustomPaper(PrintingLink &link, QWidget *parent) : QDialog(parent), link_(link)
 {
     setObjectName(kCustomPaperWindow);
     setWindowTitle(QStringLiteral("自定义打印机纸张设置(单位：mm)"));
@@ -54,7 +54,7 @@ FrmCustomPaper::FrmCustomPaper(QWidget *parent) : QDialog(parent)
 
 void FrmCustomPaper::CreateCustomPaper()
 {
-    const auto result = createCustomPaper(print::printers(), &FrmPreview::instance().VSPrinter1(), PName->text(),
+    const auto result = createCustomPaper(print::printers(), &link_.preview().VSPrinter1(), PName->text(),
                                           PWidth->text(), PHeight->text());
     if (!result)
         return; // refused: the dialog stays
@@ -82,8 +82,8 @@ QLabel *hintIcon(const QString &tip, QWidget *parent)
 }
 } // namespace
 
-FrmPrintSettings::FrmPrintSettings(ConnectionSource source, std::unique_ptr<NudgeTimer> timer, QWidget *parent)
-    : QDialog(parent), source_(std::move(source)), nudger_(timer ? std::move(timer) : makeNudgeTimer(), 1, 100)
+FrmPrintSettings::FrmPrintSettings(PrintingLink &link, std::unique_ptr<NudgeTimer> timer, QWidget *parent)
+    : QDialog(parent), link_(link), nudger_(timer ? std::move(timer) : makeNudgeTimer(), 1, 100)
 {
     setObjectName(kPrintSettingsWindow);
     core::SetFormIcon(this);
@@ -190,11 +190,11 @@ bool FrmPrintSettings::LoadPrintSettings()
     SComboBox1->clear();
     SComboBox2->clear();
     try {
-        db::Connection c = source_();
+        db::Connection c = link_.connection();
         if (PrintSchemes(c).count() == 0) {
             if (!ui::confirm(kMsgNoSchemes, ui::Buttons::YesNo, this))
                 return false;
-            FrmSchemeList list(source_, this);
+            FrmSchemeList list(link_, this);
             core::runModal(list);
         }
         const SettingsStart s = settingsStart(c, print::printers(), templateOfCaption(windowTitle()), PaperStyle);
@@ -238,7 +238,7 @@ void FrmPrintSettings::SavePrintSettings()
     if (!choice)
         return;
     try {
-        db::Connection c = source_();
+        db::Connection c = link_.connection();
         storeSettings(c, templateOfCaption(windowTitle()), *choice);
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
@@ -259,12 +259,12 @@ void FrmPrintSettings::EditSchemeMargins()
 {
     const QString printer = SComboBox1->currentText();
     try {
-        db::Connection c = source_();
+        db::Connection c = link_.connection();
         PrintSchemes schemes(c);
         const auto scheme = printer.isEmpty() ? std::nullopt : schemes.find(printer);
         if (!scheme)
             return; // no scheme chosen: nothing to edit
-        print::PrintSurface &s = FrmPreview::instance().VSPrinter1();
+        print::PrintSurface &s = link_.preview().VSPrinter1();
         s.setMarginTop(scheme->pageMargins.top());
         s.setMarginBottom(scheme->pageMargins.bottom());
         s.setMarginLeft(scheme->pageMargins.left());
@@ -279,7 +279,7 @@ void FrmPrintSettings::EditSchemeMargins()
 
 void FrmPrintSettings::AddPaperForm()
 {
-    FrmCustomPaper dialog(this);
+    FrmCustomPaper dialog(link_, this);
     core::runModal(dialog);
     if (dialog.ResultDlg.isEmpty())
         return;

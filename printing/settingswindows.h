@@ -20,13 +20,17 @@ inline const QString kCustomPaperWindow = QStringLiteral("FrmCustomPaper");
 class FrmCustomPaper : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmCustomPaper(QWidget *parent = nullptr);
+    // The new form is made through the preview window's surface.
+    explicit FrmCustomPaper(PrintingLink &link, QWidget *parent = nullptr);
 
     QString ResultDlg; // the new form's list text, or empty
     QLineEdit *PName = nullptr, *PWidth = nullptr, *PHeight = nullptr;
     QPushButton *BtnOK = nullptr, *BtnCancel = nullptr;
 
     void CreateCustomPaper();
+
+private:
+    PrintingLink &link_;
 };
 
 // The print settings of a template before a print: printer (of those with a
@@ -36,7 +40,7 @@ class FrmPrintSettings : public QDialog {
     Q_OBJECT
 public:
     // timer: the nudge timer (nullptr: a real 100 ms timer).
-    explicit FrmPrintSettings(ConnectionSource source, std::unique_ptr<NudgeTimer> timer = nullptr,
+    explicit FrmPrintSettings(PrintingLink &link, std::unique_ptr<NudgeTimer> timer = nullptr,
                               QWidget *parent = nullptr);
 
     // In: the paper preselection (false from the fill-in window, true
@@ -73,7 +77,7 @@ private:
     void applyFeedRule();
     QString feedName() const;
 
-    ConnectionSource source_;
+    PrintingLink &link_;
     Nudger nudger_;
 };
 

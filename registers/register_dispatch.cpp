@@ -452,7 +452,7 @@ void RegisterCommands::report(bool preview)
     if (!form_.recordSet().isOpen())
         return;
     grid::ViewReportSource source(*form_.view(), form_.windowTitle(), session_.paneText(3), session_.paneText(7));
-    core::runGridReport(form_.connection(), source, modeName(form_.mode()), running_,
+    core::runGridReport(core::reportPreview(session_), form_.connection(), source, modeName(form_.mode()), running_,
                         preview ? core::ReportOutput::Preview : core::ReportOutput::Print, &form_);
 }
 
@@ -461,7 +461,7 @@ void RegisterCommands::preview() { report(true); }
 
 void RegisterCommands::pageSetup()
 {
-    core::EditPageSetup(form_.connection(), core::reportPreview().surface(), modeName(form_.mode()), &form_);
+    core::EditPageSetup(form_.connection(), core::reportPreview(session_).surface(), modeName(form_.mode()), &form_);
 }
 
 // ---- find and replace ----------------------------------------------------------------------

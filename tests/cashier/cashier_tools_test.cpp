@@ -83,7 +83,7 @@ struct CashierTools : CashierFixture {
         session.setPanes(&panes);
         session.setUser(QStringLiteral("出纳员"));
         registerCashierWindows(session);
-        core::setReportPreview(&preview);
+        core::setReportPreview(session, &preview);
         core::setModalRunner([this](QDialog &d) {
             auto *p = dynamic_cast<core::ReportProgressDialog *>(&d);
             ASSERT_TRUE(p);
@@ -99,7 +99,7 @@ struct CashierTools : CashierFixture {
     void TearDown() override
     {
         core::setModalRunner({});
-        core::setReportPreview(nullptr);
+        core::setReportPreview(session, nullptr);
         if (FrmEntry *e = sharedEntryWindow(session)) {
             e->EntryChanged = false;
             e->records().cancelBatch();

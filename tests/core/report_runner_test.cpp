@@ -57,7 +57,6 @@ struct RunnerFixture : ::testing::Test {
 
     RunnerFixture()
     {
-        setReportPreview(&preview);
         setModalRunner([this](QDialog &d) {
             auto &p = dynamic_cast<ReportProgressDialog &>(d);
             title = p.windowTitle();
@@ -75,7 +74,6 @@ struct RunnerFixture : ::testing::Test {
     ~RunnerFixture() override
     {
         setModalRunner({});
-        setReportPreview(nullptr);
     }
 };
 
@@ -83,7 +81,7 @@ TEST_F(RunnerFixture, CancelShowsNothingAndARerunStartsClean)
 {
     Rows rows(100);
     cancelAfter = 2; // the document started and the first row page drawn
-    EXPECT_FALSE(runGridReport(c, rows, kDataTablePageKey, QStringLiteral("预览"), ReportOutput::Preview));
+    EXPECT_FALSE(runGridReport(preview, c, rows, kDataTablePageKey, QStringLiteral("预览"), ReportOutput::Preview));
     EXPECT_EQ(title, "预览");
     EXPECT_EQ(lastText, "正在生成... 33%");
     EXPECT_EQ(preview.shown, 0);
@@ -93,7 +91,7 @@ TEST_F(RunnerFixture, CancelShowsNothingAndARerunStartsClean)
     EXPECT_TRUE(printers.jobs().isEmpty());
 
     cancelAfter = -1;
-    EXPECT_TRUE(runGridReport(c, rows, kDataTablePageKey, QStringLiteral("预览"), ReportOutput::Preview));
+    EXPECT_TRUE(runGridReport(preview, c, rows, kDataTablePageKey, QStringLiteral("预览"), ReportOutput::Preview));
     EXPECT_EQ(preview.shown, 1);
     EXPECT_EQ(barMax, 3);
     EXPECT_EQ(lastText, "正在生成... 100%");
@@ -108,7 +106,7 @@ TEST_F(RunnerFixture, PageSetupAppliesBeforeTheRun)
     // Landscape A4 holds fewer rows per page: 100 rows take 4 row pages.
     c.exec(QStringLiteral("INSERT INTO 页面设置 (所属窗体, 横向, 页宽, 页高) VALUES ('资料表', 1, 16838, 11906)"));
     Rows rows(100);
-    EXPECT_TRUE(runGridReport(c, rows, kDataTablePageKey, QStringLiteral("预览"), ReportOutput::Preview));
+    EXPECT_TRUE(runGridReport(preview, c, rows, kDataTablePageKey, QStringLiteral("预览"), ReportOutput::Preview));
     EXPECT_EQ(preview.surface_.orientation(), 1);
     EXPECT_EQ(barMax, 4);
 }
@@ -119,7 +117,7 @@ TEST_F(RunnerFixture, PrintGoesThroughThePrintDialogsRange)
     if (tool.isEmpty())
         GTEST_SKIP() << "pdftotext is not installed";
     Rows rows(60); // two pages
-    EXPECT_TRUE(runGridReport(c, rows, kDataTablePageKey, QStringLiteral("打印"), ReportOutput::Print));
+    EXPECT_TRUE(runGridReport(preview, c, rows, kDataTablePageKey, QStringLiteral("打印"), ReportOutput::Print));
     EXPECT_EQ(preview.shown, 0);
     EXPECT_EQ(printers.printDialogCount(), 1);
     ASSERT_EQ(printers.jobs().size(), 1);
@@ -140,7 +138,7 @@ TEST_F(RunnerFixture, PrintGoesThroughThePrintDialogsRange)
     // A range chosen in the dialog prints only that page.
     printers.dialogFromPage = 2;
     printers.dialogToPage = 2;
-    EXPECT_TRUE(runGridReport(c, rows, kDataTablePageKey, QStringLiteral("打印"), ReportOutput::Print));
+    EXPECT_TRUE(runGridReport(preview, c, rows, kDataTablePageKey, QStringLiteral("打印"), ReportOutput::Print));
     ASSERT_EQ(printers.jobs().size(), 2);
     p.start(tool, {QStringLiteral("-bbox"), printers.jobs()[1].path, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(30000));
@@ -166,7 +164,7 @@ struct FailingPrint : RunnerFixture {
 TEST_F(FailingPrint, ShowsWhyAndReportsNoSuccess)
 {
     Rows rows(60);
-    EXPECT_FALSE(runGridReport(c, rows, kDataTablePageKey, QStringLiteral("打印"), ReportOutput::Print));
+    EXPECT_FALSE(runGridReport(preview, c, rows, kDataTablePageKey, QStringLiteral("打印"), ReportOutput::Print));
     ASSERT_EQ(ui.script.texts().size(), 1);
     EXPECT_TRUE(ui.script.lastText().startsWith(QStringLiteral("不能创建文件"))) << ui.script.lastText().toStdString();
     EXPECT_TRUE(ui.script.lastText().contains(QStringLiteral("missing"))) << ui.script.lastText().toStdString();
@@ -191,7 +189,7 @@ TEST_F(FailingPrint, ShowsWhyAndReportsNoSuccess)
         int position() const override { return 0; }
     } one(preview.surface_);
     ui.script.clear();
-    EXPECT_FALSE(runSteppedReport(one, QStringLiteral("打印"), ReportOutput::Print));
+    EXPECT_FALSE(runSteppedReport(preview, one, QStringLiteral("打印"), ReportOutput::Print));
     EXPECT_EQ(ui.script.texts().size(), 1);
 }
 
@@ -199,7 +197,7 @@ TEST_F(RunnerFixture, CancelledPrintSendsNothing)
 {
     Rows rows(100);
     cancelAfter = 2; // the job started and the first row page drawn
-    EXPECT_FALSE(runGridReport(c, rows, kDataTablePageKey, QStringLiteral("打印"), ReportOutput::Print));
+    EXPECT_FALSE(runGridReport(preview, c, rows, kDataTablePageKey, QStringLiteral("打印"), ReportOutput::Print));
     EXPECT_TRUE(printers.jobs().isEmpty());
     EXPECT_FALSE(preview.surface_.isStraightJob());
     EXPECT_TRUE(QDir(scratch.path(QString())).entryList({QStringLiteral("*.pdf")}).isEmpty());

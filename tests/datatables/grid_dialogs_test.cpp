@@ -4,8 +4,7 @@
 #include "datatables/column_props_dialog.h"
 #include "datatables/datatables_window.h"
 #include "datatables/filter_dialog.h"
-#include "datatables/grid_dialogs.h"
-#include "datatables/host.h"
+#include "datatables/registration.h"
 #include "datatables/replace_dialog.h"
 #include "datatables/sort_dialog.h"
 #include "platform/messages.h"
@@ -628,7 +627,7 @@ struct RegistryFixture : DialogFixture {
 TEST_F(RegistryFixture, DataTableCommandsOpenTheDialogs)
 {
     makeTable(QStringLiteral("甲"), {"名称", "代码"}, {{"b", "2"}, {"a", "2"}, {"c", "1"}, {"B", "3"}});
-    DataTablesWindow w(sessionHost(session));
+    DataTablesWindow w(session);
     w.load();
     const int name = w.recordSet().columnIndex("名称"), code = w.recordSet().columnIndex("代码");
 
@@ -722,10 +721,10 @@ TEST_F(FilterFixture, DialogTextsAndRowsShowWholeAtTheFontInUse)
     EXPECT_GE(filter->rowScroller->viewport()->height(), filter->rowScroller->widget()->sizeHint().height()); // the sixth row too
 
     // A data-table window without tables keeps its bars at their height.
-    Host host;
-    host.openConnection = [this] { return open(); };
+    core::Session session;
+    session.setConStr(db::buildConStr(path));
     c.exec(QStringLiteral("DELETE FROM 资料总表"));
-    DataTablesWindow empty(host);
+    DataTablesWindow empty(session);
     empty.load();
     empty.resize(900, 600);
     empty.show();

@@ -4,6 +4,7 @@
 #include "core/modal.h"
 #include "core/page_setup.h"
 #include "core/report_runner.h"
+#include "core/session.h"
 #include "datatables/datatables_window.h"
 #include "datatables/import_wizard.h"
 #include "platform/xls/workbook.h"
@@ -23,6 +24,14 @@ namespace {
 
 using tw::test::FakePreview;
 
+struct Panes : core::StatusPanes {
+    QString paneText(int position) const override
+    {
+        return position == Company ? QStringLiteral("甲公司") : QStringLiteral("李四");
+    }
+    void setPaneText(int, const QString &) override {}
+};
+
 struct GridTools : ::testing::Test {
     test::Scratch scratch;
     QString path = scratch.copyAccountSet();
@@ -31,13 +40,14 @@ struct GridTools : ::testing::Test {
     print::PdfPrinters printers{scratch.path(QString())};
     print::ScopedPrinters scope{&printers};
     FakePreview preview;
+    Panes panes;
+    core::Session session;
     QString dialogTitle;
     std::function<void(FrmImport &)> drive;
     QStringList mappingSeen;
 
     GridTools()
     {
-        core::setReportPreview(&preview);
         core::setModalRunner([this](QDialog &d) {
             if (auto *wizard = dynamic_cast<FrmImport *>(&d)) {
                 if (drive)
@@ -67,16 +77,17 @@ struct GridTools : ::testing::Test {
     ~GridTools() override
     {
         core::setModalRunner({});
-        core::setReportPreview(nullptr);
     }
-    Host host()
+    // The window's session: the account set, its administrator, the status
+    // panes (company 甲公司, user 李四) and the preview.
+    core::Session &host()
     {
-        Host h;
-        h.openConnection = [this] { return db::Connection(path); };
-        h.denied = [](db::Connection &, const QString &) { return false; };
-        h.openDialog = [](DialogCall &, QWidget *) {};
-        h.paneText = [](int p) { return p == 3 ? QStringLiteral("甲公司") : QStringLiteral("李四"); };
-        return h;
+        session.setDataSource(path);
+        session.setConStr(db::buildConStr(path));
+        session.setUser(QStringLiteral("系统管理员"));
+        session.setPanes(&panes);
+        core::setReportPreview(session, &preview);
+        return session;
     }
     QStringList pageTexts(int page)
     {

@@ -1,7 +1,8 @@
 #include "core/session.h"
 #include "core/windows.h"
 #include "datatables/datatables_window.h"
-#include "datatables/host.h"
+#include "core/rights.h"
+#include "datatables/registration.h"
 #include "platform/messages.h"
 #include "platform/recordset.h"
 #include "datatable_fixture.h"
@@ -23,25 +24,37 @@ struct WindowFixture : ::testing::Test {
     QString path = scratch.copyAccountSet();
     db::Connection c{path};
     ui::ScopedResponder ui;
-    QStringList deniedRights;
-    std::vector<DialogCall> dialogs;               // calls seen
+    std::vector<core::OpenRequest> dialogs;        // calls seen
     std::map<QString, std::map<QString, QString>> dialogAnswers; // by window name: accepted with these members
+    core::Session session;
 
-    Host host()
+    // The session of the window: the account set, its administrator, and the
+    // grid dialogs answered from dialogAnswers.
+    WindowFixture()
     {
-        Host h;
-        h.openConnection = [this] { return db::Connection(path); };
-        h.denied = [this](db::Connection &, const QString &r) { return deniedRights.contains(r); };
-        h.openDialog = [this](DialogCall &call, QWidget *) {
-            dialogs.push_back(call);
-            auto it = dialogAnswers.find(call.name);
-            call.available = true;
-            call.accepted = it != dialogAnswers.end();
-            if (call.accepted)
-                for (const auto &[k, v] : it->second)
-                    call.members[k] = v;
-        };
-        return h;
+        session.setDataSource(path);
+        session.setConStr(db::buildConStr(path));
+        session.setUser(QStringLiteral("系统管理员"));
+        namespace w = core::windows;
+        for (const QString &name : {w::kReplaceDialogName, w::kSortDialogName, w::kFilterDialogName, w::kColumnPropsName})
+            session.windows().add(name, [this](const core::OpenRequest &request) {
+                dialogs.push_back(request);
+                core::OpenResult r{true, false, {}};
+                if (auto it = dialogAnswers.find(request.name); it != dialogAnswers.end()) {
+                    r.accepted = true;
+                    r.members = it->second;
+                }
+                return r;
+            });
+    }
+    core::Session &host() { return session; }
+    // The administrator holds every data-table right but these.
+    void deny(const QStringList &rights)
+    {
+        for (const QString &key : core::rightKeys())
+            if (key.startsWith(QStringLiteral("资料表_")))
+                c.exec(QStringLiteral("UPDATE 系统登录表 SET %1=? WHERE 用户名称='系统管理员'").arg(db::quoteIdent(key)),
+                       {rights.contains(key.mid(4)) ? 0 : 1});
     }
     void makeTable(const QString &name, const QStringList &cols, const QList<QVariantList> &rows, bool prot = false)
     {
@@ -355,10 +368,10 @@ TEST_F(WindowFixture, StructureCommandsRefreshTabsAndRightsStopThem)
     w.runCommand(110);
     EXPECT_EQ(w.proxy()->rowCount(), 1);
     EXPECT_TRUE(w.tableChanged());
-    deniedRights << QStringLiteral("保护");
+    deny({QStringLiteral("保护")});
     w.runCommand(119);
     EXPECT_FALSE(w.tabProtected(0));
-    deniedRights.clear();
+    deny({});
     w.runCommand(119);
     EXPECT_TRUE(w.tabProtected(0));
     EXPECT_EQ(c.scalar("SELECT MIN(保护) FROM 资料总表 WHERE 表名='新表'").toInt(), 1);

@@ -3,6 +3,7 @@
 #include "designer/formatcommands.h"
 #include "templates/registertables.h"
 #include "designerfixture.h"
+#include "designersession.h"
 #include "fields/scombobox.h"
 #include "platform/db.h"
 #include "platform/messages.h"
@@ -33,34 +34,10 @@ namespace {
 
 const QString kCash = QStringLiteral("现金支票");
 
-class Host : public DesignerHost {
-public:
-    QString path, caption;
-    QStringList deniedRights, opened;
-    db::Connection openConnection() override { return db::Connection(path); }
-    QString loadCaption() const override { return caption; }
-    bool denied(db::Connection &, const QString &right) override
-    {
-        if (!deniedRights.contains(right))
-            return false;
-        ui::warn(QStringLiteral("没有\"%1\"权限！").arg(right));
-        return true;
-    }
-    bool openWindow(const QString &name, const QString &caption, const std::map<QString, QString> &members,
-                    QWidget *) override
-    {
-        QString m;
-        for (const auto &[k, v] : members)
-            m += QStringLiteral(" %1=%2").arg(k, v);
-        opened << name + QStringLiteral(" ") + caption + m;
-        return true;
-    }
-};
-
 // The supplied cash cheque open in the designer.
 struct Editing : ::testing::Test {
     test::Scratch scratch;
-    Host host;
+    DesignerSession host;
     db::Connection c;
     ui::ScopedResponder r;
     std::unique_ptr<DesignerWindow> w;
@@ -69,11 +46,11 @@ struct Editing : ::testing::Test {
     void SetUp() override
     {
         paths::setProgramDir(scratch.path(QStringLiteral("prog")));
-        host.path = scratch.copyAccountSet();
-        host.caption = kDesignerModePrefix + kCash;
+        host.start(scratch.copyAccountSet());
+        host.setCaption(kDesignerModePrefix + kCash);
         c = db::Connection(host.path);
         stored = int(storedNames().size());
-        w = std::make_unique<DesignerWindow>(host);
+        w = std::make_unique<DesignerWindow>(host.session);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->resize(1200, 700);
         w->show();
@@ -213,7 +190,7 @@ TEST_F(Editing, ToolRightsAreBothAskedAndADenialKeepsTheTool)
         int warnings;
     } cases[] = {{{QStringLiteral("图片")}, 1}, {{QStringLiteral("图片"), QStringLiteral("新增")}, 2}};
     for (const Case &k : cases) {
-        host.deniedRights = k.denied;
+        host.deny(k.denied);
         r.script.clear();
         w->runCommand(QStringLiteral("图片"));
         EXPECT_EQ(int(r.script.calls().size()), k.warnings);
@@ -223,7 +200,7 @@ TEST_F(Editing, ToolRightsAreBothAskedAndADenialKeepsTheTool)
         EXPECT_EQ(ticked(w->toolBar()->actions()), QStringList{kPointerTool});
     }
     // A denied 删除 deletes nothing, by command and by key.
-    host.deniedRights = {QStringLiteral("删除")};
+    host.deny({QStringLiteral("删除")});
     w->layoutModel().selectOnly(0);
     r.script.clear();
     w->runCommand(QStringLiteral("删除"));

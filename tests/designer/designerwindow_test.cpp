@@ -1,6 +1,7 @@
 #include "designer/commandbars.h"
 #include "designer/designerwindow.h"
 #include "designerfixture.h"
+#include "designersession.h"
 #include "fields/scombobox.h"
 #include "fields/sframe.h"
 #include "platform/db.h"
@@ -33,37 +34,12 @@ namespace {
 
 const QString kUser = QStringLiteral("系统管理员");
 
-// The shell as the designer sees it: the account set, the mode text, the
-// rights of one user.
-class TestHost : public DesignerHost {
-public:
-    QString path;
-    QString caption;
-    QStringList deniedRights;
-    QStringList asked;
-
-    db::Connection openConnection() override { return db::Connection(path); }
-    QString loadCaption() const override { return caption; }
-    bool denied(db::Connection &, const QString &right) override
-    {
-        asked << right;
-        if (!deniedRights.contains(right))
-            return false;
-        ui::warn(QStringLiteral("用户\"%1\"没有\"%2\"权限！").arg(kUser, right));
-        return true;
-    }
-    bool openWindow(const QString &, const QString &, const std::map<QString, QString> &, QWidget *) override
-    {
-        return false;
-    }
-};
-
 // A copy of the supplied account set with two templates of our own: a
 // blank page of 100 × 50 mm with four fields (the rectangle sent to the
 // back) and a picture of 200 × 100 pixels at 150 % without fields.
 struct DesignerWindowTest : ::testing::Test {
     test::Scratch scratch;
-    TestHost host;
+    DesignerSession host;
     db::Connection c;
     ui::ScopedResponder r;
     std::unique_ptr<DesignerWindow> w;
@@ -74,7 +50,7 @@ struct DesignerWindowTest : ::testing::Test {
     void SetUp() override
     {
         paths::setProgramDir(scratch.path(QStringLiteral("prog")));
-        host.path = scratch.copyAccountSet();
+        host.start(scratch.copyAccountSet());
         c = db::Connection(host.path);
         templates::TemplateRecord t = templates::newTemplate(QStringLiteral("支票"), blank);
         t.blankPage = true;
@@ -113,8 +89,8 @@ struct DesignerWindowTest : ::testing::Test {
 
     void open(const QString &name)
     {
-        host.caption = kDesignerModePrefix + name;
-        w = std::make_unique<DesignerWindow>(host);
+        host.setCaption(kDesignerModePrefix + name);
+        w = std::make_unique<DesignerWindow>(host.session);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->resize(1100, 700);
         w->show();
@@ -428,7 +404,7 @@ TEST_F(DesignerWindowTest, AFailedSaveOnClosingKeepsTheWindowAndItsChanges)
 TEST_F(DesignerWindowTest, TheRightsCheckAsksTheDesignerRight)
 {
     open(blank);
-    host.deniedRights << QStringLiteral("删除");
+    host.deny({QStringLiteral("删除")});
     EXPECT_TRUE(w->rightDenied(QStringLiteral("删除")));
     EXPECT_FALSE(w->rightDenied(QStringLiteral("新增")));
     EXPECT_EQ(r.script.texts(), QStringList{QStringLiteral("用户\"系统管理员\"没有\"删除\"权限！")});

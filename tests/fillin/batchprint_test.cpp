@@ -58,7 +58,6 @@ protected:
             scratch_.path(QString()), QList<print::PdfPrinters::Printer>{{QStringLiteral("Office Laser"), {}},
                                                                          {QStringLiteral("Dot Matrix"), {}}});
         scope_ = std::make_unique<print::ScopedPrinters>(printers_.get());
-        printing::accountSetConnection() = [p = path_] { return db::Connection(p); };
         conn->exec(QStringLiteral("DELETE FROM 打印方案表"));
         printing::PrintSchemes schemes(*conn);
         schemes.saveCalibration(QStringLiteral("Dot Matrix"), 10, 10);
@@ -79,7 +78,7 @@ protected:
             conn->exec(QStringLiteral("INSERT INTO %1 (编号, 金额, 备注) VALUES (?, ?, ?)").arg(db::quoteTrusted(kTable)),
                        {QStringLiteral("B%1").arg(i), i * 10, QString()});
 
-        printing::batchProgressRunner() = [this](BatchRun &run, QWidget *) {
+        link().batchProgress = [this](BatchRun &run, QWidget *) {
             ++runs;
             while (run.step())
                 if (cancelAt > 0 && run.billNo() == cancelAt) {
@@ -92,13 +91,15 @@ protected:
 
     void TearDown() override
     {
-        printing::batchProgressRunner() = nullptr;
+        link().batchProgress = nullptr;
         core::setModalRunner(nullptr);
-        printing::accountSetConnection() = nullptr;
         window.reset();
-        printing::FrmPreview::unload();
+        link().unloadPreview();
         scope_.reset();
     }
+
+    printing::PrintingLink &link() { return printing::printingLink(session); }
+    printing::FrmPreview &preview() { return link().preview(); }
 
     static FieldRecord printed(FieldType type, const char *name, double left, double top,
                                std::initializer_list<std::pair<int, const char *>> params)
@@ -301,7 +302,7 @@ TEST_F(BatchPrint, PreviewChecks)
     w.FEdit->setText(QStringLiteral("5"));
     w.LEdit->setText(QStringLiteral("5"));
     w.DitEdit->setText(QStringLiteral("0.7"));
-    QTimer::singleShot(0, [] { printing::FrmPreview::instance().RunPreviewCommand(QStringLiteral("退出")); });
+    QTimer::singleShot(0, [this] { preview().RunPreviewCommand(QStringLiteral("退出")); });
     w.StartBatchPreview();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT 打印机名称 FROM 票据模板表 WHERE 票据模板名称=?"), {kTemplate}),
@@ -375,20 +376,20 @@ TEST_F(BatchPrint, CancelMidRun)
     bool previewShown = false;
     QObject scope; // the answer is dropped when the case ends before it runs
     QTimer::singleShot(0, &scope, [&] {
-        previewShown = printing::FrmPreview::instance().isVisible();
-        printing::FrmPreview::instance().RunPreviewCommand(QStringLiteral("退出"));
+        previewShown = preview().isVisible();
+        preview().RunPreviewCommand(QStringLiteral("退出"));
     });
     w.StartBatchPreview();
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(previewShown);
-    EXPECT_FALSE(printing::FrmPreview::instance().VSPrinter1().isDocOpen());
+    EXPECT_FALSE(preview().VSPrinter1().isDocOpen());
 
     printing::BatchPrintChoice choice;
     choice.printer = QStringLiteral("Office Laser");
     choice.paperName = QStringLiteral("批量 - 100 mm X 50 mm");
     choice.copies = 2;
     int copy = 0;
-    printing::batchProgressRunner() = [&](BatchRun &run, QWidget *) {
+    link().batchProgress = [&](BatchRun &run, QWidget *) {
         ++copy;
         while (run.step())
             if (copy == 1 && run.billNo() == 4) {
@@ -397,7 +398,7 @@ TEST_F(BatchPrint, CancelMidRun)
             }
         return run.finished();
     };
-    w.printer()->printBatch(printing::FrmPreview::instance().VSPrinter1(), choice);
+    w.printer()->printBatch(preview().VSPrinter1(), choice);
     EXPECT_EQ(copy, 2);
     ASSERT_EQ(printers_->jobs().size(), 1u);
     EXPECT_EQ(QDir(scratch_.path(QString())).entryList({QStringLiteral("*.pdf")}).size(), 1);
@@ -441,7 +442,7 @@ TEST_F(BatchPrint, SinglePages)
                 responder.script.answerText(QString::fromUtf8(a));
             else
                 responder.script.cancel();
-        w.printer()->printBatch(printing::FrmPreview::instance().VSPrinter1(), choice);
+        w.printer()->printBatch(preview().VSPrinter1(), choice);
         EXPECT_EQ(int(printers_->jobs().size()) - before, c.jobs);
         int inputs = 0, done = 0, warnings = 0;
         QStringList presets;
@@ -490,7 +491,7 @@ TEST_F(BatchPrint, ContinuousJobMeasuredInThePdf)
         settings.CopyMost = 1;
         return 1;
     });
-    QTimer::singleShot(0, [] { printing::FrmPreview::instance().RunPreviewCommand(QStringLiteral("打印")); });
+    QTimer::singleShot(0, [this] { preview().RunPreviewCommand(QStringLiteral("打印")); });
     w.StartBatchPreview();
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(runs, 2); // the preview, then the copy
@@ -570,7 +571,7 @@ TEST_F(BatchPrint, OpenedThroughTheRegistry)
 // it runs (nothing of the document is kept).
 TEST_F(BatchPrint, TheProgressDialog)
 {
-    printing::batchProgressRunner() = nullptr;
+    link().batchProgress = nullptr;
     FrmBatchPrint &w = open();
     w.printer()->options.range = BatchRange::Part;
     w.printer()->options.lastRow = 3;

@@ -57,10 +57,9 @@ int pdfPages(const QString &pdf)
 // events run before it opens): runs `act` the first time it is visible.
 class PreviewAnswer {
 public:
-    explicit PreviewAnswer(std::function<void(FrmPreview &)> act) : act_(std::move(act))
+    PreviewAnswer(FrmPreview &preview, std::function<void(FrmPreview &)> act) : act_(std::move(act))
     {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            FrmPreview &preview = FrmPreview::instance();
+        QObject::connect(&timer_, &QTimer::timeout, [this, &preview] {
             if (!preview.isVisible())
                 return;
             timer_.stop();
@@ -88,7 +87,6 @@ protected:
             QList<print::PdfPrinters::Printer>{{QStringLiteral("Office Laser"), {}},
                                                 {QStringLiteral("Dot Matrix"), QMarginsF(4 * 56.7, 5 * 56.7, 0, 0)}});
         scope_ = std::make_unique<print::ScopedPrinters>(printers_.get());
-        printing::accountSetConnection() = [p = path_] { return db::Connection(p); };
         printing::PrintSchemes(*conn).saveCalibration(QStringLiteral("Dot Matrix"), 15, 14);
 
         const QString font = QStringLiteral("Bold=False,Underline=False,Strikethrough=False,Italic=False,"
@@ -133,11 +131,12 @@ protected:
     void TearDown() override
     {
         billPrinting(session).printer = nullptr;
-        FrmPreview::unload();
-        printing::accountSetConnection() = nullptr;
+        printing::printingLink(session).unloadPreview();
         DataFixture::TearDown();
         scope_.reset();
     }
+
+    FrmPreview &preview() { return printing::printingLink(session).preview(); }
 
     static FieldRecord printed(FieldType type, const char *name, double left, double top)
     {
@@ -158,10 +157,10 @@ protected:
     }
 
     // The texts drawn on the shown preview's last page.
-    static QStringList previewTexts()
+    QStringList previewTexts()
     {
         QStringList out;
-        for (const print::Op &op : FrmPreview::instance().shownSurface()->pages().back().ops)
+        for (const print::Op &op : preview().shownSurface()->pages().back().ops)
             if (const auto *t = std::get_if<print::TextOp>(&op))
                 out << t->text;
         return out;
@@ -228,7 +227,7 @@ TEST_F(WindowPrinting, AStoppedOrCancelledPrintPrintsRunsAndSavesNothing)
         // The preview is not shown and nothing prints.
         {"预览", "", true, 1, {kRequiredMessage}, 0},
     };
-    PreviewAnswer leave([](FrmPreview &preview) { preview.RunPreviewCommand(QStringLiteral("退出")); });
+    PreviewAnswer leave(preview(), [](FrmPreview &preview) { preview.RunPreviewCommand(QStringLiteral("退出")); });
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.command << " amount=" << c.amount << " confirm=" << c.confirm);
         responder.script.clear();
@@ -254,7 +253,7 @@ TEST_F(WindowPrinting, PreviewShowsTheBillDrawnThroughTheWindowAndPrintsFromIt)
     QStringList normal, boxes, afterReturn;
     bool moveSetInMoveMode = false;
     double movedLeft = 0;
-    PreviewAnswer answer([&](FrmPreview &preview) {
+    PreviewAnswer answer(preview(), [&](FrmPreview &preview) {
         EXPECT_EQ(preview.windowTitle(), QStringLiteral("打印预览 - 付款单"));
         print::PrintSurface &s = *preview.shownSurface();
         EXPECT_EQ(s.device(), QStringLiteral("DISPLAY"));
@@ -295,7 +294,7 @@ TEST_F(WindowPrinting, PreviewShowsTheBillDrawnThroughTheWindowAndPrintsFromIt)
     ASSERT_EQ(printers_->jobs().size(), 1);
     EXPECT_EQ(w->saves, 1);
     EXPECT_DOUBLE_EQ(w->ox, -3);
-    EXPECT_FALSE(FrmPreview::instance().isVisible());
+    EXPECT_FALSE(preview().isVisible());
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() || !test::haveTestFont())
         GTEST_SKIP() << "poppler-utils or Liberation Sans missing";
     const QHash<QString, QRectF> words = test::pdfWords(printers_->jobs().front().path);
@@ -317,7 +316,7 @@ TEST_F(WindowPrinting, TwoWindowsOnOneTemplatePreviewEachTheirOwnBill)
         SCOPED_TRACE(fromSecond ? "second window" : "first window");
         QStringList texts;
         bool firstMoving = false, secondMoving = false;
-        PreviewAnswer answer([&](FrmPreview &preview) {
+        PreviewAnswer answer(preview(), [&](FrmPreview &preview) {
             texts = previewTexts();
             preview.RunPreviewCommand(QStringLiteral("移动"));
             firstMoving = w->PrintMoveSet;

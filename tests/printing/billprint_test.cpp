@@ -68,11 +68,12 @@ protected:
         choice.downMove = 2;
         choice.feed = kFeedLeft;
     }
-    ~PrintJob() override { FrmPreview::unload(); }
+    ~PrintJob() override { link.unloadPreview(); }
 
     BillPrintServices answering(std::optional<SettingsChoice> answer)
     {
         BillPrintServices s;
+        s.link = &link;
         s.askSettings = [this, answer](const QString &caption) {
             asked << caption;
             return answer;
@@ -109,8 +110,8 @@ TEST_F(PrintJob, EachCopyIsOneJobWithTheFieldAtItsPlaceOnTheSheet)
     EXPECT_EQ(bill.scripts, QStringList{kScript + QStringLiteral("|AfterPrint")});
     EXPECT_EQ(bill.saves, 1);
     // The preview window is unloaded: its surface is back to its defaults.
-    EXPECT_EQ(FrmPreview::instance().VSPrinter1().pageCount(), 0);
-    EXPECT_EQ(FrmPreview::instance().VSPrinter1().marginLeft(), print::PrintSurface().marginLeft());
+    EXPECT_EQ(link.preview().VSPrinter1().pageCount(), 0);
+    EXPECT_EQ(link.preview().VSPrinter1().marginLeft(), print::PrintSurface().marginLeft());
 
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() || !test::haveTestFont())
         GTEST_SKIP() << "poppler-utils or Liberation Sans missing";
@@ -168,7 +169,7 @@ TEST_F(PrintJob, TheSurfaceGetsTheSchemeMarginsTheDeviceTheTemplateFormAndTheOri
     // (the template's form, turned) and the offsets of a landscape job.
     QList<QVariantList> seen;
     auto watch = [&] {
-        print::PrintSurface &s = FrmPreview::instance().VSPrinter1();
+        print::PrintSurface &s = link.preview().VSPrinter1();
         QObject::connect(&s, &print::PrintSurface::documentChanged, &s, [&s, &seen] {
             if (!s.isDocOpen() && s.pageCount() > 0)
                 seen << QVariantList{s.marginLeft(), s.marginTop(), s.marginRight(), s.marginBottom(), s.device(),
@@ -244,7 +245,7 @@ TEST_F(PrintJob, TheRealDialogAnswersThroughItsPrintButton)
         dialog.BtnOK->click();
         return 1;
     });
-    PrintBill(bill);
+    PrintBill(bill, {.link = &link});
     EXPECT_EQ(caption, QStringLiteral("打印设置 - 支票"));
     EXPECT_EQ(printers_->jobs().size(), 2);
     EXPECT_EQ(printers_->jobs().front().job.printer, QStringLiteral("Office Laser"));
@@ -254,7 +255,7 @@ TEST_F(PrintJob, TheRealDialogAnswersThroughItsPrintButton)
         dynamic_cast<FrmPrintSettings &>(d).BtnCancel->click();
         return 0;
     });
-    PrintBill(bill);
+    PrintBill(bill, {.link = &link});
     EXPECT_EQ(printers_->jobs().size(), 2);
     EXPECT_EQ(bill.saves, 1);
 }
@@ -323,7 +324,7 @@ namespace {
 TEST_F(PrintJob, PreviewShowsTheBillAtZeroOffsetsAndPrintsOnRequest)
 {
     bill.fields = {label(QStringLiteral("收款人"), 20, 10, QStringLiteral("Payee"))};
-    FrmPreview &preview = FrmPreview::instance();
+    FrmPreview &preview = link.preview();
     int shown = 0;
     auto answer = [&](const char *command) {
         QTimer::singleShot(0, [&, command] {

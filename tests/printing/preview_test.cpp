@@ -40,9 +40,9 @@ TEST(PreviewRules, PageAndZoomStatus)
 
 class Preview : public test::PrintSetupFixture {
 protected:
-    ~Preview() override { FrmPreview::unload(); }
+    ~Preview() override { link.unloadPreview(); }
 
-    FrmPreview &preview() { return FrmPreview::instance(); }
+    FrmPreview &preview() { return link.preview(); }
 
     void drawPages(print::PrintSurface &s, int pages)
     {

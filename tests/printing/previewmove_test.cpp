@@ -102,18 +102,18 @@ TEST_F(MoveFixture, PickIsTheFirstMovableFieldInTabOrderEdgesIncluded)
 
 // A page position (mm) as the preview's mouse signals give it: twips from
 // the preview's top-left corner.
-QPointF previewControl(const QPointF &mm)
+QPointF previewControl(FrmPreview &preview, const QPointF &mm)
 {
-    print::PreviewWidget *v = FrmPreview::instance().view();
+    print::PreviewWidget *v = preview.view();
     return (mm * 56.7 * v->pixelsPerTwip() + v->pageRect().topLeft() + QPointF(v->viewport()->pos())) * 15;
 }
 
 class MoveMode : public MoveFixture {
 protected:
     MoveMode() { open(); }
-    ~MoveMode() override { FrmPreview::unload(); }
+    ~MoveMode() override { link.unloadPreview(); }
 
-    FrmPreview &preview() { return FrmPreview::instance(); }
+    FrmPreview &preview() { return link.preview(); }
     print::PrintSurface &surface() { return *preview().shownSurface(); }
 
     void open()
@@ -134,7 +134,7 @@ protected:
     bool shown(const char *caption) { return preview().command(QString::fromUtf8(caption))->isVisible(); }
     bool ticked(const char *caption) { return preview().command(QString::fromUtf8(caption))->isChecked(); }
 
-    void mouse(int kind, const QPointF &mm) { surface().emitMouse(kind, 1, 0, previewControl(mm)); }
+    void mouse(int kind, const QPointF &mm) { surface().emitMouse(kind, 1, 0, previewControl(preview(), mm)); }
     void drag(const QPointF &from, const QPointF &to)
     {
         mouse(0, from);
@@ -506,7 +506,7 @@ namespace {
 
 TEST_F(MoveFixture, WithoutItsBillWindowTheMovesStillCountAndSave)
 {
-    FrmPreview &preview = FrmPreview::instance();
+    FrmPreview &preview = link.preview();
     print::PrintSurface &s = preview.VSPrinter1();
     s.startDoc();
     s.endDoc();
@@ -518,8 +518,8 @@ TEST_F(MoveFixture, WithoutItsBillWindowTheMovesStillCountAndSave)
     EXPECT_FALSE(other.moveSet);
     preview.RunPreviewCommand(QStringLiteral("拖动"));
     print::PrintSurface &shown = *preview.shownSurface();
-    shown.emitMouse(0, 1, 0, previewControl({10, 10}));
-    shown.emitMouse(2, 1, 0, previewControl({12, 13}));
+    shown.emitMouse(0, 1, 0, previewControl(preview, {10, 10}));
+    shown.emitMouse(2, 1, 0, previewControl(preview, {12, 13}));
     EXPECT_TRUE(preview.FieldsMoved);
     EXPECT_TRUE(other.positions.isEmpty());
     preview.RunPreviewCommand(QStringLiteral("保存"));
@@ -527,7 +527,7 @@ TEST_F(MoveFixture, WithoutItsBillWindowTheMovesStillCountAndSave)
     db::Connection c = connect();
     EXPECT_EQ(c.query(QStringLiteral("SELECT p左边距, p顶边距 FROM 模板明细表 WHERE 票据模板名称='汇票'")).rows.front(),
               (QVariantList{2.0, 3.0}));
-    FrmPreview::unload();
+    link.unloadPreview();
 }
 
 } // namespace

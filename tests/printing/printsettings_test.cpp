@@ -162,7 +162,7 @@ TEST_F(Settings, DialogPrintStoresTheRowAndCancelLeavesIt)
     setRow(QStringLiteral("Office Laser"), QStringLiteral("靠右"), false);
     auto timer = std::make_unique<ManualTimer>();
     ManualTimer &t = *timer;
-    FrmPrintSettings dialog(accountSetConnection(), std::move(timer));
+    FrmPrintSettings dialog(link, std::move(timer));
     dialog.setWindowTitle(QStringLiteral("打印设置 - 支票"));
     ASSERT_TRUE(dialog.LoadPrintSettings());
     EXPECT_EQ(dialog.SComboBox1->currentText(), QStringLiteral("Office Laser"));
@@ -216,7 +216,7 @@ TEST_F(Settings, WithoutSchemesTheDialogOffersTheSchemeList)
 {
     db::Connection c = connect();
     c.exec(QStringLiteral("DELETE FROM 打印方案表"));
-    FrmPrintSettings dialog(accountSetConnection());
+    FrmPrintSettings dialog(link);
     dialog.setWindowTitle(QStringLiteral("打印设置 - 支票"));
     messages.script.answer(ui::Answer::No);
     EXPECT_FALSE(dialog.LoadPrintSettings());
@@ -239,7 +239,7 @@ TEST_F(Settings, WithoutSchemesTheDialogOffersTheSchemeList)
 
 TEST_F(Settings, PaperFormsAddedAndDeletedFromTheDialog)
 {
-    FrmPrintSettings dialog(accountSetConnection());
+    FrmPrintSettings dialog(link);
     dialog.setWindowTitle(QStringLiteral("打印设置 - 支票"));
     dialog.LoadPrintSettings();
     core::setModalRunner([](QDialog &d) {
@@ -276,7 +276,7 @@ TEST_F(Settings, PaperFormsAddedAndDeletedFromTheDialog)
 
 TEST_F(Settings, PageMarginsGoThroughTheSurfaceDialog)
 {
-    FrmPrintSettings dialog(accountSetConnection());
+    FrmPrintSettings dialog(link);
     dialog.setWindowTitle(QStringLiteral("打印设置 - 支票"));
     dialog.LoadPrintSettings();
     dialog.SComboBox1->setCurrentText(QStringLiteral("Office Laser"));

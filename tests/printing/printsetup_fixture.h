@@ -9,7 +9,7 @@
 #include <QDialog>
 
 // An account set of its own, fake printers ("Office Laser" the default,
-// "Dot Matrix"), scripted messages and the print windows' connection.
+// "Dot Matrix"), scripted messages and the print windows' link to both.
 namespace tw::test {
 
 // A nudge timer the test ticks by hand.
@@ -29,15 +29,8 @@ public:
 
 class PrintSetupFixture : public PrintFixture {
 protected:
-    PrintSetupFixture() : accountSet(scratch_.copyAccountSet())
-    {
-        printing::accountSetConnection() = [path = accountSet] { return db::Connection(path); };
-    }
-    ~PrintSetupFixture() override
-    {
-        printing::accountSetConnection() = nullptr;
-        core::setModalRunner(nullptr);
-    }
+    PrintSetupFixture() : accountSet(scratch_.copyAccountSet()) {}
+    ~PrintSetupFixture() override { core::setModalRunner(nullptr); }
 
     db::Connection connect() { return db::Connection(accountSet); }
 
@@ -50,6 +43,8 @@ protected:
 
     QString accountSet;
     ui::ScopedResponder messages;
+    // The print windows' account set and preview window.
+    printing::PrintingLink link{[this] { return connect(); }};
 };
 
 } // namespace tw::test

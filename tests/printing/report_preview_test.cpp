@@ -2,8 +2,10 @@
 // drawn on its surface and shown modally in report mode.
 #include "core/modal.h"
 #include "core/report_runner.h"
+#include "core/session.h"
 #include "platform/print/surface.h"
 #include "printing/frmpreview.h"
+#include "printing/printinglink.h"
 #include "printing/reportpreview.h"
 #include "printsetup_fixture.h"
 
@@ -26,9 +28,12 @@ public:
 
 class ReportPreviewTest : public test::PrintSetupFixture {
 protected:
+    core::Session session;
+
     ReportPreviewTest()
     {
-        printing::installReportPreview();
+        session.setConStr(db::buildConStr(accountSet));
+        printing::installReportPreview(session);
         core::setModalRunner([](QDialog &d) {
             auto &p = dynamic_cast<core::ReportProgressDialog &>(d);
             while (p.timerOn())
@@ -38,15 +43,14 @@ protected:
     ~ReportPreviewTest() override
     {
         core::setModalRunner({});
-        core::setReportPreview(nullptr);
-        printing::FrmPreview::unload();
+        printing::printingLink(session).unloadPreview();
     }
 };
 
 TEST_F(ReportPreviewTest, PreviewShowsTheReportModallyInReportMode)
 {
-    printing::FrmPreview &w = printing::FrmPreview::instance();
-    EXPECT_EQ(&core::reportPreview().surface(), &w.VSPrinter1());
+    printing::FrmPreview &w = printing::printingLink(session).preview();
+    EXPECT_EQ(&core::reportPreview(session).surface(), &w.VSPrinter1());
     db::Connection c = connect();
     bool seen = false;
     QTimer::singleShot(0, [&] {
@@ -59,7 +63,7 @@ TEST_F(ReportPreviewTest, PreviewShowsTheReportModallyInReportMode)
         w.RunPreviewCommand(QStringLiteral("退出"));
     });
     Rows rows;
-    EXPECT_TRUE(core::runGridReport(c, rows, QStringLiteral("资料表"), QStringLiteral("预览"), core::ReportOutput::Preview));
+    EXPECT_TRUE(core::runGridReport(core::reportPreview(session), c, rows, QStringLiteral("资料表"), QStringLiteral("预览"), core::ReportOutput::Preview));
     EXPECT_TRUE(seen);
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 class SchemeWindows : public test::PrintSetupFixture {
 protected:
-    ~SchemeWindows() override { FrmPreview::unload(); }
+    ~SchemeWindows() override { link.unloadPreview(); }
 
     QStringList nodes(FrmSchemeList &list)
     {
@@ -47,7 +47,7 @@ protected:
 
 TEST_F(SchemeWindows, AddByMeasurementModifyAndDelete)
 {
-    FrmSchemeList list(accountSetConnection());
+    FrmSchemeList list(link);
     EXPECT_TRUE(nodes(list).isEmpty());
     EXPECT_FALSE(list.BtnModify->isEnabled());
     EXPECT_FALSE(list.BtnDel->isEnabled());
@@ -124,7 +124,7 @@ TEST_F(SchemeWindows, AddByMeasurementModifyAndDelete)
 
 TEST_F(SchemeWindows, WizardRefusesToFinishWithoutAPrinter)
 {
-    FrmSchemeList list(accountSetConnection());
+    FrmSchemeList list(link);
     script([](FrmSchemeWizard &w) {
         for (int i = 0; i < 3; ++i)
             w.BtnNextStep->click();
@@ -144,7 +144,7 @@ TEST_F(SchemeWindows, WizardRefusesToFinishWithoutAPrinter)
 
 TEST_F(SchemeWindows, PaperGuidePageWithoutACatalogueShowsTheGeneralHintAlone)
 {
-    FrmSchemeWizard w(accountSetConnection(), kAddCaption);
+    FrmSchemeWizard w(link, kAddCaption);
     w.show();
     w.BtnNextStep->click();
     ASSERT_EQ(w.flow().page(), 2);
@@ -186,7 +186,7 @@ TEST_F(SchemeWindows, CatalogueModelEndsTheWizardOnItsSecondPage)
                                     "物理左边距 DOUBLE, 打印机图片 BLOB, 档板位置 TEXT)"));
             cat.exec(QStringLiteral("INSERT INTO 内置打印机参数 VALUES (5, 'Zeta 24', 6.5, 3, ?, '左侧第3格')"), {png});
         }
-        FrmSchemeList list(accountSetConnection());
+        FrmSchemeList list(link);
         script([](FrmSchemeWizard &w) {
             w.show();
             QApplication::processEvents();

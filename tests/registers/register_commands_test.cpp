@@ -75,7 +75,7 @@ protected:
                               {QStringLiteral("单价"), i + 1},
                               {QStringLiteral("数量"), 10 - i},
                               {QStringLiteral("备注"), QStringLiteral("12")}});
-        core::setReportPreview(&preview);
+        core::setReportPreview(session, &preview);
         core::setModalRunner([this](QDialog &d) {
             if (auto *wizard = dynamic_cast<datatables::FrmImport *>(&d)) {
                 if (drive)
@@ -92,7 +92,7 @@ protected:
     void TearDown() override
     {
         core::setModalRunner({});
-        core::setReportPreview(nullptr);
+        core::setReportPreview(session, nullptr);
     }
 
     void addManagementColumns()

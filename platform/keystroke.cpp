@@ -1,14 +1,10 @@
-#include "app/helpers.h"
-#include "core/form_icon.h"
-#include "platform/paths.h"
+#include "platform/keystroke.h"
 
 #include <QApplication>
-#include <QFileInfo>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QWidget>
 
-namespace tw::app {
+namespace tw::ui {
 
 void SendKeyStroke(int characterCode, bool release)
 {
@@ -25,14 +21,11 @@ void SendKeyStroke(int characterCode, bool release)
             key = Qt::Key_A + (ch - 'a');
         break;
     }
-    QWidget *target = QApplication::focusWidget();
-    if (!target)
-        target = QApplication::activeWindow();
-    if (target) {
+    if (QWidget *focus = QApplication::focusWidget()) {
         QKeyEvent ev(release ? QEvent::KeyRelease : QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(target, &ev);
+        QApplication::sendEvent(focus, &ev);
     }
     QApplication::processEvents(QEventLoop::AllEvents);
 }
 
-} // namespace tw::app
+} // namespace tw::ui
