@@ -315,10 +315,16 @@ core::OpenResult MainFrm::OpenWindow(const QString &name, const QString &caption
     return session_.open(request);
 }
 
-core::OpenResult MainFrm::OpenWorkWindow(const QString &name, const QString &modeText, bool modal)
+core::OpenResult MainFrm::OpenWorkWindow(const QString &name, const core::WorkMode &work, bool modal,
+                                         std::map<QString, QString> members)
 {
-    session_.setLoadCaption(modeText);
-    return OpenWindow(name, modeText, modal);
+    session_.setLoadMode(work);
+    return session_.open({.name = name,
+                          .caption = work.caption(),
+                          .owner = this,
+                          .modal = modal,
+                          .members = std::move(members),
+                          .work = work});
 }
 
 // ---- commands -----------------------------------------------------------------
@@ -380,7 +386,7 @@ void MainFrm::cashierBook(const QString &caption)
         return;
     if (!OpenWindow(QStringLiteral("Frm出纳管理_账簿过滤"), caption).accepted)
         return;
-    OpenWorkWindow(QStringLiteral("Frm出纳管理_账表"), caption, false);
+    OpenWorkWindow(QStringLiteral("Frm出纳管理_账表"), {caption, {}}, false);
 }
 
 void MainFrm::openAccountSet()
@@ -815,7 +821,7 @@ void MainFrm::DrawPic_DblClick()
         ui::inform(underManagementMessage(CurTemplate), this);
         return;
     }
-    OpenWorkWindow(QStringLiteral("Frm票据打印_票据打印"), QStringLiteral("票据打印 - ") + CurTemplate, false);
+    OpenWorkWindow(QStringLiteral("Frm票据打印_票据打印"), {QStringLiteral("票据打印"), CurTemplate}, false);
 }
 
 void MainFrm::Form_Activate()

@@ -89,9 +89,10 @@ public:
     // this window unless an owner is given.
     core::OpenResult OpenWindow(const QString &name, const QString &caption = QString(), bool modal = true,
                                 std::map<QString, QString> members = {}, QWidget *owner = nullptr);
-    // Writes the mode text into the session and opens the window with it as
-    // its caption.
-    core::OpenResult OpenWorkWindow(const QString &name, const QString &modeText, bool modal);
+    // Writes the work mode into the session and opens the window on it (its
+    // caption "mode - template").
+    core::OpenResult OpenWorkWindow(const QString &name, const core::WorkMode &work, bool modal,
+                                    std::map<QString, QString> members = {});
 
     // ---- commands -------------------------------------------------------
     menu::Dispatcher &commands() { return commands_; }

@@ -19,8 +19,9 @@ using core::TriStateModel;
 using core::TriStateTreeWidget;
 
 inline const QString kRightsWindowName = QStringLiteral("Frm系统管理_用户权限");
-inline const QString kRightsCaptionPrefix = QStringLiteral("权限设置 - ");
-// The user whose rights are set (else the caption after the prefix).
+inline const QString kRightsMode = QStringLiteral("权限设置");
+inline const QString kRightsCaptionPrefix = kRightsMode + QStringLiteral(" - ");
+// The user whose rights are set (else the subject of the request's work).
 inline const QString kRightsUserMember = QStringLiteral("用户名称");
 inline const core::WindowSpec kRightsWindow{kRightsWindowName, {kRightsUserMember}};
 

@@ -25,17 +25,16 @@ namespace {
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 
-// The mode text goes into the frame, then the window is opened with it.
-core::OpenResult openWork(MainFrm &w, const QString &name, const QString &mode, bool modal,
+// The work mode goes into the session, then the window is opened on it.
+core::OpenResult openWork(MainFrm &w, const QString &name, const core::WorkMode &work, bool modal,
                           std::map<QString, QString> members = {})
 {
-    w.session().setLoadCaption(mode);
-    return w.OpenWindow(name, mode, modal, std::move(members));
+    return w.OpenWorkWindow(name, work, modal, std::move(members));
 }
 
 void openDesigner(MainFrm &w, const QString &name)
 {
-    openWork(w, kDesignerWindowName, QStringLiteral("票据设计 - ") + name, false);
+    openWork(w, kDesignerWindowName, {QStringLiteral("票据设计"), name}, false);
 }
 
 void openRegister(MainFrm &w, const QString &caption)
@@ -68,7 +67,7 @@ void linkedQuery(MainFrm &w)
     for (const QString &m : {core::windows::kMySum, core::windows::kMySumParams, core::windows::kMyGroup})
         if (r.members.count(m))
             members[m] = r.members[m];
-    openWork(w, kRegisterWindowName, QStringLiteral("多票联查"), false, members);
+    openWork(w, kRegisterWindowName, {QStringLiteral("多票联查"), {}}, false, members);
 }
 
 void newFolder(MainFrm &w)
@@ -220,7 +219,7 @@ void cashierReport(MainFrm &w, const QString &caption)
     }
     if (!w.OpenWindow(filter, filterCaption, true).accepted)
         return;
-    openWork(w, kBookViewWindowName, caption, false);
+    openWork(w, kBookViewWindowName, {caption, {}}, false);
 }
 
 using TaskHandler = void (*)(MainFrm &w, const QString &caption);
@@ -259,9 +258,9 @@ const std::map<QString, TaskHandler> &taskHandlers()
         add("修改票据账户", billAccount);
         add("删除票据账户", billAccount);
         add("设置状态属性", [](MainFrm &w, const QString &) { w.OpenWindow(kStatusColoursWindowName, QString(), true); });
-        add("账户管理", [](MainFrm &w, const QString &) { openWork(w, kBookViewWindowName, QStringLiteral("出纳初始数据"), false); });
-        add("凭证字", [](MainFrm &w, const QString &caption) { openWork(w, kPickListWindowName, caption, true); });
-        add("结算方式", [](MainFrm &w, const QString &caption) { openWork(w, kPickListWindowName, caption, true); });
+        add("账户管理", [](MainFrm &w, const QString &) { openWork(w, kBookViewWindowName, {QStringLiteral("出纳初始数据"), {}}, false); });
+        add("凭证字", [](MainFrm &w, const QString &caption) { openWork(w, kPickListWindowName, {caption, {}}, true); });
+        add("结算方式", [](MainFrm &w, const QString &caption) { openWork(w, kPickListWindowName, {caption, {}}, true); });
         for (const char *report : {"现金日报表", "银行存款日报表", "银行对账日报表", "资金月报表", "银行存款余额调节表", "长期未达账"})
             add(report, cashierReport);
         return h;

@@ -68,8 +68,6 @@ UserEditorMode editorModeOf(const QString &nameLabel, const QString &caption)
     return caption == kAddUserCaption ? UserEditorMode::Add : UserEditorMode::Rename;
 }
 
-QString userOfCaption(const QString &caption) { return caption.mid(7); }
-
 UserSaveResult saveUser(db::Connection &connection, const UserEdit &edit)
 {
     if (edit.confirmPassword != edit.newPassword)
@@ -190,11 +188,13 @@ UserEditor::~UserEditor() = default;
 
 void UserEditor::setAddMode()
 {
+    user_.clear();
     setWindowTitle(kAddUserCaption);
 }
 
 void UserEditor::setRenameMode(const QString &user)
 {
+    user_ = user;
     setWindowTitle(kRenameCaptionPrefix + user);
     UseName->setText(user);
     for (QWidget *w : {static_cast<QWidget *>(NewPsw), static_cast<QWidget *>(ConFirmPsw),
@@ -204,6 +204,7 @@ void UserEditor::setRenameMode(const QString &user)
 
 void UserEditor::setChangePasswordMode(const QString &user)
 {
+    user_ = user;
     setWindowTitle(kChangePasswordCaptionPrefix + user);
     LblName->setText(kOldPasswordLabel);
     UseName->setEchoMode(QLineEdit::Password);
@@ -216,7 +217,7 @@ void UserEditor::SaveUser()
     UserEdit edit;
     edit.mode = mode();
     if (edit.mode != UserEditorMode::Add)
-        edit.user = userOfCaption(windowTitle());
+        edit.user = user_;
     edit.nameBox = UseName->text();
     edit.newPassword = NewPsw->text();
     edit.confirmPassword = ConFirmPsw->text();
@@ -413,7 +414,7 @@ core::OpenRequest changePasswordRequest(const QString &user, QWidget *owner)
 {
     core::OpenRequest r;
     r.name = kUserEditorWindowName;
-    r.caption = kChangePasswordCaptionPrefix + user;
+    r.work = {kChangePasswordMode, user};
     r.owner = owner;
     r.modal = true;
     r.members[kEditorLblName] = kOldPasswordLabel;
@@ -454,10 +455,10 @@ core::OpenResult openUserEditor(core::Session &session, const core::OpenRequest 
         const QString caption = request.caption.isEmpty() ? kAddUserCaption : request.caption;
         const QString label = member(kEditorLblName);
         if (!label.isEmpty() && label != kUserNameLabel) {
-            editor.setChangePasswordMode(userOfCaption(caption));
+            editor.setChangePasswordMode(request.work.subject);
             editor.LblName->setText(label);
-        } else if (caption.startsWith(kRenameCaptionPrefix)) {
-            editor.setRenameMode(userOfCaption(caption));
+        } else if (request.work.mode == kRenameMode) {
+            editor.setRenameMode(request.work.subject);
         } else {
             editor.setAddMode();
         }
@@ -483,8 +484,8 @@ core::OpenResult openRights(core::Session &session, const core::OpenRequest &req
     QString user;
     if (it != request.members.end())
         user = it->second;
-    else if (request.caption.startsWith(kRightsCaptionPrefix))
-        user = request.caption.mid(kRightsCaptionPrefix.size());
+    else if (request.work.mode == kRightsMode)
+        user = request.work.subject;
     if (user.isEmpty())
         return result;
     try {

@@ -37,8 +37,10 @@ inline const core::WindowSpec kUserEditorWindow{
 inline const QString kUserNameLabel = QStringLiteral("用户名称：");
 inline const QString kOldPasswordLabel = QStringLiteral("旧 密 码：");
 inline const QString kAddUserCaption = QStringLiteral("新增用户");
-inline const QString kRenameCaptionPrefix = QStringLiteral("修改用户 - ");
-inline const QString kChangePasswordCaptionPrefix = QStringLiteral("修改密码 - ");
+inline const QString kRenameMode = QStringLiteral("修改用户");
+inline const QString kChangePasswordMode = QStringLiteral("修改密码");
+inline const QString kRenameCaptionPrefix = kRenameMode + QStringLiteral(" - ");
+inline const QString kChangePasswordCaptionPrefix = kChangePasswordMode + QStringLiteral(" - ");
 
 inline const QString kMsgPasswordMismatch = QStringLiteral("新密码与确认密码不符！");
 inline const QString kMsgPasswordChanged = QStringLiteral("修改密码成功！");
@@ -73,9 +75,6 @@ enum class UserEditorMode { Add, Rename, ChangePassword };
 // The editor's mode from its settings: change password when the name label
 // is not "用户名称："; else add when the caption is "新增用户"; else rename.
 UserEditorMode editorModeOf(const QString &nameLabel, const QString &caption);
-// The user a rename or change-password caption names (both prefixes are
-// seven characters long).
-QString userOfCaption(const QString &caption);
 
 struct UserEdit {
     UserEditorMode mode = UserEditorMode::Add;
@@ -121,6 +120,8 @@ public:
     void setRenameMode(const QString &user);
     void setChangePasswordMode(const QString &user);
     UserEditorMode mode() const;
+    // The user renamed or whose password changes; empty when adding.
+    QString user() const { return user_; }
 
     // BtnOK.
     void SaveUser();
@@ -140,6 +141,7 @@ protected:
     void done(int result) override;
 
 private:
+    QString user_;
     db::Connection connection_;
 };
 
@@ -188,11 +190,12 @@ core::OpenRequest changePasswordRequest(const QString &user, QWidget *owner = nu
 //  - Frm系统管理_用户管理_子项: the caption is the request's caption; the
 //    members "LblName" (name label), "UseName" (name box) and
 //    "UseName.PasswordChar" ("*" masks the name box) apply the mode, as
-//    changePasswordRequest() does; a caption starting "修改用户 - " disables
-//    the password rows. Gives back the member "ResultDlg"; accepted after a
+//    changePasswordRequest() does; the request's work names the mode and
+//    the user ({"修改密码", user}, {"修改用户", user}, which disables the
+//    password rows). Gives back the member "ResultDlg"; accepted after a
 //    successful save.
 //  - Frm系统管理_用户权限: the user is the member "用户名称", or else the
-//    caption after "权限设置 - "; accepted after the rights were saved.
+//    request's work {"权限设置", user}; accepted after the rights were saved.
 void declareUserWindows(core::WindowRegistry &registry);
 void registerUserWindows(core::Session &session);
 

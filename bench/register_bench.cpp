@@ -112,7 +112,7 @@ int main(int argc, char **argv)
 
     std::vector<double> open, sort, filter, specFilter;
     for (int run = 0; run < 3; ++run) {
-        session.setLoadCaption(QStringLiteral("票据查询 - ") + kTemplate);
+        session.setLoadMode({QStringLiteral("票据查询"), kTemplate});
         registers::RegisterForm w(session);
         w.resize(1200, 800);
         QElapsedTimer t;

@@ -18,6 +18,7 @@ OpenResult openBatchPrint(Session &session, const QString &templateName, Registe
     OpenRequest request;
     request.name = kBatchPrintName;
     request.caption = kBatchPrintCaption + templateName;
+    request.work = {kBatchPrintMode, templateName};
     request.owner = owner;
     request.modal = true;
     if (rows.selectionBlockRows().size() > 1)

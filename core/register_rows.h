@@ -6,10 +6,12 @@
 #include <QVariant>
 #include <vector>
 
-// The rows of a register window as the batch print window reads them, and
-// the request that opens the batch print window on them. The register
-// window implements RegisterRowSource over its grid and record set; rows
-// are reached by index (0 for the first row), never by moving a cursor.
+// The register's rows: one view of them for every reader. The register
+// window gives its grid's rows in view order (fillin/registerwindow.h adds
+// what the fill-in window asks of the window itself); printing's
+// TableRowSource reads a register table straight. Rows are reached by index
+// (0 for the first row); the current row is the one the fill-in window
+// shows and steps through.
 namespace tw::core {
 
 class Session;
@@ -33,13 +35,27 @@ public:
     // The table the rows come from: 票据查询_<template> or 批量套打_<template>.
     virtual QString registerTable() const = 0;
 
+    // The current row (the grid's current row, else the first); -1 when
+    // there are no rows.
+    virtual int currentRow() const = 0;
+    // Makes a row current (the window selects it in its grid); a row out
+    // of range is ignored.
+    virtual void setCurrentRow(int row) = 0;
+
     // The row's ID column.
     QVariant id(int row) const { return value(row, QStringLiteral("ID")); }
+    // The current row's value of a column; a null variant without rows.
+    QVariant currentValue(const QString &column) const
+    {
+        const int row = currentRow();
+        return row < 0 ? QVariant() : value(row, column);
+    }
 };
 
 // Frm票据打印_连续套打, opened with the caption "连续套打 - " + template.
 inline const QString kBatchPrintName = QStringLiteral("Frm票据打印_连续套打");
-inline const QString kBatchPrintCaption = QStringLiteral("连续套打 - ");
+inline const QString kBatchPrintMode = QStringLiteral("连续套打");
+inline const QString kBatchPrintCaption = kBatchPrintMode + QStringLiteral(" - ");
 // "2" preselects the range option "选定" (the opener's rule: more than one
 // selection block).
 inline const QString kBatchRangeOption = QStringLiteral("RadioButton2");

@@ -48,9 +48,15 @@ public:
     // db::DbError when the account set cannot be opened.
     db::Connection openConnection() const;
 
-    // The mode text the next work window opens with (LoadCaption).
-    QString loadCaption() const { return loadCaption_; }
-    void setLoadCaption(const QString &text) { loadCaption_ = text; }
+    // The mode and template the next work window opens with; the register
+    // and fill-in windows read it when they load.
+    const WorkMode &loadMode() const { return loadMode_; }
+    void setLoadMode(const WorkMode &mode) { loadMode_ = mode; }
+    // The same as a caption (LoadCaption): "票据查询 - 发票", "出纳初始数据".
+    // Setting it sets a mode without a subject (the cashier views, the data
+    // tables' window keys, which are read only as texts).
+    QString loadCaption() const { return loadMode_.caption(); }
+    void setLoadCaption(const QString &text) { loadMode_ = {text, {}}; }
 
     // ---- the user and the rights check ------------------------------------
     QString user() const { return user_; }
@@ -94,7 +100,7 @@ signals:
 private:
     QString dataSource_;
     QString conStr_;
-    QString loadCaption_;
+    WorkMode loadMode_;
     QString user_;
     StatusPanes *panes_ = nullptr;
     QPointer<QWidget> mainWindow_;

@@ -10,6 +10,8 @@ UnknownMember::UnknownMember(const QString &window, const QString &member)
 {
 }
 
+QString WorkMode::caption() const { return subject.isEmpty() ? mode : mode + QStringLiteral(" - ") + subject; }
+
 WindowRegistry::WindowRegistry()
 {
     for (const WindowSpec &spec : windows::declaredWindows())
@@ -52,8 +54,11 @@ void WindowRegistry::check(const QString &name, const std::map<QString, QString>
             throw UnknownMember(name, member);
 }
 
-OpenResult WindowRegistry::open(const OpenRequest &request) const
+OpenResult WindowRegistry::open(const OpenRequest &given) const
 {
+    OpenRequest request = given;
+    if (request.caption.isEmpty())
+        request.caption = request.work.caption();
     check(request.name, request.members);
     auto it = openers_.find(request.name);
     if (it == openers_.end()) {

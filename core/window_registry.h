@@ -23,12 +23,28 @@ struct WindowSpec {
     QStringList members; // the public members set before the show or read after it
 };
 
+// What a work window works on: its mode ("票据打印", "票据查询",
+// "修改密码", …) and the template (or, for the user windows, the user) it
+// is about. The window's caption shows the two as "mode - subject", or the
+// mode alone; windows take mode and subject from here, never by reading a
+// caption back.
+struct WorkMode {
+    QString mode;
+    QString subject;
+
+    // "票据查询 - 发票"; the mode alone without a subject.
+    QString caption() const;
+    bool isEmpty() const { return mode.isEmpty() && subject.isEmpty(); }
+    friend bool operator==(const WorkMode &, const WorkMode &) = default;
+};
+
 struct OpenRequest {
     QString name;         // the window's name
-    QString caption;      // caption / mode text given by the opener
+    QString caption;      // the caption given by the opener; work.caption() when empty
     QWidget *owner = nullptr;
     bool modal = false;
     std::map<QString, QString> members; // public members set before the show
+    WorkMode work{};                    // the mode and template of a work window
 };
 
 struct OpenResult {
@@ -71,7 +87,8 @@ public:
     // The members a window declares (empty when none or undeclared).
     QStringList members(const QString &name) const;
 
-    // Opens the window; when none is registered, shows
+    // Opens the window (a request without a caption takes its work's
+    // caption); when none is registered, shows
     // "该功能窗口尚未提供：" + name (information icon) and returns
     // available = false. Throws UnknownMember for a member of the request
     // or the result the window does not declare.

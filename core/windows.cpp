@@ -52,10 +52,14 @@ std::optional<QString> editFieldScript(Session &session, const QString &template
 OpenResult openRegister(Session &session, const QString &mode, const QString &templateName, const QString &filter,
                         QWidget *owner)
 {
-    const QString caption = mode + QStringLiteral(" - ") + templateName;
-    session.setLoadCaption(caption);
-    return session.open(
-        {.name = kRegisterName, .caption = caption, .owner = owner, .modal = false, .members = {{kFilterStr, filter}}});
+    const WorkMode work{mode, templateName};
+    session.setLoadMode(work);
+    return session.open({.name = kRegisterName,
+                         .caption = mode + QStringLiteral(" - ") + templateName,
+                         .owner = owner,
+                         .modal = false,
+                         .members = {{kFilterStr, filter}},
+                         .work = work});
 }
 
 } // namespace tw::core::windows

@@ -39,7 +39,7 @@ inline const WindowSpec kRegister{kRegisterName, {kFilterStr, kMySum, kMyGroup, 
 
 // The register's dialogs of bill management: the summary writes the
 // query of its result (MySum, MyGroup) after OK; the number registration
-// takes its template from the mode text.
+// takes its template from the request's work ({"票据登记", template}).
 inline const QString kSummaryDialogName = QStringLiteral("Frm票据打印_票据汇总");
 inline const WindowSpec kSummaryDialog{kSummaryDialogName, {kMySum, kMySumParams, kMyGroup, kDialogResult}};
 inline const QString kNumberRegistrationName = QStringLiteral("Frm票据管理_票据登记");
@@ -117,8 +117,9 @@ std::optional<QString> editFieldScript(Session &session, const QString &template
                                        const QString &script, QWidget *owner = nullptr);
 
 // Opens the register window of a template in a mode ("票据查询",
-// "批量套打", …), its caption and the session's mode text being
-// mode + " - " + template, with a filter condition (empty for none).
+// "批量套打", …), the session's load mode and the request's work being
+// {mode, template} and its caption mode + " - " + template, with a filter
+// condition (empty for none).
 OpenResult openRegister(Session &session, const QString &mode, const QString &templateName,
                         const QString &filter = QString(), QWidget *owner = nullptr);
 

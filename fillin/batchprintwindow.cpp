@@ -37,12 +37,12 @@ namespace tw::fillin {
 
 using printing::BatchRange;
 
-FrmBatchPrint::FrmBatchPrint(core::Session &session, core::RegisterRowSource &rows, const QString &caption,
+FrmBatchPrint::FrmBatchPrint(core::Session &session, core::RegisterRowSource &rows, const QString &templateName,
                              QWidget *parent)
-    : QDialog(parent), session_(session), rows_(rows)
+    : QDialog(parent), session_(session), rows_(rows), templateName_(templateName)
 {
     setObjectName(core::kBatchPrintName);
-    setWindowTitle(caption);
+    setWindowTitle(core::kBatchPrintCaption + templateName);
     setModal(true);
     buildControls();
 }
@@ -53,8 +53,6 @@ FrmBatchPrint::~FrmBatchPrint()
     printer_.reset();
     bill_.reset();
 }
-
-QString FrmBatchPrint::templateName() const { return templateOfCaption(windowTitle()); }
 
 void FrmBatchPrint::buildControls()
 {
@@ -385,7 +383,7 @@ void registerBatchPrintWindow(core::Session &session)
         core::RegisterRowSource *rows = core::batchPrintRows();
         if (!rows)
             return core::OpenResult{true, false, {}};
-        FrmBatchPrint window(session, *rows, r.caption, session.ownerFor(r.owner));
+        FrmBatchPrint window(session, *rows, r.work.subject, session.ownerFor(r.owner));
         const auto range = r.members.find(core::kBatchRangeOption);
         if (range != r.members.end() && range->second == QLatin1String("2"))
             window.RadioButton2[2]->setChecked(true);

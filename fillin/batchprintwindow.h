@@ -47,11 +47,13 @@ inline const QString kPrinterHint = QStringLiteral("打印机只允许选择已�
 class FrmBatchPrint : public QDialog {
     Q_OBJECT
 public:
-    FrmBatchPrint(core::Session &session, core::RegisterRowSource &rows, const QString &caption,
+    // The window prints the rows on the template; its caption is
+    // "连续套打 - " + template.
+    FrmBatchPrint(core::Session &session, core::RegisterRowSource &rows, const QString &templateName,
                   QWidget *parent = nullptr);
     ~FrmBatchPrint() override;
 
-    QString templateName() const;
+    QString templateName() const { return templateName_; }
 
     // Loads the window: script object "My", connection, row limits,
     // "选定", the printer list (asking to create a scheme when none).
@@ -110,6 +112,7 @@ private:
 
     core::Session &session_;
     core::RegisterRowSource &rows_;
+    QString templateName_;
     db::Connection conn_;
     script::Engine engine_;
     templates::TemplateRecord template_;

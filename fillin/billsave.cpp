@@ -166,8 +166,8 @@ bool FillInWindow::Save()
         QVariant id;
         if (overwrite) {
             RegisterWindow *reg = registerWindows(session_).first();
-            const bool ours = reg && !reg->caption().startsWith(templates::kBatchTablePrefix)
-                && templateOfCaption(reg->caption()) == templateName();
+            const bool ours = reg && reg->work().mode != templates::kBatchTablePrefix
+                && reg->work().subject == templateName();
             if (ours)
                 id = reg->currentValue(QStringLiteral("ID"));
             const bool found = ours && !id.isNull() && conn.hasTable(table)
@@ -226,10 +226,10 @@ bool FillInWindow::Save()
 
     if (BatchPrt) {
         if (RegisterWindow *reg = registerWindows(session_).first()) {
-            const int position = reg->bookmark();
-            session_.setLoadCaption(reg->caption().left(4) + QStringLiteral(" - ") + templateName());
+            const int row = reg->currentRow();
+            session_.setLoadMode({reg->work().mode, templateName()});
             reg->AddTable();
-            reg->setBookmark(position);
+            reg->setCurrentRow(row);
         }
     }
     RunScript(script, overwrite ? QStringLiteral("AfterCover")

@@ -96,15 +96,15 @@ void FillInWindow::ShowBillStatus()
     RegisterWindow *reg = registerWindows(session_).first();
     if (!loaded_ || !reg)
         return;
-    const int count = reg->recordCount();
-    const int position = reg->bookmark();
+    const int count = reg->rowCount();
+    const int position = reg->currentRow() + 1;
     const bool hasRow = count > 0 && position >= 1 && position <= count;
 
     if (BatchPrt) {
         const NavigationState nav = navigationState(count, position);
         if (hasRow) {
             reg->setRowHighlight(true);
-            reg->selectGridRow(position);
+            reg->setCurrentRow(position - 1);
         }
         bars_->setEnabled(cmd::First, nav.first);
         bars_->setEnabled(cmd::Previous, nav.previous);
@@ -130,7 +130,7 @@ void FillInWindow::ShowBillStatus()
     const std::vector<templates::FieldRecord> records = fieldList(fields_);
     const QString table = templates::billRegisterTable(templateName());
     fields::LoadingScope filling;
-    for (const QString &column : reg->gridHeaders()) {
+    for (const QString &column : reg->columnNames()) {
         const auto field = std::find_if(records.begin(), records.end(),
                                         [&](const templates::FieldRecord &r) { return r.name == column; });
         if (field == records.end())

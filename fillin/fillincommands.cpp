@@ -109,11 +109,11 @@ void newBill(FillInWindow &w)
     runTemplateScript(w, QStringLiteral("AfterCreateNew"));
 }
 
-void navigate(FillInWindow &w, void (RegisterWindow::*move)())
+void navigate(FillInWindow &w, RowStep step)
 {
     w.SendKeyStroke();
     if (RegisterWindow *reg = registerWindows(w.session()).first())
-        (reg->*move)();
+        reg->setCurrentRow(steppedRow(step, reg->currentRow(), reg->rowCount()));
     w.ShowBillStatus();
 }
 
@@ -174,10 +174,10 @@ std::vector<core::Command> fillInCommands(FillInWindow &w)
         {cmd::Preview, QStringLiteral("预览"), {}, {}, run(preview)},
         {cmd::LimitBox, kLimitBoxCaption, {}, {}, run(setLimit)},
         {cmd::NewBill, QStringLiteral("新开票"), {}, {}, run(newBill)},
-        {cmd::First, QStringLiteral("最前"), {}, {}, [win] { navigate(*win, &RegisterWindow::moveFirst); }},
-        {cmd::Previous, QStringLiteral("上一"), {}, {}, [win] { navigate(*win, &RegisterWindow::movePrevious); }},
-        {cmd::Next, QStringLiteral("下一"), {}, {}, [win] { navigate(*win, &RegisterWindow::moveNext); }},
-        {cmd::Last, QStringLiteral("最后"), {}, {}, [win] { navigate(*win, &RegisterWindow::moveLast); }},
+        {cmd::First, QStringLiteral("最前"), {}, {}, [win] { navigate(*win, RowStep::First); }},
+        {cmd::Previous, QStringLiteral("上一"), {}, {}, [win] { navigate(*win, RowStep::Previous); }},
+        {cmd::Next, QStringLiteral("下一"), {}, {}, [win] { navigate(*win, RowStep::Next); }},
+        {cmd::Last, QStringLiteral("最后"), {}, {}, [win] { navigate(*win, RowStep::Last); }},
         {cmd::Query, QStringLiteral("票据查询"), QStringLiteral("票据查询"), {},
          [win] { core::windows::openRegister(win->session(), QStringLiteral("票据查询"), win->templateName()); }},
         {cmd::LinkPlans, QStringLiteral("设置关联方案"), {}, {}, run(linkPlans)},

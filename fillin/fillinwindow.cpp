@@ -43,8 +43,6 @@ QString missingTemplateMessage(const QString &name)
     return QStringLiteral("票据模板\"") + name + QStringLiteral("\"不存在！");
 }
 
-QString templateOfCaption(const QString &caption) { return caption.mid(7); }
-
 // ---- the page ----------------------------------------------------------------
 
 PagePicture::PagePicture(QWidget *parent) : QWidget(parent)
@@ -109,7 +107,8 @@ bool FillInWindow::load()
 {
     if (loaded_)
         return true;
-    const QString name = templateOfCaption(session_.loadCaption());
+    const QString name = session_.loadMode().subject;
+    templateName_ = name;
     engine_ = std::make_unique<script::Engine>();
     engine_->addObject(QStringLiteral("My"), this);
     ctrlItems_ = new fields::ControlItems(this);
@@ -190,8 +189,7 @@ void FillInWindow::FirstShow()
     AddCtl();
     BatchPrt = false;
     SqlForm = false;
-    RegisterWindow *reg = registerWindows(session_).first();
-    const FirstShowPlan plan = planFirstShow(reg ? reg->caption() : QString(), CreatNew);
+    const FirstShowPlan plan = planFirstShow(registerWindows(session_).first(), CreatNew);
     SqlForm = plan.sqlForm;
     BatchPrt = plan.batchPrt;
     if (plan.statusStamp) {
@@ -345,7 +343,7 @@ void FillInWindow::ReloadRecords()
 FillInWindow *FillInWindow::open(core::Session &session, const QString &templateName, bool newInstance,
                                  bool creatNew, std::optional<std::vector<LinkedFieldValue>> presets)
 {
-    const QString caption = kBillModePrefix + templateName;
+    const core::WorkMode work{kBillMode, templateName};
     FillInWindow *w = nullptr;
     if (newInstance) {
         w = new FillInWindow(session);
@@ -353,8 +351,7 @@ FillInWindow *FillInWindow::open(core::Session &session, const QString &template
         w->linkedPresets = std::move(presets);
     } else {
         w = g_shared.data();
-        // The shared window asked for another template loads anew: its
-        // commands read the template from the caption.
+        // The shared window asked for another template loads anew.
         if (w && w->isLoaded() && w->templateName() != templateName) {
             w->close();
             w = nullptr;
@@ -366,8 +363,8 @@ FillInWindow *FillInWindow::open(core::Session &session, const QString &template
             g_shared = w;
         }
     }
-    session.setLoadCaption(caption);
-    w->setWindowTitle(caption);
+    session.setLoadMode(work);
+    w->setWindowTitle(work.caption());
     if (!w->isLoaded()) {
         bool ok = false;
         try {
@@ -393,7 +390,7 @@ void registerFillInWindows(core::Session &session)
             return it != request.members.end() && it->second.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
         };
         FillInWindow *w =
-            FillInWindow::open(session, templateOfCaption(request.caption), flag(kNewInstance), flag(kCreatNew));
+            FillInWindow::open(session, request.work.subject, flag(kNewInstance), flag(kCreatNew));
         core::OpenResult result;
         result.accepted = w != nullptr;
         result.members[kLoaded] = w ? QStringLiteral("True") : QStringLiteral("False");

@@ -24,8 +24,8 @@ class ControlItems;
 
 // Frm票据打印_票据打印, the fill-in window: one bill template shown as a
 // page, its background with one live control per field, in which one bill
-// is filled in. The window reads its template from the frame's mode text
-// when it loads ("票据打印 - " + template name) and decides its mode at its
+// is filled in. The window reads its template from the session's load mode
+// when it loads ({"票据打印", template name}) and decides its mode at its
 // first show from the open register windows (registerwindow.h).
 namespace tw::fillin {
 
@@ -33,15 +33,13 @@ class BillPrinter;
 class CommandBars;
 
 inline const QString kFillInWindowName = QStringLiteral("Frm票据打印_票据打印");
-inline const QString kBillModePrefix = QStringLiteral("票据打印 - ");
+inline const QString kBillMode = QStringLiteral("票据打印");
+inline const QString kBillModePrefix = kBillMode + QStringLiteral(" - ");
 // "该功能尚未提供：" + caption: a command of the window that this build
 // does not carry yet.
 inline const QString kNotAvailablePrefix = QStringLiteral("该功能尚未提供：");
 // "票据模板\"<name>\"不存在！"
 QString missingTemplateMessage(const QString &name);
-// The template named by a mode text or caption: the text from its eighth
-// character on.
-QString templateOfCaption(const QString &caption);
 
 // The page: the background picture or a blank page in the template's
 // colour; every field control is its child.
@@ -137,7 +135,8 @@ public:
     // "该功能尚未提供：" + caption.
     void notAvailable(const QString &caption);
 
-    QString templateName() const { return templateOfCaption(windowTitle()); }
+    // The template the window loaded.
+    QString templateName() const { return templateName_; }
     db::Connection &connection() { return conn_; }
     db::RecordSet &fieldRecords() { return fields_; }
     const templates::TemplateRecord &templateRecord() const { return template_; }
@@ -221,6 +220,7 @@ private:
 
     core::Session &session_;
     bool loaded_ = false;
+    QString templateName_;
     db::Connection conn_;
     db::RecordSet fields_;
     templates::TemplateRecord template_;

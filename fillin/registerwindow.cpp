@@ -21,15 +21,15 @@ void RegisterWindows::remove(RegisterWindow *w) { std::erase(windows_, w); }
 
 RegisterWindow *RegisterWindows::first() const { return windows_.empty() ? nullptr : windows_.front(); }
 
-FirstShowPlan planFirstShow(const QString &registerCaption, bool linkedBill)
+FirstShowPlan planFirstShow(const RegisterWindow *reg, bool linkedBill)
 {
     FirstShowPlan p;
     p.fillFromNewData = linkedBill;
-    if (registerCaption.isNull()) {
+    if (!reg) {
         p.runFormActivate = true;
         return p;
     }
-    const bool management = registerCaption.left(4) == kManagementMode;
+    const bool management = reg->work().mode == kManagementMode;
     p.sqlForm = !linkedBill && management;
     p.statusStamp = p.sqlForm;
     p.batchPrt = !linkedBill;
@@ -37,6 +37,17 @@ FirstShowPlan planFirstShow(const QString &registerCaption, bool linkedBill)
     p.disableQuery = true;
     p.showRegisterRow = true;
     return p;
+}
+
+int steppedRow(RowStep step, int current, int count)
+{
+    switch (step) {
+    case RowStep::First: return 0;
+    case RowStep::Previous: return std::max(0, current - 1);
+    case RowStep::Next: return std::min(count - 1, current + 1);
+    case RowStep::Last: return count - 1;
+    }
+    return current;
 }
 
 } // namespace tw::fillin

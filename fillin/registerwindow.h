@@ -1,8 +1,9 @@
 #pragma once
+#include "core/register_rows.h"
+#include "core/window_registry.h"
+
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
 #include <vector>
 
 // The register window as the fill-in window sees it, and the decision of
@@ -18,30 +19,16 @@ namespace tw::fillin {
 inline const QString kRegisterWindowName = QStringLiteral("Frm票据打印_票据查询");
 inline const QString kManagementMode = QStringLiteral("票据管理");
 
-class RegisterWindow {
+// Its rows are the register's rows (core::RegisterRowSource: the grid's
+// rows by index, the current row); the window adds its mode and template,
+// the grid's whole-row highlight and binding again.
+class RegisterWindow : public core::RegisterRowSource {
 public:
-    virtual ~RegisterWindow() = default;
-    // "票据查询 - <template>", "票据管理 - <template>", …
-    virtual QString caption() const = 0;
-
-    // Its record set: the current row's value of a column (by name), the
-    // current row's position (1 for the first row) and the row count.
-    virtual QVariant currentValue(const QString &column) const = 0;
-    virtual int bookmark() const = 0;
-    virtual void setBookmark(int position) = 0;
-    virtual int recordCount() const = 0;
-    virtual void moveFirst() = 0;
-    virtual void movePrevious() = 0;
-    virtual void moveNext() = 0;
-    virtual void moveLast() = 0;
-
-    // Its grid: the header texts (the record-set column shown in each
-    // grid column), whole-row highlight on or off, and selecting a row.
-    virtual QStringList gridHeaders() const = 0;
+    // {"票据查询", template}, {"票据管理", template}, …
+    virtual core::WorkMode work() const = 0;
+    // Whole-row highlight on or off.
     virtual void setRowHighlight(bool wholeRow) = 0;
-    virtual void selectGridRow(int row) = 0;
-
-    // Rebinds to the mode and template of the frame's mode text.
+    // Binds again to the window's own mode and template.
     virtual void AddTable() = 0;
 };
 
@@ -75,9 +62,13 @@ struct FirstShowPlan {
     bool fillFromNewData = false; // preset values of a generated linked bill, then the formulas
 };
 
-// registerCaption: the caption of the first loaded register window, or a
-// null string when none is loaded; linkedBill: the window is a generated
-// linked bill (CreatNew).
-FirstShowPlan planFirstShow(const QString &registerCaption, bool linkedBill);
+// reg: the first loaded register window, or null when none is loaded;
+// linkedBill: the window is a generated linked bill (CreatNew).
+FirstShowPlan planFirstShow(const RegisterWindow *reg, bool linkedBill);
+
+// 最前, 上一, 下一, 最后: the row a step leads to from the current row of
+// `count` rows (-1 for none), held within the rows.
+enum class RowStep { First, Previous, Next, Last };
+int steppedRow(RowStep step, int current, int count);
 
 } // namespace tw::fillin

@@ -19,6 +19,12 @@ public:
     QVariant value(int row, const QString &column) const override;
     bool hasColumn(const QString &column) const override { return index_.contains(column); }
     QString registerTable() const override { return table_; }
+    int currentRow() const override { return rows_.size() > 0 ? current_ : -1; }
+    void setCurrentRow(int row) override
+    {
+        if (row >= 0 && row < rows_.size())
+            current_ = row;
+    }
 
     void setSelectionBlocks(std::vector<int> blocks) { blocks_ = std::move(blocks); }
 
@@ -26,6 +32,7 @@ private:
     QString table_;
     QStringList columns_;
     std::vector<int> blocks_;
+    int current_ = 0;
     db::ResultSet rows_;
     QHash<QString, int> index_;
 };

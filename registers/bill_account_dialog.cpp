@@ -165,8 +165,8 @@ void FrmBillAccountDialog::SaveBillAccount()
 
 // ---- number registration ----------------------------------------------------------
 
-FrmNumberDialog::FrmNumberDialog(db::Connection connection, const QString &modeText, QWidget *parent)
-    : QDialog(parent), conn_(std::move(connection)), template_(modeText.mid(7))
+FrmNumberDialog::FrmNumberDialog(db::Connection connection, const QString &templateName, QWidget *parent)
+    : QDialog(parent), conn_(std::move(connection)), template_(templateName)
 {
     setObjectName(kNumberDialogName);
     core::SetFormIcon(this);

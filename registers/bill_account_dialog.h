@@ -49,8 +49,8 @@ private:
 class FrmNumberDialog : public QDialog {
     Q_OBJECT
 public:
-    // The template is the mode text from its eighth character on.
-    FrmNumberDialog(db::Connection connection, const QString &modeText, QWidget *parent = nullptr);
+    // Registers bill numbers of a template.
+    FrmNumberDialog(db::Connection connection, const QString &templateName, QWidget *parent = nullptr);
 
     int DialogResult = 0;
     QString templateName() const { return template_; }

@@ -262,7 +262,7 @@ void RegisterCommands::filter()
         names << rs.columnName(c);
         types << typeName(rs.columnType(c));
     }
-    session_.setLoadCaption(form_.modeText());
+    session_.setLoadMode(form_.work());
     const core::OpenResult r = session_.open({.name = w::kFilterDialogName,
                                               .caption = form_.modeText(),
                                               .owner = &form_,
@@ -276,7 +276,7 @@ void RegisterCommands::filter()
 
 void RegisterCommands::columnProperties()
 {
-    session_.setLoadCaption(form_.modeText());
+    session_.setLoadMode(form_.work());
     const core::OpenResult r = session_.open(
         {.name = w::kColumnPropsName, .caption = form_.modeText(), .owner = &form_, .modal = true, .members = {}});
     if (!r.accepted || !form_.askPendingChanges())
@@ -291,7 +291,7 @@ void RegisterCommands::summary()
     form_.MySum.clear();
     const bool linked = form_.mode() == RegisterMode::Linked || form_.mode() == RegisterMode::MultiSummary;
     const QString resultMode = linked ? QStringLiteral("多票汇总") : QStringLiteral("单票汇总");
-    session_.setLoadCaption(form_.modeText());
+    session_.setLoadMode(form_.work());
     const core::OpenResult r = session_.open(
         {.name = w::kSummaryDialogName, .caption = resultMode, .owner = &form_, .modal = true, .members = {}});
     if (!r.accepted)
@@ -299,26 +299,27 @@ void RegisterCommands::summary()
     form_.MySum = r.member(w::kMySum);
     const QString sumParams = r.member(w::kMySumParams); // the values of the source's filter
     form_.MyGroup = r.member(w::kMyGroup);
-    const QString text =
-        form_.templateName().isEmpty() ? resultMode : resultMode + QStringLiteral(" - ") + form_.templateName();
-    session_.setLoadCaption(text);
+    const core::WorkMode result{resultMode, form_.templateName()};
+    session_.setLoadMode(result);
     session_.open({.name = w::kRegisterName,
-                   .caption = text,
+                   .caption = {},
                    .owner = session_.mainWindow(),
                    .modal = false,
                    .members = {{w::kMySum, form_.MySum},
                                {w::kMySumParams, sumParams},
-                               {w::kMyGroup, form_.MyGroup}}});
+                               {w::kMyGroup, form_.MyGroup}},
+                   .work = result});
 }
 
 void RegisterCommands::numberRegistration()
 {
-    session_.setLoadCaption(form_.modeText());
+    session_.setLoadMode(form_.work());
     const core::OpenResult r = session_.open({.name = w::kNumberRegistrationName,
-                                              .caption = QStringLiteral("票据登记 - ") + form_.templateName(),
+                                              .caption = {},
                                               .owner = &form_,
                                               .modal = true,
-                                              .members = {}});
+                                              .members = {},
+                                              .work = {QStringLiteral("票据登记"), form_.templateName()}});
     if (!r.accepted || !form_.askPendingChanges())
         return;
     form_.AddTable();

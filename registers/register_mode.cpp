@@ -4,10 +4,6 @@
 
 namespace tw::registers {
 
-namespace {
-const QString kSeparator = QStringLiteral(" - ");
-}
-
 QString modeName(RegisterMode mode)
 {
     switch (mode) {
@@ -22,17 +18,15 @@ QString modeName(RegisterMode mode)
     return {};
 }
 
-ModeText parseModeText(const QString &text)
+ModeText modeTextOf(const core::WorkMode &work)
 {
     ModeText out;
-    out.modeName = text.left(4);
+    out.modeName = work.mode;
+    out.templateName = work.subject;
     for (RegisterMode m : {RegisterMode::Query, RegisterMode::Batch, RegisterMode::Management,
                            RegisterMode::SingleSummary, RegisterMode::MultiSummary, RegisterMode::Linked})
-        if (modeName(m) == out.modeName)
+        if (modeName(m) == work.mode)
             out.mode = m;
-    const qsizetype at = text.indexOf(kSeparator);
-    if (at >= 0)
-        out.templateName = text.mid(at + kSeparator.size());
     return out;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
+#include "core/window_registry.h"
+
 #include <QString>
 
-// The register window's mode and template, taken once from the mode text
-// it was opened with ("票据查询 - 发票", "多票联查", …), and the tables a
-// mode reads.
+// The register window's mode and template, taken once from the work mode
+// it was opened with ({"票据查询", "发票"}, {"多票联查"}, …), and the tables
+// a mode reads.
 namespace tw::registers {
 
 enum class RegisterMode {
@@ -18,11 +20,11 @@ enum class RegisterMode {
 
 struct ModeText {
     RegisterMode mode = RegisterMode::Other;
-    QString modeName;     // the first four characters
-    QString templateName; // the text after the first " - ", empty without one
+    QString modeName;     // the work mode's name
+    QString templateName; // its template, empty for none
 };
 
-ModeText parseModeText(const QString &text);
+ModeText modeTextOf(const core::WorkMode &work);
 QString modeName(RegisterMode mode);
 
 // 票据查询, 批量套打 and 票据管理: the modes that show a template's table.

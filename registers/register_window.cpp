@@ -74,17 +74,17 @@ RegisterForm::~RegisterForm()
     model_->setRecordSet(nullptr);
 }
 
-void RegisterForm::takeModeText(const QString &text)
+void RegisterForm::takeMode(const core::WorkMode &work)
 {
-    caption_ = text;
-    mode_ = parseModeText(text);
-    setWindowTitle(text);
+    work_ = work;
+    mode_ = modeTextOf(work);
+    setWindowTitle(work.caption());
 }
 
 void RegisterForm::load()
 {
     core::SetFormIcon(this);
-    takeModeText(session_.loadCaption());
+    takeMode(session_.loadMode());
     commands_ = new RegisterCommands(session_, *this);
     commands_->BuildRegisterCommandBars();
     fillin::registerWindows(session_).add(this);
@@ -330,9 +330,14 @@ void RegisterForm::OpenRowForEdit(int viewRow, int column)
             return;
         }
         view_->setCurrentIndex(proxy_->index(viewRow, std::max(0, column)));
-        const QString caption = QStringLiteral("票据打印 - ") + mode_.templateName;
-        session_.setLoadCaption(caption);
-        session_.open({.name = fillin::kFillInWindowName, .caption = caption, .owner = this, .modal = false, .members = {}});
+        const core::WorkMode bill{fillin::kBillMode, mode_.templateName};
+        session_.setLoadMode(bill);
+        session_.open({.name = fillin::kFillInWindowName,
+                       .caption = {},
+                       .owner = this,
+                       .modal = false,
+                       .members = {},
+                       .work = bill});
         return;
     }
     case RegisterMode::Batch: {
@@ -460,14 +465,14 @@ bool RegisterForm::tryClose()
     return true;
 }
 
-bool RegisterForm::showFor(const QString &caption, bool requery)
+bool RegisterForm::showFor(const core::WorkMode &work, bool requery)
 {
-    if (caption == caption_ && !requery)
+    if (work == work_ && !requery)
         return true;
     if (!askPendingChanges())
         return false;
-    if (caption != caption_)
-        takeModeText(caption);
+    if (work != work_)
+        takeMode(work);
     AddTable();
     return true;
 }
@@ -490,37 +495,24 @@ void RegisterForm::resizeEvent(QResizeEvent *event)
         error_->setGeometry(view_->viewport()->rect().adjusted(8, 8, -8, -8));
 }
 
-// ---- the fill-in window's view of the register --------------------------------------
+// ---- the register's rows ----------------------------------------------------------------
 
-int RegisterForm::currentRecord() const
+int RegisterForm::currentRow() const
 {
     const QModelIndex i = view_->currentIndex();
-    return i.isValid() ? proxy_->recordAt(i.row()) : (proxy_->rowCount() ? proxy_->recordAt(0) : -1);
+    return i.isValid() ? i.row() : (proxy_->rowCount() ? 0 : -1);
 }
 
-QVariant RegisterForm::currentValue(const QString &column) const
+void RegisterForm::setCurrentRow(int row)
 {
-    const int record = currentRecord();
-    if (record < 0 || !rs_.isOpen())
-        return {};
-    const int col = rs_.columnIndex(column);
-    return col < 0 ? QVariant() : rs_.value(record, col);
+    if (row < 0 || row >= proxy_->rowCount())
+        return;
+    const QModelIndex current = view_->currentIndex();
+    view_->setCurrentIndex(proxy_->index(row, current.isValid() ? current.column() : 0));
+    view_->selectRow(row);
 }
 
-int RegisterForm::bookmark() const
-{
-    const int record = currentRecord();
-    return record < 0 ? 0 : proxy_->viewRowOf(record) + 1;
-}
-
-void RegisterForm::setBookmark(int position) { selectGridRow(position); }
-
-void RegisterForm::moveFirst() { selectGridRow(1); }
-void RegisterForm::movePrevious() { selectGridRow(std::max(1, bookmark() - 1)); }
-void RegisterForm::moveNext() { selectGridRow(std::min(recordCount(), bookmark() + 1)); }
-void RegisterForm::moveLast() { selectGridRow(recordCount()); }
-
-QStringList RegisterForm::gridHeaders() const
+QStringList RegisterForm::columnNames() const
 {
     QStringList out;
     for (int c : displayColumns())
@@ -531,15 +523,6 @@ QStringList RegisterForm::gridHeaders() const
 void RegisterForm::setRowHighlight(bool wholeRow)
 {
     view_->setSelectionBehavior(wholeRow ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-}
-
-void RegisterForm::selectGridRow(int row)
-{
-    if (row < 1 || row > proxy_->rowCount())
-        return;
-    const QModelIndex current = view_->currentIndex();
-    view_->setCurrentIndex(proxy_->index(row - 1, current.isValid() ? current.column() : 0));
-    view_->selectRow(row - 1);
 }
 
 std::vector<int> RegisterForm::selectionBlockRows() const
@@ -583,7 +566,7 @@ void registerRegisterWindows(core::Session &session)
             auto it = r.members.find(name);
             return it == r.members.end() ? std::nullopt : std::optional<QString>(it->second);
         };
-        const bool summary = isSummaryMode(parseModeText(r.caption).mode);
+        const bool summary = isSummaryMode(modeTextOf(r.work).mode);
         RegisterForm *w = summary ? nullptr : sharedRegister(session);
         const bool fresh = !w;
         if (fresh) {
@@ -606,10 +589,10 @@ void registerRegisterWindows(core::Session &session)
         // A new query or filter is bound again even under the same caption
         // (a second linked query, the overview's double-click).
         const bool requery = member(core::windows::kMySum) || member(core::windows::kFilterStr);
-        session.setLoadCaption(r.caption);
+        session.setLoadMode(r.work);
         if (fresh)
             w->load();
-        else if (!w->showFor(r.caption, requery))
+        else if (!w->showFor(r.work, requery))
             return core::OpenResult{true, false, {}};
         core::showWorkWindow(session, w);
         return core::OpenResult{true, true, {}};

@@ -35,10 +35,10 @@ inline const QString kPictureFilter =
     QStringLiteral("图像文件(*.bmp;*.ico;*.jpg;*.png;*.gif)|*.bmp;*.ico;*.jpg;*.png;*.gif");
 inline constexpr int kGridTopTwips = 1035; // below the menu bar and toolbar
 
-class RegisterForm : public QWidget, public fillin::RegisterWindow, public core::RegisterRowSource {
+class RegisterForm : public QWidget, public fillin::RegisterWindow {
     Q_OBJECT
 public:
-    // The window takes its mode and template from the session's mode text
+    // The window takes its mode and template from the session's load mode
     // when it loads.
     explicit RegisterForm(core::Session &session, QWidget *parent = nullptr);
     ~RegisterForm() override;
@@ -54,10 +54,10 @@ public:
     QString FormulaStr;
     std::vector<QColor> StatusColor;
 
-    // Form load: mode and template from the mode text, then AddTable.
+    // Form load: mode and template from the session's load mode, then AddTable.
     void load();
     // Binds the grid to the query of the window's mode (its own mode and
-    // template, whatever the frame's mode text says now).
+    // template, whatever the session's load mode says now).
     void AddTable() override;
     // A new filter (FilterStr and its values) or new sort keys applied to
     // the rows held, without loading them again.
@@ -69,10 +69,10 @@ public:
     // The right check of the register (true: denied, warned).
     bool rightDenied(const QString &right);
 
-    // Shown again by an opener with a caption: with another caption the
-    // window asks about pending edits, then takes the new mode and
-    // template and binds again. False when the user cancelled.
-    bool showFor(const QString &caption, bool requery = false);
+    // Shown again by an opener: with another mode or template the window
+    // asks about pending edits, then takes the new mode and template and
+    // binds again. False when the user cancelled.
+    bool showFor(const core::WorkMode &work, bool requery = false);
     // The close question; true when the window may close.
     bool tryClose();
 
@@ -88,7 +88,9 @@ public:
     bool loadPicture(int record, int column, const QString &path);
 
     RegisterMode mode() const { return mode_.mode; }
-    QString modeText() const { return caption_; }
+    // The mode and template as the caption shows them (the key of the
+    // grid dialogs' stored settings).
+    QString modeText() const { return work_.caption(); }
     QString templateName() const { return mode_.templateName; }
     const RegisterQuery &query() const { return query_; }
     const LayoutPlan &layout() const { return plan_; }
@@ -117,27 +119,19 @@ public:
     // The grid's columns in display order (record-set indexes).
     std::vector<int> displayColumns() const;
 
-    // fillin::RegisterWindow
-    QString caption() const override { return caption_; }
-    QVariant currentValue(const QString &column) const override;
-    int bookmark() const override;
-    void setBookmark(int position) override;
-    int recordCount() const override { return proxy_->rowCount(); }
-    void moveFirst() override;
-    void movePrevious() override;
-    void moveNext() override;
-    void moveLast() override;
-    QStringList gridHeaders() const override;
-    void setRowHighlight(bool wholeRow) override;
-    void selectGridRow(int row) override;
-
-    // core::RegisterRowSource: the grid's rows by view index.
+    // The register's rows: the grid's rows by view index; the current row
+    // is the grid's current row, and making one current selects it.
     int rowCount() const override { return proxy_->rowCount(); }
     std::vector<int> selectionBlockRows() const override;
-    QStringList columnNames() const override { return gridHeaders(); }
+    QStringList columnNames() const override;
     QVariant value(int row, const QString &column) const override;
     QString registerTable() const override { return query_.table; }
     bool hasColumn(const QString &column) const override;
+    int currentRow() const override;
+    void setCurrentRow(int row) override;
+    // fillin::RegisterWindow
+    core::WorkMode work() const override { return work_; }
+    void setRowHighlight(bool wholeRow) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -152,14 +146,13 @@ private:
 protected:
 
 private:
-    void takeModeText(const QString &text);
+    void takeMode(const core::WorkMode &work);
     void applySortAndFilter();
     void ApplyRegisterColumns();
     void showBindError(const QString &message);
-    int currentRecord() const;
 
     core::Session &session_;
-    QString caption_;
+    core::WorkMode work_;
     ModeText mode_;
     db::Connection conn_;
     db::RecordSet rs_;

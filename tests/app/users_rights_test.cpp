@@ -300,8 +300,6 @@ TEST(UserEditorModes, FromLabelAndCaption)
     EXPECT_EQ(editorModeOf(kUserNameLabel, QStringLiteral("新增用户")), UserEditorMode::Add);
     EXPECT_EQ(editorModeOf(kUserNameLabel, QStringLiteral("修改用户 - 张三")), UserEditorMode::Rename);
     EXPECT_EQ(editorModeOf(kOldPasswordLabel, QStringLiteral("修改密码 - 张三")), UserEditorMode::ChangePassword);
-    EXPECT_EQ(userOfCaption(QStringLiteral("修改用户 - 张三")), QStringLiteral("张三"));
-    EXPECT_EQ(userOfCaption(QStringLiteral("修改密码 - a - b")), QStringLiteral("a - b"));
     EXPECT_EQ(deleteUserQuestion(QStringLiteral("张三")), QStringLiteral("确定删除用户\"张三\"吗？"));
     EXPECT_EQ(userExistsMessage(QStringLiteral("张三")), QStringLiteral("用户\"张三\"已存在！"));
 }
@@ -519,13 +517,13 @@ TEST_F(UsersFixture, RegisteredWindowsFromTheMainFrame)
     EXPECT_EQ(r.script.texts(), (QStringList{"旧密码错误！", "修改密码成功！"}));
     EXPECT_TRUE(VerifyPassword(storedPassword(kZhang), QStringLiteral("n")).matches);
 
-    // the rights dialog by caption
+    // the rights dialog by its work (mode and user)
     setModalRunner([&](QDialog &d) {
         auto &rd = dynamic_cast<RightsDialog &>(d);
         EXPECT_EQ(rd.user(), kZhang);
         rd.BtnOK->click();
     });
-    res = reg.open({kRightsWindowName, QStringLiteral("权限设置 - 张三"), &frame, true, {}});
+    res = reg.open({kRightsWindowName, {}, &frame, true, {}, {kRightsMode, kZhang}});
     EXPECT_TRUE(res.accepted);
 
     // an account set that cannot be opened is reported, not thrown

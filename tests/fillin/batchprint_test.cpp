@@ -46,7 +46,6 @@ namespace {
 
 const QString kTemplate = QStringLiteral("批量");
 const QString kTable = QStringLiteral("批量套打_批量");
-const QString kCaption = QStringLiteral("连续套打 - 批量");
 constexpr double kNoTop = 12; // 编号's print top, mm
 
 class BatchPrint : public test::fillin::FillInFixture {
@@ -123,7 +122,7 @@ protected:
     {
         window.reset();
         rows = std::make_unique<printing::TableRowSource>(*conn, kTable, columns, std::move(blocks));
-        window = std::make_unique<FrmBatchPrint>(session, *rows, kCaption);
+        window = std::make_unique<FrmBatchPrint>(session, *rows, kTemplate);
         window->load();
         window->Form_Activate();
         window->EnsureTemplatePaper();

@@ -9,12 +9,12 @@
 
 namespace tw::test::fillin {
 
-// A register window over the rows of a table: a row position, the grid's
+// A register window over the rows of a table: a current row, the grid's
 // headers, and what the fill-in window asked of it.
 struct FakeRegister : tw::fillin::RegisterWindow {
     tw::fillin::RegisterWindows &list_;
-    FakeRegister(tw::core::Session &session, QString caption, db::Connection *conn = nullptr, QString table = {})
-        : list_(tw::fillin::registerWindows(session)), text(std::move(caption)), conn_(conn), table_(std::move(table))
+    FakeRegister(tw::core::Session &session, tw::core::WorkMode work, db::Connection *conn = nullptr, QString table = {})
+        : list_(tw::fillin::registerWindows(session)), mode(std::move(work)), conn_(conn), table_(std::move(table))
     {
         reload();
         list_.add(this);
@@ -37,21 +37,22 @@ struct FakeRegister : tw::fillin::RegisterWindow {
             headers = rows.front().keys();
     }
 
-    QString caption() const override { return text; }
-    QVariant currentValue(const QString &column) const override
+    tw::core::WorkMode work() const override { return mode; }
+    int rowCount() const override { return int(rows.size()); }
+    std::vector<int> selectionBlockRows() const override { return {}; }
+    QStringList columnNames() const override { return headers; }
+    QVariant value(int row, const QString &column) const override
     {
-        return pos >= 1 && pos <= int(rows.size()) ? rows[size_t(pos - 1)].value(column) : QVariant();
+        return row >= 0 && row < int(rows.size()) ? rows[size_t(row)].value(column) : QVariant();
     }
-    int bookmark() const override { return pos; }
-    void setBookmark(int position) override { pos = position; }
-    int recordCount() const override { return int(rows.size()); }
-    void moveFirst() override { pos = 1; }
-    void movePrevious() override { --pos; }
-    void moveNext() override { ++pos; }
-    void moveLast() override { pos = int(rows.size()); }
-    QStringList gridHeaders() const override { return headers; }
+    QString registerTable() const override { return table_; }
+    int currentRow() const override { return pos - 1; }
+    void setCurrentRow(int row) override
+    {
+        pos = row + 1;
+        selected = pos;
+    }
     void setRowHighlight(bool wholeRow) override { highlight = wholeRow; }
-    void selectGridRow(int row) override { selected = row; }
     void AddTable() override
     {
         ++addTables;
@@ -59,10 +60,10 @@ struct FakeRegister : tw::fillin::RegisterWindow {
         pos = 1; // a requery starts at the first row
     }
 
-    QString text;
+    tw::core::WorkMode mode;
     std::vector<QVariantMap> rows;
     QStringList headers;
-    int pos = 1;
+    int pos = 1; // the current row's position, 1 for the first
     bool highlight = false;
     int selected = 0;
     int addTables = 0;

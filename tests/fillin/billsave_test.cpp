@@ -172,7 +172,7 @@ TEST_F(BillSave, PlainWindowAppendsWithSaveEvents)
 TEST_F(BillSave, RegisterModeAsksAndKeepsTheRegisterWindowOnItsRow)
 {
     seedRows();
-    FakeRegister reg(session, QStringLiteral("票据查询 - 存票"), conn.get(), kTable);
+    FakeRegister reg(session, {QStringLiteral("票据查询"), QStringLiteral("存票")}, conn.get(), kTable);
     reg.pos = 2;
     w->BatchPrt = true;
     session.setLoadCaption(QString());
@@ -207,13 +207,13 @@ TEST_F(BillSave, RegisterModeAsksAndKeepsTheRegisterWindowOnItsRow)
         EXPECT_EQ(reg.pos, 2) << "the register window keeps its row";
     }
     EXPECT_EQ(session.loadCaption(), QStringLiteral("票据查询 - 存票"));
-    EXPECT_EQ(reg.recordCount(), 3) << "the register window shows the new row";
+    EXPECT_EQ(reg.rowCount(), 3) << "the register window shows the new row";
 }
 
 TEST_F(BillSave, BillManagementOverwritesWithoutAsking)
 {
     seedRows();
-    FakeRegister reg(session, QStringLiteral("票据管理 - 存票"), conn.get(), kTable);
+    FakeRegister reg(session, {QStringLiteral("票据管理"), QStringLiteral("存票")}, conn.get(), kTable);
     reg.pos = 1;
     w->BatchPrt = true;
     w->SqlForm = true;
@@ -231,24 +231,26 @@ TEST_F(BillSave, OverwriteOnlyHitsARowOfThisTemplatesRegister)
     w->SqlForm = true;
     const QStringList before = rows();
     struct Case {
-        const char *caption; // null: no register window
-        int deleteId;        // a row deleted meanwhile, 0 none
+        const char *mode; // null: no register window
+        const char *templ;
+        int deleteId;     // a row deleted meanwhile, 0 none
     };
     const Case cases[] = {
-        {nullptr, 0},
-        {"票据管理 - 别的票", 0},
-        {"批量套打 - 存票", 0},
-        {"票据管理 - 存票", 1},
+        {nullptr, nullptr, 0},
+        {"票据管理", "别的票", 0},
+        {"批量套打", "存票", 0},
+        {"票据管理", "存票", 1},
     };
     for (const Case &c : cases) {
         std::unique_ptr<FakeRegister> reg;
-        if (c.caption)
-            reg = std::make_unique<FakeRegister>(session, QString::fromUtf8(c.caption), conn.get(), kTable);
+        if (c.mode)
+            reg = std::make_unique<FakeRegister>(
+                session, core::WorkMode{QString::fromUtf8(c.mode), QString::fromUtf8(c.templ)}, conn.get(), kTable);
         if (c.deleteId)
             conn->exec(QStringLiteral("DELETE FROM [票据查询_存票] WHERE ID=?"), {c.deleteId});
         const QStringList now = rows();
         responder.script.clear();
-        EXPECT_FALSE(w->Save()) << (c.caption ? c.caption : "none");
+        EXPECT_FALSE(w->Save()) << (c.mode ? c.mode : "none") << (c.templ ? c.templ : "");
         EXPECT_EQ(responder.script.lastText(), noRowToOverwriteMessage(kTable));
         EXPECT_EQ(rows(), now);
     }

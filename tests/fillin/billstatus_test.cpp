@@ -26,6 +26,23 @@ TEST(BillStatusRules, NavigationByPosition)
         EXPECT_EQ(navigationState(c.count, c.position), c.nav) << c.count << " rows at " << c.position;
 }
 
+TEST(BillStatusRules, StepsStayWithinTheRows)
+{
+    struct Case {
+        RowStep step;
+        int current, count, row;
+    };
+    const Case cases[] = {
+        {RowStep::First, 2, 5, 0}, {RowStep::Previous, 2, 5, 1}, {RowStep::Next, 2, 5, 3}, {RowStep::Last, 2, 5, 4},
+        {RowStep::Previous, 0, 5, 0}, {RowStep::Next, 4, 5, 4}, {RowStep::Next, 0, 1, 0},
+        // no rows: every step leads outside them, and making it current does nothing
+        {RowStep::First, -1, 0, 0}, {RowStep::Previous, -1, 0, 0}, {RowStep::Next, -1, 0, -1}, {RowStep::Last, -1, 0, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(steppedRow(c.step, c.current, c.count), c.row)
+            << int(c.step) << " from " << c.current << " of " << c.count;
+}
+
 TEST(BillStatusRules, StateWordFromTheFirstMark)
 {
     const QVariant null, empty = QString(), tick = QStringLiteral("√");
@@ -83,7 +100,7 @@ protected:
         return tool;
     }
 
-    FakeRegister reg{session, QStringLiteral("票据管理 - 状态票")};
+    FakeRegister reg{session, {QStringLiteral("票据管理"), QStringLiteral("状态票")}};
     FillInWindow *w = nullptr;
 };
 

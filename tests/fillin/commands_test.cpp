@@ -9,6 +9,7 @@
 #include "fillin/linkplans.h"
 #include "fillin/registerwindow.h"
 #include "platform/settings.h"
+#include "stubregister.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -71,23 +72,21 @@ struct FakePrinter : BillPrinter {
     PreviewShow show;
 };
 
-struct MovingRegister : RegisterWindow {
-    explicit MovingRegister(core::Session &session) : list(registerWindows(session)) { list.add(this); }
-    ~MovingRegister() override { list.remove(this); }
-    RegisterWindows &list;
-    QString caption() const override { return QStringLiteral("票据查询 - 命令单"); }
-    QVariant currentValue(const QString &) const override { return {}; }
-    int bookmark() const override { return 1; }
-    void setBookmark(int) override {}
-    int recordCount() const override { return 3; }
-    void moveFirst() override { moves << QStringLiteral("first"); }
-    void movePrevious() override { moves << QStringLiteral("previous"); }
-    void moveNext() override { moves << QStringLiteral("next"); }
-    void moveLast() override { moves << QStringLiteral("last"); }
-    QStringList gridHeaders() const override { return {}; }
-    void setRowHighlight(bool) override {}
-    void selectGridRow(int) override {}
-    void AddTable() override {}
+// Five rows with the third current: each step leads to a row of its own,
+// named by the step that leads there.
+struct MovingRegister : test::fillin::StubRegister {
+    explicit MovingRegister(core::Session &session)
+        : StubRegister(session, {QStringLiteral("票据查询"), QStringLiteral("命令单")}, 5)
+    {
+    }
+    int currentRow() const override { return 2; }
+    void setCurrentRow(int row) override
+    {
+        if (row == currentRow())
+            return; // the shown row selected again: no move
+        const char *names[] = {"first", "previous", "current", "next", "last"};
+        moves << QString::fromUtf8(row >= 0 && row < 5 ? names[row] : "outside");
+    }
     QStringList moves;
 };
 
@@ -110,7 +109,7 @@ protected:
                    {event("BeforePrint", "<bp>") + event("AfterPrint", "<ap>") + event("BeforeCreateNew", "<bn>") +
                     event("AfterCreateNew", "<an>")});
         conn->exec(QStringLiteral("UPDATE 账套设置 SET 打印后自动保存票据=-1"));
-        session.setLoadCaption(kBillModePrefix + QStringLiteral("命令单"));
+        session.setLoadMode({kBillMode, QStringLiteral("命令单")});
         w = new LogWindow(session);
         w->setWindowTitle(session.loadCaption());
         ASSERT_TRUE(w->load());

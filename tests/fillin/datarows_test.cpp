@@ -47,7 +47,7 @@ protected:
                       linkedField(field(FieldType::Image, QStringLiteral("图样")), "往来", "名称", "甲"),
                       field(FieldType::TextBox, QStringLiteral("编号"), {{1, "10"}}),
                       field(FieldType::TextBox, QStringLiteral("备注"))});
-        session.setLoadCaption(kBillModePrefix + QStringLiteral("入库单"));
+        session.setLoadMode({kBillMode, QStringLiteral("入库单")});
         w = new CountingWindow(session);
         w->setWindowTitle(session.loadCaption());
         ASSERT_TRUE(w->load());

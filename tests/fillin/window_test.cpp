@@ -4,6 +4,7 @@
 #include "fillin/fillinwindow.h"
 #include "fillin/registerwindow.h"
 #include "fillinfixture.h"
+#include "stubregister.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,26 +24,8 @@ using templates::FieldType;
 
 namespace {
 
-// A register window that is only its caption.
-struct FakeRegister : RegisterWindow {
-    FakeRegister(core::Session &session, QString c) : list(registerWindows(session)), text(std::move(c)) { list.add(this); }
-    ~FakeRegister() override { list.remove(this); }
-    QString caption() const override { return text; }
-    QVariant currentValue(const QString &) const override { return {}; }
-    int bookmark() const override { return 1; }
-    void setBookmark(int) override {}
-    int recordCount() const override { return 1; }
-    void moveFirst() override {}
-    void movePrevious() override {}
-    void moveNext() override {}
-    void moveLast() override {}
-    QStringList gridHeaders() const override { return {}; }
-    void setRowHighlight(bool) override {}
-    void selectGridRow(int) override {}
-    void AddTable() override {}
-    RegisterWindows &list;
-    QString text;
-};
+// A register window that is only its mode and template.
+using FakeRegister = test::fillin::StubRegister;
 
 } // namespace
 
@@ -72,7 +55,7 @@ TEST_F(Window, SuppliedTemplateOpensThroughTheRegistryWithItsControls)
     registerFillInWindows(session);
     core::OpenRequest request;
     request.name = kFillInWindowName;
-    request.caption = kBillModePrefix + QStringLiteral("现金支票");
+    request.work = {kBillMode, QStringLiteral("现金支票")};
     const core::OpenResult result = session.open(request);
     EXPECT_TRUE(result.available);
     EXPECT_TRUE(result.accepted);
@@ -111,24 +94,26 @@ TEST_F(Window, ModeFromTheFirstOpenRegisterWindow)
 {
     makeCountingTemplate(QStringLiteral("模式"));
     struct Case {
-        const char *registerCaption; // null: none open
+        const char *registerMode; // null: none open
+        const char *registerTemplate;
         bool linked;
         bool batchPrt, sqlForm, stamp, navigationOff, queryOff;
         const char *activations;
     };
     const Case cases[] = {
-        {nullptr, false, false, false, false, true, false, "A"},
-        {"票据查询 - 模式", false, true, false, false, true, true, ""},
-        {"票据管理 - 模式", false, true, true, true, true, true, ""},
-        {"批量套打 - 别的模板", false, true, false, false, true, true, ""},
-        {"票据管理 - 模式", true, false, false, false, true, true, ""},
-        {nullptr, true, false, false, false, true, false, "A"},
+        {nullptr, nullptr, false, false, false, false, true, false, "A"},
+        {"票据查询", "模式", false, true, false, false, true, true, ""},
+        {"票据管理", "模式", false, true, true, true, true, true, ""},
+        {"批量套打", "别的模板", false, true, false, false, true, true, ""},
+        {"票据管理", "模式", true, false, false, false, true, true, ""},
+        {nullptr, nullptr, true, false, false, false, true, false, "A"},
     };
     for (const Case &c : cases) {
         std::unique_ptr<FakeRegister> reg;
-        if (c.registerCaption)
-            reg = std::make_unique<FakeRegister>(session, QString::fromUtf8(c.registerCaption));
-        const std::string label = std::string(c.registerCaption ? c.registerCaption : "none") + (c.linked ? " linked" : "");
+        if (c.registerMode)
+            reg = std::make_unique<FakeRegister>(
+                session, core::WorkMode{QString::fromUtf8(c.registerMode), QString::fromUtf8(c.registerTemplate)});
+        const std::string label = std::string(c.registerMode ? c.registerMode : "none") + (c.linked ? " linked" : "");
         FillInWindow *w = FillInWindow::open(session, QStringLiteral("模式"), true, c.linked);
         ASSERT_TRUE(w) << label;
         EXPECT_EQ(w->BatchPrt, c.batchPrt) << label;
@@ -147,8 +132,8 @@ TEST_F(Window, ModeFromTheFirstOpenRegisterWindow)
         delete w;
     }
     // The first loaded register window decides.
-    FakeRegister first(session, QStringLiteral("票据查询 - 模式"));
-    FakeRegister second(session, QStringLiteral("票据管理 - 模式"));
+    FakeRegister first(session, {QStringLiteral("票据查询"), QStringLiteral("模式")});
+    FakeRegister second(session, {QStringLiteral("票据管理"), QStringLiteral("模式")});
     FillInWindow *w = FillInWindow::open(session, QStringLiteral("模式"));
     EXPECT_TRUE(w->BatchPrt);
     EXPECT_FALSE(w->SqlForm);

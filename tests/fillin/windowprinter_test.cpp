@@ -108,7 +108,7 @@ protected:
                    {event("BeforePrint", "<bp>") + event("AfterPrint", "<ap>"), kTemplate});
         conn->exec(QStringLiteral("UPDATE 账套设置 SET 打印后自动保存票据=-1"));
 
-        session.setLoadCaption(kBillModePrefix + kTemplate);
+        session.setLoadMode({kBillMode, kTemplate});
         w = new SavingWindow(session);
         w->setWindowTitle(session.loadCaption());
         ASSERT_TRUE(w->load());

@@ -115,7 +115,7 @@ TEST_F(BillDialogs, SummaryThroughTheRegistryWritesTheRegisterAndCarriesItsValue
                                         field(FieldType::TextBox, QStringLiteral("金额"), {{1, "11"}})});
     insertRow(QStringLiteral("票据查询_发票"), {{"客户", "甲"}, {"金额", 4.0}});
     insertRow(QStringLiteral("票据查询_发票"), {{"客户", "乙"}, {"金额", 6.0}});
-    session.setLoadCaption(QStringLiteral("票据查询 - 发票"));
+    session.setLoadMode({QStringLiteral("票据查询"), QStringLiteral("发票")});
     RegisterForm form(session);
     form.FilterStr = QStringLiteral(" WHERE \"金额\" > ?");
     form.FilterParams = {5};
@@ -138,7 +138,7 @@ TEST_F(BillDialogs, SummaryThroughTheRegistryWritesTheRegisterAndCarriesItsValue
     EXPECT_EQ(rs.value(0, 0).toDouble(), 6.0); // the filtered selection only
 
     // The result window binds the query with its values.
-    session.setLoadCaption(QStringLiteral("单票汇总 - 发票"));
+    session.setLoadMode({QStringLiteral("单票汇总"), QStringLiteral("发票")});
     RegisterForm result(session);
     result.MySum = form.MySum;
     result.MySumParams = form.MySumParams;
@@ -319,7 +319,7 @@ TEST_F(BillDialogs, NumberDialogRefusesThenRegisters)
 {
     makeDated(QStringLiteral("甲单"));
     core::bills::createAccount(*conn, QStringLiteral("甲单"), 10, QString());
-    FrmNumberDialog d(open(), QStringLiteral("票据管理 - 甲单"));
+    FrmNumberDialog d(open(), QStringLiteral("甲单"));
     EXPECT_EQ(d.templateName(), QStringLiteral("甲单"));
     struct Case {
         const char *start, *end;

@@ -5,25 +5,26 @@ namespace tw::test::registers {
 
 using namespace tw::registers;
 
-TEST(RegisterMode, ModeAndTemplateComeFromTheModeText)
+TEST(RegisterMode, ModeAndTemplateComeFromTheWorkMode)
 {
     struct Case {
-        const char *text;
-        RegisterMode mode;
+        const char *mode;
         const char *templ;
+        RegisterMode expected;
     } cases[] = {
-        {"票据查询 - 支票", RegisterMode::Query, "支票"},
-        {"批量套打 - A - B", RegisterMode::Batch, "A - B"},
-        {"票据管理 - 发票", RegisterMode::Management, "发票"},
-        {"单票汇总 - 发票", RegisterMode::SingleSummary, "发票"},
-        {"多票汇总", RegisterMode::MultiSummary, ""},
-        {"多票联查", RegisterMode::Linked, ""},
-        {"资料表 - 客户", RegisterMode::Other, "客户"},
+        {"票据查询", "支票", RegisterMode::Query},
+        {"批量套打", "A - B", RegisterMode::Batch},
+        {"票据管理", "发票", RegisterMode::Management},
+        {"单票汇总", "发票", RegisterMode::SingleSummary},
+        {"多票汇总", "", RegisterMode::MultiSummary},
+        {"多票联查", "", RegisterMode::Linked},
+        {"资料表", "客户", RegisterMode::Other},
+        {"票据查询 - 支票", "", RegisterMode::Other}, // a caption is no mode
     };
     for (const Case &c : cases) {
-        const ModeText m = parseModeText(QString::fromUtf8(c.text));
-        EXPECT_EQ(m.mode, c.mode) << c.text;
-        EXPECT_EQ(m.templateName, QString::fromUtf8(c.templ)) << c.text;
+        const ModeText m = modeTextOf({QString::fromUtf8(c.mode), QString::fromUtf8(c.templ)});
+        EXPECT_EQ(m.mode, c.expected) << c.mode;
+        EXPECT_EQ(m.templateName, QString::fromUtf8(c.templ)) << c.mode;
     }
 }
 

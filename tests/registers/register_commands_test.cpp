@@ -102,9 +102,9 @@ protected:
                             db::ColumnDef{m, db::ColumnType::Text, m == QStringLiteral("票据号码") ? 255 : 1});
     }
 
-    std::unique_ptr<RegisterForm> open(const QString &caption)
+    std::unique_ptr<RegisterForm> open(const core::WorkMode &work)
     {
-        session.setLoadCaption(caption);
+        session.setLoadMode(work);
         auto f = std::make_unique<RegisterForm>(session);
         f->load();
         return f;
@@ -233,7 +233,7 @@ TEST(RegisterBars, EachModeShowsItsMenusItemsAndButtons)
 TEST_F(RegisterCommandsTest, TheWindowCarriesTheBarsOfItsMode)
 {
     addManagementColumns();
-    auto f = open(QStringLiteral("票据管理 - 发票"));
+    auto f = open({QStringLiteral("票据管理"), QStringLiteral("发票")});
     RegisterCommands &c = *f->commands();
     EXPECT_EQ(c.toolBar()->objectName(), "Standard");
     EXPECT_EQ(c.toolBar()->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
@@ -254,8 +254,8 @@ TEST_F(RegisterCommandsTest, TheWindowCarriesTheBarsOfItsMode)
 TEST_F(RegisterCommandsTest, BarsShowSeparatorsOnlyBetweenShownItems)
 {
     addManagementColumns();
-    for (const char *caption : {"票据查询 - 发票", "批量套打 - 发票", "票据管理 - 发票"}) {
-        auto f = open(QString::fromUtf8(caption));
+    for (const char *mode : {"票据查询", "批量套打", "票据管理"}) {
+        auto f = open({QString::fromUtf8(mode), QStringLiteral("发票")});
         std::vector<QWidget *> bars = {f->commands()->toolBar()};
         for (RegisterMenu m : {RegisterMenu::File, RegisterMenu::Edit, RegisterMenu::Operate, RegisterMenu::Manage})
             bars.push_back(f->commands()->menu(m));
@@ -266,7 +266,7 @@ TEST_F(RegisterCommandsTest, BarsShowSeparatorsOnlyBetweenShownItems)
                     shown += a->isSeparator() ? QLatin1Char('|') : QLatin1Char('x');
             EXPECT_FALSE(shown.contains(QStringLiteral("||")) || shown.startsWith(QLatin1Char('|'))
                          || shown.endsWith(QLatin1Char('|')))
-                << caption << " " << bar->metaObject()->className() << " " << shown.toStdString();
+                << mode << " " << bar->metaObject()->className() << " " << shown.toStdString();
         }
     }
 }
@@ -311,7 +311,7 @@ TEST_F(RegisterCommandsTest, ADeniedRightWarnsAndStopsTheCommand)
     addManagementColumns();
     conn->exec(QStringLiteral("UPDATE 系统登录表 SET 票据查询_导出=0, 票据查询_删除=0 WHERE 用户名称=?"),
                {session.user()});
-    auto f = open(QStringLiteral("票据管理 - 发票"));
+    auto f = open({QStringLiteral("票据管理"), QStringLiteral("发票")});
     responder.script.clear();
     run(*f, QStringLiteral("导出"));
     EXPECT_EQ(responder.script.texts(), QStringList{core::deniedMessage(session.user(), "票据查询_导出")});
@@ -354,7 +354,7 @@ TEST_F(RegisterCommandsTest, StatusCommandsMarkTheCurrentRowAndTheViewFollows)
 {
     addManagementColumns();
     conn->exec(QStringLiteral("UPDATE 票据查询_发票 SET 出票='√', 核销='√' WHERE 客户='丁'"));
-    auto f = open(QStringLiteral("票据管理 - 发票"));
+    auto f = open({QStringLiteral("票据管理"), QStringLiteral("发票")});
     RegisterCommands &c = *f->commands();
     auto toolbarStates = [&] { return statusStates(c); };
     auto background = [&](int row) { return f->proxy()->index(row, 8).data(Qt::BackgroundRole).value<QColor>(); };
@@ -405,7 +405,7 @@ TEST_F(RegisterCommandsTest, StatusCommandsMarkTheCurrentRowAndTheViewFollows)
 TEST_F(RegisterCommandsTest, StatusCommandsFollowEveryClickAndKeyMove)
 {
     addManagementColumns();
-    auto f = open(QStringLiteral("票据管理 - 发票"));
+    auto f = open({QStringLiteral("票据管理"), QStringLiteral("发票")});
     f->resize(900, 600);
     f->show();
     QApplication::processEvents();
@@ -461,7 +461,7 @@ TEST_F(RegisterCommandsTest, StatusCommandsOnAnEmptyRegisterDoNothing)
 {
     addManagementColumns();
     conn->exec(QStringLiteral("DELETE FROM 票据查询_发票"));
-    auto f = open(QStringLiteral("票据管理 - 发票"));
+    auto f = open({QStringLiteral("票据管理"), QStringLiteral("发票")});
     run(*f, QStringLiteral("出票"));
     EXPECT_FALSE(f->IsChanged);
     EXPECT_FALSE(f->commands()->toolAction(141)->isEnabled());
@@ -477,7 +477,7 @@ TEST_F(RegisterCommandsTest, RefreshStatusViewOnAHundredThousandRows)
                        {QString::number(i), i % 3 ? QStringLiteral("√") : QString()});
         t.commit();
     }
-    auto f = open(QStringLiteral("票据管理 - 发票"));
+    auto f = open({QStringLiteral("票据管理"), QStringLiteral("发票")});
     f->resize(900, 600);
     f->show();
     click(*f, 50000);
@@ -507,7 +507,7 @@ TEST_F(RegisterCommandsTest, RefreshStatusViewOnAHundredThousandRows)
 
 TEST_F(RegisterCommandsTest, SaveWritesAndSaysSoCancelDropsUnasked)
 {
-    auto f = open(QStringLiteral("批量套打 - 发票"));
+    auto f = open({QStringLiteral("批量套打"), QStringLiteral("发票")});
     f->recordSet().setValue(f->proxy()->recordAt(0), QStringLiteral("客户"), QStringLiteral("新"));
     f->IsChanged = true;
     responder.script.clear();
@@ -537,7 +537,7 @@ TEST_F(RegisterCommandsTest, TransfersAppendTheFilteredRowsInOrderEveryTime)
     conn->exec(QStringLiteral("UPDATE 票据查询_发票 SET 票据号码='N1', 出票='√'"));
     conn->exec(QStringLiteral("DELETE FROM 批量套打_发票"));
     addSortKey(QStringLiteral("发票"), QStringLiteral("数量"), QStringLiteral("ASC"));
-    auto f = open(QStringLiteral("票据管理 - 发票"));
+    auto f = open({QStringLiteral("票据管理"), QStringLiteral("发票")});
     f->applyFilter(QStringLiteral(" WHERE \"单价\" >= ?"), {3});
     responder.script.clear();
     run(*f, QStringLiteral("数据转入套打表"));
@@ -549,7 +549,7 @@ TEST_F(RegisterCommandsTest, TransfersAppendTheFilteredRowsInOrderEveryTime)
     EXPECT_EQ(db::toInt(conn->scalar(QStringLiteral("SELECT COUNT(DISTINCT ID) FROM 批量套打_发票"))), 6);
 
     // From the batch table into the bill register: new IDs, marks left empty.
-    auto b = open(QStringLiteral("批量套打 - 发票"));
+    auto b = open({QStringLiteral("批量套打"), QStringLiteral("发票")});
     run(*b, QStringLiteral("数据转入查询表"));
     EXPECT_EQ(responder.script.lastText(), kMsgToQuery);
     EXPECT_EQ(stored(QStringLiteral("SELECT ifnull(出票,'-') FROM 票据查询_发票 ORDER BY ID")).mid(5),
@@ -562,7 +562,7 @@ TEST_F(RegisterCommandsTest, BatchPrintingGetsTheGridAndSelectedRowsWithMoreThan
     int opened = 0;
     session.windows().declare(core::kBatchPrintWindow);
     fakeWindow(core::kBatchPrintName, {true, true, {}}, &seen, [&opened] { ++opened; });
-    auto f = open(QStringLiteral("票据查询 - 发票"));
+    auto f = open({QStringLiteral("票据查询"), QStringLiteral("发票")});
     selectRows(*f, {1});
     run(*f, QStringLiteral("连续套打"));
     EXPECT_EQ(opened, 1);
@@ -590,7 +590,12 @@ TEST_F(RegisterCommandsTest, SummaryOpensASecondWindowInTheResultMode)
                &seen);
     registerRegisterWindows(session);
     const core::OpenResult shared =
-        session.open({.name = w::kRegisterName, .caption = QStringLiteral("批量套打 - 发票"), .owner = nullptr, .modal = false, .members = {}});
+        session.open({.name = w::kRegisterName,
+                      .caption = {},
+                      .owner = nullptr,
+                      .modal = false,
+                      .members = {},
+                      .work = {QStringLiteral("批量套打"), QStringLiteral("发票")}});
     ASSERT_TRUE(shared.available);
     RegisterForm *first = sharedRegister(session);
     ASSERT_TRUE(first);
@@ -618,7 +623,7 @@ TEST_F(RegisterCommandsTest, ReQueriesAfterColumnPropertiesAskAboutPendingEdits)
     fakeWindow(w::kColumnPropsName, {true, true, {}});
     fakeWindow(w::kNumberRegistrationName, {true, true, {}}, nullptr,
                [this] { conn->exec(QStringLiteral("UPDATE 票据查询_发票 SET 票据号码='A1'")); });
-    auto f = open(QStringLiteral("票据管理 - 发票"));
+    auto f = open({QStringLiteral("票据管理"), QStringLiteral("发票")});
     f->recordSet().setValue(f->proxy()->recordAt(0), QStringLiteral("客户"), QStringLiteral("改"));
     f->IsChanged = true;
     responder.script.clear();
@@ -639,7 +644,7 @@ TEST_F(RegisterCommandsTest, SortOffersTheFieldColumnsAndFilterTheirTypes)
     core::OpenRequest sortSeen, filterSeen;
     fakeWindow(w::kSortDialogName, {true, false, {}}, &sortSeen);
     fakeWindow(w::kFilterDialogName, {true, false, {}}, &filterSeen);
-    auto f = open(QStringLiteral("票据管理 - 发票"));
+    auto f = open({QStringLiteral("票据管理"), QStringLiteral("发票")});
     run(*f, QStringLiteral("排序"));
     EXPECT_EQ(sortSeen.caption, "票据管理 - 发票");
     EXPECT_EQ(sortSeen.members.at(w::kColumns), "客户\n单价\n数量");
@@ -665,7 +670,7 @@ TEST_F(RegisterCommandsTest, CalculatorStartsTheFillInSettingsProgram)
         return true;
     };
     settings::setValue(tw::fillin::kCalculatorSetting, QStringLiteral("/usr/bin/计算"));
-    auto f = open(QStringLiteral("票据查询 - 发票"));
+    auto f = open({QStringLiteral("票据查询"), QStringLiteral("发票")});
     run(*f, QStringLiteral("计算器"));
     EXPECT_EQ(started, QStringList{"/usr/bin/计算"});
     settings::remove(tw::fillin::kCalculatorSetting);
@@ -685,7 +690,7 @@ TEST_F(RegisterCommandsTest, FindMarksAndReplaceWritesPendingValues)
         seen = r;
         return core::OpenResult{true, true, answer};
     });
-    auto f = open(QStringLiteral("票据查询 - 发票"));
+    auto f = open({QStringLiteral("票据查询"), QStringLiteral("发票")});
     const int cust = f->recordSet().columnIndex(QStringLiteral("客户"));
     const int memo = f->recordSet().columnIndex(QStringLiteral("备注"));
     auto red = [&](int col) {
@@ -746,7 +751,7 @@ TEST_F(RegisterCommandsTest, ImportFillsTheBatchRowsOfTheShownColumns)
     sheet.rows = {{"数量", "客户", "备注"}, {"5", "新甲", "x"}, {"6", "新乙", "y"}};
     const QString file = scratch_.path("in.xls");
     ASSERT_TRUE(xls::writeWorkbook(file, sheet));
-    auto f = open(QStringLiteral("批量套打 - 发票"));
+    auto f = open({QStringLiteral("批量套打"), QStringLiteral("发票")});
     QStringList mapped;
     drive = [&](datatables::FrmImport &d) {
         EXPECT_EQ(d.ActForm, "票据查询");
@@ -772,7 +777,7 @@ TEST_F(RegisterCommandsTest, ImportFillsTheBatchRowsOfTheShownColumns)
 
 TEST_F(RegisterCommandsTest, ExportWritesTheShownColumnsUnderTheCaption)
 {
-    auto f = open(QStringLiteral("票据查询 - 发票"));
+    auto f = open({QStringLiteral("票据查询"), QStringLiteral("发票")});
     const QString out = scratch_.path("out.xls");
     responder.script.clear();
     responder.script.answerText(out);
@@ -796,16 +801,16 @@ TEST_F(RegisterCommandsTest, FrozenColumnsAreAskedAppliedAndStoredAtOnce)
 {
     addManagementColumns();
     struct Case {
-        const char *caption;
+        const char *mode; // on 发票
         const char *answer;
         int frozen;
         int stored;
     } cases[] = {
-        {"票据查询 - 发票", "2", 3, 2},  {"票据管理 - 发票", "2", 8, 2},  {"票据管理 - 发票", "abc", 8, 2},
-        {"票据查询 - 发票", "99", 4, 3}, {"票据查询 - 发票", "-4", 1, 0},
+        {"票据查询", "2", 3, 2},  {"票据管理", "2", 8, 2},  {"票据管理", "abc", 8, 2},
+        {"票据查询", "99", 4, 3}, {"票据查询", "-4", 1, 0},
     };
     for (const Case &c : cases) {
-        auto f = open(QString::fromUtf8(c.caption));
+        auto f = open({QString::fromUtf8(c.mode), QStringLiteral("发票")});
         const int before = f->frozen()->count();
         responder.script.clear();
         responder.script.answerText(QString::fromUtf8(c.answer));
@@ -826,12 +831,12 @@ TEST_F(RegisterCommandsTest, PageSetupIsSharedByTheTemplatesOfAModeAndPrintingUs
     answer.paperSize = print::UserPaperSize;
     answer.paper = QSizeF(16838, 11906);
     printers.pageSetupAnswer = answer;
-    auto f = open(QStringLiteral("票据查询 - 发票"));
+    auto f = open({QStringLiteral("票据查询"), QStringLiteral("发票")});
     run(*f, QStringLiteral("页面设置"));
     EXPECT_EQ(stored(QStringLiteral("SELECT 所属窗体 FROM 页面设置")), QStringList{"票据查询"});
     f->close();
 
-    auto other = open(QStringLiteral("票据查询 - 收据"));
+    auto other = open({QStringLiteral("票据查询"), QStringLiteral("收据")});
     preview.surface_.setOrientation(0);
     run(*other, QStringLiteral("预览"));
     EXPECT_EQ(progressTitle, "预览");
@@ -839,7 +844,7 @@ TEST_F(RegisterCommandsTest, PageSetupIsSharedByTheTemplatesOfAModeAndPrintingUs
     EXPECT_EQ(preview.surface_.orientation(), 1);
 
     // A mode without a row prints on the surface as it is and creates none.
-    auto batch = open(QStringLiteral("批量套打 - 发票"));
+    auto batch = open({QStringLiteral("批量套打"), QStringLiteral("发票")});
     run(*batch, QStringLiteral("打印"));
     EXPECT_EQ(progressTitle, "打印");
     ASSERT_EQ(printers.jobs().size(), 1);
@@ -854,7 +859,7 @@ TEST_F(RegisterCommandsTest, PageSetupIsSharedByTheTemplatesOfAModeAndPrintingUs
 TEST_F(RegisterCommandsTest, PrintedCellsAreTheGridsTexts)
 {
     conn->exec(QStringLiteral("UPDATE 票据查询_发票 SET 单价 = 1200.1 WHERE 客户 = '12'"));
-    auto f = open(QStringLiteral("票据查询 - 发票"));
+    auto f = open({QStringLiteral("票据查询"), QStringLiteral("发票")});
     run(*f, QStringLiteral("预览"));
     QStringList texts;
     const print::TextOp *amount = nullptr;

@@ -39,9 +39,9 @@ protected:
                               {QStringLiteral("数量"), 10 - i}});
     }
 
-    std::unique_ptr<RegisterForm> open(const QString &caption, const QString &mySum = {}, const QString &myGroup = {})
+    std::unique_ptr<RegisterForm> open(const core::WorkMode &work, const QString &mySum = {}, const QString &myGroup = {})
     {
-        session.setLoadCaption(caption);
+        session.setLoadMode(work);
         auto w = std::make_unique<RegisterForm>(session);
         w->MySum = mySum;
         w->MyGroup = myGroup;
@@ -70,11 +70,11 @@ protected:
 
 TEST_F(RegisterWindowTest, TableModesLoadEveryRowAndTheProxyAppliesSortAndFilter)
 {
-    auto w = open(QStringLiteral("票据查询 - 发票"));
+    auto w = open({QStringLiteral("票据查询"), QStringLiteral("发票")});
     EXPECT_EQ(w->mode(), RegisterMode::Query);
     EXPECT_EQ(shown(*w, QStringLiteral("客户")),
               (QStringList{QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("甲乙"), QStringLiteral("丁")}));
-    EXPECT_EQ(w->gridHeaders().mid(0, 3), (QStringList{QStringLiteral("ID"), QStringLiteral("客户"), QStringLiteral("单价")}));
+    EXPECT_EQ(w->columnNames().mid(0, 3), (QStringList{QStringLiteral("ID"), QStringLiteral("客户"), QStringLiteral("单价")}));
     EXPECT_TRUE(w->view()->isColumnHidden(0));
     EXPECT_EQ(w->frozen()->count(), 2);
     // a header click toggles its bold type; two leave it as it was
@@ -86,7 +86,7 @@ TEST_F(RegisterWindowTest, TableModesLoadEveryRowAndTheProxyAppliesSortAndFilter
     addSortKey(QStringLiteral("发票"), QStringLiteral("数量"), QStringLiteral("ASC"));
     w->FilterStr = QStringLiteral(" WHERE \"客户\" LIKE ? AND \"单价\" BETWEEN ? AND ?");
     w->FilterParams = {QStringLiteral("%甲%"), 1, 4};
-    session.setLoadCaption(QStringLiteral("批量套打 - 别的")); // other windows change the mode text
+    session.setLoadMode({QStringLiteral("批量套打"), QStringLiteral("别的")}); // other windows change the mode text
     w->AddTable();
     EXPECT_EQ(w->templateName(), QStringLiteral("发票"));
     EXPECT_EQ(shown(*w, QStringLiteral("客户")), (QStringList{QStringLiteral("甲乙"), QStringLiteral("甲")}));
@@ -111,7 +111,7 @@ TEST_F(RegisterWindowTest, TableModesLoadEveryRowAndTheProxyAppliesSortAndFilter
 
 TEST_F(RegisterWindowTest, TheBatchPrintReadsTheRowsAsShown)
 {
-    auto w = open(QStringLiteral("批量套打 - 发票"));
+    auto w = open({QStringLiteral("批量套打"), QStringLiteral("发票")});
     w->applyFilter(QStringLiteral(" WHERE \"客户\" LIKE ?"), {QStringLiteral("%甲%")});
     core::RegisterRowSource &rows = *w;
     EXPECT_EQ(rows.rowCount(), 2);
@@ -127,7 +127,7 @@ TEST_F(RegisterWindowTest, TheBatchPrintReadsTheRowsAsShown)
 
 TEST_F(RegisterWindowTest, SelectionBlocksComeInPickOrderAsTheMousePicksThem)
 {
-    auto w = open(QStringLiteral("批量套打 - 发票"));
+    auto w = open({QStringLiteral("批量套打"), QStringLiteral("发票")});
     w->resize(900, 500);
     w->show();
     core::RegisterRowSource &rows = *w;
@@ -155,21 +155,21 @@ TEST_F(RegisterWindowTest, SelectionBlocksComeInPickOrderAsTheMousePicksThem)
 
 TEST_F(RegisterWindowTest, ResultModesBindMySumAndShowAFailingQuerysReason)
 {
-    auto empty = open(QStringLiteral("单票汇总 - 发票"));
+    auto empty = open({QStringLiteral("单票汇总"), QStringLiteral("发票")});
     EXPECT_EQ(empty->proxy()->rowCount(), 0);
     EXPECT_TRUE(empty->bindError().isEmpty());
 
-    auto bad = open(QStringLiteral("单票汇总 - 发票"), QStringLiteral("SELECT 没有 FROM 票据查询_发票"));
+    auto bad = open({QStringLiteral("单票汇总"), QStringLiteral("发票")}, QStringLiteral("SELECT 没有 FROM 票据查询_发票"));
     EXPECT_EQ(bad->proxy()->rowCount(), 0);
     EXPECT_FALSE(bad->bindError().isEmpty());
 
-    auto sum = open(QStringLiteral("单票汇总 - 发票"),
+    auto sum = open({QStringLiteral("单票汇总"), QStringLiteral("发票")},
                     QStringLiteral("SELECT 客户, SUM(单价) AS 单价_合计 FROM 票据查询_发票 GROUP BY 客户"), QStringLiteral("客户"));
     EXPECT_EQ(sum->proxy()->rowCount(), 5);
     EXPECT_FALSE(sum->model()->flags(sum->model()->index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_EQ(sum->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(245, 245, 220));
 
-    auto linked = open(QStringLiteral("多票联查"), QStringLiteral("SELECT '发票' AS 票据模板名称, 单价 FROM 票据查询_发票"),
+    auto linked = open({QStringLiteral("多票联查"), {}}, QStringLiteral("SELECT '发票' AS 票据模板名称, 单价 FROM 票据查询_发票"),
                        QStringLiteral("True"));
     EXPECT_EQ(linked->view()->columnWidthTwips(0), 3000);
     EXPECT_EQ(linked->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(245, 245, 220));
@@ -177,7 +177,7 @@ TEST_F(RegisterWindowTest, ResultModesBindMySumAndShowAFailingQuerysReason)
 
 TEST_F(RegisterWindowTest, EditingABatchRowRunsTheFormulaAndLocksItsTarget)
 {
-    auto w = open(QStringLiteral("批量套打 - 发票"));
+    auto w = open({QStringLiteral("批量套打"), QStringLiteral("发票")});
     const int amount = w->recordSet().columnIndex(QStringLiteral("金额"));
     const int price = w->recordSet().columnIndex(QStringLiteral("单价"));
     EXPECT_FALSE(w->model()->flags(w->model()->index(0, amount)) & Qt::ItemIsEditable);
@@ -192,7 +192,7 @@ TEST_F(RegisterWindowTest, EditingABatchRowRunsTheFormulaAndLocksItsTarget)
 
 TEST_F(RegisterWindowTest, DeleteRemovesEveryRowOfEachBlockAndAddAppendsOne)
 {
-    auto w = open(QStringLiteral("批量套打 - 发票"));
+    auto w = open({QStringLiteral("批量套打"), QStringLiteral("发票")});
     w->DeleteRegisterRow();
     EXPECT_FALSE(w->IsChanged);
     selectRows(*w, {0, 1, 3});
@@ -208,7 +208,7 @@ TEST_F(RegisterWindowTest, DeleteRemovesEveryRowOfEachBlockAndAddAppendsOne)
 
 TEST_F(RegisterWindowTest, APictureComesFromTheChosenFileAndPaintsWithoutATemporaryFile)
 {
-    auto w = open(QStringLiteral("批量套打 - 发票"));
+    auto w = open({QStringLiteral("批量套打"), QStringLiteral("发票")});
     const QString file = scratch_.path(QStringLiteral("印.png"));
     {
         QFile f(file);
@@ -243,7 +243,7 @@ TEST_F(RegisterWindowTest, ClosingAsksOnlyWithChangesAndHonoursEachAnswer)
         int stored; // rows in the batch table afterwards
     } cases[] = {{ui::Answer::Cancel, false, 5}, {ui::Answer::No, true, 5}, {ui::Answer::Yes, true, 4}};
     for (const Case &c : cases) {
-        auto w = open(QStringLiteral("批量套打 - 发票"));
+        auto w = open({QStringLiteral("批量套打"), QStringLiteral("发票")});
         const size_t before = responder.script.calls().size();
         selectRows(*w, {0});
         w->DeleteRegisterRow();
@@ -257,7 +257,7 @@ TEST_F(RegisterWindowTest, ClosingAsksOnlyWithChangesAndHonoursEachAnswer)
         else
             EXPECT_FALSE(w->IsChanged);
     }
-    auto quiet = open(QStringLiteral("票据查询 - 发票"));
+    auto quiet = open({QStringLiteral("票据查询"), QStringLiteral("发票")});
     const size_t before = responder.script.calls().size();
     EXPECT_TRUE(quiet->tryClose());
     EXPECT_EQ(responder.script.calls().size(), before);
@@ -268,8 +268,8 @@ TEST_F(RegisterWindowTest, ClosingAsksOnlyWithChangesAndHonoursEachAnswer)
 // on screen. A cell only one of them changed goes through.
 TEST_F(RegisterWindowTest, TwoWindowsSavingOneBillLoseNoEdit)
 {
-    auto first = open(QStringLiteral("票据查询 - 发票"));
-    auto second = open(QStringLiteral("票据查询 - 发票"));
+    auto first = open({QStringLiteral("票据查询"), QStringLiteral("发票")});
+    auto second = open({QStringLiteral("票据查询"), QStringLiteral("发票")});
     const int customer = first->recordSet().columnIndex(QStringLiteral("客户"));
     const int count = first->recordSet().columnIndex(QStringLiteral("数量"));
     ASSERT_TRUE(second->proxy()->setData(second->proxy()->index(0, customer), QStringLiteral("第二个窗口")));
@@ -293,8 +293,8 @@ TEST_F(RegisterWindowTest, ManagementModeShowsItsColumnsAndRefreshesTheOverviewO
 {
     for (const QString &m : managementColumns())
         conn->addColumn(QStringLiteral("票据查询_发票"), db::ColumnDef{m, db::ColumnType::Text, m == QStringLiteral("票据号码") ? 255 : 1});
-    auto w = open(QStringLiteral("票据管理 - 发票"));
-    EXPECT_EQ(w->gridHeaders().mid(0, 7),
+    auto w = open({QStringLiteral("票据管理"), QStringLiteral("发票")});
+    EXPECT_EQ(w->columnNames().mid(0, 7),
               (QStringList{QStringLiteral("ID"), QStringLiteral("票据号码"), QStringLiteral("出票"), QStringLiteral("报销"),
                            QStringLiteral("核销"), QStringLiteral("作废"), QStringLiteral("客户")}));
     EXPECT_EQ(w->frozen()->count(), 7);
@@ -308,11 +308,11 @@ TEST_F(RegisterWindowTest, ManagementModeShowsItsColumnsAndRefreshesTheOverviewO
 
 TEST_F(RegisterWindowTest, WidthsAndRowHeightAreStoredWhereTheModeSays)
 {
-    auto w = open(QStringLiteral("票据查询 - 发票"));
+    auto w = open({QStringLiteral("票据查询"), QStringLiteral("发票")});
     const int customer = w->recordSet().columnIndex(QStringLiteral("客户"));
     w->SaveColumnWidth(customer, 1800);
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT 列宽 FROM 模板明细表 WHERE 票据模板名称='发票' AND 控件名称='客户'")).toInt(), 120);
-    auto sum = open(QStringLiteral("单票汇总 - 发票"), QStringLiteral("SELECT 客户 FROM 票据查询_发票"));
+    auto sum = open({QStringLiteral("单票汇总"), QStringLiteral("发票")}, QStringLiteral("SELECT 客户 FROM 票据查询_发票"));
     sum->SaveColumnWidth(0, 3000);
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT 列宽 FROM 模板明细表 WHERE 票据模板名称='发票' AND 控件名称='客户'")).toInt(), 120);
 
@@ -337,14 +337,14 @@ TEST_F(RegisterWindowTest, ADoubleClickOpensTheFillInWindowOnThatRowThroughTheRe
         opened.push_back(r);
         return core::OpenResult{true, true, {}};
     });
-    auto w = open(QStringLiteral("票据查询 - 发票"));
+    auto w = open({QStringLiteral("票据查询"), QStringLiteral("发票")});
     w->OpenRowForEdit(3, 1);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0].caption, QStringLiteral("票据打印 - 发票"));
     EXPECT_EQ(session.loadCaption(), QStringLiteral("票据打印 - 发票"));
-    EXPECT_EQ(w->bookmark(), 4);
+    EXPECT_EQ(w->currentRow(), 3);
     EXPECT_EQ(w->currentValue(QStringLiteral("客户")).toString(), QStringLiteral("甲乙"));
-    auto sum = open(QStringLiteral("单票汇总 - 发票"), QStringLiteral("SELECT 客户 FROM 票据查询_发票"));
+    auto sum = open({QStringLiteral("单票汇总"), QStringLiteral("发票")}, QStringLiteral("SELECT 客户 FROM 票据查询_发票"));
     sum->OpenRowForEdit(0, 0);
     EXPECT_EQ(opened.size(), 1u);
 }
@@ -352,17 +352,17 @@ TEST_F(RegisterWindowTest, ADoubleClickOpensTheFillInWindowOnThatRowThroughTheRe
 TEST_F(RegisterWindowTest, ShownWithAnotherCaptionItAsksThenRebindsToTheNewTemplate)
 {
     makeTemplate(QStringLiteral("收据"), {field(FieldType::TextBox, QStringLiteral("付款人"))});
-    auto w = open(QStringLiteral("批量套打 - 发票"));
+    auto w = open({QStringLiteral("批量套打"), QStringLiteral("发票")});
     selectRows(*w, {0});
     w->DeleteRegisterRow();
     responder.script.answer(ui::Answer::Cancel);
-    EXPECT_FALSE(w->showFor(QStringLiteral("票据查询 - 收据")));
+    EXPECT_FALSE(w->showFor({QStringLiteral("票据查询"), QStringLiteral("收据")}));
     EXPECT_EQ(w->templateName(), QStringLiteral("发票"));
     responder.script.answer(ui::Answer::No);
-    EXPECT_TRUE(w->showFor(QStringLiteral("票据查询 - 收据")));
+    EXPECT_TRUE(w->showFor({QStringLiteral("票据查询"), QStringLiteral("收据")}));
     EXPECT_EQ(w->mode(), RegisterMode::Query);
     EXPECT_EQ(w->templateName(), QStringLiteral("收据"));
-    EXPECT_TRUE(w->gridHeaders().contains(QStringLiteral("付款人")));
+    EXPECT_TRUE(w->columnNames().contains(QStringLiteral("付款人")));
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM 批量套打_发票")).toInt(), 5);
 }
 
@@ -385,10 +385,11 @@ TEST_F(RegisterWindowTest, TheOpenerSharesOneWindowAndMakesANewOneForEverySummar
     const QWidgetList before = QApplication::topLevelWidgets(); // windows other tests left behind
     for (int i = 0; i < 2; ++i) {
         const core::OpenResult r = session.open({.name = core::windows::kRegisterName,
-                                                 .caption = QStringLiteral("单票汇总 - 发票"),
+                                                 .caption = {},
                                                  .owner = nullptr,
                                                  .modal = false,
-                                                 .members = {{kMySum, sum}, {kMyGroup, QStringLiteral("客户")}}});
+                                                 .members = {{kMySum, sum}, {kMyGroup, QStringLiteral("客户")}},
+                                                 .work = {QStringLiteral("单票汇总"), QStringLiteral("发票")}});
         EXPECT_TRUE(r.accepted);
     }
     for (QWidget *top : QApplication::topLevelWidgets())
@@ -402,10 +403,11 @@ TEST_F(RegisterWindowTest, TheOpenerSharesOneWindowAndMakesANewOneForEverySummar
     // A second linked query under the same caption binds its own rows.
     auto linked = [&](const QString &sql) {
         return session.open({.name = core::windows::kRegisterName,
-                             .caption = QStringLiteral("多票联查"),
+                             .caption = {},
                              .owner = nullptr,
                              .modal = false,
-                             .members = {{kMySum, sql}, {kMyGroup, QStringLiteral("True")}}});
+                             .members = {{kMySum, sql}, {kMyGroup, QStringLiteral("True")}},
+                             .work = {QStringLiteral("多票联查"), {}}});
     };
     EXPECT_TRUE(linked(QStringLiteral("SELECT 客户 FROM 票据查询_发票")).accepted);
     EXPECT_EQ(shared->proxy()->rowCount(), 5);
@@ -421,7 +423,7 @@ TEST_F(RegisterWindowTest, TheOpenerSharesOneWindowAndMakesANewOneForEverySummar
 
 TEST_F(RegisterWindowTest, TheGridStaysBelowTheBarsOnlyWhenTheWindowIsTallEnough)
 {
-    auto w = open(QStringLiteral("票据查询 - 发票"));
+    auto w = open({QStringLiteral("票据查询"), QStringLiteral("发票")});
     w->show();
     w->resize(500, 400);
     EXPECT_EQ(w->view()->geometry(), QRect(0, 69, 500, 331));
@@ -452,7 +454,7 @@ TEST_F(RegisterWindowTest, CellsEndTheirEditOnTabAndEnterAndTakeDatesAsTyped)
                                           field(FieldType::TextBox, QStringLiteral("收款人")),
                                           field(FieldType::Date, QStringLiteral("出票日期"), {{1, "0"}})});
     insertRow(QStringLiteral("批量套打_支票"), {{QStringLiteral("付款行名称"), QStringLiteral("旧名")}});
-    auto w = open(QStringLiteral("批量套打 - 支票"));
+    auto w = open({QStringLiteral("批量套打"), QStringLiteral("支票")});
     w->resize(900, 500);
     w->show();
     w->activateWindow();
