@@ -44,8 +44,8 @@ void openRegister(MainFrm &w, const QString &caption)
     db::Connection &c = w.Cn();
     const qint64 fields =
         db::toInt(c.scalar(QStringLiteral("SELECT count(*) AS 合计 FROM %1 WHERE %2=?")
-                               .arg(db::q(templates::kFieldTable),
-                                    db::q(templates::fieldColumn(templates::FieldColumn::Template))),
+                               .arg(db::quoteTrusted(templates::kFieldTable),
+                                    db::quoteTrusted(templates::fieldColumn(templates::FieldColumn::Template))),
                            {name}));
     if (fields == 0) {
         ui::warn(noFieldsMessage(caption), &w);

@@ -20,10 +20,10 @@ using templates::TemplateColumn;
 
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
-QString templateTable() { return db::q(templates::kTemplateTable); }
-QString templateNameCol() { return db::q(templates::templateColumn(TemplateColumn::Name)); }
-QString fieldTable() { return db::q(templates::kFieldTable); }
-QString fieldTemplateCol() { return db::q(templates::fieldColumn(templates::FieldColumn::Template)); }
+QString templateTable() { return db::quoteTrusted(templates::kTemplateTable); }
+QString templateNameCol() { return db::quoteTrusted(templates::templateColumn(TemplateColumn::Name)); }
+QString fieldTable() { return db::quoteTrusted(templates::kFieldTable); }
+QString fieldTemplateCol() { return db::quoteTrusted(templates::fieldColumn(templates::FieldColumn::Template)); }
 
 using templates::templateNameTaken;
 
@@ -94,7 +94,7 @@ void DeleteTemplateTables(db::Connection &c, const QString &name)
 bool moveTemplate(db::Connection &c, const QString &name, const QString &folder)
 {
     return c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
-                      .arg(templateTable(), db::q(templates::templateColumn(TemplateColumn::Folder)),
+                      .arg(templateTable(), db::quoteTrusted(templates::templateColumn(TemplateColumn::Folder)),
                            templateNameCol()),
                   {folder, name}) > 0;
 }
@@ -129,10 +129,10 @@ std::optional<QString> copyTemplate(db::Connection &c, const QString &name, cons
     for (const QString &col : templates::fieldColumns()) {
         if (col == templates::fieldColumn(templates::FieldColumn::Id))
             continue;
-        cols << db::q(col);
-        selected << (col == templates::fieldColumn(templates::FieldColumn::Template) ? QStringLiteral("?") : db::q(col));
+        cols << db::quoteTrusted(col);
+        selected << (col == templates::fieldColumn(templates::FieldColumn::Template) ? QStringLiteral("?") : db::quoteTrusted(col));
     }
-    const QString fieldIdCol = db::q(templates::fieldColumn(templates::FieldColumn::Id));
+    const QString fieldIdCol = db::quoteTrusted(templates::fieldColumn(templates::FieldColumn::Id));
     c.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4=? ORDER BY %5")
                .arg(fieldTable(), cols.join(QStringLiteral(", ")), selected.join(QStringLiteral(", ")),
                     fieldTemplateCol(), fieldIdCol),

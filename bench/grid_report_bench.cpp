@@ -154,8 +154,8 @@ int main(int argc, char **argv)
         bench::printRow(at + "print peak", print.peakMiB, floor.peakMiB, "MiB", 0);
         std::printf("%-34s %10.1f MiB  target <= 60 MiB at 200,000 rows\n", (at + "print peak").c_str(),
                     print.peakMiB);
-        std::printf("%-34s %10.1f MiB  (pages %.0f; target: nothing)\n", (at + "held after printing").c_str(),
-                    print.seconds[2], print.seconds[1]);
+        std::printf("%-34s %10.1f MiB  (pages %.0f; target: nothing; the floor holds %.1f MiB)\n",
+                    (at + "held after printing").c_str(), print.seconds[2], print.seconds[1], floor.seconds[2]);
         bench::printRow(at + "preview time", preview.seconds[0], floor.seconds[0], "s", 0);
         std::printf("%-34s %10.1f MiB  target <= 150 MiB at 200,000 rows (packed pages %.1f MiB)\n",
                     (at + "preview peak").c_str(), preview.peakMiB, preview.seconds[3]);

@@ -3,11 +3,18 @@
 #   - per case: every GoogleTest case of every tests/tw_*_tests executable
 #     run as a process of its own (what one CTest entry per case costs);
 #   - as registered: `ctest -j N -LE desktop` (the sharded entries).
-# With --desktop, also `ctest -j N -L desktop`.
+# With --desktop, also `ctest -j N -L desktop`. Beside each wall time, the
+# CPU seconds (user + system) its processes took: on a shared, loaded
+# machine the wall time varies a lot more than the CPU time.
 #
 # Usage: bench/suite_time.py <build dir> [jobs (2)] [--desktop] [--only per-case|ctest]
-import argparse, glob, os, subprocess, sys, time
+import argparse, glob, os, resource, subprocess, sys, time
 from concurrent.futures import ThreadPoolExecutor
+
+
+def children_cpu():
+    r = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return r.ru_utime + r.ru_stime
 
 
 def cases_of(exe, env, cwd):
@@ -37,24 +44,25 @@ def per_case(build, jobs):
                            stderr=subprocess.DEVNULL, env=env, cwd=tests)
         return r.returncode
 
-    start = time.monotonic()
+    start, cpu = time.monotonic(), children_cpu()
     with ThreadPoolExecutor(jobs) as ex:
         codes = list(ex.map(one, cases))
-    wall = time.monotonic() - start
+    wall, cpu = time.monotonic() - start, children_cpu() - cpu
     failed = [c[1] for c, code in zip(cases, codes) if code]
-    print("per case:  %d cases, %d failed, %.1f s wall at -j%d" % (len(cases), len(failed), wall, jobs))
+    print("per case:  %d cases, %d failed, %.1f s wall at -j%d, %.1f CPU s" % (len(cases), len(failed), wall, jobs, cpu))
     for name in failed[:20]:
         print("  failed:", name)
 
 
 def ctest(build, jobs, label_args, what):
-    start = time.monotonic()
+    start, cpu = time.monotonic(), children_cpu()
     r = subprocess.run(["ctest", "-j", str(jobs), "--timeout", "300"] + label_args, cwd=build,
                        env=dict(os.environ, QT_QPA_PLATFORM="offscreen"), stdout=subprocess.PIPE,
                        stderr=subprocess.STDOUT)
-    wall = time.monotonic() - start
+    wall, cpu = time.monotonic() - start, children_cpu() - cpu
     summary = [l for l in r.stdout.decode(errors="replace").splitlines() if "tests passed" in l]
-    print("%-10s %s, %.1f s wall at -j%d" % (what + ":", summary[0] if summary else "no summary", wall, jobs))
+    print("%-10s %s, %.1f s wall at -j%d, %.1f CPU s" % (what + ":", summary[0] if summary else "no summary", wall,
+                                                        jobs, cpu))
 
 
 def main():

@@ -19,8 +19,11 @@ set(TW_LAYERS
 # Folders outside the ladder, with the folders they may see.
 set(TW_LAYER_OUTSIDE_updater platform)
 
-# The Qt and standard headers most sources read, compiled once per library
-# and test executable instead of once per source (precompiled headers).
+# The Qt and standard headers most sources read, compiled once instead of
+# once per source (precompiled headers): once for the libraries and once for
+# the test executables, each group compiling with the same flags and macros,
+# the other members reusing the first one's (a header of some 200 MB with
+# debug information takes about as long as a dozen sources).
 # Project headers stay out, so a change of one rebuilds no more than before.
 set(TW_PRECOMPILED
   <QString> <QStringList> <QVariant> <QList> <QHash> <QByteArray> <QDate> <QDateTime>
@@ -29,12 +32,22 @@ set(TW_PRECOMPILED
   <QWidget> <QDialog> <QApplication> <QLabel> <QLineEdit> <QPushButton> <QComboBox>
   <QHeaderView> <QTableView> <QBoxLayout> <QKeyEvent> <QMouseEvent> <QAction>
   <vector> <optional> <functional> <memory> <algorithm> <map>)
-option(TW_PRECOMPILE_HEADERS "Precompile the common Qt and standard headers per library" ON)
+option(TW_PRECOMPILE_HEADERS "Precompile the common Qt and standard headers once for the libraries and once for the tests" ON)
 
-# tw_precompile(<target> [<more headers>...])
+# tw_precompile(<target> [<more headers>...]): the first target asking for a
+# set of headers compiles them; later ones asking for the same set reuse it,
+# so they must compile with the same flags and macros as the first.
 function(tw_precompile target)
-  if(TW_PRECOMPILE_HEADERS)
+  if(NOT TW_PRECOMPILE_HEADERS)
+    return()
+  endif()
+  string(MD5 group "${TW_PRECOMPILED};${ARGN}")
+  get_property(owner GLOBAL PROPERTY TW_PCH_OWNER_${group})
+  if(owner)
+    target_precompile_headers(${target} REUSE_FROM ${owner})
+  else()
     target_precompile_headers(${target} PRIVATE ${TW_PRECOMPILED} ${ARGN})
+    set_property(GLOBAL PROPERTY TW_PCH_OWNER_${group} ${target})
   endif()
 endfunction()
 

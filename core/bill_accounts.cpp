@@ -8,16 +8,16 @@
 namespace tw::core::bills {
 
 namespace {
-QString table() { return db::q(kTable); }
-QString templateCol() { return db::q(kTemplateColumn); }
-QString fcol(templates::FieldColumn col) { return db::q(templates::fieldColumn(col)); }
+QString table() { return db::quoteTrusted(kTable); }
+QString templateCol() { return db::quoteTrusted(kTemplateColumn); }
+QString fcol(templates::FieldColumn col) { return db::quoteTrusted(templates::fieldColumn(col)); }
 
 // The 模板明细ID of a template's field by name, as a subquery of two values.
 QString fieldIdSubquery()
 {
     using templates::FieldColumn;
     return QStringLiteral("(SELECT %1 FROM %2 WHERE %3=? AND %4=?)")
-        .arg(fcol(FieldColumn::Id), db::q(templates::kFieldTable), fcol(FieldColumn::Template), fcol(FieldColumn::Name));
+        .arg(fcol(FieldColumn::Id), db::quoteTrusted(templates::kFieldTable), fcol(FieldColumn::Template), fcol(FieldColumn::Name));
 }
 
 std::vector<AccountRow> selectAccounts(db::Connection &c, const QString &where, const QVariantList &params)
@@ -26,7 +26,7 @@ std::vector<AccountRow> selectAccounts(db::Connection &c, const QString &where, 
     const db::ResultSet rs = c.query(
         QStringLiteral("SELECT a.票据模板名称, a.提醒日期, a.关联控件ID, f.%1 FROM %2 a LEFT JOIN %3 f "
                        "ON f.%4=a.关联控件ID AND f.%5=a.票据模板名称%6 ORDER BY a.rowid")
-            .arg(fcol(FieldColumn::Name), table(), db::q(templates::kFieldTable), fcol(FieldColumn::Id),
+            .arg(fcol(FieldColumn::Name), table(), db::quoteTrusted(templates::kFieldTable), fcol(FieldColumn::Id),
                  fcol(FieldColumn::Template), where),
         params);
     std::vector<AccountRow> out;
@@ -110,7 +110,7 @@ void createAccount(db::Connection &c, const QString &templateName, int days, con
     const QStringList &cols = templates::managementColumns();
     for (int i = 0; i < cols.size(); ++i)
         c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                   .arg(reg, db::q(cols[i]), db::declaredType(db::ColumnType::Text, i == 0 ? 255 : 1)));
+                   .arg(reg, db::quoteTrusted(cols[i]), db::declaredType(db::ColumnType::Text, i == 0 ? 255 : 1)));
     tx.commit();
 }
 

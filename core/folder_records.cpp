@@ -6,9 +6,9 @@ namespace tw::core::folders {
 
 namespace {
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
-QString table() { return db::q(kFolderTable); }
-QString nameCol() { return db::q(kFolderNameColumn); }
-QString orderCol() { return db::q(kFolderOrderColumn); }
+QString table() { return db::quoteTrusted(kFolderTable); }
+QString nameCol() { return db::quoteTrusted(kFolderNameColumn); }
+QString orderCol() { return db::quoteTrusted(kFolderOrderColumn); }
 } // namespace
 
 QString folderNameProblem(const QString &name)
@@ -50,8 +50,8 @@ void renameFolder(db::Connection &c, const QString &from, const QString &to)
     if (n == 0)
         throw db::DbError(QStringLiteral("票夹%1不存在！").arg(quoted(from)));
     c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?")
-               .arg(db::q(templates::kTemplateTable),
-                    db::q(templates::templateColumn(templates::TemplateColumn::Folder))),
+               .arg(db::quoteTrusted(templates::kTemplateTable),
+                    db::quoteTrusted(templates::templateColumn(templates::TemplateColumn::Folder))),
            {to, from});
     tx.commit();
 }

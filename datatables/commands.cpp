@@ -179,7 +179,7 @@ int optimizeTable(db::Connection &c, const QString &table)
     QStringList fields;
     for (const db::ColumnInfo &col : c.columns(physicalName(table)))
         if (col.name.compare(kIdColumn, Qt::CaseInsensitive) != 0)
-            fields << db::q(col.name);
+            fields << db::quoteTrusted(col.name);
     if (fields.isEmpty())
         return 0;
     // A group is the rows equal in every field (IS: Null equals only Null,

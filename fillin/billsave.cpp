@@ -171,7 +171,7 @@ bool FillInWindow::Save()
             if (ours)
                 id = reg->currentValue(QStringLiteral("ID"));
             const bool found = ours && !id.isNull() && conn.hasTable(table)
-                && db::toInt(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID=?").arg(db::q(table)), {id})) > 0;
+                && db::toInt(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID=?").arg(db::quoteTrusted(table)), {id})) > 0;
             if (!found) {
                 ui::warn(noRowToOverwriteMessage(table), this);
                 return;

@@ -154,7 +154,7 @@ void FillInWindow::ShowBillStatus()
         if (control->property("Embed").toInt() == 0) {
             control->setProperty("FilePath", db::toText(value));
         } else {
-            const QVariant bytes = conn_.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID=?").arg(db::q(column), db::q(table)),
+            const QVariant bytes = conn_.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID=?").arg(db::quoteTrusted(column), db::quoteTrusted(table)),
                                                 {reg->currentValue(QStringLiteral("ID"))});
             control->setProperty("ImageStream", bytes);
         }

@@ -48,7 +48,7 @@ std::optional<QVariantMap> DataLinks::row(const QString &table, qint64 id) const
     if (!db::nameProblem(physical).isEmpty() || !c_.hasTable(physical))
         return std::nullopt;
     const db::ResultSet rs =
-        c_.query(QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(db::quoteIdent(physical), db::q(QStringLiteral("ID"))),
+        c_.query(QStringLiteral("SELECT * FROM %1 WHERE %2=?").arg(db::quoteIdent(physical), db::quoteTrusted(QStringLiteral("ID"))),
                  {id});
     if (rs.empty())
         return std::nullopt;
@@ -90,10 +90,10 @@ std::vector<LinkedField> groupFields(db::Connection &c, const QString &templateN
 {
     const db::ResultSet rs = c.query(
         QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7=? AND %3=? AND %5=? ORDER BY %8")
-            .arg(db::q(fieldColumn(FieldColumn::Name)), db::q(fieldColumn(FieldColumn::Type)),
-                 db::q(fieldColumn(FieldColumn::LinkTable)), db::q(fieldColumn(FieldColumn::LinkColumn)),
-                 db::q(fieldColumn(FieldColumn::Group)), db::q(templates::kFieldTable),
-                 db::q(fieldColumn(FieldColumn::Template)), db::q(fieldColumn(FieldColumn::Id))),
+            .arg(db::quoteTrusted(fieldColumn(FieldColumn::Name)), db::quoteTrusted(fieldColumn(FieldColumn::Type)),
+                 db::quoteTrusted(fieldColumn(FieldColumn::LinkTable)), db::quoteTrusted(fieldColumn(FieldColumn::LinkColumn)),
+                 db::quoteTrusted(fieldColumn(FieldColumn::Group)), db::quoteTrusted(templates::kFieldTable),
+                 db::quoteTrusted(fieldColumn(FieldColumn::Template)), db::quoteTrusted(fieldColumn(FieldColumn::Id))),
         {templateName, table, group});
     std::vector<LinkedField> out;
     for (const QVariantList &r : rs.rows) {

@@ -79,7 +79,7 @@ RowStore storeGroupRow(db::Connection &c, const DataLinks &links, const QString 
     QStringList conditions;
     QVariantList params;
     for (int i = 0; i < columns.size(); ++i) {
-        conditions << db::q(columns.at(i)) + QStringLiteral("=?");
+        conditions << db::quoteTrusted(columns.at(i)) + QStringLiteral("=?");
         params << values.at(i);
     }
     const qint64 equal = db::toInt(c.scalar(
@@ -143,9 +143,9 @@ void AfterPrintSave(FillInWindow &w)
         const DataLinks links(own);
         const db::ResultSet pairs = own.query(
             QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4=? AND %1<>? GROUP BY %1, %2 ORDER BY MIN(%5)")
-                .arg(db::q(fieldColumn(FieldColumn::LinkTable)), db::q(fieldColumn(FieldColumn::Group)),
-                     db::q(templates::kFieldTable), db::q(fieldColumn(FieldColumn::Template)),
-                     db::q(fieldColumn(FieldColumn::Id))),
+                .arg(db::quoteTrusted(fieldColumn(FieldColumn::LinkTable)), db::quoteTrusted(fieldColumn(FieldColumn::Group)),
+                     db::quoteTrusted(templates::kFieldTable), db::quoteTrusted(fieldColumn(FieldColumn::Template)),
+                     db::quoteTrusted(fieldColumn(FieldColumn::Id))),
             {w.templateName(), templates::kNotSet});
         for (const QVariantList &pair : pairs.rows) {
             const QString table = db::toText(pair.at(0));

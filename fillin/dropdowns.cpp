@@ -65,11 +65,11 @@ SqlQuery dropDownRowsQuery(const QString &table, const QString &column, const QS
     SqlQuery q;
     QStringList where;
     if (root.isEmpty()) {
-        q.sql = QStringLiteral("SELECT %1, %2 FROM %3").arg(db::q(QStringLiteral("ID")), col, db::quoteIdent(dataTableName(table)));
+        q.sql = QStringLiteral("SELECT %1, %2 FROM %3").arg(db::quoteTrusted(QStringLiteral("ID")), col, db::quoteIdent(dataTableName(table)));
     } else {
         const QString r = db::quoteIdent(root);
         q.sql = QStringLiteral("SELECT %1, %2, %3 FROM %4")
-                    .arg(db::q(QStringLiteral("ID")), col, r, db::quoteIdent(dataTableName(table)));
+                    .arg(db::quoteTrusted(QStringLiteral("ID")), col, r, db::quoteIdent(dataTableName(table)));
         where << r + QStringLiteral(" IS NOT NULL");
     }
     if (filter) {

@@ -32,8 +32,8 @@ void loadFieldRecords(db::RecordSet &records, db::Connection &connection, const 
                       FieldOrder order)
 {
     const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2=? ORDER BY %3")
-                            .arg(db::q(templates::kFieldTable), db::q(templates::fieldColumn(FieldColumn::Template)),
-                                 db::q(templates::fieldColumn(order == FieldOrder::ByTab ? FieldColumn::Tab
+                            .arg(db::quoteTrusted(templates::kFieldTable), db::quoteTrusted(templates::fieldColumn(FieldColumn::Template)),
+                                 db::quoteTrusted(templates::fieldColumn(order == FieldOrder::ByTab ? FieldColumn::Tab
                                                                                           : FieldColumn::Id)));
     records.open(connection, sql, {templateName}, templates::kFieldTable,
                  templates::fieldColumn(FieldColumn::Id));

@@ -105,10 +105,10 @@ void FieldEvents::CtlClick(fields::ControlItem *item, bool isCtl)
 void FieldEvents::untickGroup(QWidget *box)
 {
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3=? AND %1<>? AND %4=? AND %5=?")
-                            .arg(db::q(templates::fieldColumn(FieldColumn::Name)), db::q(templates::kFieldTable),
-                                 db::q(templates::fieldColumn(FieldColumn::Template)),
-                                 db::q(templates::fieldColumn(FieldColumn::Type)),
-                                 db::q(templates::fieldColumn(FieldColumn::MT2)));
+                            .arg(db::quoteTrusted(templates::fieldColumn(FieldColumn::Name)), db::quoteTrusted(templates::kFieldTable),
+                                 db::quoteTrusted(templates::fieldColumn(FieldColumn::Template)),
+                                 db::quoteTrusted(templates::fieldColumn(FieldColumn::Type)),
+                                 db::quoteTrusted(templates::fieldColumn(FieldColumn::MT2)));
     const db::ResultSet others =
         window_.connection().query(sql, {window_.templateName(), fieldNameOf(box->objectName()),
                                          templates::fieldTypeCaption(FieldType::CheckBox),
@@ -121,9 +121,9 @@ void FieldEvents::untickGroup(QWidget *box)
 void FieldEvents::runClickScript(QWidget *button)
 {
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3=? AND %4=?")
-                            .arg(db::q(templates::fieldColumn(FieldColumn::Script)), db::q(templates::kFieldTable),
-                                 db::q(templates::fieldColumn(FieldColumn::Template)),
-                                 db::q(templates::fieldColumn(FieldColumn::Name)));
+                            .arg(db::quoteTrusted(templates::fieldColumn(FieldColumn::Script)), db::quoteTrusted(templates::kFieldTable),
+                                 db::quoteTrusted(templates::fieldColumn(FieldColumn::Template)),
+                                 db::quoteTrusted(templates::fieldColumn(FieldColumn::Name)));
     const QString code =
         db::toText(window_.connection().scalar(sql, {window_.templateName(), fieldNameOf(button->objectName())}));
     if (code.isEmpty())

@@ -32,14 +32,14 @@ const QString kLinked = QStringLiteral("关联票据");
 const QString kSourceId = QStringLiteral("原票据控件ID");
 const QString kTargetId = QStringLiteral("关联目的控件ID");
 
-QString col(FieldColumn c) { return db::q(fieldColumn(c)); }
+QString col(FieldColumn c) { return db::quoteTrusted(fieldColumn(c)); }
 
 // A field of a template by name: its key and type.
 std::optional<std::pair<qint64, QString>> fieldByName(db::Connection &c, const QString &templateName,
                                                       const QString &name)
 {
     const db::ResultSet rs = c.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4=? AND %5=?")
-                                         .arg(col(FieldColumn::Id), col(FieldColumn::Type), db::q(templates::kFieldTable),
+                                         .arg(col(FieldColumn::Id), col(FieldColumn::Type), db::quoteTrusted(templates::kFieldTable),
                                               col(FieldColumn::Template), col(FieldColumn::Name)),
                                      {templateName, name});
     if (rs.empty())
@@ -66,7 +66,7 @@ QStringList linkedTemplates(db::Connection &c, const QString &source)
         return names;
     const db::ResultSet rs =
         c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? GROUP BY %1 ORDER BY MIN(rowid)")
-                    .arg(db::q(kLinked), db::q(kLinkPlanTable), db::q(kSource)),
+                    .arg(db::quoteTrusted(kLinked), db::quoteTrusted(kLinkPlanTable), db::quoteTrusted(kSource)),
                 {source});
     for (const QVariantList &r : rs.rows)
         names << db::toText(r.at(0));
@@ -80,10 +80,10 @@ std::vector<PlanPair> planPairs(db::Connection &c, const QString &source, const 
         return pairs;
     const QString sql = QStringLiteral("SELECT P.%1, S.%3, S.%4, P.%2, T.%3, T.%4, T.%5 FROM %6 AS P "
                                        "LEFT JOIN %7 AS S ON S.%8=P.%1 LEFT JOIN %7 AS T ON T.%8=P.%2 ")
-                            .arg(db::q(kSourceId), db::q(kTargetId), col(FieldColumn::Name), col(FieldColumn::Type),
-                                 col(FieldColumn::LinkTable), db::q(kLinkPlanTable), db::q(templates::kFieldTable),
+                            .arg(db::quoteTrusted(kSourceId), db::quoteTrusted(kTargetId), col(FieldColumn::Name), col(FieldColumn::Type),
+                                 col(FieldColumn::LinkTable), db::quoteTrusted(kLinkPlanTable), db::quoteTrusted(templates::kFieldTable),
                                  col(FieldColumn::Id))
-                        + QStringLiteral("WHERE P.%1=? AND P.%2=? ORDER BY P.rowid").arg(db::q(kSource), db::q(kLinked));
+                        + QStringLiteral("WHERE P.%1=? AND P.%2=? ORDER BY P.rowid").arg(db::quoteTrusted(kSource), db::quoteTrusted(kLinked));
     const db::ResultSet rs = c.query(sql,
         {source, linked});
     for (const QVariantList &r : rs.rows)
@@ -97,7 +97,7 @@ QStringList pairableFields(db::Connection &c, const QString &templateName)
     using templates::FieldType;
     const db::ResultSet rs = c.query(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3=? AND %4 NOT IN (?, ?, ?) ORDER BY %5")
-            .arg(col(FieldColumn::Name), db::q(templates::kFieldTable), col(FieldColumn::Template), col(FieldColumn::Type),
+            .arg(col(FieldColumn::Name), db::quoteTrusted(templates::kFieldTable), col(FieldColumn::Template), col(FieldColumn::Type),
                  text::collated(col(FieldColumn::Name))),
         {templateName, templates::fieldTypeCaption(FieldType::Line), templates::fieldTypeCaption(FieldType::Rectangle),
          templates::fieldTypeCaption(FieldType::Button)});
@@ -115,14 +115,14 @@ void storePlan(db::Connection &c, const QString &source, const QString &linked, 
         deletePlan(c, source, linked);
     for (const LinkEntry &e : entries)
         c.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
-                   .arg(db::q(kLinkPlanTable), db::q(kSource), db::q(kLinked), db::q(kSourceId), db::q(kTargetId)),
+                   .arg(db::quoteTrusted(kLinkPlanTable), db::quoteTrusted(kSource), db::quoteTrusted(kLinked), db::quoteTrusted(kSourceId), db::quoteTrusted(kTargetId)),
                {e.source, e.linked, e.sourceFieldId, e.targetFieldId});
     tx.commit();
 }
 
 void deletePlan(db::Connection &c, const QString &source, const QString &linked)
 {
-    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=? AND %3=?").arg(db::q(kLinkPlanTable), db::q(kSource), db::q(kLinked)),
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=? AND %3=?").arg(db::quoteTrusted(kLinkPlanTable), db::quoteTrusted(kSource), db::quoteTrusted(kLinked)),
            {source, linked});
 }
 

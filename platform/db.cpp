@@ -56,10 +56,10 @@ QString quoteIdent(const QString &name)
     const QString problem = nameProblem(name);
     if (!problem.isEmpty())
         throw NameError(problem);
-    return q(name);
+    return quoteTrusted(name);
 }
 
-QString q(const QString &name)
+QString quoteTrusted(const QString &name)
 {
     QString out = name;
     out.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -766,7 +766,7 @@ void Connection::copyTable(const QString &from, const QString &to, bool withRows
     if (withRows) {
         QStringList names;
         for (const ColumnDef &d : defs)
-            names << q(d.name);
+            names << quoteTrusted(d.name);
         const QString list = names.join(QStringLiteral(", "));
         exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(quoteIdent(to), list, quoteIdent(from)));
     }

@@ -68,9 +68,10 @@ QString displayNameProblem(const QString &what, const QString &name, int maxLeng
 // The name quoted for SQL ("名称" with embedded quotes doubled). Throws
 // NameError with a message for the user when nameProblem() is not empty.
 QString quoteIdent(const QString &name);
-// Quotes a name that was just read from the database itself (a table or
-// column list): such names are always valid.
-QString q(const QString &name);
+// Only quotes, without the checks: for names the program defines itself
+// (its table and column constants) and names just read from the database's
+// own table or column lists, which are always valid.
+QString quoteTrusted(const QString &name);
 
 // ---- connection string ---------------------------------------------------
 

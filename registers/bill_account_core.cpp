@@ -13,8 +13,8 @@ namespace tw::registers {
 namespace {
 
 using templates::FieldColumn;
-QString fcol(FieldColumn c) { return db::q(templates::fieldColumn(c)); }
-QString ftable() { return db::q(templates::kFieldTable); }
+QString fcol(FieldColumn c) { return db::quoteTrusted(templates::fieldColumn(c)); }
+QString ftable() { return db::quoteTrusted(templates::kFieldTable); }
 QString quoted(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 const QString kMark = QStringLiteral("√");
 
@@ -84,7 +84,7 @@ AccountCounts countAccount(db::Connection &c, const BillAccountRow &account, con
 {
     const QString table = db::quoteIdent(templates::billRegisterTable(account.templateName));
     auto count = [&table](const char *mark) {
-        return QStringLiteral("(SELECT count(*) FROM %1 WHERE %2=?)").arg(table, db::q(QString::fromUtf8(mark)));
+        return QStringLiteral("(SELECT count(*) FROM %1 WHERE %2=?)").arg(table, db::quoteTrusted(QString::fromUtf8(mark)));
     };
     const db::ResultSet rs =
         c.query(QStringLiteral("SELECT %1, %2, %3, %4, (SELECT count(ID) FROM %5) FROM 账套设置 LIMIT 1")

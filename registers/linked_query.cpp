@@ -9,8 +9,8 @@ namespace tw::registers {
 
 namespace {
 
-QString fieldTable() { return db::q(templates::kFieldTable); }
-QString fieldCol(templates::FieldColumn c) { return db::q(templates::fieldColumn(c)); }
+QString fieldTable() { return db::quoteTrusted(templates::kFieldTable); }
+QString fieldCol(templates::FieldColumn c) { return db::quoteTrusted(templates::fieldColumn(c)); }
 
 } // namespace
 

@@ -49,9 +49,9 @@ std::optional<int> parseFrozenAnswer(const QString &answer, int shownFieldColumn
 std::optional<int> readFrozenColumns(db::Connection &c, const QString &templateName)
 {
     const QVariant v = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
-                                    .arg(db::q(templates::templateColumn(TemplateColumn::FrozenColumns)),
-                                         db::q(templates::kTemplateTable),
-                                         db::q(templates::templateColumn(TemplateColumn::Name))),
+                                    .arg(db::quoteTrusted(templates::templateColumn(TemplateColumn::FrozenColumns)),
+                                         db::quoteTrusted(templates::kTemplateTable),
+                                         db::quoteTrusted(templates::templateColumn(TemplateColumn::Name))),
                                 {templateName});
     if (v.isNull() || !v.isValid())
         return std::nullopt;
@@ -61,8 +61,8 @@ std::optional<int> readFrozenColumns(db::Connection &c, const QString &templateN
 void saveFrozenColumns(db::Connection &c, const QString &templateName, int columns)
 {
     c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
-               .arg(db::q(templates::kTemplateTable), db::q(templates::templateColumn(TemplateColumn::FrozenColumns)),
-                    db::q(templates::templateColumn(TemplateColumn::Name))),
+               .arg(db::quoteTrusted(templates::kTemplateTable), db::quoteTrusted(templates::templateColumn(TemplateColumn::FrozenColumns)),
+                    db::quoteTrusted(templates::templateColumn(TemplateColumn::Name))),
            {columns, templateName});
 }
 

@@ -13,8 +13,8 @@ using templates::TemplateColumn;
 void saveFieldWidth(db::Connection &c, const QString &templateName, const QString &field, double pixels)
 {
     c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=? AND %4=?")
-               .arg(db::q(templates::kFieldTable), db::q(templates::fieldColumn(FieldColumn::ColumnWidth)),
-                    db::q(templates::fieldColumn(FieldColumn::Template)), db::q(templates::fieldColumn(FieldColumn::Name))),
+               .arg(db::quoteTrusted(templates::kFieldTable), db::quoteTrusted(templates::fieldColumn(FieldColumn::ColumnWidth)),
+                    db::quoteTrusted(templates::fieldColumn(FieldColumn::Template)), db::quoteTrusted(templates::fieldColumn(FieldColumn::Name))),
            {pixels, templateName, field});
 }
 
@@ -26,8 +26,8 @@ void saveManagementWidth(db::Connection &c, const QString &column, double pixels
 void saveRowHeight(db::Connection &c, const QString &templateName, double pixels)
 {
     c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
-               .arg(db::q(templates::kTemplateTable), db::q(templates::templateColumn(TemplateColumn::RowHeight)),
-                    db::q(templates::templateColumn(TemplateColumn::Name))),
+               .arg(db::quoteTrusted(templates::kTemplateTable), db::quoteTrusted(templates::templateColumn(TemplateColumn::RowHeight)),
+                    db::quoteTrusted(templates::templateColumn(TemplateColumn::Name))),
            {pixels, templateName});
 }
 

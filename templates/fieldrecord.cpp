@@ -21,7 +21,7 @@ QString columnList(bool withId)
 {
     QStringList out;
     for (int i = withId ? 0 : 1; i < kFieldColumnCount; ++i)
-        out << db::q(fieldColumns().at(i));
+        out << db::quoteTrusted(fieldColumns().at(i));
     return out.join(QStringLiteral(", "));
 }
 
@@ -104,8 +104,8 @@ FieldRecord fromRow(const QVariantList &r)
 int nextNumber(db::Connection &c, const QString &templateName, FieldColumn column)
 {
     const QVariant max = c.scalar(QStringLiteral("SELECT max(%1) FROM %2 WHERE %3=?")
-                                      .arg(db::q(fieldColumn(column)), db::q(kFieldTable),
-                                           db::q(fieldColumn(FieldColumn::Template))),
+                                      .arg(db::quoteTrusted(fieldColumn(column)), db::quoteTrusted(kFieldTable),
+                                           db::quoteTrusted(fieldColumn(FieldColumn::Template))),
                                   {templateName});
     return max.isNull() ? 0 : db::toInt(max, INT_MIN, INT_MAX - 1) + 1;
 }
@@ -222,9 +222,9 @@ int nextRegisterOrder(db::Connection &c, const QString &templateName)
 std::vector<FieldRecord> loadFields(db::Connection &c, const QString &templateName)
 {
     db::ResultSet rs = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %4")
-                                   .arg(columnList(true), db::q(kFieldTable),
-                                        db::q(fieldColumn(FieldColumn::Template)),
-                                        db::q(fieldColumn(FieldColumn::Id))),
+                                   .arg(columnList(true), db::quoteTrusted(kFieldTable),
+                                        db::quoteTrusted(fieldColumn(FieldColumn::Template)),
+                                        db::quoteTrusted(fieldColumn(FieldColumn::Id))),
                                {templateName});
     std::vector<FieldRecord> out;
     out.reserve(rs.rows.size());
@@ -249,11 +249,11 @@ void saveFields(db::Connection &c, const QString &templateName, std::vector<Fiel
     for (FieldRecord &s : loadFields(c, templateName))
         stored.insert(s.id, std::move(s));
 
-    const QString table = db::q(kFieldTable);
-    const QString idColumn = db::q(fieldColumn(FieldColumn::Id));
+    const QString table = db::quoteTrusted(kFieldTable);
+    const QString idColumn = db::quoteTrusted(fieldColumn(FieldColumn::Id));
     QStringList sets, marks;
     for (int i = 1; i < kFieldColumnCount; ++i) {
-        sets << db::q(fieldColumns().at(i)) + QStringLiteral("=?");
+        sets << db::quoteTrusted(fieldColumns().at(i)) + QStringLiteral("=?");
         marks << QStringLiteral("?");
     }
     const QString updateSql =

@@ -230,8 +230,8 @@ RegisterPlan planRegisterSync(db::Connection &c, const QString &templateName, co
     QStringList owned;
     {
         db::ResultSet rs = c.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4=?")
-                                       .arg(db::q(fieldColumn(FieldColumn::Id)), db::q(fieldColumn(FieldColumn::Name)),
-                                            db::q(kFieldTable), db::q(fieldColumn(FieldColumn::Template))),
+                                       .arg(db::quoteTrusted(fieldColumn(FieldColumn::Id)), db::quoteTrusted(fieldColumn(FieldColumn::Name)),
+                                            db::quoteTrusted(kFieldTable), db::quoteTrusted(fieldColumn(FieldColumn::Template))),
                                    {templateName});
         for (const QVariantList &r : rs.rows) {
             stored.insert(db::toInt(r[0]), db::toText(r[1]));

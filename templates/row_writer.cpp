@@ -7,17 +7,17 @@ namespace tw::templates {
 void insertRow(db::Connection &c, const QString &table, const std::vector<ColumnValue> &row)
 {
     if (row.empty()) {
-        c.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::q(table)));
+        c.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(db::quoteTrusted(table)));
         return;
     }
     QStringList names;
     QVariantList values;
     for (const ColumnValue &v : row) {
-        names << db::q(v.column);
+        names << db::quoteTrusted(v.column);
         values << v.value;
     }
     c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-               .arg(db::q(table), names.join(QStringLiteral(", ")),
+               .arg(db::quoteTrusted(table), names.join(QStringLiteral(", ")),
                     QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
            values);
 }
@@ -29,11 +29,11 @@ void updateRow(db::Connection &c, const QString &table, const QVariant &id, cons
     QStringList names;
     QVariantList values;
     for (const ColumnValue &v : row) {
-        names << db::q(v.column) + QStringLiteral("=?");
+        names << db::quoteTrusted(v.column) + QStringLiteral("=?");
         values << v.value;
     }
     values << id;
-    c.exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID=?").arg(db::q(table), names.join(QStringLiteral(", "))), values);
+    c.exec(QStringLiteral("UPDATE %1 SET %2 WHERE ID=?").arg(db::quoteTrusted(table), names.join(QStringLiteral(", "))), values);
 }
 
 } // namespace tw::templates

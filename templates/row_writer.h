@@ -7,7 +7,7 @@
 
 // Writing one row of a register or data table from column values: the
 // INSERT of a new row and the UPDATE of a row by its ID. Column and table
-// names are those the table was read with (db::q quotes them); every value
+// names are those the table was read with (db::quoteTrusted quotes them); every value
 // is a parameter. The caller holds the transaction.
 namespace tw::templates {
 

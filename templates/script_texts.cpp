@@ -32,8 +32,8 @@ QString loadTemplateText(db::Connection &c, const QString &templateName, const Q
     if (t == Target::FieldScript)
         return QString();
     const QVariant v = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
-                                    .arg(db::q(templateColumnOf(t)), db::q(kTemplateTable),
-                                         db::q(templateColumn(TemplateColumn::Name))),
+                                    .arg(db::quoteTrusted(templateColumnOf(t)), db::quoteTrusted(kTemplateTable),
+                                         db::quoteTrusted(templateColumn(TemplateColumn::Name))),
                                 {templateName});
     return db::toText(v);
 }
@@ -44,13 +44,13 @@ void saveScriptText(db::Connection &c, const QString &templateName, const QStrin
     int n = 0;
     if (t == Target::FieldScript) {
         n = c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=? AND %4=?")
-                       .arg(db::q(kFieldTable), db::q(fieldColumn(FieldColumn::Script)),
-                            db::q(fieldColumn(FieldColumn::Template)), db::q(fieldColumn(FieldColumn::Name))),
+                       .arg(db::quoteTrusted(kFieldTable), db::quoteTrusted(fieldColumn(FieldColumn::Script)),
+                            db::quoteTrusted(fieldColumn(FieldColumn::Template)), db::quoteTrusted(fieldColumn(FieldColumn::Name))),
                    {text, templateName, fieldOf(caption)});
     } else {
         n = c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
-                       .arg(db::q(kTemplateTable), db::q(templateColumnOf(t)),
-                            db::q(templateColumn(TemplateColumn::Name))),
+                       .arg(db::quoteTrusted(kTemplateTable), db::quoteTrusted(templateColumnOf(t)),
+                            db::quoteTrusted(templateColumn(TemplateColumn::Name))),
                    {text, templateName});
     }
     if (n == 0)
@@ -63,8 +63,8 @@ QStringList fieldNames(db::Connection &c, const QString &templateName)
 {
     const QString name = fieldColumn(FieldColumn::Name);
     const db::ResultSet rs = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %4")
-                                         .arg(db::q(name), db::q(kFieldTable),
-                                              db::q(fieldColumn(FieldColumn::Template)), text::collated(db::q(name))),
+                                         .arg(db::quoteTrusted(name), db::quoteTrusted(kFieldTable),
+                                              db::quoteTrusted(fieldColumn(FieldColumn::Template)), text::collated(db::quoteTrusted(name))),
                                      {templateName});
     QStringList out;
     for (const auto &row : rs.rows)

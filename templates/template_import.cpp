@@ -78,7 +78,7 @@ std::optional<PackageTable> sqliteTable(db::Connection &p, const QString &name)
     PackageTable t;
     t.name = name;
     t.columns = p.columns(name);
-    t.rows = p.query(QStringLiteral("SELECT * FROM %1").arg(db::q(name))).rows;
+    t.rows = p.query(QStringLiteral("SELECT * FROM %1").arg(db::quoteTrusted(name))).rows;
     return t;
 }
 
@@ -321,7 +321,7 @@ void insertRow(db::Connection &c, const QString &table, const PackageRow &row)
         marks << QStringLiteral("?");
     }
     c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-               .arg(db::q(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+               .arg(db::quoteTrusted(table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
            row.values);
 }
 
@@ -501,9 +501,9 @@ PackageRow convertLegacyField(const PackageRow &old)
 void deleteTemplateRows(db::Connection &c, const QString &name)
 {
     db::Transaction tx(c);
-    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(db::q(kTemplateTable), db::q(templateColumn(TemplateColumn::Name))),
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(db::quoteTrusted(kTemplateTable), db::quoteTrusted(templateColumn(TemplateColumn::Name))),
            {name});
-    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(db::q(kFieldTable), db::q(fieldColumn(FieldColumn::Template))),
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(db::quoteTrusted(kFieldTable), db::quoteTrusted(fieldColumn(FieldColumn::Template))),
            {name});
     for (const QString &t : {billRegisterTable(name), batchTable(name)})
         if (c.hasTable(t))

@@ -38,7 +38,7 @@ QString columnList(const std::vector<db::ColumnDef> &cols)
 {
     QStringList names;
     for (const db::ColumnDef &d : cols)
-        names << db::q(d.name);
+        names << db::quoteTrusted(d.name);
     return names.join(QStringLiteral(", "));
 }
 
@@ -53,7 +53,7 @@ void copyInto(db::Connection &package, db::Connection &accountSet, const QString
         return;
     const QString list = columnList(cols);
     package.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM %3.%4 WHERE %5=?")
-                     .arg(db::quoteIdent(to), list, kSource, db::quoteIdent(from), db::q(keyColumn)),
+                     .arg(db::quoteIdent(to), list, kSource, db::quoteIdent(from), db::quoteTrusted(keyColumn)),
                  {key});
 }
 
@@ -76,7 +76,7 @@ void writePackageFile(db::Connection &accountSet, const QString &templateName, c
                  templateName);
         copyInto(package, accountSet, batch, kPackageRegisterTable, QString(), QString());
         const qint64 rows = db::toInt(
-            package.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(db::q(kPackageTemplateTable))));
+            package.scalar(QStringLiteral("SELECT count(*) FROM main.%1").arg(db::quoteTrusted(kPackageTemplateTable))));
         if (rows != 1)
             throw db::DbError(QStringLiteral("模板“%1”不存在！").arg(templateName));
         tx.commit();

@@ -13,7 +13,7 @@ QString columnList()
 {
     QStringList out;
     for (const QString &c : templateColumns())
-        out << db::q(c);
+        out << db::quoteTrusted(c);
     return out.join(QStringLiteral(", "));
 }
 
@@ -122,22 +122,22 @@ QString storedTemplateNameProblem(const QString &name)
 bool templateExists(db::Connection &c, const QString &name)
 {
     return db::toInt(c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=?")
-                                  .arg(db::q(kTemplateTable), db::q(templateColumn(TemplateColumn::Name))),
+                                  .arg(db::quoteTrusted(kTemplateTable), db::quoteTrusted(templateColumn(TemplateColumn::Name))),
                               {name})) > 0;
 }
 
 bool templateNameTaken(db::Connection &c, const QString &name, const QString &except)
 {
     return db::toInt(c.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE %2=? AND %2<>? COLLATE BINARY")
-                                  .arg(db::q(kTemplateTable), db::q(templateColumn(TemplateColumn::Name))),
+                                  .arg(db::quoteTrusted(kTemplateTable), db::quoteTrusted(templateColumn(TemplateColumn::Name))),
                               {name, except})) > 0;
 }
 
 std::optional<TemplateRecord> loadTemplate(db::Connection &c, const QString &name)
 {
     db::ResultSet rs = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
-                                   .arg(columnList(), db::q(kTemplateTable),
-                                        db::q(templateColumn(TemplateColumn::Name))),
+                                   .arg(columnList(), db::quoteTrusted(kTemplateTable),
+                                        db::quoteTrusted(templateColumn(TemplateColumn::Name))),
                                {name});
     if (rs.empty())
         return std::nullopt;
@@ -146,11 +146,11 @@ std::optional<TemplateRecord> loadTemplate(db::Connection &c, const QString &nam
 
 QStringList templateNames(db::Connection &c, const QString &folder)
 {
-    const QString nameCol = db::q(templateColumn(TemplateColumn::Name));
+    const QString nameCol = db::quoteTrusted(templateColumn(TemplateColumn::Name));
     db::ResultSet rs = folder.isNull()
-        ? c.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(nameCol, db::q(kTemplateTable), text::collated(nameCol)))
+        ? c.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(nameCol, db::quoteTrusted(kTemplateTable), text::collated(nameCol)))
         : c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %4")
-                      .arg(nameCol, db::q(kTemplateTable), db::q(templateColumn(TemplateColumn::Folder)),
+                      .arg(nameCol, db::quoteTrusted(kTemplateTable), db::quoteTrusted(templateColumn(TemplateColumn::Folder)),
                            text::collated(nameCol)),
                   {folder});
     QStringList out;
@@ -161,12 +161,12 @@ QStringList templateNames(db::Connection &c, const QString &folder)
 
 std::vector<TemplateTile> templateTiles(db::Connection &c, const QString &folder)
 {
-    auto col = [](TemplateColumn k) { return db::q(templateColumn(k)); };
+    auto col = [](TemplateColumn k) { return db::quoteTrusted(templateColumn(k)); };
     const db::ResultSet rs = c.query(QStringLiteral("SELECT %1, %2, %3, %4, %5, %6 FROM %7 WHERE %8=? ORDER BY %9")
                                          .arg(col(TemplateColumn::Name), col(TemplateColumn::BackgroundPicture),
                                               col(TemplateColumn::FilePath), col(TemplateColumn::Embedded),
                                               col(TemplateColumn::BlankPage), col(TemplateColumn::Icon),
-                                              db::q(kTemplateTable), col(TemplateColumn::Folder),
+                                              db::quoteTrusted(kTemplateTable), col(TemplateColumn::Folder),
                                               text::collated(col(TemplateColumn::Name))),
                                      {folder});
     std::vector<TemplateTile> out;
@@ -177,12 +177,12 @@ std::vector<TemplateTile> templateTiles(db::Connection &c, const QString &folder
 
 std::optional<TemplatePlace> findTemplate(db::Connection &c, const QString &name, const QString &folder)
 {
-    const QString folderCol = db::q(templateColumn(TemplateColumn::Folder));
-    const QString nameCol = db::q(templateColumn(TemplateColumn::Name));
+    const QString folderCol = db::quoteTrusted(templateColumn(TemplateColumn::Folder));
+    const QString nameCol = db::quoteTrusted(templateColumn(TemplateColumn::Name));
     const db::ResultSet rs =
         folder.isNull()
-            ? c.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2=?").arg(folderCol, nameCol, db::q(kTemplateTable)), {name})
-            : c.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1=? AND %2=?").arg(folderCol, nameCol, db::q(kTemplateTable)),
+            ? c.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2=?").arg(folderCol, nameCol, db::quoteTrusted(kTemplateTable)), {name})
+            : c.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1=? AND %2=?").arg(folderCol, nameCol, db::quoteTrusted(kTemplateTable)),
                       {folder, name});
     if (rs.empty())
         return std::nullopt;
@@ -198,7 +198,7 @@ void insertTemplate(db::Connection &c, const TemplateRecord &t)
     for (int i = 0; i < kTemplateColumnCount; ++i)
         marks << QStringLiteral("?");
     c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-               .arg(db::q(kTemplateTable), columnList(), marks.join(QLatin1Char(','))),
+               .arg(db::quoteTrusted(kTemplateTable), columnList(), marks.join(QLatin1Char(','))),
            values(t));
 }
 
@@ -206,12 +206,12 @@ void updateTemplate(db::Connection &c, const TemplateRecord &t)
 {
     QStringList sets;
     for (const QString &col : templateColumns())
-        sets << db::q(col) + QStringLiteral("=?");
+        sets << db::quoteTrusted(col) + QStringLiteral("=?");
     QVariantList params = values(t);
     params << t.name;
     const int n = c.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?")
-                             .arg(db::q(kTemplateTable), sets.join(QStringLiteral(", ")),
-                                  db::q(templateColumn(TemplateColumn::Name))),
+                             .arg(db::quoteTrusted(kTemplateTable), sets.join(QStringLiteral(", ")),
+                                  db::quoteTrusted(templateColumn(TemplateColumn::Name))),
                          params);
     if (n == 0)
         throw db::DbError(QStringLiteral("模板“%1”不存在！").arg(t.name));

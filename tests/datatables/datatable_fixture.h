@@ -22,10 +22,10 @@ inline void makeDataTable(db::Connection &c, const QString &name, const QStringL
     QStringList marks(cols.size(), QStringLiteral("?"));
     QStringList quoted;
     for (const QString &col : cols)
-        quoted << db::q(col);
+        quoted << db::quoteTrusted(col);
     for (const QVariantList &r : rows)
         c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                   .arg(db::q(datatables::physicalName(name)), quoted.join(','), marks.join(',')),
+                   .arg(db::quoteTrusted(datatables::physicalName(name)), quoted.join(','), marks.join(',')),
                r);
 }
 

@@ -42,7 +42,7 @@ struct OpsFixture : ::testing::Test {
     QStringList physical(const QString &table)
     {
         QStringList out;
-        for (const auto &r : c.query(QStringLiteral("PRAGMA table_info(%1)").arg(db::q(physicalName(table)))).rows)
+        for (const auto &r : c.query(QStringLiteral("PRAGMA table_info(%1)").arg(db::quoteTrusted(physicalName(table)))).rows)
             out << db::toText(r.at(1)) + (db::toInt(r.at(5)) ? QStringLiteral("*") : QString());
         return out;
     }
@@ -160,7 +160,7 @@ TEST_F(OpsFixture, CopyWithAndWithoutRowsKeepsTheKey)
         const Outcome o = CopyDataTable(ctx("客户", true));
         EXPECT_EQ(o.result, Result::TableAdded);
         EXPECT_EQ(ui.script.lastText(), kMsgCopied);
-        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(db::q(physicalName(name)))).toInt(), rows);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(db::quoteTrusted(physicalName(name)))).toInt(), rows);
         EXPECT_EQ(physical(name), (QStringList{"ID*", "名称"}));
         EXPECT_EQ(catalogue(name), catalogue("客户"));
     }

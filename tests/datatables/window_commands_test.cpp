@@ -60,7 +60,7 @@ struct WindowFixture : ::testing::Test {
     QStringList stored(const QString &table, const QString &col)
     {
         QStringList out;
-        for (const auto &r : c.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(db::q(col), db::q(physicalName(table)))).rows)
+        for (const auto &r : c.query(QStringLiteral("SELECT %1 FROM %2 ORDER BY ID").arg(db::quoteTrusted(col), db::quoteTrusted(physicalName(table)))).rows)
             out << (r.at(0).isNull() ? QStringLiteral("<null>") : r.at(0).toString());
         return out;
     }

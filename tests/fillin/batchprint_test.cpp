@@ -76,7 +76,7 @@ protected:
         makeTemplate(kTemplate, {no, amount, total, note});
         setFormula(QStringLiteral("[合计]=[金额]*2"));
         for (int i = 1; i <= 10; ++i)
-            conn->exec(QStringLiteral("INSERT INTO %1 (编号, 金额, 备注) VALUES (?, ?, ?)").arg(db::q(kTable)),
+            conn->exec(QStringLiteral("INSERT INTO %1 (编号, 金额, 备注) VALUES (?, ?, ?)").arg(db::quoteTrusted(kTable)),
                        {QStringLiteral("B%1").arg(i), i * 10, QString()});
 
         printing::batchProgressRunner() = [this](BatchRun &run, QWidget *) {
@@ -315,7 +315,7 @@ TEST_F(BatchPrint, PreviewChecks)
 TEST_F(BatchPrint, FormulaAndScriptPerBill)
 {
     const QString note = QStringLiteral("他说\"好\"\r\n第二行\n第三\r\"&MsgBox(1)&\"");
-    conn->exec(QStringLiteral("UPDATE %1 SET 备注=?, 金额=NULL WHERE 编号='B1'").arg(db::q(kTable)), {note});
+    conn->exec(QStringLiteral("UPDATE %1 SET 备注=?, 金额=NULL WHERE 编号='B1'").arg(db::quoteTrusted(kTable)), {note});
     auto runRows = [&](int first, int last) {
         window->printer()->options.range = BatchRange::Part;
         window->printer()->options.firstRow = first;
@@ -559,7 +559,7 @@ TEST_F(BatchPrint, OpenedThroughTheRegistry)
     core::openBatchPrint(session, kTemplate, two);
     printing::TableRowSource one(*conn, kTable, {}, {3});
     core::openBatchPrint(session, kTemplate, one);
-    conn->exec(QStringLiteral("DELETE FROM %1").arg(db::q(kTable)));
+    conn->exec(QStringLiteral("DELETE FROM %1").arg(db::quoteTrusted(kTable)));
     printing::TableRowSource empty(*conn, kTable);
     core::openBatchPrint(session, kTemplate, empty);
     EXPECT_EQ(shown, std::vector<QString>({QStringLiteral("连续套打 - 批量 选定"), QStringLiteral("连续套打 - 批量")}));
@@ -602,7 +602,7 @@ TEST_F(BatchPrint, TheProgressDialog)
 // what it holds.
 TEST_F(BatchPrint, AHeaderNamingNoColumnIsSkipped)
 {
-    conn->exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN 备注").arg(db::q(kTable)));
+    conn->exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN 备注").arg(db::quoteTrusted(kTable)));
     setFormula(QString());
     FrmBatchPrint &w = open({}, {"编号", "备注", "无此列"});
     w.fieldControl(QStringLiteral("备注"))->setValue(QStringLiteral("留着"));
@@ -628,7 +628,7 @@ TEST_F(BatchPrint, DetachedFieldsPrintTheSamePages)
         QString(),
     };
     for (int i = 0; i < notes.size(); ++i)
-        conn->exec(QStringLiteral("UPDATE %1 SET 备注=? WHERE 编号=?").arg(db::q(kTable)),
+        conn->exec(QStringLiteral("UPDATE %1 SET 备注=? WHERE 编号=?").arg(db::quoteTrusted(kTable)),
                    {notes[i], QStringLiteral("B%1").arg(i + 1)});
     auto pages = [&](bool detached) {
         FrmBatchPrint &w = open();

@@ -26,7 +26,7 @@ struct FakeRegister : tw::fillin::RegisterWindow {
         if (!conn_ || table_.isEmpty())
             return;
         rows.clear();
-        const db::ResultSet rs = conn_->query(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(db::q(table_)));
+        const db::ResultSet rs = conn_->query(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(db::quoteTrusted(table_)));
         for (int r = 0; r < rs.size(); ++r) {
             QVariantMap row;
             for (int c = 0; c < rs.columns.size(); ++c)
@@ -84,7 +84,7 @@ protected:
 
     void setTemplateText(const QString &name, templates::TemplateColumn column, const QString &text)
     {
-        conn->exec(QStringLiteral("UPDATE 票据模板表 SET %1=? WHERE 票据模板名称=?").arg(db::q(templates::templateColumn(column))),
+        conn->exec(QStringLiteral("UPDATE 票据模板表 SET %1=? WHERE 票据模板名称=?").arg(db::quoteTrusted(templates::templateColumn(column))),
                    {text, name});
     }
 
@@ -106,7 +106,7 @@ protected:
     QStringList rowsOf(const QString &table, const QStringList &columns)
     {
         QStringList out;
-        const db::ResultSet rs = conn->query(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(db::q(table)));
+        const db::ResultSet rs = conn->query(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(db::quoteTrusted(table)));
         for (int r = 0; r < rs.size(); ++r) {
             QStringList parts;
             for (const QString &c : columns) {

@@ -82,7 +82,7 @@ protected:
     void setNull(const QString &templateName, const QString &fieldName, templates::FieldColumn column)
     {
         conn->exec(QStringLiteral("UPDATE 模板明细表 SET %1=NULL WHERE 票据模板名称=? AND 控件名称=?")
-                       .arg(db::q(templates::fieldColumn(column))),
+                       .arg(db::quoteTrusted(templates::fieldColumn(column))),
                    {templateName, fieldName});
     }
 

@@ -15,7 +15,7 @@ QStringList contents(const QString &path)
     db::Connection c(path, db::Connection::Mode::ReadOnly);
     QStringList out;
     for (const QString &t : c.tables())
-        out << t + QLatin1Char('=') + db::toText(c.scalar(QStringLiteral("SELECT count(*) FROM ") + db::q(t)));
+        out << t + QLatin1Char('=') + db::toText(c.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteTrusted(t)));
     return out;
 }
 

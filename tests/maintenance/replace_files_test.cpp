@@ -18,7 +18,7 @@ namespace {
 int rowsOf(const QString &path, const QString &table)
 {
     db::Connection c(path);
-    return int(db::toInt(c.scalar(QStringLiteral("SELECT count(*) FROM ") + db::q(table))));
+    return int(db::toInt(c.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteTrusted(table))));
 }
 
 // A journal as a program killed in the middle of a change leaves it: its

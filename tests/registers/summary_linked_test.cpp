@@ -138,7 +138,7 @@ TEST_F(SummaryRows, TotalsAreExactToTheCent)
     } cases[] = {{"ordinary", 100000, 10'000'000}, {"large", 2000, 100'000'000'000}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        conn->exec(QStringLiteral("DELETE FROM ") + db::q(t));
+        conn->exec(QStringLiteral("DELETE FROM ") + db::quoteTrusted(t));
         quint64 x = 20261217;
         tw::Money exact;
         qint64 quantity = 0; // thousandths
@@ -168,7 +168,7 @@ TEST_F(SummaryRows, TotalsAreExactToTheCent)
         EXPECT_EQ(qint64(std::llround(rs.value(0, 1).toDouble() * 1000)), quantity);
     }
     // No rows: Null, as SUM gives.
-    conn->exec(QStringLiteral("DELETE FROM ") + db::q(t));
+    conn->exec(QStringLiteral("DELETE FROM ") + db::quoteTrusted(t));
     EXPECT_TRUE(conn->scalar(QStringLiteral("SELECT money_sum(金额) FROM 票据查询_发票")).isNull());
 }
 

@@ -254,7 +254,7 @@ std::vector<Table> twinOfSqliteFile(const QString &sqlitePath)
             }
             t.columns.push_back(col);
         }
-        for (const QVariantList &stored : c.query(QStringLiteral("SELECT * FROM %1").arg(db::q(name))).rows) {
+        for (const QVariantList &stored : c.query(QStringLiteral("SELECT * FROM %1").arg(db::quoteTrusted(name))).rows) {
             QVariantList row;
             for (size_t i = 0; i < columns.size(); ++i) {
                 const QVariant &v = stored.at(qsizetype(i));
