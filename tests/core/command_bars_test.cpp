@@ -77,7 +77,7 @@ TEST(CommandBars, EachModePlansItsItemsLinesAndEnabling)
         bool secondMenu;
         const char *first, *second, *toolbar;
     } cases[] = {
-        {0, true, "甲 乙 | 丙", "丁 | 戊", "丙 | 乙 | -甲"},
+        {0, true, "甲 乙 | 丙", "丁 | 戊", "丙 | 乙 | 甲"},  // no mode: no mask matches, not even every mode
         {A, false, "甲 | 丙", "丁 | 戊", "丙 | 乙 | -甲"},   // 乙 hidden: its group line goes with it
         {B, true, "甲 乙 | 丙", "-丁 | 戊", "丙 | -甲"},     // 丁 unavailable, 乙 off the toolbar
         {A | B, false, "甲 | 丙", "-丁 | 戊", "丙 | -甲"},
