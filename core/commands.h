@@ -5,11 +5,38 @@
 #include <map>
 #include <vector>
 
+class QWidget;
+
 // Commands as tables: each window lists its commands as rows of {id,
 // caption, right, precondition, handler} and runs them through one
 // dispatcher. Commands are chosen by caption (item ids are not unique
-// across menus and panels).
+// across menus and panels). A row may also say where it stands on the
+// window's menus and toolbar and how the window's modes trim it; the bars
+// are built from the rows by core/command_bars.h.
 namespace tw::core {
+
+// Modes as a window numbers them: one bit each. A window of one mode uses
+// none; masks then never match.
+using ModeMask = unsigned;
+inline constexpr ModeMask kEveryMode = ~0u;
+
+// Where a command stands on one bar.
+struct BarPlace {
+    int menu = 0;          // the window's menu (index into its titles); unused on the toolbar
+    int position = 0;      // place on its menu or toolbar slot, from 1; 0: not on this bar
+    bool groupStart = false;
+    ModeMask hiddenIn = 0;   // modes that hide the item
+    ModeMask groupIn = 0;    // modes in which it starts a group
+    ModeMask disabledIn = 0; // modes in which it is built disabled (the window may enable it)
+    bool placed() const { return position > 0; }
+};
+
+// How a command's right is asked.
+enum class RightKind {
+    Fixed,      // the right as it stands, asked by the window's rights check
+    ModeSuffix, // the window's mode name + the right ("批量套打" + "_删除"), asked by the window
+    MainWindow, // the right as it stands, asked as the main window asks it
+};
 
 struct Command {
     int id = 0;
@@ -17,7 +44,14 @@ struct Command {
     QString right;                      // tested first; empty: no right is tested
     std::function<bool()> precondition; // tested after the right; false: the command does not run
     std::function<void()> handler;
+    RightKind rightKind = RightKind::Fixed;
+    BarPlace menu{};                    // its place on the menus
+    BarPlace toolbar{};                 // its slot on the toolbar
+    ModeMask unavailableIn = 0;         // modes in which it neither runs nor is enabled on a bar
 };
+
+// The right a command asks under a mode name; empty when it asks none.
+QString commandRight(const Command &command, const QString &modeName);
 
 class Dispatcher {
 public:
@@ -26,7 +60,24 @@ public:
     // warned). Without one, rights are not tested.
     using RightsCheck = std::function<bool(const QString &right)>;
 
-    void setRightsCheck(RightsCheck check) { rightsCheck_ = std::move(check); }
+    // The window's check, and the main window's for rows of
+    // RightKind::MainWindow (without it, the window's asks those too).
+    void setRightsCheck(RightsCheck check, RightsCheck mainWindowCheck = {})
+    {
+        rightsCheck_ = std::move(check);
+        mainWindowCheck_ = std::move(mainWindowCheck);
+    }
+    // The window's mode: its bit (for unavailableIn) and its name (for
+    // rights of RightKind::ModeSuffix).
+    void setMode(ModeMask mode, const QString &modeName = QString())
+    {
+        mode_ = mode;
+        modeName_ = modeName;
+    }
+    ModeMask mode() const { return mode_; }
+    // The window failures are shown over; none: no owner.
+    void setOwner(QWidget *owner) { owner_ = owner; }
+
     void add(Command command);
     void add(const std::vector<Command> &table);
     // A command without right or precondition.
@@ -35,15 +86,24 @@ public:
     bool has(const QString &caption) const;
     QStringList captions() const;
     const Command *find(const QString &caption) const;
-    // Runs the command of a caption: its right, its precondition, then its
-    // handler. False when no command has the caption. A command that fails
-    // with an exception ends there; the failure is shown as an error
-    // message (commands that must stay silent catch their own failures).
+    const Command *findById(int id) const;
+    // The rows in the order they were added.
+    const std::vector<Command> &rows() const { return rows_; }
+    // Runs the command of a caption: nothing in a mode it is unavailable
+    // in, else its right, its precondition, then its handler. False when no
+    // command has the caption. A command that fails with an exception ends
+    // there; the failure is shown as an error message (commands that must
+    // stay silent catch their own failures).
     bool run(const QString &caption) const;
 
 private:
-    std::map<QString, Command> commands_;
+    std::vector<Command> rows_;
+    std::map<QString, size_t> byCaption_;
     RightsCheck rightsCheck_;
+    RightsCheck mainWindowCheck_;
+    ModeMask mode_ = 0;
+    QString modeName_;
+    QWidget *owner_ = nullptr;
 };
 
 } // namespace tw::core

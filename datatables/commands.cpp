@@ -9,67 +9,6 @@
 
 namespace tw::datatables {
 
-namespace {
-
-Command cmd(const QString &caption, int id, Menu menu, int slot, const QString &right, bool table, bool pick,
-            bool group = false, bool barGroup = false)
-{
-    return Command{caption, id, menu, slot, right, table, pick, group, barGroup};
-}
-
-} // namespace
-
-const std::vector<Command> &dataTableCommands()
-{
-    using M = Menu;
-    static const std::vector<Command> commands{
-        cmd(QStringLiteral("打印"), 128, M::File, 0, {}, true, true),
-        cmd(QStringLiteral("预览"), 127, M::File, 0, {}, true, true),
-        cmd(QStringLiteral("页面设置"), 129, M::File, 0, {}, false, true, true),
-        cmd(QStringLiteral("导入"), 112, M::File, 14, QStringLiteral("导入"), true, false, true, true),
-        cmd(QStringLiteral("导出"), 113, M::File, 15, QStringLiteral("导出"), true, false),
-        cmd(QStringLiteral("退出"), 121, M::File, 0, {}, false, true, true),
-        cmd(QStringLiteral("保存"), 101, M::Edit, 1, {}, true, false),
-        cmd(QStringLiteral("取消"), 102, M::Edit, 2, {}, true, false),
-        cmd(QStringLiteral("查找"), 103, M::Edit, 0, {}, true, false, true),
-        cmd(QStringLiteral("替换"), 124, M::Edit, 3, QStringLiteral("修改行"), true, false, false, true),
-        cmd(QStringLiteral("排序"), 114, M::Edit, 16, {}, true, true, true, true),
-        cmd(QStringLiteral("过滤"), 115, M::Edit, 17, {}, true, true),
-        cmd(QStringLiteral("列属性"), 126, M::Edit, 18, {}, true, true, true),
-        cmd(QStringLiteral("行高"), 125, M::Edit, 0, {}, false, true),
-        cmd(QStringLiteral("数据优化"), 123, M::Edit, 0, QStringLiteral("数据优化"), true, false, true),
-        cmd(QStringLiteral("保护"), 119, M::Edit, 0, QStringLiteral("保护"), true, false),
-        cmd(QStringLiteral("新增表"), 104, M::Operate, 4, {}, false, false, false, true),
-        cmd(QStringLiteral("修改表"), 105, M::Operate, 5, {}, false, false),
-        cmd(QStringLiteral("复制表"), 116, M::Operate, 0, {}, false, false),
-        cmd(QStringLiteral("删除表"), 106, M::Operate, 6, {}, false, false),
-        cmd(QStringLiteral("新增列"), 107, M::Operate, 7, {}, false, false, true, true),
-        cmd(QStringLiteral("修改列"), 108, M::Operate, 8, {}, false, false),
-        cmd(QStringLiteral("删除列"), 109, M::Operate, 9, {}, false, false),
-        cmd(QStringLiteral("新增行"), 110, M::Operate, 10, {}, false, false, true, true),
-        cmd(QStringLiteral("删除行"), 111, M::Operate, 11, {}, false, false),
-        cmd(QStringLiteral("复制行"), 117, M::Operate, 12, {}, true, false, false, true),
-        cmd(QStringLiteral("粘贴行"), 118, M::Operate, 13, QStringLiteral("新增行"), true, false),
-    };
-    return commands;
-}
-
-const Command *commandById(int id)
-{
-    for (const Command &c : dataTableCommands())
-        if (c.id == id)
-            return &c;
-    return nullptr;
-}
-
-const Command *commandByCaption(const QString &caption)
-{
-    for (const Command &c : dataTableCommands())
-        if (c.caption == caption)
-            return &c;
-    return nullptr;
-}
-
 // ---- find and replace -----------------------------------------------------------
 
 bool FindRequest::matches(const QString &text) const

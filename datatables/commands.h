@@ -1,4 +1,5 @@
 #pragma once
+#include "core/commands.h"
 #include "platform/db.h"
 
 #include <QString>
@@ -13,35 +14,17 @@ class GridProxy;
 class GridView;
 } // namespace tw::grid
 
-// The commands of the data-table window as one table, and the steps of the
-// commands that work on the grid's record set without the window: find and
-// replace, copy and paste of rows, the duplicate check, data optimisation,
-// protection, the stored widths and the row height.
+// The steps of the data-table window's commands that work on the grid's
+// record set without the window: find and replace, copy and paste of rows,
+// the duplicate check, data optimisation, protection, the stored widths and
+// the row height. The command table itself is the window's
+// (DataTablesWindow::commandTable).
 namespace tw::datatables {
 
-enum class Menu { File, Edit, Operate };
-
-struct Command {
-    QString caption;
-    int id = 0;
-    Menu menu = Menu::File;
-    int toolbarSlot = 0;  // position on the toolbar, 0 when not there
-    QString right;        // right word tested by the window, empty for none
-    bool needsTable = false;
-    bool inPick = false;  // available in pick mode
-    bool groupStart = false;   // a separator precedes it in its menu
-    bool toolbarGroupStart = false; // a separator precedes it on the toolbar
-};
-
-// Every command in menu order.
-const std::vector<Command> &dataTableCommands();
-const Command *commandById(int id);
-const Command *commandByCaption(const QString &caption);
+// The window's modes as its command rows trim them.
+inline constexpr core::ModeMask kEditMode = 1, kPickMode = 2;
 inline constexpr int kPasteRowsId = 118;
 inline constexpr int kProtectImageId = 119;
-
-// Whether a command's menu item is enabled in a mode.
-inline bool commandEnabled(const Command &cmd, bool pickMode) { return !pickMode || cmd.inPick; }
 
 // ---- find and replace -----------------------------------------------------------
 

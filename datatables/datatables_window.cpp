@@ -5,6 +5,7 @@
 #include "core/work_area.h"
 #include "datatables/sort_order.h"
 
+#include "core/command_bars.h"
 #include "core/page_setup.h"
 #include "core/modal.h"
 #include "core/report_runner.h"
@@ -135,39 +136,117 @@ void DataTablesWindow::setTabProtected(int tab, bool on)
 
 // ---- commands -------------------------------------------------------------------
 
+// The window's commands: 文件, 编辑, 操作 in menu order, each with its
+// toolbar slot (0: not on the toolbar), the right tested first, and the
+// modes it is not available in (pick mode keeps the printing, the view
+// and 退出).
+std::vector<core::Command> DataTablesWindow::commandTable()
+{
+    enum { File, Edit, Operate };
+    const core::ModeMask editOnly = kPickMode;
+    // Commands on the grid need a table; 导入 and 导出 say so.
+    auto hasTable = [this] { return tabs_->count() > 0; };
+    auto hasTableOrSay = [this] {
+        if (tabs_->count() > 0)
+            return true;
+        ui::inform(kMsgNoTable, this);
+        return false;
+    };
+    // Changes of the tables' structure ask about pending edits first.
+    auto structure = [this](Outcome (*op)(const OpContext &)) {
+        return [this, op] {
+            if (askPendingChanges())
+                applyOutcome(op(context()));
+        };
+    };
+    auto columns = [this](Outcome (*op)(const OpContext &, const QStringList &, const QList<int> &)) {
+        return [this, op] {
+            if (askPendingChanges())
+                applyOutcome(op(context(), headers(), model_->markedColumns()));
+        };
+    };
+    struct Row {
+        const char *caption;
+        int id;
+        int menu;
+        int slot;
+        const char *right;
+        std::function<bool()> precondition;
+        core::ModeMask unavailableIn;
+        bool group, barGroup;
+        std::function<void()> handler;
+    };
+    const Row rows[] = {
+        {"打印", 128, File, 0, "", hasTable, 0, false, false, [this] { printReport(128); }},
+        {"预览", 127, File, 0, "", hasTable, 0, false, false, [this] { printReport(127); }},
+        {"页面设置", 129, File, 0, "", {}, 0, true, false, [this] { editPageSetup(); }},
+        {"导入", 112, File, 14, "导入", hasTableOrSay, editOnly, true, true, [this] { ImportDataTableRows(); }},
+        {"导出", 113, File, 15, "导出", hasTableOrSay, editOnly, false, false, [this] { ExportDataTableToExcel(); }},
+        {"退出", 121, File, 0, "", {}, 0, true, false, [this] { tryClose(); }},
+        {"保存", 101, Edit, 1, "", hasTable, editOnly, false, false, [this] { save(true); }},
+        {"取消", 102, Edit, 2, "", hasTable, editOnly, false, false, [this] { cancelEdits(); }},
+        {"查找", 103, Edit, 0, "", hasTable, editOnly, true, false, [this] { findOrReplace(false); }},
+        {"替换", 124, Edit, 3, "修改行", hasTable, editOnly, false, true, [this] { findOrReplace(true); }},
+        {"排序", 114, Edit, 16, "", hasTable, 0, true, true, [this] { openSort(); }},
+        {"过滤", 115, Edit, 17, "", hasTable, 0, false, false, [this] { openFilter(); }},
+        {"列属性", 126, Edit, 18, "", hasTable, 0, true, false, [this] { openColumnProperties(); }},
+        {"行高", 125, Edit, 0, "", {}, 0, false, false, [this] { setRowHeight(); }},
+        {"数据优化", 123, Edit, 0, "数据优化", hasTable, editOnly, true, false, [this] { optimize(); }},
+        {"保护", 119, Edit, 0, "保护", hasTable, editOnly, false, false, [this] { protect(); }},
+        {"新增表", 104, Operate, 4, "", {}, editOnly, false, true, structure(AddDataTable)},
+        {"修改表", 105, Operate, 5, "", {}, editOnly, false, false, structure(RenameDataTable)},
+        {"复制表", 116, Operate, 0, "", {}, editOnly, false, false, structure(CopyDataTable)},
+        {"删除表", 106, Operate, 6, "", {}, editOnly, false, false, structure(DeleteDataTable)},
+        {"新增列", 107, Operate, 7, "", {}, editOnly, true, true, structure(AddDataColumn)},
+        {"修改列", 108, Operate, 8, "", {}, editOnly, false, false, columns(RenameDataColumn)},
+        {"删除列", 109, Operate, 9, "", {}, editOnly, false, false, columns(DeleteDataColumn)},
+        {"新增行", 110, Operate, 10, "", {}, editOnly, true, true,
+         [this] { applyOutcome(AddDataRow(context(), *model_)); }},
+        {"删除行", 111, Operate, 11, "", {}, editOnly, false, false,
+         [this] { applyOutcome(DeleteDataRow(context(), *model_, view_->selectedRecords())); }},
+        {"复制行", 117, Operate, 12, "", hasTable, editOnly, false, true, [this] { copyRows(); }},
+        {"粘贴行", kPasteRowsId, Operate, 13, "新增行", hasTable, editOnly, false, false, [this] { pasteRows(); }},
+    };
+    std::vector<core::Command> out;
+    int position[3] = {0, 0, 0};
+    for (const Row &r : rows) {
+        core::Command c;
+        c.id = r.id;
+        c.caption = QString::fromUtf8(r.caption);
+        c.right = QString::fromUtf8(r.right);
+        c.precondition = r.precondition;
+        c.handler = r.handler;
+        c.unavailableIn = r.unavailableIn;
+        c.menu = {r.menu, ++position[r.menu], r.group, 0, 0, 0};
+        // 粘贴行 waits on the toolbar for rows copied.
+        c.toolbar = {0, r.slot, r.barGroup, 0, 0, r.id == kPasteRowsId ? core::kEveryMode : 0};
+        out.push_back(std::move(c));
+    }
+    return out;
+}
+
 void DataTablesWindow::buildCommandBars()
 {
-    menus_->clear();
+    commands_ = core::Dispatcher();
+    commands_.setRightsCheck([this](const QString &right) { return denied(right); });
+    commands_.setMode(mode());
+    commands_.setOwner(this);
+    commands_.add(commandTable());
     toolbar_->clear();
     actions_.clear();
     toolActions_.clear();
-    const QString titles[] = {QStringLiteral("文件(&F)"), QStringLiteral("编辑(&E)"), QStringLiteral("操作(&O)")};
-    QMenu *menus[3];
-    for (int i = 0; i < 3; ++i)
-        menus[i] = menus_->addMenu(titles[i]);
-    std::vector<const Command *> bar;
-    for (const Command &c : dataTableCommands()) {
-        QMenu *m = menus[int(c.menu)];
-        if (c.groupStart && !m->isEmpty())
-            m->addSeparator();
-        QAction *a = m->addAction(c.caption);
-        a->setEnabled(commandEnabled(c, pickMode()));
-        const int id = c.id;
-        connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
-        actions_.insert(id, a);
-        if (c.toolbarSlot > 0)
-            bar.push_back(&c);
-    }
-    std::sort(bar.begin(), bar.end(), [](const Command *a, const Command *b) { return a->toolbarSlot < b->toolbarSlot; });
-    for (const Command *c : bar) {
-        if (c->toolbarGroupStart || c->toolbarSlot == 3 || c->toolbarSlot == 16)
-            toolbar_->addSeparator();
-        QAction *a = toolbar_->addAction(c->caption);
-        a->setEnabled(commandEnabled(*c, pickMode()) && c->id != kPasteRowsId);
-        const int id = c->id;
-        connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
-        toolActions_.insert(id, a);
-    }
+    static const std::vector<core::MenuTitle> titles{
+        {QStringLiteral("文件(&F)")}, {QStringLiteral("编辑(&E)")}, {QStringLiteral("操作(&O)")}};
+    const core::BarPlan plan = core::planBars(commands_.rows(), titles, mode());
+    auto hook = [this](QHash<int, QAction *> &into) {
+        return [this, &into](QAction *a, const core::BarItem &item) {
+            const int id = item.id;
+            connect(a, &QAction::triggered, this, [this, id] { runCommand(id); });
+            into.insert(id, a);
+        };
+    };
+    core::fillMenuBar(menus_, plan.menus, hook(actions_));
+    core::fillToolBar(toolbar_, plan.toolbar, hook(toolActions_));
 }
 
 bool DataTablesWindow::denied(const QString &right)
@@ -184,53 +263,19 @@ OpContext DataTablesWindow::context()
 
 void DataTablesWindow::runCommand(int id)
 {
-    const Command *cmd = commandById(id);
-    if (!cmd || !commandEnabled(*cmd, pickMode()))
-        return;
-    if (!cmd->right.isEmpty() && denied(cmd->right))
-        return;
-    if (cmd->needsTable && tabs_->count() == 0) {
-        if (id == 112 || id == 113)
-            ui::inform(kMsgNoTable, this);
-        return;
+    if (const core::Command *c = commands_.findById(id)) {
+        commands_.setMode(mode());
+        commands_.run(c->caption);
     }
-    const QStringList cols = headers();
-    switch (id) {
-    case 101: save(true); break;
-    case 102:
-        rs_.cancelBatch();
-        ShowSelectedTable();
-        if (auto *a = toolActions_.value(kPasteRowsId))
-            a->setEnabled(false);
-        tableChanged_ = false;
-        break;
-    case 103: findOrReplace(false); break;
-    case 124: findOrReplace(true); break;
-    case 114: openSort(); break;
-    case 115: openFilter(); break;
-    case 126: openColumnProperties(); break;
-    case 125: setRowHeight(); break;
-    case 123: optimize(); break;
-    case 119: protect(); break;
-    case 117: copyRows(); break;
-    case 118: pasteRows(); break;
-    case 121: tryClose(); break;
-    case 104: if (askPendingChanges()) applyOutcome(AddDataTable(context())); break;
-    case 105: if (askPendingChanges()) applyOutcome(RenameDataTable(context())); break;
-    case 116: if (askPendingChanges()) applyOutcome(CopyDataTable(context())); break;
-    case 106: if (askPendingChanges()) applyOutcome(DeleteDataTable(context())); break;
-    case 107: if (askPendingChanges()) applyOutcome(AddDataColumn(context())); break;
-    case 108: if (askPendingChanges()) applyOutcome(RenameDataColumn(context(), cols, model_->markedColumns())); break;
-    case 109: if (askPendingChanges()) applyOutcome(DeleteDataColumn(context(), cols, model_->markedColumns())); break;
-    case 110: applyOutcome(AddDataRow(context(), *model_)); break;
-    case 111: applyOutcome(DeleteDataRow(context(), *model_, view_->selectedRecords())); break;
-    case 112: ImportDataTableRows(); break;
-    case 113: ExportDataTableToExcel(); break;
-    case 127:
-    case 128: printReport(id); break;
-    case 129: editPageSetup(); break;
-    default: break;
-    }
+}
+
+void DataTablesWindow::cancelEdits()
+{
+    rs_.cancelBatch();
+    ShowSelectedTable();
+    if (auto *a = toolActions_.value(kPasteRowsId))
+        a->setEnabled(false);
+    tableChanged_ = false;
 }
 
 void DataTablesWindow::applyOutcome(const Outcome &out)
@@ -690,7 +735,7 @@ void DataTablesWindow::printReport(int id)
         return;
     grid::ViewReportSource source(*view_, windowTitle(), pane(3), pane(7));
     try {
-        core::runGridReport(core::reportPreview(session_), conn_, source, core::kDataTablePageKey, commandById(id)->caption,
+        core::runGridReport(core::reportPreview(session_), conn_, source, core::kDataTablePageKey, commands_.findById(id)->caption,
                             id == 127 ? core::ReportOutput::Preview : core::ReportOutput::Print, this);
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);

@@ -53,6 +53,7 @@ public:
     int run();
 
     bool pickMode() const { return RowNoEdit != 0; }
+    core::ModeMask mode() const { return pickMode() ? kPickMode : kEditMode; }
     QString currentTable() const;
     bool tableChanged() const { return tableChanged_; }
     QStringList tabCaptions() const;
@@ -67,6 +68,8 @@ public:
 
     // Runs a command by id, as its menu item or toolbar button does.
     void runCommand(int id);
+    // The window's command rows, as loaded.
+    const core::Dispatcher &commands() const { return commands_; }
     QAction *action(int id) const { return actions_.value(id); }
     QAction *toolbarAction(int id) const { return toolActions_.value(id); }
     // The user selecting a tab (refused in pick mode; asks for pending edits).
@@ -87,7 +90,9 @@ protected:
     void reject() override;
 
 private:
+    std::vector<core::Command> commandTable();
     void buildCommandBars();
+    void cancelEdits();
     void LoadTableTabs();
     void ShowSelectedTable();
     void LoadDataTable();
@@ -130,6 +135,7 @@ private:
     QToolBar *toolbar_ = nullptr;
     QHash<int, QAction *> actions_;
     QHash<int, QAction *> toolActions_;
+    core::Dispatcher commands_;
     FilterSpec filter_;
     bool tableChanged_ = false;
     bool loadingTabs_ = false;

@@ -18,32 +18,54 @@ struct Role {
     static constexpr int Id = 1;
 };
 
-BarCommand cmd(const char *caption, int id, bool separator = false)
+BarCommand cmd(const char *caption, int id, bool groupStart = false)
 {
-    return {QString::fromUtf8(caption), id, separator, {}};
+    BarCommand c;
+    c.id = id;
+    c.caption = QString::fromUtf8(caption);
+    c.groupStart = groupStart;
+    c.checkable = isToolCaption(c.caption);
+    return c;
+}
+
+BarCommand popup(const char *caption, bool groupStart, std::vector<BarCommand> children)
+{
+    BarCommand c = cmd(caption, 0, groupStart);
+    c.children = std::move(children);
+    return c;
+}
+
+// The lines of a laid-out bar: every item is shown.
+std::vector<BarCommand> laidOut(std::vector<BarCommand> items)
+{
+    core::placeSeparators(items);
+    return items;
 }
 
 std::vector<BarCommand> formatPopups()
 {
     return {
-        {QStringLiteral("对齐"), 0, false,
-         {cmd("左对齐", 301), cmd("居中对齐", 302), cmd("右对齐", 303), cmd("顶端对齐", 304, true),
-          cmd("中间对齐", 305), cmd("底部对齐", 306)}},
-        {QStringLiteral("使大小相同"), 0, false, {cmd("宽度", 307), cmd("高度", 308), cmd("两者", 309)}},
-        {QStringLiteral("平均间距"), 0, false, {cmd("水平间距", 310), cmd("垂直间距", 311)}},
-        {QStringLiteral("在模板中居中"), 0, true, {cmd("水平对齐", 312), cmd("垂直对齐", 313)}},
-        {QStringLiteral("顺序"), 0, false, {cmd("置于顶层", 316), cmd("置于底层", 317)}},
+        popup("对齐", false,
+              {cmd("左对齐", 301), cmd("居中对齐", 302), cmd("右对齐", 303), cmd("顶端对齐", 304, true),
+               cmd("中间对齐", 305), cmd("底部对齐", 306)}),
+        popup("使大小相同", false, {cmd("宽度", 307), cmd("高度", 308), cmd("两者", 309)}),
+        popup("平均间距", false, {cmd("水平间距", 310), cmd("垂直间距", 311)}),
+        popup("在模板中居中", true, {cmd("水平对齐", 312), cmd("垂直对齐", 313)}),
+        popup("顺序", false, {cmd("置于顶层", 316), cmd("置于底层", 317)}),
         cmd("锁定控件", 315),
     };
 }
 
+// The tools in menu order.
+const char *const kTools[] = {"指针", "直线", "矩形", "按钮", "标签", "编辑框", "日期",
+                              "下拉框", "金额明细", "间隔框", "检查框", "条形码", "图片"};
+const int kToolIds[] = {107, 108, 109, 120, 110, 111, 112, 113, 114, 115, 116, 117, 118};
+
 std::vector<BarCommand> toolCommands(bool firstSeparated)
 {
-    std::vector<BarCommand> out = {cmd("指针", 107, firstSeparated), cmd("直线", 108), cmd("矩形", 109),
-                                   cmd("按钮", 120),  cmd("标签", 110), cmd("编辑框", 111),
-                                   cmd("日期", 112),  cmd("下拉框", 113), cmd("金额明细", 114),
-                                   cmd("间隔框", 115), cmd("检查框", 116), cmd("条形码", 117),
-                                   cmd("图片", 118)};
+    std::vector<BarCommand> out;
+    for (size_t i = 0; i < std::size(kTools); ++i)
+        out.push_back(cmd(kTools[i], kToolIds[i], i == 0 && firstSeparated));
     return out;
 }
 
@@ -66,26 +88,31 @@ QPixmap glyph(const QString &caption, const QColor &colour)
 
 } // namespace
 
-const std::vector<BarCommand> &menuBarCommands()
+const std::vector<BarMenuCommand> &menuBarCommands()
 {
-    static const std::vector<BarCommand> menus = {
-        {QStringLiteral("编辑(&E)"), 0, false,
-         {cmd("模板属性", 101), cmd("保存", 102, true), cmd("取消", 103), cmd("删除", 104, true),
-          cmd("复制", 401, true), cmd("粘贴", 403), cmd("模板公式", 105, true), cmd("模板代码", 503),
-          cmd("智能定位", 501, true), cmd("全部智能定位", 502), cmd("退出", 119, true)}},
-        {QStringLiteral("控件(&C)"), 1, false, toolCommands(false)},
-        {QStringLiteral("格式(&O)"), 2, false, formatPopups()},
+    static const std::vector<BarMenuCommand> menus = {
+        {QStringLiteral("编辑(&E)"), 0,
+         laidOut({cmd("模板属性", 101), cmd("保存", 102, true), cmd("取消", 103), cmd("删除", 104, true),
+                  cmd("复制", 401, true), cmd("粘贴", 403), cmd("模板公式", 105, true), cmd("模板代码", 503),
+                  cmd("智能定位", 501, true), cmd("全部智能定位", 502), cmd("退出", 119, true)})},
+        {QStringLiteral("控件(&C)"), 1, laidOut(toolCommands(false))},
+        {QStringLiteral("格式(&O)"), 2, laidOut(formatPopups())},
     };
     return menus;
 }
 
 const std::vector<BarCommand> &contextMenuCommands()
 {
-    static const std::vector<BarCommand> items = {
-        cmd("复制", 401),        cmd("粘贴", 403),        cmd("删除", 104, true),
-        cmd("锁定控件", 315, true), cmd("保存", 102, true), cmd("取消", 103),
-        cmd("智能定位", 501, true), {QStringLiteral("格式(&O)"), 0, false, formatPopups()},
-    };
+    static const std::vector<BarCommand> items = laidOut({
+        cmd("复制", 401),
+        cmd("粘贴", 403),
+        cmd("删除", 104, true),
+        cmd("锁定控件", 315, true),
+        cmd("保存", 102, true),
+        cmd("取消", 103),
+        cmd("智能定位", 501, true),
+        popup("格式(&O)", false, formatPopups()),
+    });
     return items;
 }
 
@@ -97,7 +124,7 @@ const std::vector<BarCommand> &toolBarCommands()
         for (BarCommand &c : toolCommands(true))
             out.push_back(c);
         out.push_back(cmd("退出", 119, true));
-        return out;
+        return laidOut(std::move(out));
     }();
     return items;
 }
@@ -106,8 +133,8 @@ const std::vector<QString> &toolCaptions()
 {
     static const std::vector<QString> captions = [] {
         std::vector<QString> out;
-        for (const BarCommand &c : toolCommands(false))
-            out.push_back(c.caption);
+        for (const char *c : kTools)
+            out.push_back(QString::fromUtf8(c));
         return out;
     }();
     return captions;
@@ -166,43 +193,32 @@ QIcon IconSource::forPanel(int index, const QString &caption) { return cachedIco
 
 namespace {
 
-QAction *makeAction(QObject *owner, const BarCommand &c)
+// Every action carries its caption and id; a command's has its icon and
+// is named after it.
+void designerAction(QAction *a, const BarCommand &c)
 {
-    auto *a = new QAction(c.caption, owner);
     a->setData(QVariantList{c.caption, c.id});
-    if (!c.isPopup())
-        a->setIcon(IconSource::forCommand(c.id, c.caption));
-    if (isToolCaption(c.caption))
-        a->setCheckable(true);
+    if (c.isPopup())
+        return;
+    a->setIcon(IconSource::forCommand(c.id, c.caption));
     a->setObjectName(c.caption);
-    return a;
 }
 
 } // namespace
 
 void fillMenu(QMenu *menu, const std::vector<BarCommand> &commands)
 {
-    for (const BarCommand &c : commands) {
-        if (c.separatorBefore)
-            menu->addSeparator();
-        if (c.isPopup()) {
-            QMenu *sub = menu->addMenu(c.caption);
-            sub->menuAction()->setData(QVariantList{c.caption, c.id});
-            fillMenu(sub, c.children);
-        } else {
-            menu->addAction(makeAction(menu, c));
-        }
-    }
+    core::fillMenu(menu, commands, designerAction);
 }
 
-void fillMenuBar(QMenuBar *bar, const std::vector<BarCommand> &menus)
+void fillMenuBar(QMenuBar *bar, const std::vector<BarMenuCommand> &menus)
 {
-    bar->clear();
-    for (const BarCommand &m : menus) {
-        QMenu *menu = bar->addMenu(m.caption);
-        menu->menuAction()->setData(QVariantList{m.caption, m.id});
-        fillMenu(menu, m.children);
-    }
+    std::vector<core::BarMenu> plan;
+    for (const BarMenuCommand &m : menus)
+        plan.push_back({m.caption, true, m.children});
+    const std::vector<QMenu *> built = core::fillMenuBar(bar, plan, designerAction);
+    for (size_t i = 0; i < built.size(); ++i)
+        built[i]->menuAction()->setData(QVariantList{menus[i].caption, menus[i].id});
 }
 
 void fillToolBar(QToolBar *bar, const std::vector<BarCommand> &commands)
@@ -211,14 +227,7 @@ void fillToolBar(QToolBar *bar, const std::vector<BarCommand> &commands)
     bar->setWindowTitle(kToolBarName);
     bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar->setMovable(false);
-    for (const BarCommand &c : commands) {
-        if (c.separatorBefore)
-            bar->addSeparator();
-        QAction *a = makeAction(bar, c);
-        bar->addAction(a);
-        if (auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(a)))
-            button->setFixedSize(kToolButtonWidth, kToolButtonHeight);
-    }
+    core::fillToolBar(bar, commands, designerAction, QSize(kToolButtonWidth, kToolButtonHeight));
 }
 
 } // namespace tw::designer

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/command_bars.h"
+
 #include <QIcon>
 #include <QString>
 #include <vector>
@@ -9,22 +11,26 @@ class QMenuBar;
 class QToolBar;
 class QWidget;
 
-// The designer's commands as data: the three menus, the context menu, the
-// toolbar and the format panel's groups, each command with its caption (the
-// name it is dispatched by), its id (the key of its icon) and whether a
-// separator stands before it. The Qt bars are built from these tables.
+// The designer's bars as data: the three menus, the context menu, the
+// toolbar and the format panel's groups, each item with its caption (the
+// name its command is dispatched by), its id (the key of its icon) and
+// whether it starts a group. The format popups stand in two places (the
+// 格式 menu and the context menu), so the bars are laid out as trees of
+// items here rather than placed by the command rows; they are built by
+// core/command_bars.h like every window's.
 namespace tw::designer {
 
-struct BarCommand {
+using BarCommand = core::BarItem;
+
+// A menu of the menu bar: its title, id and items.
+struct BarMenuCommand {
     QString caption;
     int id = 0;
-    bool separatorBefore = false;
-    std::vector<BarCommand> children; // a popup when not empty
-    bool isPopup() const { return !children.empty(); }
+    std::vector<BarCommand> children;
 };
 
 // The menu bar's three popups: 编辑(&E), 控件(&C), 格式(&O).
-const std::vector<BarCommand> &menuBarCommands();
+const std::vector<BarMenuCommand> &menuBarCommands();
 // The context menu (id 401): its entries, the last one the 格式(&O) popup.
 inline constexpr int kContextMenuId = 401;
 const std::vector<BarCommand> &contextMenuCommands();
@@ -67,7 +73,7 @@ public:
 
 // Builds the tables into Qt bars. Every action carries its caption and id;
 // the tool actions are checkable, ticked by code (no exclusive group).
-void fillMenuBar(QMenuBar *bar, const std::vector<BarCommand> &menus);
+void fillMenuBar(QMenuBar *bar, const std::vector<BarMenuCommand> &menus);
 void fillMenu(QMenu *menu, const std::vector<BarCommand> &commands);
 void fillToolBar(QToolBar *bar, const std::vector<BarCommand> &commands);
 

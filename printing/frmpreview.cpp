@@ -213,6 +213,8 @@ FrmPreview::FrmPreview(ConnectionSource connection) : QDialog(nullptr), source_(
     layout_->addWidget(status, 0);
     shown_ = std::make_unique<print::PrintSurface>();
     attachSurface();
+    dispatch_.setOwner(this);
+    dispatch_.add(commandTable());
     resize(900, 700);
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
@@ -430,62 +432,69 @@ void FrmPreview::toggleBackground()
     }
 }
 
-void FrmPreview::RunPreviewCommand(const QString &caption)
+// The toolbar's commands and the zoom menu's entries, by caption.
+std::vector<core::Command> FrmPreview::commandTable()
+{
+    auto page = [this](int (*to)(const print::PrintSurface &)) {
+        return [this, to] {
+            shown_->setPreviewPage(to(*shown_));
+            ShowPageStatus();
+        };
+    };
+    auto zoomTool = [this](bool in) {
+        return [this, in] {
+            shown_->setMouseIcon(in ? cursorFile(QStringLiteral("ZoomIn.cur"), Qt::CrossCursor)
+                                    : cursorFile(QStringLiteral("ZoomOut.cur"), Qt::PointingHandCursor));
+            command(QStringLiteral("放大"))->setChecked(in);
+            command(QStringLiteral("缩小"))->setChecked(!in);
+        };
+    };
+    std::vector<core::Command> rows{
+        {101, QStringLiteral("打印"), {}, {}, [this] { printFromPreview(); }},
+        {102, QStringLiteral("放大"), {}, {}, zoomTool(true)},
+        {103, QStringLiteral("缩小"), {}, {}, zoomTool(false)},
+        {104, QStringLiteral("最前"), {}, {}, page([](const print::PrintSurface &) { return 1; })},
+        {105, QStringLiteral("上一"), {}, {}, page([](const print::PrintSurface &s) { return s.previewPage() - 1; })},
+        {106, QStringLiteral("下一"), {}, {}, page([](const print::PrintSurface &s) { return s.previewPage() + 1; })},
+        {107, QStringLiteral("最后"), {}, {}, page([](const print::PrintSurface &s) { return s.pageCount(); })},
+        {110, QStringLiteral("背景"), {}, {}, [this] { toggleBackground(); }},
+        {108, QStringLiteral("退出"), {}, {}, [this] { close(); }},
+        {112, QStringLiteral("移动"), {}, {}, [this] { enterMoveMode(); }},
+        {113, QStringLiteral("拖动"), {}, {}, [this] { setDragging(true); }},
+        {114, QStringLiteral("微调"), {}, {}, [this] { setDragging(false); }},
+        {201, QStringLiteral("保存"), {}, {}, [this] { saveMoves(); }},
+        {202, QStringLiteral("取消"), {}, {}, [this] { cancelMoves(); }},
+        {108, QStringLiteral("返回"), {}, {}, [this] { leaveMoveMode(); }},
+    };
+    for (int i = 0; i < int(zoomEntries().size()); ++i) {
+        const ZoomEntry &e = zoomEntries()[std::size_t(i)];
+        rows.push_back({e.id, e.caption, {}, {}, [this, i] {
+                            const ZoomEntry &z = zoomEntries()[std::size_t(i)];
+                            if (z.mode == 0)
+                                shown_->setZoom(z.zoom);
+                            else
+                                shown_->setZoomMode(z.mode);
+                            ShowZoomStatus(i + 1);
+                        }});
+    }
+    return rows;
+}
+
+// 打印: a bill or batch preview hands the print back to its opener; a
+// paged report prints from here.
+void FrmPreview::printFromPreview()
 {
     auto &s = *shown_;
-    if (caption == QStringLiteral("打印")) {
-        if (PrtStyle == 0 || PrtStyle == 1) {
-            PrtClick = true;
-            close();
-        } else if (PrtStyle == 2) {
-            if (!s.printDoc(true, s.fromPage(), s.toPage(), this) && !s.lastError().isEmpty())
-                ui::warn(s.lastError(), this);
-        }
-    } else if (caption == QStringLiteral("放大") || caption == QStringLiteral("缩小")) {
-        const bool in = caption == QStringLiteral("放大");
-        s.setMouseIcon(in ? cursorFile(QStringLiteral("ZoomIn.cur"), Qt::CrossCursor)
-                          : cursorFile(QStringLiteral("ZoomOut.cur"), Qt::PointingHandCursor));
-        command(QStringLiteral("放大"))->setChecked(in);
-        command(QStringLiteral("缩小"))->setChecked(!in);
-    } else if (caption == QStringLiteral("最前")) {
-        s.setPreviewPage(1);
-        ShowPageStatus();
-    } else if (caption == QStringLiteral("上一")) {
-        s.setPreviewPage(s.previewPage() - 1);
-        ShowPageStatus();
-    } else if (caption == QStringLiteral("下一")) {
-        s.setPreviewPage(s.previewPage() + 1);
-        ShowPageStatus();
-    } else if (caption == QStringLiteral("最后")) {
-        s.setPreviewPage(s.pageCount());
-        ShowPageStatus();
-    } else if (caption == QStringLiteral("背景")) {
-        toggleBackground();
-    } else if (caption == QStringLiteral("退出")) {
+    if (PrtStyle == 0 || PrtStyle == 1) {
+        PrtClick = true;
         close();
-    } else if (caption == QStringLiteral("移动")) {
-        enterMoveMode();
-    } else if (caption == QStringLiteral("拖动") || caption == QStringLiteral("微调")) {
-        setDragging(caption == QStringLiteral("拖动"));
-    } else if (caption == QStringLiteral("保存")) {
-        saveMoves();
-    } else if (caption == QStringLiteral("取消")) {
-        cancelMoves();
-    } else if (caption == QStringLiteral("返回")) {
-        leaveMoveMode();
-    } else {
-        for (int i = 0; i < int(zoomEntries().size()); ++i) {
-            const ZoomEntry &e = zoomEntries()[std::size_t(i)];
-            if (e.caption != caption)
-                continue;
-            if (e.mode == 0)
-                s.setZoom(e.zoom);
-            else
-                s.setZoomMode(e.mode);
-            ShowZoomStatus(i + 1);
-        }
+    } else if (PrtStyle == 2) {
+        if (!s.printDoc(true, s.fromPage(), s.toPage(), this) && !s.lastError().isEmpty())
+            ui::warn(s.lastError(), this);
     }
 }
+
+void FrmPreview::RunPreviewCommand(const QString &caption) { dispatch_.run(caption); }
 
 void FrmPreview::closeEvent(QCloseEvent *event)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/commands.h"
 #include "printing/previewcore.h"
 #include "printing/previewmove.h"
 #include "printing/printinglink.h"
@@ -84,6 +85,8 @@ private:
     void linkBill(BillRenderHost *bill);
     void attachSurface();
     void BuildPreviewBars();
+    std::vector<core::Command> commandTable();
+    void printFromPreview();
     void activate();
     void ShowPageStatus();
     void ShowZoomStatus(int n);
@@ -114,6 +117,7 @@ private:
     QToolBar *bar_ = nullptr;
     QToolButton *zoomButton_ = nullptr;
     QMap<QString, QAction *> commands_;
+    core::Dispatcher dispatch_;
     QList<QAction *> zoomActions_;
     // Each group's separator and the commands after it.
     QList<std::pair<QAction *, QList<QAction *>>> groups_;

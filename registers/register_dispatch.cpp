@@ -41,50 +41,41 @@ RegisterCommands::RegisterCommands(core::Session &session, RegisterForm &form)
 
 void RegisterCommands::BuildRegisterCommandBars()
 {
-    const BarPlan plan = planRegisterBars(form_.mode());
+    const RegisterMode mode = form_.mode();
+    commands_.setRightsCheck([this](const QString &right) { return form_.rightDenied(right); },
+                             [this](const QString &right) { return session_.rightDenied(right); });
+    commands_.setMode(modeBit(mode), mode == RegisterMode::Other ? QString() : modeName(mode));
+    commands_.setOwner(&form_);
+    commands_.add(registerCommandRows(*this));
+
+    const BarPlan plan = planRegisterBars(mode);
     QFont font = form_.font();
     font.setPointSize(kBarFontPoints);
     menuBar_ = new QMenuBar(&form_);
     menuBar_->setNativeMenuBar(false);
     menuBar_->setFont(font);
-    auto act = [this](QAction *a, const BarItem &item) {
-        a->setIcon(commandIcon(item.id));
-        a->setVisible(item.visible);
-        a->setEnabled(item.enabled);
-        a->setData(item.id);
-        const QString caption = item.caption;
-        connect(a, &QAction::triggered, this, [this, caption] { RunRegisterCommand(caption); });
+    auto hook = [this](std::map<int, QAction *> &into) {
+        return [this, &into](QAction *a, const BarItem &item) {
+            a->setIcon(commandIcon(item.id));
+            a->setData(item.id);
+            const QString caption = item.caption;
+            connect(a, &QAction::triggered, this, [this, caption] { RunRegisterCommand(caption); });
+            into[item.id] = a;
+        };
     };
     static const RegisterMenu order[] = {RegisterMenu::File, RegisterMenu::Edit, RegisterMenu::Operate,
                                          RegisterMenu::Manage};
-    for (int m = 0; m < 4; ++m) {
-        const BarMenu &bm = plan.menus[size_t(m)];
-        QMenu *menu = menuBar_->addMenu(bm.title);
-        menu->setFont(font);
-        menu->menuAction()->setVisible(bm.visible);
-        menus_[order[m]] = menu;
-        for (const BarItem &item : bm.items) {
-            if (item.separator)
-                menu->addSeparator();
-            QAction *a = menu->addAction(item.caption);
-            act(a, item);
-            menuActions_[item.id] = a;
-        }
+    const std::vector<QMenu *> menus = core::fillMenuBar(menuBar_, plan.menus, hook(menuActions_));
+    for (size_t m = 0; m < menus.size(); ++m) {
+        menus[m]->setFont(font);
+        menus_[order[m]] = menus[m];
     }
     toolBar_ = new QToolBar(QStringLiteral("Standard"), &form_);
     toolBar_->setObjectName(QStringLiteral("Standard"));
     toolBar_->setFont(font);
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolBar_->setIconSize(QSize(16, 16));
-    for (const BarItem &item : plan.toolbar) {
-        if (item.separator)
-            toolBar_->addSeparator();
-        QAction *a = toolBar_->addAction(item.caption);
-        act(a, item);
-        if (QWidget *button = toolBar_->widgetForAction(a))
-            button->setFixedSize(kToolButtonWidth, kToolButtonHeight);
-        toolActions_[item.id] = a;
-    }
+    core::fillToolBar(toolBar_, plan.toolbar, hook(toolActions_), QSize(kToolButtonWidth, kToolButtonHeight));
     // The separators of the mode's shown items only, none doubled.
     fit::tidySeparators(toolBar_);
     for (const auto &[id, menu] : menus_)
@@ -158,25 +149,11 @@ QAction *RegisterCommands::toolAction(int id) const
 
 bool RegisterCommands::RunRegisterCommand(const QString &caption)
 {
-    const RegisterCommand *cmd = registerCommand(caption);
-    if (!cmd)
-        return false;
-    const QString right = commandRight(*cmd, form_.mode() == RegisterMode::Other ? QString() : modeName(form_.mode()));
-    if (cmd->rightKind == RightKind::MainWindow) {
-        if (session_.rightDenied(right))
-            return true;
-    } else if (!right.isEmpty() && form_.rightDenied(right)) {
-        return true;
-    }
     const QString previous = running_;
     running_ = caption;
-    try {
-        (this->*cmd->handler)();
-    } catch (const db::DbError &e) {
-        ui::error(e.message(), &form_);
-    }
+    const bool known = commands_.run(caption);
     running_ = previous;
-    return true;
+    return known;
 }
 
 std::vector<int> RegisterCommands::visibleColumns(int fromDisplay) const

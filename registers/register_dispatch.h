@@ -1,4 +1,5 @@
 #pragma once
+#include "core/commands.h"
 #include "registers/register_commands.h"
 #include "registers/status_marks.h"
 
@@ -16,7 +17,8 @@ class Session;
 
 // The register window's bars and its command handler: BuildRegisterCommandBars
 // puts the mode's menus and toolbar on the window, RunRegisterCommand runs a
-// caption's row of the command table (its right first), RefreshStatusView
+// caption's row of the command table through the window's dispatcher (the
+// mode's right first), RefreshStatusView
 // follows the current row in the management view.
 namespace tw::registers {
 
@@ -90,6 +92,7 @@ private:
     std::map<RegisterMenu, QMenu *> menus_;
     std::map<int, QAction *> menuActions_;
     std::map<int, QAction *> toolActions_;
+    core::Dispatcher commands_;
     QString running_;        // the caption being run (the status handlers read it)
     bool dataRowCurrent_ = false;
 };

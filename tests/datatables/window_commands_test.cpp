@@ -10,6 +10,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -134,8 +137,8 @@ TEST_F(WindowFixture, PickReturnsTheWholeIdAndRefusesOtherTabs)
     w.SelTab = QStringLiteral("乙");
     w.RowNoEdit = -1;
     w.load();
-    for (const Command &cmd : dataTableCommands())
-        EXPECT_EQ(w.action(cmd.id)->isEnabled(), cmd.inPick) << cmd.caption.toStdString();
+    for (const core::Command &cmd : w.commands().rows())
+        EXPECT_EQ(w.action(cmd.id)->isEnabled(), !(cmd.unavailableIn & kPickMode)) << cmd.caption.toStdString();
     EXPECT_FALSE(w.toolbarAction(124)->isEnabled());
     EXPECT_TRUE(w.toolbarAction(114)->isEnabled());
     w.selectTabByUser(0);
@@ -145,6 +148,55 @@ TEST_F(WindowFixture, PickReturnsTheWholeIdAndRefusesOtherTabs)
     EXPECT_EQ(w.proxy()->rowCount(), 1);
     w.activateRow(0);
     EXPECT_EQ(w.ResultDlg, 40000);
+}
+
+// The bars as the command rows place them: the three menus in row order
+// with their group lines, the toolbar by slot. In pick mode only the
+// printing, the view and 退出 stay enabled; 粘贴行 waits on the toolbar
+// for copied rows.
+TEST_F(WindowFixture, BarsAreBuiltFromTheCommandRows)
+{
+    makeTable(QStringLiteral("甲"), {"名称"}, {});
+    auto shown = [](const QWidget *bar) {
+        QStringList out;
+        for (QAction *a : bar->actions())
+            if (a->isVisible())
+                out << (a->isSeparator() ? QStringLiteral("|")
+                                         : (a->isEnabled() ? QString() : QStringLiteral("-")) + a->text());
+        return out.join(QLatin1Char(' '));
+    };
+    struct Case {
+        bool pick;
+        const char *file, *edit, *operate, *toolbar;
+    } cases[] = {
+        {false, "打印 预览 | 页面设置 | 导入 导出 | 退出",
+         "保存 取消 | 查找 替换 | 排序 过滤 | 列属性 行高 | 数据优化 保护",
+         "新增表 修改表 复制表 删除表 | 新增列 修改列 删除列 | 新增行 删除行 复制行 粘贴行",
+         "保存 取消 | 替换 | 新增表 修改表 删除表 | 新增列 修改列 删除列 | 新增行 删除行 | 复制行 -粘贴行 | 导入 导出 "
+         "| 排序 过滤 列属性"},
+        {true, "打印 预览 | 页面设置 | -导入 -导出 | 退出",
+         "-保存 -取消 | -查找 -替换 | 排序 过滤 | 列属性 行高 | -数据优化 -保护",
+         "-新增表 -修改表 -复制表 -删除表 | -新增列 -修改列 -删除列 | -新增行 -删除行 -复制行 -粘贴行",
+         "-保存 -取消 | -替换 | -新增表 -修改表 -删除表 | -新增列 -修改列 -删除列 | -新增行 -删除行 | -复制行 -粘贴行 "
+         "| -导入 -导出 | 排序 过滤 列属性"},
+    };
+    for (const Case &c : cases) {
+        DataTablesWindow w(host());
+        w.RowNoEdit = c.pick ? -1 : 0;
+        w.load();
+        w.load(); // loaded again: the bars are built afresh, not doubled
+        auto *menuBar = w.findChild<QMenuBar *>();
+        ASSERT_TRUE(menuBar);
+        QStringList titles, menus;
+        for (QAction *m : menuBar->actions()) {
+            titles << m->text();
+            menus << shown(m->menu());
+        }
+        EXPECT_EQ(titles, (QStringList{"文件(&F)", "编辑(&E)", "操作(&O)"}));
+        EXPECT_EQ(menus, (QStringList{QString::fromUtf8(c.file), QString::fromUtf8(c.edit), QString::fromUtf8(c.operate)}))
+            << c.pick;
+        EXPECT_EQ(shown(w.findChild<QToolBar *>()), QString::fromUtf8(c.toolbar)) << c.pick;
+    }
 }
 
 // The pick as another window asks for it: through the registry, the ID

@@ -271,6 +271,37 @@ TEST_F(RegisterCommandsTest, BarsShowSeparatorsOnlyBetweenShownItems)
     }
 }
 
+// The window's bars are built from the rows: each menu and the toolbar show
+// what the mode's plan lists, in its order, with its lines.
+TEST_F(RegisterCommandsTest, BuiltBarsShowThePlanOfTheirMode)
+{
+    addManagementColumns();
+    auto shown = [](const QWidget *bar) {
+        QStringList out;
+        for (QAction *a : bar->actions())
+            if (a->isVisible())
+                out << (a->isSeparator() ? QStringLiteral("|") : a->text());
+        return out;
+    };
+    for (const char *caption : {"票据查询 - 发票", "批量套打 - 发票", "票据管理 - 发票"}) {
+        SCOPED_TRACE(caption);
+        auto f = open(QString::fromUtf8(caption));
+        const BarPlan plan = planRegisterBars(f->mode());
+        const RegisterMenu menus[] = {RegisterMenu::File, RegisterMenu::Edit, RegisterMenu::Operate,
+                                      RegisterMenu::Manage};
+        for (RegisterMenu m : menus) {
+            const BarMenu &planned = plan.menus[size_t(m)];
+            QMenu *built = f->commands()->menu(m);
+            EXPECT_EQ(built->title(), planned.title);
+            EXPECT_EQ(built->menuAction()->isVisible(), planned.visible);
+            EXPECT_EQ(shown(built), shownItems(planned.items)) << planned.title.toStdString();
+            for (const BarItem &item : planned.items)
+                EXPECT_EQ(f->commands()->menuAction(item.id)->text(), item.caption);
+        }
+        EXPECT_EQ(shown(f->commands()->toolBar()), shownItems(plan.toolbar));
+    }
+}
+
 // ---- rights --------------------------------------------------------------------------------
 
 TEST(RegisterRights, GuardedCommandsAskTheModesRightMapped)

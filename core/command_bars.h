@@ -1,0 +1,73 @@
+#pragma once
+#include "core/commands.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+
+// The menus and toolbars of a window, built from its command rows in one
+// place: a plan first (which items a mode shows, where lines go, what is
+// enabled), then the Qt bars from the plan.
+namespace tw::core {
+
+// One item of a bar as a mode shows it.
+struct BarItem {
+    int id = 0;
+    QString caption;
+    bool visible = true;
+    bool groupStart = false; // marked as starting a group in this mode
+    bool separator = false;  // a line is drawn before it (a group start after a shown item)
+    bool enabled = true;
+    bool checkable = false;
+    std::vector<BarItem> children; // a popup when not empty
+    bool isPopup() const { return !children.empty(); }
+};
+
+struct BarMenu {
+    QString title;
+    bool visible = true;
+    std::vector<BarItem> items;
+};
+
+struct BarPlan {
+    std::vector<BarMenu> menus;
+    std::vector<BarItem> toolbar;
+};
+
+// A menu of a window: its title and the modes that hide it.
+struct MenuTitle {
+    QString title;
+    ModeMask hiddenIn = 0;
+};
+
+// The bars of the rows in a mode: each menu's items by position, the
+// toolbar's by slot, with the lines between shown groups.
+BarPlan planBars(const std::vector<Command> &rows, const std::vector<MenuTitle> &menus, ModeMask mode);
+
+// Lines: a group start draws one only after a shown item of the bar.
+void placeSeparators(std::vector<BarItem> &items);
+
+// The items a bar shows, as text: captions with "|" for a line.
+QStringList shownItems(const std::vector<BarItem> &items);
+
+// Called for every item's action built (a popup item's too, through its
+// menu action; not for the menus of a menu bar), to give it its icon, data
+// and connection.
+using ActionHook = std::function<void(QAction *action, const BarItem &item)>;
+
+// The built Qt bars: an item's line, its caption, visibility and enabling
+// as planned.
+void fillMenu(QMenu *menu, const std::vector<BarItem> &items, const ActionHook &hook);
+// Clears the bar, then one menu per planned menu; returns them in order.
+std::vector<QMenu *> fillMenuBar(QMenuBar *bar, const std::vector<BarMenu> &menus, const ActionHook &hook);
+// The toolbar's buttons; a valid size fixes every button's size.
+void fillToolBar(QToolBar *bar, const std::vector<BarItem> &items, const ActionHook &hook, QSize buttonSize = {});
+
+} // namespace tw::core

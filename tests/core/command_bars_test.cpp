@@ -1,0 +1,228 @@
+// Command rows with their places on the bars: the plan a mode gives, the Qt
+// bars built from it, and the dispatcher's mode and rights rules.
+#include "core/command_bars.h"
+#include "core/commands.h"
+#include "platform/messages.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <gtest/gtest.h>
+
+using namespace tw;
+using namespace tw::core;
+
+namespace {
+
+constexpr ModeMask A = 1, B = 2;
+
+Command row(int id, const char *caption, BarPlace menu, BarPlace toolbar = {}, ModeMask unavailableIn = 0)
+{
+    Command c;
+    c.id = id;
+    c.caption = QString::fromUtf8(caption);
+    c.menu = menu;
+    c.toolbar = toolbar;
+    c.unavailableIn = unavailableIn;
+    c.handler = [] {};
+    return c;
+}
+
+// Listed out of order on purpose: the plan orders by position and slot.
+std::vector<Command> fixtureRows()
+{
+    return {
+        row(3, "丙", {0, 3, true}, {0, 1}),
+        row(1, "甲", {0, 1}, {0, 3, true, 0, 0, kEveryMode}),
+        row(2, "乙", {0, 2, false, A}, {0, 2, true, B}),
+        row(4, "丁", {1, 1, false, 0, B}, {}, B),
+        row(5, "戊", {1, 2, true}),
+        row(6, "己", {}), // dispatched only
+    };
+}
+
+const std::vector<MenuTitle> kTitles{{QStringLiteral("一(&1)")}, {QStringLiteral("二(&2)"), A}};
+
+// A built bar as text: "|" for a shown line, "-" before a disabled item.
+QString shownText(const QWidget *bar)
+{
+    QStringList out;
+    for (QAction *a : bar->actions())
+        if (a->isVisible())
+            out << (a->isSeparator() ? QStringLiteral("|") : (a->isEnabled() ? QString() : QStringLiteral("-")) + a->text());
+    return out.join(QLatin1Char(' '));
+}
+
+// A plan as the same text.
+QString plannedText(const std::vector<BarItem> &items)
+{
+    QStringList out;
+    for (const BarItem &i : items) {
+        if (!i.visible)
+            continue;
+        if (i.separator)
+            out << QStringLiteral("|");
+        out << (i.enabled ? QString() : QStringLiteral("-")) + i.caption;
+    }
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST(CommandBars, EachModePlansItsItemsLinesAndEnabling)
+{
+    struct Case {
+        ModeMask mode;
+        bool secondMenu;
+        const char *first, *second, *toolbar;
+    } cases[] = {
+        {0, true, "甲 乙 | 丙", "丁 | 戊", "丙 | 乙 | 甲"},  // no mode: no mask matches, not even every mode
+        {A, false, "甲 | 丙", "丁 | 戊", "丙 | 乙 | -甲"},   // 乙 hidden: its group line goes with it
+        {B, true, "甲 乙 | 丙", "-丁 | 戊", "丙 | -甲"},     // 丁 unavailable, 乙 off the toolbar
+        {A | B, false, "甲 | 丙", "-丁 | 戊", "丙 | -甲"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        const BarPlan plan = planBars(fixtureRows(), kTitles, c.mode);
+        ASSERT_EQ(plan.menus.size(), 2u);
+        EXPECT_EQ(plan.menus[0].title, "一(&1)");
+        EXPECT_TRUE(plan.menus[0].visible);
+        EXPECT_EQ(plan.menus[1].visible, c.secondMenu);
+        EXPECT_EQ(plannedText(plan.menus[0].items), QString::fromUtf8(c.first));
+        EXPECT_EQ(plannedText(plan.menus[1].items), QString::fromUtf8(c.second));
+        EXPECT_EQ(plannedText(plan.toolbar), QString::fromUtf8(c.toolbar));
+    }
+    // A group marked only in some modes.
+    std::vector<Command> rows = fixtureRows();
+    rows[1].menu.groupIn = B; // 甲 starts a group in B, but nothing shows before it
+    rows[2].menu.groupIn = B; // 乙 does, after 甲
+    EXPECT_EQ(shownItems(planBars(rows, kTitles, B).menus[0].items), (QStringList{"甲", "|", "乙", "|", "丙"}));
+    EXPECT_EQ(shownItems(planBars(rows, kTitles, A).menus[0].items), (QStringList{"甲", "|", "丙"}));
+}
+
+// The Qt bars carry what the rows plan: captions in order, lines, hidden
+// and disabled items; every item is handed to the hook once.
+TEST(CommandBars, BuiltBarsMatchTheRows)
+{
+    for (ModeMask mode : {ModeMask(0), A, B}) {
+        SCOPED_TRACE(mode);
+        const BarPlan plan = planBars(fixtureRows(), kTitles, mode);
+        QWidget window;
+        QMenuBar menuBar(&window);
+        QToolBar toolBar(&window);
+        QStringList hooked;
+        auto hook = [&](QAction *a, const BarItem &item) {
+            hooked << QStringLiteral("%1 %2").arg(item.caption).arg(item.id);
+            EXPECT_EQ(a->text(), item.caption);
+        };
+        const std::vector<QMenu *> menus = fillMenuBar(&menuBar, plan.menus, hook);
+        fillToolBar(&toolBar, plan.toolbar, hook, QSize(56, 42));
+        ASSERT_EQ(menus.size(), 2u);
+        for (size_t m = 0; m < menus.size(); ++m) {
+            EXPECT_EQ(menus[m]->title(), plan.menus[m].title);
+            EXPECT_EQ(menus[m]->menuAction()->isVisible(), plan.menus[m].visible);
+            EXPECT_EQ(shownText(menus[m]), plannedText(plan.menus[m].items));
+        }
+        EXPECT_EQ(shownText(&toolBar), plannedText(plan.toolbar));
+        for (QAction *a : toolBar.actions())
+            if (!a->isSeparator() && a->isVisible())
+                EXPECT_EQ(toolBar.widgetForAction(a)->size(), QSize(56, 42));
+        // 甲 乙 丙 丁 戊 in the menus, 丙 乙 甲 on the toolbar; 己 nowhere.
+        EXPECT_EQ(hooked, (QStringList{"甲 1", "乙 2", "丙 3", "丁 4", "戊 5", "丙 3", "乙 2", "甲 1"}));
+
+        // Built again: the menu bar starts afresh.
+        fillMenuBar(&menuBar, plan.menus, {});
+        EXPECT_EQ(menuBar.actions().size(), 2);
+    }
+}
+
+TEST(CommandBars, PopupsTakeTheirItemsAndLines)
+{
+    BarItem popup;
+    popup.caption = QStringLiteral("对齐");
+    for (const char *c : {"左", "右"}) {
+        BarItem item;
+        item.caption = QString::fromUtf8(c);
+        item.groupStart = true;
+        popup.children.push_back(item);
+    }
+    BarItem after;
+    after.caption = QStringLiteral("锁定");
+    after.groupStart = true;
+    after.checkable = true;
+    std::vector<BarItem> items{popup, after};
+    placeSeparators(items);
+    QMenu menu;
+    QStringList hooked;
+    fillMenu(&menu, items, [&](QAction *a, const BarItem &item) { hooked << item.caption + (a->menu() ? "*" : ""); });
+    EXPECT_EQ(shownText(&menu), "对齐 | 锁定");
+    EXPECT_TRUE(menu.actions().last()->isCheckable());
+    ASSERT_TRUE(menu.actions().first()->menu());
+    EXPECT_EQ(shownText(menu.actions().first()->menu()), "左 | 右");
+    EXPECT_EQ(hooked, (QStringList{"对齐*", "左", "右", "锁定"}));
+}
+
+TEST(CommandRows, ModeAndRightsDecideWhetherARowRuns)
+{
+    ui::ScopedResponder responder;
+    QStringList log;
+    Dispatcher d;
+    d.setRightsCheck(
+        [&](const QString &right) {
+            log << QStringLiteral("window:") + right;
+            return right.endsWith(QStringLiteral("_删除"));
+        },
+        [&](const QString &right) {
+            log << QStringLiteral("main:") + right;
+            return false;
+        });
+    auto command = [&](const char *caption, RightKind kind, const char *right, ModeMask unavailableIn) {
+        Command c;
+        c.caption = QString::fromUtf8(caption);
+        c.right = QString::fromUtf8(right);
+        c.rightKind = kind;
+        c.unavailableIn = unavailableIn;
+        c.handler = [&log, caption] { log << QString::fromUtf8(caption); };
+        return c;
+    };
+    d.add(std::vector<Command>{
+        command("导出", RightKind::ModeSuffix, "_导出", 0),
+        command("删除行", RightKind::ModeSuffix, "_删除", 0),
+        command("新增行", RightKind::Fixed, "批量套打_新增", B),
+        command("号码登记", RightKind::MainWindow, "票据登记", 0),
+        command("保存", RightKind::ModeSuffix, "", 0),
+    });
+    struct Case {
+        ModeMask mode;
+        const char *modeName, *caption;
+        QStringList expected;
+    } cases[] = {
+        {A, "票据查询", "导出", {"window:票据查询_导出", "导出"}},
+        {A, "", "导出", {"window:_导出", "导出"}}, // a mode without a name: the suffix alone
+        {A, "批量套打", "删除行", {"window:批量套打_删除"}},
+        {A, "票据查询", "新增行", {"window:批量套打_新增", "新增行"}},
+        {B, "票据查询", "新增行", {}}, // unavailable: not even the right is asked
+        {A, "票据管理", "号码登记", {"main:票据登记", "号码登记"}},
+        {A, "票据管理", "保存", {"保存"}}, // no right, whatever its kind
+    };
+    for (const Case &c : cases) {
+        log.clear();
+        d.setMode(c.mode, QString::fromUtf8(c.modeName));
+        EXPECT_TRUE(d.run(QString::fromUtf8(c.caption)));
+        EXPECT_EQ(log, c.expected) << c.caption << " " << c.modeName;
+    }
+
+    // Rows keep the order they were added in; a caption added again replaces its row.
+    d.add(command("导出", RightKind::Fixed, "", 0));
+    QStringList order;
+    for (const Command &c : d.rows())
+        order << c.caption;
+    EXPECT_EQ(order, (QStringList{"导出", "删除行", "新增行", "号码登记", "保存"}));
+    d.remove(QStringLiteral("删除行"));
+    EXPECT_EQ(d.find(QStringLiteral("号码登记"))->rightKind, RightKind::MainWindow);
+    EXPECT_EQ(d.rows().size(), 4u);
+    log.clear();
+    d.run(QStringLiteral("导出"));
+    EXPECT_EQ(log, QStringList{"导出"});
+}
