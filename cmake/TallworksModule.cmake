@@ -138,8 +138,8 @@ endfunction()
 # (default 1): GoogleTest's own sharding, each shard one process running
 # its share of the cases in turn. A process per case would spend more on
 # starting than most cases take. COST, the seconds the whole executable
-# takes, lets CTest start the long ones first. The shards carry the labels
-# "unit" and the folder's name; `ctest -L <folder>` runs one folder.
+# takes, lets CTest start the long shards first. The shards carry the
+# labels "unit" and the folder's name; `ctest -L <folder>` runs one folder.
 function(tw_test_folder folder)
   cmake_parse_arguments(TW "" "SHARDS;COST" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
@@ -161,6 +161,8 @@ function(tw_test_folder folder)
     set(TW_COST 1)
   endif()
   math(EXPR last "${TW_SHARDS} - 1")
+  # CTest orders by the cost of each entry: a shard's share of the whole.
+  math(EXPR shard_cost "(${TW_COST} + ${TW_SHARDS} - 1) / ${TW_SHARDS}")
   foreach(shard RANGE ${last})
     if(TW_SHARDS EQUAL 1)
       set(name ${folder})
@@ -172,6 +174,6 @@ function(tw_test_folder folder)
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${TW_SHARDS};GTEST_SHARD_INDEX=${shard}"
       LABELS "unit;${folder}"
-      COST ${TW_COST})
+      COST ${shard_cost})
   endforeach()
 endfunction()

@@ -1,5 +1,7 @@
 #include "platform/numtext.h"
 
+#include "platform/plaindecimal.h"
+
 #include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
@@ -106,11 +108,18 @@ static const QRegularExpression &numericPattern()
 
 bool isNumeric(const QString &text)
 {
-    return numericPattern().match(text).hasMatch();
+    return isPlainDecimal(text) || numericPattern().match(text).hasMatch();
 }
 
 std::optional<double> toNumber(const QString &text)
 {
+    if (isPlainDecimal(text)) {
+        bool ok = false;
+        const double v = text.toDouble(&ok);
+        if (ok && std::isfinite(v))
+            return v;
+        return std::nullopt;
+    }
     if (!isNumeric(text))
         return std::nullopt;
     QString t = text;

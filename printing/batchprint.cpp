@@ -105,6 +105,8 @@ BatchBill::BatchBill(Context context) : c_(std::move(context)), background_(bill
         }
 }
 
+BatchBill::~BatchBill() = default;
+
 void BatchBill::setPicture(fields::FieldControl *control, int row, const QString &column, const QVariant &value)
 {
     auto *image = qobject_cast<fields::SImage *>(control);
@@ -145,24 +147,25 @@ void BatchBill::RecalcFormulas()
 {
     if (c_.templ.formula.isEmpty())
         return;
+    // Compiled once: every further bill only sets the field values.
+    if (!formula_ || formula_->formula() != c_.templ.formula)
+        formula_ = std::make_unique<templates::CompiledFormula>(c_.engine, preamble_, c_.templ.formula,
+                                                                templates::NumberRule::ZeroOtherwise);
     QStringList values;
-    values.reserve(int(preamble_.size()));
+    values.reserve(int(preambleRecords_.size()));
     for (int i : preambleRecords_) {
         fields::FieldControl *control = c_.find ? c_.find(c_.fields[std::size_t(i)].name) : nullptr;
         values << (control ? control->value() : QString());
     }
-    const QString code =
-        templates::formulaScript(preamble_, values, c_.templ.formula, templates::NumberRule::ZeroOtherwise);
-    if (!c_.engine.addCode(code)) {
+    if (!formula_->run(values)) {
         ui::warn(script::formulaErrorMessage(c_.engine.error()));
         return;
     }
-    for (const templates::FieldRecord &f : c_.fields) {
-        const std::optional<FieldType> type = f.type();
-        if (!type || *type == FieldType::Line || *type == FieldType::Rectangle || *type == FieldType::Button ||
-            *type == FieldType::Image)
-            continue;
-        const std::optional<script::Value> v = c_.engine.evaluate(QLatin1Char('[') + f.name + QLatin1Char(']'));
+    // Every field with a variable, read back in field order; the first that
+    // fails to read ends the pass.
+    for (size_t k = 0; k < preambleRecords_.size(); ++k) {
+        const templates::FieldRecord &f = c_.fields[std::size_t(preambleRecords_[k])];
+        const std::optional<script::Value> v = formula_->value(int(k));
         if (!v) {
             ui::warn(script::formulaErrorMessage(c_.engine.error()));
             return;

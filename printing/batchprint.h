@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -85,6 +86,7 @@ public:
         db::Connection &connection; // picture bytes are read again by ID
     };
     explicit BatchBill(Context context);
+    ~BatchBill();
 
     void FillFromGridRow(int row);
     void RecalcFormulas();
@@ -107,6 +109,7 @@ private:
     std::vector<Column> columns_; // register columns that name a field
     std::vector<templates::PreambleField> preamble_; // the fields with a formula variable
     std::vector<int> preambleRecords_;                // their field records
+    std::unique_ptr<templates::CompiledFormula> formula_; // the template's formula, compiled
 };
 
 // One generation run: step() draws one bill, starting the document with

@@ -13,6 +13,16 @@ int alignmentCode(const QString &vertical, const QString &horizontal)
         {"00", "0"}, {"02", "1"}, {"01", "2"}, {"20", "6"}, {"22", "7"},
         {"21", "8"}, {"10", "3"}, {"12", "4"}, {"11", "5"},
     };
+    // One digit 0..2 each (every stored field): the pair's own rewrite,
+    // which no later one changes.
+    const auto digit = [](const QString &s) {
+        return s.size() == 1 && s[0] >= QLatin1Char('0') && s[0] <= QLatin1Char('2') ? s[0].unicode() - '0' : -1;
+    };
+    const int v = digit(vertical), h = digit(horizontal);
+    if (v >= 0 && h >= 0) {
+        static constexpr int codes[3][3] = {{0, 2, 1}, {3, 5, 4}, {6, 8, 7}};
+        return codes[v][h];
+    }
     QString key = vertical + horizontal;
     for (const auto &[from, to] : rewrites)
         key.replace(QLatin1String(from), QLatin1String(to));

@@ -5,7 +5,7 @@ export DEBIAN_FRONTEND=noninteractive
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
-  cmake ninja-build g++ pkg-config \
+  cmake ninja-build g++ lld pkg-config \
   qt6-base-dev qt6-translations-l10n libgl-dev libssl-dev libsqlite3-dev libzint-dev libmdb3 mdbtools-dev mdbtools zlib1g-dev \
   fonts-noto-cjk fonts-liberation2 fonts-dejavu-core \
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev \

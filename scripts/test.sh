@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/packages.sh --tests
-bash scripts/build.sh -DTW_BUILD_TESTS=ON -DTW_BUILD_BENCH=ON
+bash scripts/build.sh -DTW_BUILD_TESTS=ON -DTW_BUILD_BENCH=ON -DTW_DEBUG_INFO=lines
 cd build
 # A desktop case driven through a loaded X server may miss a key now and then:
 # a case that fails is run once more before it counts as failed.

@@ -2,6 +2,7 @@
 
 #include "platform/dates.h"
 #include "platform/numtext.h"
+#include "platform/plaindecimal.h"
 #include "platform/script/engine.h"
 #include "platform/script/formula.h"
 
@@ -9,33 +10,9 @@ namespace tw::templates {
 
 namespace {
 
-bool isDigit(QChar c)
-{
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// An optional minus sign, digits, optionally a point and digits.
-bool plainDecimal(const QString &s)
-{
-    qsizetype i = s.startsWith(QLatin1Char('-')) ? 1 : 0;
-    const qsizetype digits = i;
-    while (i < s.size() && isDigit(s[i]))
-        ++i;
-    if (i == digits)
-        return false;
-    if (i == s.size())
-        return true;
-    if (s[i] != QLatin1Char('.'))
-        return false;
-    const qsizetype fraction = ++i;
-    while (i < s.size() && isDigit(s[i]))
-        ++i;
-    return i > fraction && i == s.size();
-}
-
 QString numberValue(const QString &value, NumberRule rule)
 {
-    if (plainDecimal(value))
+    if (num::isPlainDecimal(value))
         return value;
     if (rule == NumberRule::FillIn)
         return value.isEmpty() ? QStringLiteral("0") : scriptText(value);
@@ -89,6 +66,8 @@ QString scriptText(const QString &value)
 {
     if (value.isEmpty())
         return QStringLiteral("\"\"");
+    if (!value.contains(QLatin1Char('\r')) && !value.contains(QLatin1Char('\n')))
+        return script::stringLiteral(value);
     QString out;
     QString piece;
     const auto flush = [&] {
@@ -122,33 +101,71 @@ QString scriptText(const QString &value)
     return out;
 }
 
+QString preambleLiteral(const PreambleField &field, const QString &value, NumberRule rule)
+{
+    switch (field.form) {
+    case PreambleForm::Text:
+        break;
+    case PreambleForm::Number:
+        return numberValue(value, rule);
+    case PreambleForm::Date:
+        return dateValue(value);
+    }
+    return scriptText(value);
+}
+
+namespace {
+
+std::vector<script::FormulaField> formulaMarks(const std::vector<PreambleField> &fields)
+{
+    std::vector<script::FormulaField> marks;
+    marks.reserve(fields.size());
+    for (const PreambleField &f : fields)
+        marks.push_back({f.name, script::FieldForm::Text, f.emptyReadsZero});
+    return marks;
+}
+
+// The preamble literals of the values and the empty text boxes among them.
+std::pair<QStringList, QByteArray> preambleOf(const std::vector<PreambleField> &fields, const QStringList &values,
+                                              NumberRule rule)
+{
+    QStringList literals;
+    QByteArray empties;
+    literals.reserve(qsizetype(fields.size()));
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const QString value = qsizetype(i) < values.size() ? values[qsizetype(i)] : QString();
+        literals << preambleLiteral(fields[i], value, rule);
+        empties.append(char(fields[i].emptyReadsZero && value.isEmpty()));
+    }
+    return {literals, empties};
+}
+
+} // namespace
+
 QString formulaScript(const std::vector<PreambleField> &fields, const QStringList &values, const QString &formula,
                       NumberRule rule)
 {
-    QString text;
-    std::vector<script::FormulaField> marks;
-    QByteArray empties;
-    marks.reserve(fields.size());
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const PreambleField &f = fields[i];
-        const QString value = qsizetype(i) < values.size() ? values[qsizetype(i)] : QString();
-        QString written;
-        switch (f.form) {
-        case PreambleForm::Text:
-            written = scriptText(value);
-            break;
-        case PreambleForm::Number:
-            written = numberValue(value, rule);
-            break;
-        case PreambleForm::Date:
-            written = dateValue(value);
-            break;
-        }
-        text += QLatin1Char('[') + f.name + QStringLiteral("]=") + written + QLatin1Char('\n');
-        marks.push_back({f.name, script::FieldForm::Text, f.emptyReadsZero});
-        empties.append(char(f.emptyReadsZero && value.isEmpty()));
-    }
-    return text + script::formulaWithEmptyFields(formula, marks, empties);
+    const auto [literals, empties] = preambleOf(fields, values, rule);
+    return script::formulaText(formulaMarks(fields), literals, empties, formula);
 }
+
+CompiledFormula::CompiledFormula(script::Engine &engine, std::vector<PreambleField> fields, const QString &formula,
+                                 NumberRule rule)
+    : fields_(std::move(fields)), rule_(rule),
+      formula_(std::make_unique<script::Formula>(engine, formulaMarks(fields_), formula))
+{
+}
+
+CompiledFormula::~CompiledFormula() = default;
+
+bool CompiledFormula::run(const QStringList &values)
+{
+    const auto [literals, empties] = preambleOf(fields_, values, rule_);
+    return formula_->runWritten(literals, empties);
+}
+
+std::optional<script::Value> CompiledFormula::value(int field) { return formula_->value(field); }
+
+const QString &CompiledFormula::formula() const { return formula_->text(); }
 
 } // namespace tw::templates

@@ -3,8 +3,15 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace tw::script {
+class Engine;
+class Formula;
+class Value;
+} // namespace tw::script
 
 // The text a template formula runs as: one LF-ended assignment per field,
 // "[name]=<value>", followed directly by the formula. The assignments run
@@ -61,10 +68,39 @@ std::optional<PreambleField> preambleField(const FieldRecord &f);
 // quotes doubled, line breaks as concatenated constants.
 QString scriptText(const QString &value);
 
+// What follows "[name]=" on the field's line for this value.
+QString preambleLiteral(const PreambleField &field, const QString &value, NumberRule rule);
+
 // The whole text to add: the assignments of the fields with values[i] the
 // value of fields[i] (a missing value is empty), then the formula's working
 // copy. The stored formula is not changed.
 QString formulaScript(const std::vector<PreambleField> &fields, const QStringList &values, const QString &formula,
                       NumberRule rule);
+
+// A template formula compiled once in an engine and run for bill after
+// bill: every run has the outcome (field values, errors and their lines)
+// of adding formulaScript(fields, values, formula, rule) to the engine,
+// without the formula being parsed again.
+class CompiledFormula {
+public:
+    // The engine must outlive the formula.
+    CompiledFormula(script::Engine &engine, std::vector<PreambleField> fields, const QString &formula, NumberRule rule);
+    ~CompiledFormula();
+    CompiledFormula(const CompiledFormula &) = delete;
+    CompiledFormula &operator=(const CompiledFormula &) = delete;
+
+    // False on an error, which the engine's error() holds.
+    bool run(const QStringList &values);
+    // The value of field i's variable, as evaluating "[name]" gives it.
+    std::optional<script::Value> value(int field);
+
+    const std::vector<PreambleField> &fields() const { return fields_; }
+    const QString &formula() const;
+
+private:
+    std::vector<PreambleField> fields_;
+    NumberRule rule_;
+    std::unique_ptr<script::Formula> formula_;
+};
 
 } // namespace tw::templates

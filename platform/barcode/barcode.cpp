@@ -11,8 +11,11 @@
 #include <zint.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <optional>
 
 namespace tw::barcode {
 
@@ -42,10 +45,10 @@ struct ZintDeleter {
 };
 using ZintPtr = std::unique_ptr<zint_symbol, ZintDeleter>;
 
-// Encodes the code and lays it out as vectors. barHeight > 0 sets the bar
+// Encodes the code without laying it out. barHeight > 0 sets the bar
 // height of a linear code in modules. Returns null (and the encoder's text
 // in *error) when the value cannot be encoded.
-ZintPtr encodeSymbol(const Code &code, const SymbologyInfo &inf, double barHeight, QString *error)
+ZintPtr encodeOnly(const Code &code, const SymbologyInfo &inf, double barHeight, QString *error)
 {
     ZintPtr s(ZBarcode_Create());
     if (!s) {
@@ -87,11 +90,9 @@ ZintPtr encodeSymbol(const Code &code, const SymbologyInfo &inf, double barHeigh
             s->symbology = BARCODE_EANX_CHK;
     }
     const QByteArray data = encodeToBytes(code.value);
-    int rc = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char *>(data.constData()),
-                             static_cast<int>(data.size()));
-    if (rc < ZINT_ERROR)
-        rc = ZBarcode_Buffer_Vector(s.get(), 0);
-    if (rc >= ZINT_ERROR || !s->vector || s->vector->width <= 0 || s->vector->height <= 0) {
+    const int rc = ZBarcode_Encode(s.get(), reinterpret_cast<const unsigned char *>(data.constData()),
+                                   static_cast<int>(data.size()));
+    if (rc >= ZINT_ERROR) {
         if (error) {
             *error = QString::fromUtf8(s->errtxt);
             if (error->isEmpty())
@@ -99,8 +100,33 @@ ZintPtr encodeSymbol(const Code &code, const SymbologyInfo &inf, double barHeigh
         }
         return {};
     }
+    return s;
+}
+
+// Lays an encoded symbol out as vectors; false (and the encoder's text in
+// *error) when there is nothing to draw.
+bool layOut(zint_symbol &s, QString *error)
+{
+    const int rc = ZBarcode_Buffer_Vector(&s, 0);
+    if (rc >= ZINT_ERROR || !s.vector || s.vector->width <= 0 || s.vector->height <= 0) {
+        if (error) {
+            *error = QString::fromUtf8(s.errtxt);
+            if (error->isEmpty())
+                *error = QStringLiteral("nothing to draw");
+        }
+        return false;
+    }
     if (error)
         error->clear();
+    return true;
+}
+
+// Encodes the code and lays it out as vectors (see encodeOnly).
+ZintPtr encodeSymbol(const Code &code, const SymbologyInfo &inf, double barHeight, QString *error)
+{
+    ZintPtr s = encodeOnly(code, inf, barHeight, error);
+    if (!s || !layOut(*s, error))
+        return {};
     return s;
 }
 
@@ -164,11 +190,11 @@ QFont textFont()
 }
 
 // Draws zint's vector layout with its origin at `origin`, sx and sy painter
-// units per vector unit.
+// units per vector unit. It leaves the painter's transform, pen, brush and
+// hints changed: paint() restores them once.
 void drawVector(QPainter &painter, const zint_vector &v, const QPointF &origin, double sx, double sy,
                 const Code &code)
 {
-    painter.save();
     painter.translate(origin);
     painter.scale(sx, sy);
     painter.setPen(Qt::NoPen);
@@ -218,10 +244,8 @@ void drawVector(QPainter &painter, const zint_vector &v, const QPointF &origin, 
     }
 
     // Text: glyph outlines, so that it scales like the bars on any device.
-    if (!v.strings) {
-        painter.restore();
+    if (!v.strings)
         return;
-    }
     const QFont font = textFont();
     const QFontMetricsF metrics(font);
     painter.setPen(Qt::NoPen);
@@ -251,7 +275,61 @@ void drawVector(QPainter &painter, const zint_vector &v, const QPointF &origin, 
         t.scale(k * squeeze, k);
         painter.drawPath(t.map(path));
     }
-    painter.restore();
+}
+
+// What laying a linear symbol out at zint's own bar height tells about its
+// shape: its width and the height of all but the bars (text, guards,
+// margins), in vector units. Neither depends on the bar height, nor on the
+// value beyond what the encoded symbol shows of it (its symbology and
+// options, its width in modules, its rows, the length of its text).
+struct Measure {
+    double width = 0;
+    double nonBar = 0;
+};
+
+struct ShapeKey {
+    int symbology, options, showText, whitespace, modules, rows, textLength;
+    bool operator==(const ShapeKey &) const = default;
+};
+
+ShapeKey shapeKey(const zint_symbol &s)
+{
+    return {s.symbology, s.output_options, s.show_hrt, s.whitespace_width, s.width, s.rows,
+            int(::strnlen(reinterpret_cast<const char *>(s.text), sizeof s.text))};
+}
+
+// A linear code drawn before into a box of the same size on a like device:
+// the shape it had, its measure and the bar height it got. A code of the
+// same shape gets the same bar height there, so a column of numbers printed
+// bill after bill is encoded once per bill instead of twice.
+struct LastLinear {
+    Symbology symbology = Symbology::None;
+    bool showText = false;
+    double w = 0, h = 0, unitPx = 0;
+    Fit fit = Fit::Exact;
+    ShapeKey key{};
+    Measure measure;
+    double barHeight = 0;
+};
+
+constexpr int kLastLinear = 4;
+
+struct LastLinears {
+    std::array<LastLinear, kLastLinear> entries{};
+    int next = 0;
+};
+
+LastLinears &lastLinears()
+{
+    thread_local LastLinears last;
+    return last;
+}
+
+// The bar height that fills a box (w, h) for a symbol of this measure.
+double barHeightFor(const Measure &m, double w, double h, Fit fit, double unitPx, double *sx)
+{
+    *sx = moduleScale(w / m.width, fit, unitPx);
+    return std::max(h / *sx - m.nonBar, 1.0);
 }
 
 // A linear code across the box (0, 0, w, h): bars fill the width and the
@@ -259,18 +337,47 @@ void drawVector(QPainter &painter, const zint_vector &v, const QPointF &origin, 
 // box is tall enough for a bar of at least one module.
 bool drawLinear(QPainter &painter, double w, double h, const Code &code, const SymbologyInfo &inf, Fit fit)
 {
-    ZintPtr s = encodeSymbol(code, inf, 0, nullptr);
-    if (!s)
-        return false;
     const double unitPx = unitsPerDevicePixel(painter);
-    const double width = s->vector->width;
-    const double sx = moduleScale(w / width, fit, unitPx);
-    const double nonBar = s->vector->height - s->height;
-    const double wantBar = h / sx - nonBar;
-    if (ZintPtr again = encodeSymbol(code, inf, std::max(wantBar, 1.0), nullptr))
-        s = std::move(again);
+    LastLinears &lasts = lastLinears();
+    LastLinear *last = nullptr;
+    for (LastLinear &l : lasts.entries)
+        if (l.symbology == inf.symbology && l.showText == code.showText && l.w == w && l.h == h
+            && l.unitPx == unitPx && l.fit == fit)
+            last = &l;
+
+    ZintPtr s;
+    Measure m;
+    double sx = 0;
+    if (last) {
+        // Laid out at the bar height the last code got: right when this
+        // code has the same shape.
+        ZintPtr guess = encodeOnly(code, inf, last->barHeight, nullptr);
+        if (guess && shapeKey(*guess) == last->key && layOut(*guess, nullptr)) {
+            s = std::move(guess);
+            m = last->measure;
+            barHeightFor(m, w, h, fit, unitPx, &sx);
+        }
+    }
+    if (!s) {
+        // The symbol at zint's own bar height gives its measure; then it is
+        // laid out again with the bars the box leaves room for.
+        s = encodeSymbol(code, inf, 0, nullptr);
+        if (!s)
+            return false;
+        m = Measure{s->vector->width, s->vector->height - s->height};
+        const ShapeKey key = shapeKey(*s);
+        const double bar = barHeightFor(m, w, h, fit, unitPx, &sx);
+        if (ZintPtr again = encodeSymbol(code, inf, bar, nullptr)) {
+            s = std::move(again);
+            if (!last) {
+                last = &lasts.entries[size_t(lasts.next)];
+                lasts.next = (lasts.next + 1) % kLastLinear;
+            }
+            *last = {inf.symbology, code.showText, w, h, unitPx, fit, key, m, bar};
+        }
+    }
     const double sy = h / s->vector->height;
-    QPointF origin((w - width * sx) / 2, 0);
+    QPointF origin((w - m.width * sx) / 2, 0);
     if (fit == Fit::DevicePixels)
         origin = snapToDevice(painter, origin);
     drawVector(painter, *s->vector, origin, sx, sy, code);
@@ -398,6 +505,11 @@ bool paint(QPainter &painter, const QRectF &box, const Code &code, Fit fit)
     }
     painter.restore();
     return drawn;
+}
+
+void forgetMeasuredShapes()
+{
+    lastLinears() = LastLinears();
 }
 
 QImage renderImage(const Code &code, const QSize &size)

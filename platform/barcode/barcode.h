@@ -108,4 +108,9 @@ bool paint(QPainter &painter, const QRectF &box, const Code &code, Fit fit = Fit
 // when the size is empty.
 QImage renderImage(const Code &code, const QSize &size);
 
+// A linear code's shape (its width and the room its text takes) is measured
+// once for all codes whose encoded symbols look alike (a column of numbers
+// printed one bill after another); this forgets what was measured.
+void forgetMeasuredShapes();
+
 } // namespace tw::barcode

@@ -1,5 +1,6 @@
 #include "platform/script/formula.h"
 
+#include "platform/plaindecimal.h"
 #include "platform/script/interp.h"
 #include "platform/script/lexer.h"
 #include "platform/script/parser.h"
@@ -12,27 +13,6 @@ constexpr int kMaxCompiled = 64;
 
 const QString kLineBreak = QStringLiteral("\r\n");
 const QString kLineBreakText = QStringLiteral("&vbCrLf&");
-
-bool plainDecimal(const QString &s)
-{
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    if (i < n && s[i] == QLatin1Char('-'))
-        ++i;
-    const qsizetype digits = i;
-    while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
-        ++i;
-    if (i == digits)
-        return false;
-    if (i == n)
-        return true;
-    if (s[i] != QLatin1Char('.'))
-        return false;
-    const qsizetype fraction = ++i;
-    while (i < n && s[i] >= QLatin1Char('0') && s[i] <= QLatin1Char('9'))
-        ++i;
-    return i > fraction && i == n;
-}
 
 bool hasLineBreak(const QString &s)
 {
@@ -47,6 +27,18 @@ QString textValue(const QString &value)
     return hasLineBreak(value) ? QString(value).replace(kLineBreak, kLineBreakText) : value;
 }
 
+// A plain decimal's value as the language reads it: the number literal,
+// negated for a minus sign.
+std::optional<Value> plainDecimalValue(const QString &text)
+{
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    const QString digits = negative ? text.mid(1) : text;
+    std::optional<Value> v = numberLiteral(digits, digits.contains(QLatin1Char('.')));
+    if (v && negative)
+        v = ops::negate(*v);
+    return v;
+}
+
 // The literal of a field's preamble line.
 QString literal(const FormulaField &field, const QString &value)
 {
@@ -54,7 +46,7 @@ QString literal(const FormulaField &field, const QString &value)
     case FieldForm::Number:
         if (value.isEmpty())
             return QStringLiteral("0");
-        if (plainDecimal(value))
+        if (num::isPlainDecimal(value))
             return value;
         break;
     case FieldForm::Code:
@@ -73,14 +65,8 @@ std::optional<Value> literalValue(const FormulaField &field, const QString &valu
     if (field.form == FieldForm::Number) {
         if (value.isEmpty())
             return Value::integer(0);
-        if (plainDecimal(value)) {
-            const bool negative = value.startsWith(QLatin1Char('-'));
-            const QString digits = negative ? value.mid(1) : value;
-            std::optional<Value> v = numberLiteral(digits, digits.contains(QLatin1Char('.')));
-            if (v && negative)
-                v = ops::negate(*v);
-            return v;
-        }
+        if (num::isPlainDecimal(value))
+            return plainDecimalValue(value);
     }
     if (!hasLineBreak(value))
         return Value::string(value);
@@ -95,6 +81,19 @@ std::optional<Value> literalValue(const FormulaField &field, const QString &valu
 struct Formula::Compiled {
     std::shared_ptr<Chunk> chunk; // null: the text runs instead
 };
+
+QString formulaText(const std::vector<FormulaField> &fields, const QStringList &literals, const QByteArray &empties,
+                    const QString &formula)
+{
+    QString text;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        text += QLatin1Char('[') + fields[i].name + QStringLiteral("]=");
+        if (qsizetype(i) < literals.size())
+            text += literals[qsizetype(i)];
+        text += QLatin1Char('\n');
+    }
+    return text + formulaWithEmptyFields(formula, fields, empties);
+}
 
 QString formulaWithEmptyFields(const QString &formula, const std::vector<FormulaField> &fields, const QByteArray &empties)
 {
@@ -127,14 +126,19 @@ Formula::~Formula() = default;
 
 QString Formula::script(const QStringList &values) const
 {
-    QString text;
+    QStringList literals;
     QByteArray empties(qsizetype(fields_.size()), 0);
     for (size_t i = 0; i < fields_.size(); ++i) {
         const QString value = qsizetype(i) < values.size() ? values[qsizetype(i)] : QString();
-        text += reads_[i] + QLatin1Char('=') + literal(fields_[i], value) + QLatin1Char('\n');
+        literals << literal(fields_[i], value);
         empties[qsizetype(i)] = fields_[i].emptyReadsZero && value.isEmpty();
     }
-    return text + formulaWithEmptyFields(formula_, fields_, empties);
+    return formulaText(fields_, literals, empties, formula_);
+}
+
+QString Formula::writtenScript(const QStringList &literals, const QByteArray &empties) const
+{
+    return formulaText(fields_, literals, empties, formula_);
 }
 
 Formula::Compiled &Formula::compiled(const QByteArray &empties)
@@ -170,6 +174,135 @@ Formula::Compiled &Formula::compiled(const QByteArray &empties)
     return *c;
 }
 
+bool Formula::runCompiled(const QByteArray &empties, bool *ran)
+{
+    Compiled &c = compiled(empties);
+    *ran = bool(c.chunk);
+    if (!c.chunk)
+        return false;
+    const std::shared_ptr<Chunk> chunk = c.chunk; // a nested run may clear the cache
+    return engine_.runFormula(chunk, values_);
+}
+
+bool Formula::breakConstantsShadowed() const
+{
+    // A variable, procedure or object of the name hides the constant; so
+    // would one the formula declares, or a field of that name assigned
+    // earlier in the preamble: a formula or field that names it at all
+    // runs as text.
+    const Interp &in = *engine_.d_;
+    for (const char *name : {"vbCrLf", "vbCr", "vbLf"}) {
+        const QLatin1String latin(name);
+        const int id = in.names.find(latin);
+        if (id < 0 || !in.constants.contains(id) || in.procedure(id) || in.objects.contains(id)
+            || (id < int(in.globals.size()) && in.globals[size_t(id)].defined))
+            return true;
+        if (formula_.contains(latin, Qt::CaseInsensitive))
+            return true;
+        for (const FormulaField &f : fields_)
+            if (f.name.contains(latin, Qt::CaseInsensitive))
+                return true;
+    }
+    return false;
+}
+
+std::optional<Value> Formula::writtenValue(const QString &literal) const
+{
+    // one line that does not go on to the next (" _" at its end)
+    if (hasLineBreak(literal))
+        return std::nullopt;
+    qsizetype end = literal.size();
+    while (end > 0 && (literal[end - 1] == QLatin1Char(' ') || literal[end - 1] == QLatin1Char('\t')))
+        --end;
+    if (end > 0 && literal[end - 1] == QLatin1Char('_'))
+        return std::nullopt;
+    // the common literals read directly: "text" without quotes inside, and
+    // plain numbers
+    const qsizetype n = literal.size();
+    if (n >= 2 && literal[0] == QLatin1Char('"') && literal[n - 1] == QLatin1Char('"')
+        && literal.indexOf(QLatin1Char('"'), 1) == n - 1)
+        return Value::string(literal.mid(1, n - 2));
+    if (num::isPlainDecimal(literal))
+        return plainDecimalValue(literal);
+    std::vector<Token> tokens;
+    try {
+        tokens = tokenize(literal);
+    } catch (const ScriptException &) {
+        return std::nullopt; // the text reports it
+    }
+    if (tokens.empty() || tokens.back().kind != Tk::Eof)
+        return std::nullopt;
+    tokens.pop_back();
+    if (tokens.size() == 1) {
+        const Token &t = tokens[0];
+        if (t.kind == Tk::Number || t.kind == Tk::String || t.kind == Tk::Date)
+            return t.value;
+        if (t.is(Kw::Null))
+            return Value::null();
+        return std::nullopt;
+    }
+    if (tokens.size() == 2 && tokens[0].is(Sym::Minus) && tokens[1].kind == Tk::Number)
+        return ops::negate(tokens[1].value);
+    // "text" & vbCrLf & "text" ...: strings and line-break constants, one
+    // "&" between each two
+    if (tokens.size() % 2 == 0)
+        return std::nullopt;
+    QString text;
+    bool constantsChecked = false;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const Token &t = tokens[i];
+        if (i % 2 == 1) {
+            if (!t.is(Sym::Amp))
+                return std::nullopt;
+            continue;
+        }
+        if (t.kind == Tk::String) {
+            text += t.value.toText();
+            continue;
+        }
+        if (t.kind != Tk::Ident || t.bracketed)
+            return std::nullopt;
+        const QString name = t.text.toLower();
+        const char *value = name == QLatin1String("vbcrlf") ? "\r\n"
+                            : name == QLatin1String("vbcr") ? "\r"
+                            : name == QLatin1String("vblf") ? "\n"
+                                                            : nullptr;
+        if (!value)
+            return std::nullopt;
+        if (!constantsChecked) {
+            if (breakConstantsShadowed())
+                return std::nullopt;
+            constantsChecked = true;
+        }
+        text += QLatin1String(value);
+    }
+    return Value::string(text);
+}
+
+bool Formula::runWritten(const QStringList &literals, const QByteArray &empties)
+{
+    const size_t n = fields_.size();
+    bool literal = plainNames_;
+    values_.resize(n);
+    for (size_t i = 0; i < n && literal; ++i) {
+        std::optional<Value> v = writtenValue(qsizetype(i) < literals.size() ? literals[qsizetype(i)] : QString());
+        if (!v)
+            literal = false;
+        else
+            values_[i] = std::move(*v);
+    }
+    QByteArray marks(qsizetype(n), 0);
+    for (size_t i = 0; i < n && qsizetype(i) < empties.size(); ++i)
+        marks[qsizetype(i)] = char(empties[qsizetype(i)] != 0);
+    if (literal) {
+        bool ran = false;
+        const bool ok = runCompiled(marks, &ran);
+        if (ran)
+            return ok;
+    }
+    return engine_.addCode(writtenScript(literals, marks));
+}
+
 bool Formula::run(const QStringList &values)
 {
     const size_t n = fields_.size();
@@ -186,11 +319,10 @@ bool Formula::run(const QStringList &values)
         empties[qsizetype(i)] = fields_[i].emptyReadsZero && value.isEmpty();
     }
     if (literal) {
-        Compiled &c = compiled(empties);
-        if (c.chunk) {
-            const std::shared_ptr<Chunk> chunk = c.chunk; // a nested run may clear the cache
-            return engine_.runFormula(chunk, values_);
-        }
+        bool ran = false;
+        const bool ok = runCompiled(empties, &ran);
+        if (ran)
+            return ok;
     }
     return engine_.addCode(script(values));
 }

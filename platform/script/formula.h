@@ -58,6 +58,17 @@ public:
     // The text a run with these values adds to the engine.
     QString script(const QStringList &values) const;
 
+    // A run whose preamble the caller wrote: literals[i] is the text after
+    // "[name]=" on field i's line (a missing one is ""), empties[i] non-zero
+    // where field i is an empty text box that reads as 0 (the marks of
+    // formulaWithEmptyFields). The outcome is
+    // exactly that of adding writtenScript(literals, empties). A literal is
+    // taken as its value where it is a plain one (a string, number or date
+    // literal, a number with a minus sign, Null, strings and the line-break
+    // constants joined with "&"); otherwise the whole text runs.
+    bool runWritten(const QStringList &literals, const QByteArray &empties);
+    QString writtenScript(const QStringList &literals, const QByteArray &empties) const;
+
     const std::vector<FormulaField> &fields() const { return fields_; }
     const QString &text() const { return formula_; }
 
@@ -65,6 +76,12 @@ private:
     struct Compiled;
 
     Compiled &compiled(const QByteArray &empties);
+    // Runs the compiled formula with values_ as the field values; false in
+    // *ran when it cannot (a syntax error, an odd preamble), and the text
+    // has to run.
+    bool runCompiled(const QByteArray &empties, bool *ran);
+    std::optional<Value> writtenValue(const QString &literal) const;
+    bool breakConstantsShadowed() const;
 
     Engine &engine_;
     std::vector<FormulaField> fields_;
@@ -75,6 +92,11 @@ private:
     QHash<QByteArray, std::shared_ptr<Compiled>> compiled_; // by the empty text boxes
     std::vector<Value> values_;
 };
+
+// The text of a run: one LF-ended line "[name]=literal" per field, then the
+// formula's working copy for the empties.
+QString formulaText(const std::vector<FormulaField> &fields, const QStringList &literals, const QByteArray &empties,
+                    const QString &formula);
 
 // The formula's working copy for the empty text boxes marked in empties
 // (one byte per field, non-zero for an empty text box that reads as 0).

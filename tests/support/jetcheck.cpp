@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <cmath>
+#include <memory>
 
 namespace tw::test::jetcheck {
 
@@ -19,15 +20,59 @@ namespace {
 const QString kNull = QStringLiteral("<null>");
 const QString kAny = QStringLiteral("<any>");
 
-QString run(const QString &program, const QStringList &args, QString *failure)
+// The output of a finished tool, or empty with *failure set.
+QString outputOf(QProcess &p, const QString &program, QString *failure)
 {
-    QProcess p;
-    p.start(program, args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         *failure = program + QStringLiteral(" failed: ") + QString::fromUtf8(p.readAllStandardError());
         return {};
     }
     return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString run(const QString &program, const QStringList &args, QString *failure)
+{
+    QProcess p;
+    p.start(program, args);
+    return outputOf(p, program, failure);
+}
+
+struct Export {
+    QString csv;
+    QString failure;
+};
+
+// mdb-export of every table that is compared by value and listed by
+// mdb-schema, a few at a time (each start waits far longer than it reads):
+// the CSV text or the failure of each, in the order of the tables.
+std::vector<Export> exportAll(const QString &path, const std::vector<Table> &tables, const QString &schema)
+{
+    const QString program = QStringLiteral("mdb-export");
+    constexpr size_t kAtOnce = 6;
+    std::vector<Export> out(tables.size());
+    std::vector<std::unique_ptr<QProcess>> running(tables.size());
+    size_t next = 0;
+    auto startUpTo = [&](size_t limit) {
+        for (; next < tables.size() && next < limit; ++next) {
+            const Table &t = tables[next];
+            if (!t.deletedRows.empty() || !t.movedRows.empty() ||
+                !schema.contains(QStringLiteral("CREATE TABLE [%1]").arg(t.name)))
+                continue;
+            running[next] = std::make_unique<QProcess>();
+            running[next]->start(program, {QStringLiteral("-0"), QStringLiteral("NULL"), QStringLiteral("-T"),
+                                           QStringLiteral("%Y-%m-%d %H:%M:%S"), QStringLiteral("-b"),
+                                           QStringLiteral("hex"), path, t.name});
+        }
+    };
+    startUpTo(kAtOnce);
+    for (size_t i = 0; i < tables.size(); ++i) {
+        if (running[i]) {
+            out[i].csv = outputOf(*running[i], program, &out[i].failure);
+            running[i].reset();
+        }
+        startUpTo(i + 1 + kAtOnce);
+    }
+    return out;
 }
 
 // CSV as mdb-export writes it: quoted fields with doubled quotes, which may
@@ -167,7 +212,9 @@ QStringList mdbToolsDifferences(const QString &path, const std::vector<Table> &t
     const QString schema = run(QStringLiteral("mdb-schema"), {path}, &failure);
     if (!failure.isEmpty())
         return diffs << failure;
-    for (const Table &t : tables) {
+    const std::vector<Export> exported = exportAll(path, tables, schema);
+    for (size_t ti = 0; ti < tables.size(); ++ti) {
+        const Table &t = tables[ti];
         const qsizetype at = schema.indexOf(QStringLiteral("CREATE TABLE [%1]").arg(t.name));
         if (at < 0) {
             diffs << QStringLiteral("%1: not in mdb-schema").arg(t.name);
@@ -193,14 +240,9 @@ QStringList mdbToolsDifferences(const QString &path, const std::vector<Table> &t
 
         if (!t.deletedRows.empty() || !t.movedRows.empty())
             continue;
-        const QString csv = run(QStringLiteral("mdb-export"),
-                                {QStringLiteral("-0"), QStringLiteral("NULL"), QStringLiteral("-T"),
-                                 QStringLiteral("%Y-%m-%d %H:%M:%S"), QStringLiteral("-b"), QStringLiteral("hex"), path,
-                                 t.name},
-                                &failure);
-        if (!failure.isEmpty())
-            return diffs << failure;
-        const std::vector<QStringList> rows = parseCsv(csv);
+        if (!exported[ti].failure.isEmpty())
+            return diffs << exported[ti].failure;
+        const std::vector<QStringList> rows = parseCsv(exported[ti].csv);
         if (rows.size() != t.rows.size() + 1) {
             diffs << QStringLiteral("%1: mdb-export gives %2 rows, not %3").arg(t.name).arg(rows.size() - 1).arg(t.rows.size());
             continue;

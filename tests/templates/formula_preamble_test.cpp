@@ -1,6 +1,7 @@
 #include "templates/formula_preamble.h"
 
 #include "platform/script/engine.h"
+#include "scripterror.h"
 
 #include <gtest/gtest.h>
 
@@ -163,4 +164,97 @@ TEST(FormulaPreamble, FieldFormsOfTheFieldTypes)
             EXPECT_EQ(p->name, QStringLiteral("f"));
         }
     }
+}
+
+namespace {
+
+// What a run leaves behind: its error, or every field's variable as type
+// and text.
+QString outcome(script::Engine &e, bool ok, const std::vector<std::optional<script::Value>> &values)
+{
+    if (!ok)
+        return scriptErrorLine(e.error());
+    QStringList parts;
+    for (const std::optional<script::Value> &v : values)
+        parts << (v ? v->typeName() + QLatin1Char(':') + v->toText() : QStringLiteral("#") + e.error().description);
+    return parts.join(QLatin1Char('|'));
+}
+
+struct FormulaCase {
+    const char *setup; // added to both engines first (a template script)
+    const char *formula;
+};
+
+// Every formula under every rule runs through the value sets one after the
+// other, compiled in one engine and as the text added per bill in another;
+// each bill must leave the same fields and errors in both.
+void expectCompiledAsText(const std::vector<PreambleField> &fields, const std::vector<FormulaCase> &formulas,
+                          const std::vector<QStringList> &valueSets)
+{
+    for (const NumberRule rule : {NumberRule::ZeroOtherwise, NumberRule::FillIn, NumberRule::NullOtherwise}) {
+        for (const FormulaCase &c : formulas) {
+            const QString formula = QString::fromUtf8(c.formula);
+            script::Engine compiledEngine, textEngine;
+            if (c.setup) {
+                ASSERT_TRUE(compiledEngine.addCode(QString::fromUtf8(c.setup)));
+                ASSERT_TRUE(textEngine.addCode(QString::fromUtf8(c.setup)));
+            }
+            CompiledFormula compiled(compiledEngine, fields, formula, rule);
+            for (const QStringList &values : valueSets) {
+                const bool ok = compiled.run(values);
+                const bool textOk = textEngine.addCode(formulaScript(fields, values, formula, rule));
+                std::vector<std::optional<script::Value>> got, want;
+                for (size_t i = 0; ok && i < fields.size(); ++i)
+                    got.push_back(compiled.value(int(i)));
+                for (size_t i = 0; textOk && i < fields.size(); ++i)
+                    want.push_back(textEngine.evaluate(QLatin1Char('[') + fields[i].name + QLatin1Char(']')));
+                EXPECT_EQ(outcome(compiledEngine, ok, got), outcome(textEngine, textOk, want))
+                    << "rule " << int(rule) << ", formula: " << c.formula
+                    << "\nvalues: " << values.join(QLatin1Char(',')).toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST(FormulaPreamble, CompiledFormulaRunsAsTheTextPerBill)
+{
+    const std::vector<PreambleField> fields = {kNumber, kDate, kText, kEmptyBox, {QStringLiteral("数量"), PreambleForm::Number}};
+    const std::vector<FormulaCase> formulas = {
+        {nullptr, "[金额] = [金额] * 2\n[客户] = [客户] & \"-\" & TypeName([日期]) & TypeName([数量])\n[备注] = [备注] + 1"},
+        // texts with line breaks, read with and without the formula naming the constants
+        {nullptr, "[客户] = [客户] & \"!\" & Len([客户])"},
+        {nullptr, "[客户] = Replace(Replace([客户], vbCrLf, \"|\"), vbLf, \"/\")"},
+        // a template script's variables hide the line-break constants
+        {"[vbLf] = \"<LF>\"\nvbCrLf2 = 1", "[客户] = [客户] & \".\""},
+        // dates
+        {nullptr, "If IsNull([日期]) Then [客户] = \"无\" Else [客户] = Month([日期]) & \"/\" & Day([日期])"},
+        // run-time errors on the first line and further down, skipped ones, syntax errors
+        {nullptr, "[金额] = [客户] * 2"},
+        {nullptr, "[金额] = 1\n\n[数量] = 1 / [数量]"},
+        {nullptr, "On Error Resume Next\n[金额] = 1 / 0\n[备注] = Err.Number"},
+        {nullptr, "[金额] = ([数量]\n[客户] = 1"},
+        {nullptr, "Option Explicit\n[金额] = y"},
+        // state kept between bills
+        {nullptr, "n = n + 1\n[数量] = n\n[备注] = [备注] & \"#\" & n"},
+    };
+    const std::vector<QStringList> values = {
+        {QStringLiteral("12.5"), QStringLiteral("2026-12-17"), QStringLiteral("甲\"乙"), QString(), QStringLiteral("3")},
+        {QStringLiteral("1,234"), QStringLiteral("明天"), QStringLiteral("a\r\nb\rc\nd"), QStringLiteral("x"),
+         QStringLiteral("-32768")},
+        {QString(), QString(), QString(), QString(), QString()},
+        {QStringLiteral("壹拾"), QStringLiteral("2026-02-30"), QStringLiteral("\r\n"), QStringLiteral("5"),
+         QStringLiteral(" 2.5E3 ")},
+        {QStringLiteral("-0"), QStringLiteral("2026/1/5"), QStringLiteral("尾\n"), QString(), QStringLiteral("1E+20")},
+        {QStringLiteral("99999999999999999999"), QStringLiteral("#"), QStringLiteral("\"\""), QString(),
+         QStringLiteral("007")},
+        {QStringLiteral("2")}, // missing values are empty
+    };
+    expectCompiledAsText(fields, formulas, values);
+
+    // a field named like a line-break constant hides it for the fields after it
+    const std::vector<PreambleField> odd = {{QStringLiteral("vbCr"), PreambleForm::Text}, kText};
+    expectCompiledAsText(odd, {{nullptr, "[客户] = [客户] & [vbCr]"}},
+                         {{QStringLiteral("!"), QStringLiteral("a\rb")}, {QStringLiteral("x\r\ny"), QString()}});
 }

@@ -4,6 +4,7 @@
 
 #include <QPageSize>
 #include <QPainter>
+#include <QPicture>
 #include <QPdfWriter>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -276,4 +277,62 @@ TEST(Barcode, ColoursAndLayout)
             row = y;
     ASSERT_GE(row, 0);
     EXPECT_EQ(tall.pixel(tall.width() - 1, row), code.foreColor.rgba());
+}
+
+namespace {
+
+// The painter commands of a code drawn into a box, as QPicture records them.
+QByteArray drawnCommands(const Code &code, const QRectF &box, Fit fit)
+{
+    QPicture picture;
+    QPainter p(&picture);
+    paint(p, box, code, fit);
+    p.end();
+    return QByteArray(picture.data(), int(picture.size()));
+}
+
+} // namespace
+
+TEST(Barcode, CodesOfOneShapeDrawAsEachDrawnAlone)
+{
+    // Values of one length mostly share a shape, so all after the first
+    // reuse its measure; each must draw exactly as it does with nothing
+    // measured before.
+    struct Case {
+        Symbology symbology;
+        std::vector<const char *> values;
+    };
+    const Case cases[] = {
+        {Symbology::UpcA, {"012345678905", "72527273070", "036000291452"}},
+        {Symbology::UpcE, {"01234565", "04252614", "0123456"}},
+        {Symbology::Ean13, {"4901234567894", "590123412345", "4006381333931", "4901234567894+12", "4006381333931+54321"}},
+        {Symbology::Ean8, {"49012347", "9638507", "96385074"}},
+        {Symbology::Codabar, {"A40156B", "A12345B", "C1234567D", "A1B"}},
+        {Symbology::Code39, {"100000", "100001", "TALLISK-2013", "NO 99", "小", "ABC"}},
+        {Symbology::Code128, {"100000", "100001", "12345678", "Tallisk2013", "a", "Hello World 12345"}},
+        {Symbology::Postnet, {"123456789", "987654321", "12345", "12345678901"}},
+    };
+    const QRectF boxes[] = {QRectF(10, 20, 420, 140), QRectF(0, 0, 45.5, 12.25), QRectF(3, 4, 300, 9)};
+    for (const Case &c : cases)
+        for (const bool showText : {true, false})
+            for (const Fit fit : {Fit::Exact, Fit::DevicePixels})
+                for (const QRectF &box : boxes)
+                    for (const int direction : {0, 1}) {
+                        auto code = [&](const char *value) {
+                            Code k = codeOf(c.symbology, QString::fromUtf8(value));
+                            k.showText = showText;
+                            k.direction = direction;
+                            return k;
+                        };
+                        forgetMeasuredShapes();
+                        std::vector<QByteArray> inTurn;
+                        for (const char *v : c.values)
+                            inTurn.push_back(drawnCommands(code(v), box, fit));
+                        for (size_t i = 0; i < c.values.size(); ++i) {
+                            forgetMeasuredShapes();
+                            EXPECT_EQ(drawnCommands(code(c.values[i]), box, fit), inTurn[i])
+                                << c.values[i] << " text " << showText << " fit " << int(fit) << " box "
+                                << box.width() << "x" << box.height() << " turn " << direction;
+                        }
+                    }
 }

@@ -1,6 +1,7 @@
 #include "platform/script/formula.h"
 
 #include "platform/script/errors.h"
+#include "scripterror.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,8 @@ namespace {
 // What a run leaves behind: its error, or every field as type and text.
 QString state(Engine &e, bool ok, const std::vector<FormulaField> &fields)
 {
-    if (!ok) {
-        return QStringLiteral("#%1 %2 line %3 col %4%5")
-            .arg(e.error().number)
-            .arg(e.error().description)
-            .arg(e.error().line)
-            .arg(e.error().column)
-            .arg(e.error().syntax ? QStringLiteral(" syntax") : QString());
-    }
+    if (!ok)
+        return scriptErrorLine(e.error());
     QStringList parts;
     for (const FormulaField &f : fields) {
         auto v = e.evaluate(QLatin1Char('[') + f.name + QLatin1Char(']'));
