@@ -10,6 +10,7 @@
 #include "core/windows.h"
 #include "platform/db.h"
 #include "platform/messages.h"
+#include "templates/field_queries.h"
 #include "templates/registertables.h"
 #include "templates/templaterecord.h"
 
@@ -41,12 +42,7 @@ void openRegister(MainFrm &w, const QString &caption)
 {
     const QString name = w.CurTemplate;
     db::Connection &c = w.Cn();
-    const qint64 fields =
-        db::toInt(c.scalar(QStringLiteral("SELECT count(*) AS 合计 FROM %1 WHERE %2=?")
-                               .arg(db::quoteTrusted(templates::kFieldTable),
-                                    db::quoteTrusted(templates::fieldColumn(templates::FieldColumn::Template))),
-                           {name}));
-    if (fields == 0) {
+    if (templates::fieldCount(c, name) == 0) {
         ui::warn(noFieldsMessage(caption), &w);
         return;
     }

@@ -6,34 +6,17 @@
 #include "core/session.h"
 #include "platform/db.h"
 #include "platform/messages.h"
-#include "templates/fieldrecord.h"
-#include "templates/registertables.h"
 #include "templates/template_properties_dialog.h"
+#include "templates/template_store.h"
 #include "templates/templaterecord.h"
 
 namespace tw::app {
 
 namespace {
 
-using templates::TemplateColumn;
-
 QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
-QString templateTable() { return db::quoteTrusted(templates::kTemplateTable); }
-QString templateNameCol() { return db::quoteTrusted(templates::templateColumn(TemplateColumn::Name)); }
-QString fieldTable() { return db::quoteTrusted(templates::kFieldTable); }
-QString fieldTemplateCol() { return db::quoteTrusted(templates::fieldColumn(templates::FieldColumn::Template)); }
-
 using templates::templateNameTaken;
-
-// A template whose register tables went missing gets them back, in step
-// with its fields, so that a template row never lives without them.
-void restoreMissingTables(db::Connection &c, const QString &name)
-{
-    if (c.hasTable(templates::billRegisterTable(name)) && c.hasTable(templates::batchTable(name)))
-        return;
-    templates::syncRegisterTables(c, name, templates::loadFields(c, name));
-}
 
 } // namespace
 
@@ -81,74 +64,9 @@ QString clipNameOf(const QString &clipMark) { return clipMark.mid(3); }
 void DeleteTemplateTables(db::Connection &c, const QString &name)
 {
     db::Transaction tx(c);
-    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(templateTable(), templateNameCol()), {name});
-    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(fieldTable(), fieldTemplateCol()), {name});
-    for (const QString &t : {templates::billRegisterTable(name), templates::batchTable(name)})
-        if (c.hasTable(t))
-            c.dropTable(t);
+    templates::deleteTemplate(c, name);
     core::bills::removeAccountRow(c, name);
     tx.commit();
-}
-
-bool moveTemplate(db::Connection &c, const QString &name, const QString &folder)
-{
-    return c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
-                      .arg(templateTable(), db::quoteTrusted(templates::templateColumn(TemplateColumn::Folder)),
-                           templateNameCol()),
-                  {folder, name}) > 0;
-}
-
-QString copyNameFor(db::Connection &c, const QString &name)
-{
-    for (int n = 2;; ++n) {
-        // A long name is shortened so that the copy's name stays usable.
-        const QString suffix = QLatin1Char('(') + QString::number(n) + QLatin1Char(')');
-        const QString candidate = name.left(templates::kTemplateNameMaxLength - suffix.size()).trimmed() + suffix;
-        if (!templates::templateExists(c, candidate) && !c.hasTable(templates::billRegisterTable(candidate)) &&
-            !c.hasTable(templates::batchTable(candidate)))
-            return candidate;
-    }
-}
-
-std::optional<QString> copyTemplate(db::Connection &c, const QString &name, const QString &folder)
-{
-    db::Transaction tx(c);
-    std::optional<templates::TemplateRecord> t = templates::loadTemplate(c, name);
-    if (!t)
-        return std::nullopt;
-    const QString from = t->name; // as stored
-    const QString to = copyNameFor(c, from);
-    t->folder = folder;
-    t->name = to;
-    templates::insertTemplate(c, *t);
-
-    // Every field record, under the new name; the key is given anew.
-    QStringList cols;
-    QStringList selected;
-    for (const QString &col : templates::fieldColumns()) {
-        if (col == templates::fieldColumn(templates::FieldColumn::Id))
-            continue;
-        cols << db::quoteTrusted(col);
-        selected << (col == templates::fieldColumn(templates::FieldColumn::Template) ? QStringLiteral("?") : db::quoteTrusted(col));
-    }
-    const QString fieldIdCol = db::quoteTrusted(templates::fieldColumn(templates::FieldColumn::Id));
-    c.exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 WHERE %4=? ORDER BY %5")
-               .arg(fieldTable(), cols.join(QStringLiteral(", ")), selected.join(QStringLiteral(", ")),
-                    fieldTemplateCol(), fieldIdCol),
-           {to, from});
-
-    // Both register tables: the columns and the key, no rows.
-    const QString registers[2][2] = {{templates::billRegisterTable(from), templates::billRegisterTable(to)},
-                                     {templates::batchTable(from), templates::batchTable(to)}};
-    for (const auto &pair : registers) {
-        if (c.hasTable(pair[0])) {
-            c.copyTable(pair[0], pair[1], false);
-            c.setPrimaryKeyOnId(pair[1]);
-        }
-    }
-    restoreMissingTables(c, to);
-    tx.commit();
-    return to;
 }
 
 void renameTemplate(db::Connection &c, const QString &from, const QString &to)
@@ -159,23 +77,10 @@ void renameTemplate(db::Connection &c, const QString &from, const QString &to)
     db::Transaction tx(c);
     if (templateNameTaken(c, to, from))
         throw db::DbError(templateRenameExistsMessage(to));
-    const int n = c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=? COLLATE BINARY").arg(templateTable(), templateNameCol()),
-                         {to, from});
-    if (n == 0)
+    if (!templates::renameTemplateRows(c, from, to))
         throw db::DbError(QStringLiteral("模板%1不存在！").arg(quoted(from)));
-    c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(fieldTable(), fieldTemplateCol()), {to, from});
     core::bills::renameTemplate(c, from, to);
-    // The tables keep their rows, columns and key under the new names.
-    const QString registers[2][2] = {{templates::billRegisterTable(from), templates::billRegisterTable(to)},
-                                     {templates::batchTable(from), templates::batchTable(to)}};
-    for (const auto &pair : registers) {
-        if (!c.hasTable(pair[0]))
-            continue;
-        if (pair[0].compare(pair[1], Qt::CaseInsensitive) != 0 && c.hasTable(pair[1]))
-            throw db::DbError(QStringLiteral("表“%1”已存在！").arg(pair[1]));
-        c.renameTable(pair[0], pair[1]);
-    }
-    restoreMissingTables(c, to);
+    templates::renameRegisterTables(c, from, to);
     tx.commit();
 }
 

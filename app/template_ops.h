@@ -1,6 +1,7 @@
 #pragma once
 #include "core/bill_accounts.h"
 #include "core/window_registry.h"
+#include "templates/template_store.h"
 
 #include <QString>
 #include <optional>
@@ -63,19 +64,11 @@ QString clipNameOf(const QString &clipMark);
 // (a missing one is passed over) and its bill account. One transaction.
 void DeleteTemplateTables(db::Connection &c, const QString &name);
 
-// Moves a template into a folder. Returns false when there is no template
-// of that name.
-bool moveTemplate(db::Connection &c, const QString &name, const QString &folder);
-
-// The name of a pasted copy: name(2), name(3), … the first for which
-// neither a template nor either register table exists.
-QString copyNameFor(db::Connection &c, const QString &name);
-
-// A copy of a template in a folder under the name copyNameFor() gives:
-// every column of its row, every field record (new keys), both register
-// tables with their columns and key but no rows. One transaction. Returns
-// the new name; nullopt when there is no template of that name.
-std::optional<QString> copyTemplate(db::Connection &c, const QString &name, const QString &folder);
+// Moving, the copy's name and copying touch no bill account: they are the
+// template store's (templates/template_store.h).
+using templates::copyNameFor;
+using templates::copyTemplate;
+using templates::moveTemplate;
 
 // Renames a template: its row, its field records, its bill account and
 // both register tables with all their rows. One transaction. Throws

@@ -1,5 +1,6 @@
 #include "core/bill_accounts.h"
 #include "platform/db.h"
+#include "templates/field_queries.h"
 #include "templates/fieldrecord.h"
 #include "templates/registertables.h"
 #include "templates/templaterecord.h"
@@ -11,14 +12,6 @@ namespace {
 QString table() { return db::quoteTrusted(kTable); }
 QString templateCol() { return db::quoteTrusted(kTemplateColumn); }
 QString fcol(templates::FieldColumn col) { return db::quoteTrusted(templates::fieldColumn(col)); }
-
-// The 模板明细ID of a template's field by name, as a subquery of two values.
-QString fieldIdSubquery()
-{
-    using templates::FieldColumn;
-    return QStringLiteral("(SELECT %1 FROM %2 WHERE %3=? AND %4=?)")
-        .arg(fcol(FieldColumn::Id), db::quoteTrusted(templates::kFieldTable), fcol(FieldColumn::Template), fcol(FieldColumn::Name));
-}
 
 std::vector<AccountRow> selectAccounts(db::Connection &c, const QString &where, const QVariantList &params)
 {
@@ -105,7 +98,7 @@ void createAccount(db::Connection &c, const QString &templateName, int days, con
     db::Transaction tx(c);
     c.exec(QStringLiteral("DELETE FROM ") + reg);
     c.exec(QStringLiteral("INSERT INTO %1 (%2, 提醒日期, 关联控件ID) VALUES (?,?,%3)")
-               .arg(table(), templateCol(), fieldIdSubquery()),
+               .arg(table(), templateCol(), templates::fieldKeySubquery()),
            {templateName, days, templateName, dateField});
     const QStringList &cols = templates::managementColumns();
     for (int i = 0; i < cols.size(); ++i)
@@ -116,7 +109,7 @@ void createAccount(db::Connection &c, const QString &templateName, int days, con
 
 void changeAccount(db::Connection &c, const QString &templateName, int days, const QString &dateField)
 {
-    c.exec(QStringLiteral("UPDATE %1 SET 提醒日期=?, 关联控件ID=%2 WHERE %3=?").arg(table(), fieldIdSubquery(), templateCol()),
+    c.exec(QStringLiteral("UPDATE %1 SET 提醒日期=?, 关联控件ID=%2 WHERE %3=?").arg(table(), templates::fieldKeySubquery(), templateCol()),
            {days, templateName, dateField, templateName});
 }
 

@@ -49,10 +49,7 @@ void renameFolder(db::Connection &c, const QString &from, const QString &to)
                          {to, from});
     if (n == 0)
         throw db::DbError(QStringLiteral("票夹%1不存在！").arg(quoted(from)));
-    c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?")
-               .arg(db::quoteTrusted(templates::kTemplateTable),
-                    db::quoteTrusted(templates::templateColumn(templates::TemplateColumn::Folder))),
-           {to, from});
+    templates::moveFolderTemplates(c, from, to);
     tx.commit();
 }
 

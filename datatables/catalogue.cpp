@@ -2,6 +2,7 @@
 
 #include "platform/grid/recordset_model.h"
 #include "platform/messages.h"
+#include "templates/field_queries.h"
 
 #include <algorithm>
 
@@ -179,8 +180,7 @@ Outcome RenameDataTable(const OpContext &ctx)
         ctx.c.exec(QStringLiteral("UPDATE 资料总表 SET 表名=? WHERE 表名=?"), {name, ctx.table});
         ctx.c.renameTable(physicalName(ctx.table), physicalName(name));
         ctx.c.setPrimaryKeyOnId(physicalName(name));
-        if (ctx.c.hasTable(kFieldTable))
-            ctx.c.exec(QStringLiteral("UPDATE 模板明细表 SET 关联表名=? WHERE 关联表名=?"), {name, ctx.table});
+        templates::renameLinkTable(ctx.c, ctx.table, name);
     });
     return ok ? Outcome{Result::TableRenamed, name, {}} : Outcome{};
 }
@@ -294,9 +294,7 @@ Outcome RenameDataColumn(const OpContext &ctx, const QStringList &columns, const
     const bool ok = inTransaction(ctx.c, [&] {
         ctx.c.exec(QStringLiteral("UPDATE 资料总表 SET 列名=? WHERE 表名=? AND 列名=?"), {name, ctx.table, old});
         ctx.c.renameColumn(physicalName(ctx.table), old, name);
-        if (ctx.c.hasTable(kFieldTable))
-            ctx.c.exec(QStringLiteral("UPDATE 模板明细表 SET 关联列名=? WHERE 关联表名=? AND 关联列名=?"),
-                       {name, ctx.table, old});
+        templates::renameLinkColumn(ctx.c, ctx.table, old, name);
     });
     return ok ? Outcome{Result::Reload, ctx.table, {}} : Outcome{};
 }

@@ -20,7 +20,6 @@ class RecordSetModel;
 namespace tw::datatables {
 
 inline const QString kCatalogue = QStringLiteral("资料总表");
-inline const QString kFieldTable = QStringLiteral("模板明细表");
 inline const QString kPrefix = QStringLiteral("资料表_");
 inline const QString kIdColumn = QStringLiteral("ID");
 

@@ -2,6 +2,7 @@
 #include "core/column_layout.h"
 #include "datatables/catalogue.h"
 #include "platform/numtext.h"
+#include "templates/field_queries.h"
 #include "templates/fieldrecord.h"
 
 #include <QLocale>
@@ -134,9 +135,7 @@ void saveColumnProps(db::Connection &c, const ColumnPropsKey &key, const ColumnP
             }
             [[fallthrough]];
         case ColumnPropsMode::Register:
-            c.exec(QStringLiteral("UPDATE %1 SET 显示=?, 列宽=?, 排序=? WHERE 票据模板名称=? AND 控件名称=?")
-                       .arg(templates::kFieldTable),
-                   {r.shown, widthOf(r), place, key.name, r.name});
+            templates::saveRegisterColumn(c, key.name, r.name, r.shown, widthOf(r), place);
             break;
         case ColumnPropsMode::Other:
             break;

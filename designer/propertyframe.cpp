@@ -19,7 +19,6 @@ using templates::FieldRecord;
 namespace {
 
 const QString kCheckPictures = QStringLiteral("CheckImage.bmp");
-const QString kNameCaption = QStringLiteral("名称");
 const QString kButtonPicture = QStringLiteral("按钮图像");
 
 QVariant colour(qint64 c)
@@ -141,22 +140,22 @@ void PropertyFrame::fitPropertyGrid()
 
 void PropertyFrame::addDataSourceCategory(const FieldRecord &row)
 {
-    addCategory(QStringLiteral("关联数据源"));
-    PropertyItem *table = addItem(ItemKind::Option, QStringLiteral("关联表名"), 1, QStringLiteral("相关联的资料表的单表名称。"));
+    addCategory(kDataSourceCategory);
+    PropertyItem *table = addItem(ItemKind::Option, kLinkTable, 1, QStringLiteral("相关联的资料表的单表名称。"));
     table->options.push_back({row.linkTable, 1});
-    PropertyItem *column = addItem(ItemKind::Option, QStringLiteral("关联列名"), 1, QStringLiteral("相关联的资料表的单表列名。"));
+    PropertyItem *column = addItem(ItemKind::Option, kLinkColumn, 1, QStringLiteral("相关联的资料表的单表列名。"));
     column->options.push_back({row.linkColumn, 1});
     table->addButton(propgrid::kListButtonId); // the lists are read when opened
     column->addButton(propgrid::kListButtonId);
-    addCheck(QStringLiteral("默认分组"), row.defaultGroup, QStringLiteral("自动将相同关联表名的控件分为一组。"));
-    PropertyItem *group = addItem(ItemKind::Text, QStringLiteral("分组"), row.group,
+    addCheck(kDefaultGroup, row.defaultGroup, QStringLiteral("自动将相同关联表名的控件分为一组。"));
+    PropertyItem *group = addItem(ItemKind::Text, kGroup, row.group,
                                   QStringLiteral("将不同控件进行分组，相同组中项目自动关联。"));
     group->readOnly = row.defaultGroup;
 }
 
 void PropertyFrame::addPositionCategory(const FieldRecord &row)
 {
-    addCategory(QStringLiteral("位置"));
+    addCategory(kPositionCategory);
     const QSize canvas = context_.canvasPixels();
     struct ItemDef {
         const char *caption;
@@ -179,9 +178,9 @@ void PropertyFrame::addPositionCategory(const FieldRecord &row)
 
 void PropertyFrame::addAppearanceCategory(const FieldRecord &row)
 {
-    addCategory(QStringLiteral("外观"));
+    addCategory(kLookCategory);
     addCheck(QStringLiteral("显示边框"), row.showBorder, QStringLiteral("确定控件是否有可见的边框。"));
-    PropertyItem *back = addItem(ItemKind::Option, QStringLiteral("背景样式"), row.backStyle,
+    PropertyItem *back = addItem(ItemKind::Option, kBackStyle, row.backStyle,
                                  QStringLiteral("指出控件背景是透明还是不透明。"));
     back->options = {{QStringLiteral("全透明"), 0}, {QStringLiteral("不透明"), 1}, {QStringLiteral("标签透明"), 2}};
     addItem(ItemKind::Font, QStringLiteral("字体"), FontText::parse(row.font).toString(),
@@ -193,7 +192,7 @@ void PropertyFrame::addAppearanceCategory(const FieldRecord &row)
 
 void PropertyFrame::addPrintCategory(const FieldRecord &row)
 {
-    addCategory(QStringLiteral("打印"));
+    addCategory(kPrintCategory);
     addCheck(QStringLiteral("是否打印"), num::val(row.print) != 0, QStringLiteral("选择该控件是否打印。"));
     addItem(ItemKind::Font, QStringLiteral("打印字体"), FontText::parse(row.printFont).toString(),
             QStringLiteral("用于打印控件中文本的字体。"));
@@ -217,7 +216,7 @@ void PropertyFrame::addPrintCategory(const FieldRecord &row)
 
 void PropertyFrame::addMiscCategory(const FieldRecord &row, const MiscFlags &flags)
 {
-    addCategory(QStringLiteral("杂项"));
+    addCategory(kMiscCategory);
     addCheck(QStringLiteral("加锁"), row.locked, QStringLiteral("确定是否可以移动控件或调整控件的大小。"));
     addCheck(QStringLiteral("可见"), row.visible, QStringLiteral("确定该控件是可见的还是隐藏的。"));
     if (flags.readOnly)
@@ -316,7 +315,7 @@ void PropertyFrame::showFieldProperties()
     context_.markField({kAnchor, qint16(row.locked ? -1 : 0), saturate16(row.left), saturate16(row.top),
                         saturate16(row.width), saturate16(row.height), qint16(line ? -1 : 0)});
 
-    addCategory(QStringLiteral("显示"));
+    addCategory(kDisplayCategory);
     addItem(ItemKind::Text, kNameCaption, context_.nameListText(),
             QStringLiteral("标识该控件的名称。控件名必须以字母开头或汉字，且最多 40 个字符(20个汉字)—包括汉字、字母、数字和下划线。"));
 
@@ -330,16 +329,64 @@ void PropertyFrame::showFieldProperties()
 
 // ---- changes ----
 
+namespace {
+
+propgrid::PropertyCategory *categoryNamed(const propgrid::PropertySheet &sheet, const QString &caption)
+{
+    for (const auto &c : sheet.categories())
+        if (c->caption == caption)
+            return c.get();
+    return nullptr;
+}
+
+// The position of an item in its category, from 1; 0 when it has none of
+// that caption.
+int positionOf(const propgrid::PropertyCategory *category, const QString &caption)
+{
+    if (!category)
+        return 0;
+    for (int i = 1; i <= category->itemCount(); ++i)
+        if (sheetCaption(category->item(i)->caption) == caption)
+            return i;
+    return 0;
+}
+
+} // namespace
+
+PropertyItem *PropertyFrame::item(const QString &category, const QString &caption) const
+{
+    const propgrid::PropertyCategory *c = categoryNamed(sheet_, category);
+    const int position = positionOf(c, caption);
+    return position ? c->item(position) : nullptr;
+}
+
 PropertyItem *PropertyFrame::itemAt(int category, int item) const
 {
     const propgrid::PropertyCategory *c = sheet_.category(category);
     return c ? c->item(item) : nullptr;
 }
 
-void PropertyFrame::refuse(const QString &message, int category, int item, const std::optional<QVariant> &restore)
+void PropertyFrame::removeItem(const QString &category, const QString &caption)
+{
+    propgrid::PropertyCategory *c = categoryNamed(sheet_, category);
+    if (const int position = positionOf(c, caption))
+        c->removeItem(position);
+}
+
+PropertyItem *PropertyFrame::replaceItem(const QString &category, const QString &caption, ItemKind kind,
+                                         const QVariant &value)
+{
+    propgrid::PropertyCategory *c = categoryNamed(sheet_, category);
+    const int position = positionOf(c, caption);
+    if (!position)
+        throw std::logic_error("the sheet shows no such item");
+    c->removeItem(position);
+    return c->insertItem(position - 1, kind, caption, value);
+}
+
+void PropertyFrame::refuse(const QString &message, PropertyItem *target, const std::optional<QVariant> &restore)
 {
     ui::warn(message, sheet_.window());
-    PropertyItem *target = itemAt(category, item);
     if (!target)
         return;
     if (restore) {
@@ -390,7 +437,7 @@ bool PropertyFrame::renameField(ChangeCall &call)
         problem = templates::fieldsProblem(renamed);
     }
     if (!problem.isEmpty()) {
-        refuse(problem, 1, 1, call.row.name);
+        refuse(problem, call.item, call.row.name);
         return true;
     }
 
@@ -425,7 +472,7 @@ bool PropertyFrame::presetValue(ChangeCall &call)
     else if (type == kDateKind && !v.isEmpty() && !dates::isDate(v))
         problem = QStringLiteral("预置数据必须为日期格式！");
     if (!problem.isEmpty()) {
-        refuse(problem, 1, 2, call.row.preset);
+        refuse(problem, call.item, call.row.preset);
         v = call.row.preset;
     }
     if (type == QStringLiteral("标签") || type == QStringLiteral("条形码"))

@@ -79,6 +79,26 @@ struct MiscFlags {
     bool script = false;       // 运行代码
 };
 
+// The categories of the sheet, by caption.
+inline const QString kDisplayCategory = QStringLiteral("显示");
+inline const QString kLookCategory = QStringLiteral("外观");
+inline const QString kPositionCategory = QStringLiteral("位置");
+inline const QString kPrintCategory = QStringLiteral("打印");
+inline const QString kDataSourceCategory = QStringLiteral("关联数据源");
+inline const QString kMiscCategory = QStringLiteral("杂项");
+
+// Captions of items that several sections and handlers reach.
+inline const QString kNameCaption = QStringLiteral("名称");
+inline const QString kBackStyle = QStringLiteral("背景样式");
+inline const QString kVerticalAlignment = QStringLiteral("垂直对齐");
+inline const QString kHorizontalAlignment = QStringLiteral("水平对齐");
+inline const QString kPrintSpacing = QStringLiteral("打印字符间隔");
+inline const QString kLinkTable = QStringLiteral("关联表名");
+inline const QString kLinkColumn = QStringLiteral("关联列名");
+inline const QString kDefaultGroup = QStringLiteral("默认分组");
+inline const QString kGroup = QStringLiteral("分组");
+inline const QString kRootColumn = QStringLiteral("根目录");
+
 // The captions in the sheet with their two leading blanks.
 QString padded(const QString &caption);
 // The dispatch key: the caption with every pair of blanks removed.
@@ -144,11 +164,21 @@ public:
     void setItemDescription(propgrid::PropertyItem *item, const QString &description);
     void fitPropertyGrid();
 
-    // The item at (category, item), both from 1; nullptr outside.
+    // The item of a caption (without its leading blanks) in the category of
+    // a caption; nullptr when the sheet shows none.
+    propgrid::PropertyItem *item(const QString &category, const QString &caption) const;
+    // The item at (category, item), both from 1, as the sheet shows them;
+    // nullptr outside.
     propgrid::PropertyItem *itemAt(int category, int item) const;
+    // Takes an item off the sheet; one the sheet does not show is passed over.
+    void removeItem(const QString &category, const QString &caption);
+    // Puts a new item in the place of one the sheet shows (it must show it)
+    // and returns it; the new item has no description yet.
+    propgrid::PropertyItem *replaceItem(const QString &category, const QString &caption, propgrid::ItemKind kind,
+                                        const QVariant &value);
     // A refusal: the warning, the item selected and, when given, the stored
     // value put back into it.
-    void refuse(const QString &message, int category, int item, const std::optional<QVariant> &restore = {});
+    void refuse(const QString &message, propgrid::PropertyItem *item, const std::optional<QVariant> &restore = {});
 
     propgrid::PropertySheet &sheet() { return sheet_; }
     SheetContext &context() { return context_; }

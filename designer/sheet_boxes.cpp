@@ -57,13 +57,13 @@ MiscFlags amountSection(PropertyFrame &f, const FieldRecord &row)
 
 void applySpacedBoxRules(PropertyFrame &frame, int style)
 {
-    setItemReadOnly(frame, 1, 4, style == 0);
-    for (int position : {5, 6, 7, 8, 10})
-        setItemReadOnly(frame, 1, position, style != 0);
-    setItemReadOnly(frame, 1, 9, style == 1);
-    setItemReadOnly(frame, 2, 1, style > 1);
+    setItemReadOnly(frame, QStringLiteral("编码个数"), style == 0);
+    for (const char *caption : {"最高位", "最低位", "前缀", "全封口", "显示标签"})
+        setItemReadOnly(frame, QString::fromUtf8(caption), style != 0);
+    setItemReadOnly(frame, QStringLiteral("标签宽度"), style == 1);
+    setItemReadOnly(frame, kLookCategory, QStringLiteral("显示边框"), style > 1);
     // An identity number has no labels to see through.
-    if (PropertyItem *back = frame.itemAt(2, 2)) {
+    if (PropertyItem *back = frame.item(kLookCategory, kBackStyle)) {
         if (style == 1 && back->options.size() == 3)
             back->removeOption(3);
         else if (style != 1 && back->options.size() == 2)

@@ -40,7 +40,7 @@ bool applyCheckBoxType(PropertyFrame &frame, ChangeCall &call)
     const qsizetype count = glyphs.toUcs4().size();
     if (count < 2 || count > 3) {
         // The typed text stays in the item for the user to mend.
-        frame.refuse(QStringLiteral("类型只能必须为两个或三个字符！"), 1, 2);
+        frame.refuse(QStringLiteral("类型只能必须为两个或三个字符！"), call.item);
         return true;
     }
     frame.context().setControlProperty(QStringLiteral("CtlStyle"), glyphs);

@@ -30,24 +30,24 @@ Options dateTypeOptions()
 
 void applyDateStyleRules(PropertyFrame &frame, int style)
 {
-    setItemReadOnly(frame, 1, 4, style >= 4);
-    setItemReadOnly(frame, 1, 5, style != 5);
-    for (int position : {6, 7, 8})
-        setItemReadOnly(frame, 1, position, style >= 5);
-    setItemReadOnly(frame, 1, 11, style < 4);
-    setItemReadOnly(frame, 4, 4, style >= 5);
+    setItemReadOnly(frame, QStringLiteral("日期类型"), style >= 4);
+    setItemReadOnly(frame, QStringLiteral("自定义日期"), style != 5);
+    for (const char *caption : {"标签格式", "日期间隔", "显示标签"})
+        setItemReadOnly(frame, QString::fromUtf8(caption), style >= 5);
+    setItemReadOnly(frame, QStringLiteral("实时更新时间"), style < 4);
+    setItemReadOnly(frame, kPrintCategory, kPrintSpacing, style >= 5);
 }
 
 void applyDropDownRules(PropertyFrame &frame, const FieldRecord &row)
 {
     const int source = row.paramInt(1);
     const int tree = row.paramInt(9);
-    setItemReadOnly(frame, 1, 7, source != 1);
-    setItemReadOnly(frame, 1, 8, source != 0);
-    setItemReadOnly(frame, 1, 9, tree != 0);
-    setItemReadOnly(frame, 5, 5, tree == 0);
-    for (int position : {1, 2, 3})
-        setItemReadOnly(frame, 5, position, source != 0);
+    setItemReadOnly(frame, QStringLiteral("列表项"), source != 1);
+    setItemReadOnly(frame, QStringLiteral("显示结构"), source != 0);
+    setItemReadOnly(frame, QStringLiteral("按钮图像"), tree != 0);
+    setItemReadOnly(frame, kDataSourceCategory, kRootColumn, tree == 0);
+    for (const QString &caption : {kLinkTable, kLinkColumn, kDefaultGroup})
+        setItemReadOnly(frame, kDataSourceCategory, caption, source != 0);
 }
 
 namespace {
@@ -90,9 +90,7 @@ MiscFlags dateSection(PropertyFrame &f, const FieldRecord &row)
     f.addPositionCategory(row);
     f.addPrintCategory(row);
     // The parts' widths in millimetres, as a list.
-    propgrid::PropertyCategory *print = f.currentCategory();
-    print->removeItem(4);
-    PropertyItem *spacing = print->insertItem(3, ItemKind::Text, QStringLiteral("打印字符间隔"), row.printCharSpacing);
+    PropertyItem *spacing = f.replaceItem(kPrintCategory, kPrintSpacing, ItemKind::Text, row.printCharSpacing);
     f.setItemDescription(spacing, QStringLiteral("用于调整打印中字符间的间隔(以毫米为单位)。"));
     f.addDataSourceCategory(row);
     applyDateStyleRules(f, style);
@@ -122,15 +120,15 @@ MiscFlags dropDownSection(PropertyFrame &f, const FieldRecord &row)
     picture->addButton(propgrid::kListButtonId); // a click picks a picture file
 
     f.addAppearanceCategory(row);
-    f.currentCategory()->removeItem(2); // no back style
+    f.removeItem(kLookCategory, kBackStyle); // no back style
     f.addItem(ItemKind::Colour, QStringLiteral("焦点颜色"), row.focusColor, QStringLiteral("设置控件获得焦点时的颜色。"));
-    addOptions(f, QStringLiteral("垂直对齐"), row.paramInt(5), verticalOptions(), QStringLiteral("确定控件中文本的位置"));
-    addOptions(f, QStringLiteral("水平对齐"), row.paramInt(6), horizontalOptions(), QStringLiteral("确定控件中文本的位置"));
+    addOptions(f, kVerticalAlignment, row.paramInt(5), verticalOptions(), QStringLiteral("确定控件中文本的位置"));
+    addOptions(f, kHorizontalAlignment, row.paramInt(6), horizontalOptions(), QStringLiteral("确定控件中文本的位置"));
     f.addPositionCategory(row);
     f.addPrintCategory(row);
     replacePrintSpacing(f, row);
     f.addDataSourceCategory(row);
-    PropertyItem *root = addOptions(f, QStringLiteral("根目录"), 1, {{row.param(10), 1}},
+    PropertyItem *root = addOptions(f, kRootColumn, 1, {{row.param(10), 1}},
                                     QStringLiteral("确定根目录关联资料表的单表列名。"));
     root->readOnly = row.paramInt(9) == 0;
     root->addButton(propgrid::kListButtonId);

@@ -129,7 +129,7 @@ int &geometryColumn(FieldRecord &row, int which)
 }
 
 // A date field's new width goes to its last date part: the part widths on
-// the control, in 日期间隔 (1, 7) and in MT5, so that they stay on reopening.
+// the control, in 日期间隔 and in MT5, so that they stay on reopening.
 // Runs while M宽度 still holds the old width.
 void spreadDateWidth(PropertyFrame &f, ChangeCall &c, int newWidth)
 {
@@ -140,7 +140,7 @@ void spreadDateWidth(PropertyFrame &f, ChangeCall &c, int newWidth)
     if (parts >= 1 && int(widths.size()) >= parts)
         widths[size_t(parts - 1)] += newWidth - c.row.width;
     const QString split = joinWidths(widths);
-    if (PropertyItem *item = f.itemAt(1, 7))
+    if (PropertyItem *item = f.item(kDisplayCategory, QStringLiteral("日期间隔")))
         item->value = split;
     ctx.setControlProperty(QStringLiteral("CtlSplit"), split);
     c.row.setParam(5, split);
@@ -187,7 +187,7 @@ bool lineStyle(PropertyFrame &f, ChangeCall &c)
     const int v = wholeValue(c.item);
     f.context().setControlProperty(QStringLiteral("BorderStyle"), v);
     c.row.setParam(1, v);
-    if (PropertyItem *width = f.itemAt(1, 3))
+    if (PropertyItem *width = f.item(kDisplayCategory, QStringLiteral("粗细")))
         width->readOnly = c.row.paramInt(1) != 1; // only a solid line has a thickness
     f.sheet().refresh();
     return true;
@@ -201,21 +201,17 @@ bool screenFont(PropertyFrame &f, ChangeCall &c)
     return true;
 }
 
-// 垂直对齐 and 水平对齐 by type: a label's control and MT4/MT5, a text box's
-// MT4/MT5, a drop-down's MT5/MT6.
+// 垂直对齐 and 水平对齐 of labels, text boxes and drop-downs: the type
+// parameter of the caption, and a label's control.
 ChangeHandler alignment(bool horizontal)
 {
     return [horizontal](PropertyFrame &f, ChangeCall &c) {
         const int v = wholeValue(c.item);
         const QString type = c.row.typeCaption;
-        if (type == kLabel) {
+        if (type == kLabel)
             f.context().setControlProperty(horizontal ? QStringLiteral("AlignHorizontal") : QStringLiteral("AlignVertical"), v);
-            c.row.setParam(horizontal ? 5 : 4, v);
-        } else if (type == kTextBox) {
-            c.row.setParam(horizontal ? 5 : 4, v);
-        } else if (type == kComboBox) {
-            c.row.setParam(horizontal ? 6 : 5, v);
-        }
+        if (type == kLabel || type == kTextBox || type == kComboBox)
+            setParam(c.row, horizontal ? kHorizontalAlignment : kVerticalAlignment, v);
         return true;
     };
 }
@@ -229,8 +225,8 @@ bool lineSpacing(PropertyFrame &f, ChangeCall &c)
     ctx.setControlProperty(QStringLiteral("LineSpace"), v);
     c.row.setParam(11, v);
     const bool lock = v > 0;
-    for (int position : {7, 8})
-        if (PropertyItem *align = f.itemAt(2, position)) {
+    for (const QString &caption : {kVerticalAlignment, kHorizontalAlignment})
+        if (PropertyItem *align = f.item(kLookCategory, caption)) {
             align->readOnly = lock;
             if (lock)
                 align->value = 0;
@@ -254,7 +250,7 @@ bool textDirection(PropertyFrame &f, ChangeCall &c)
     const int v = wholeValue(c.item);
     ctx.setControlProperty(QStringLiteral("TextAngle"), v);
     c.row.setParam(12, v);
-    if (PropertyItem *control = f.itemAt(1, 6)) {
+    if (PropertyItem *control = f.item(kDisplayCategory, QStringLiteral("文本控制"))) {
         control->options = textControlOptions(false);
         control->options.pop_back(); // 自动换行, 缩小字体填充, 换行并缩小字体
         control->value = 0;
@@ -292,8 +288,8 @@ void registerLayoutHandlers(PropertyFrame &frame)
             return true;
         });
     frame.registerHandler(QStringLiteral("字体"), screenFont);
-    frame.registerHandler(QStringLiteral("垂直对齐"), alignment(false));
-    frame.registerHandler(QStringLiteral("水平对齐"), alignment(true));
+    frame.registerHandler(kVerticalAlignment, alignment(false));
+    frame.registerHandler(kHorizontalAlignment, alignment(true));
     frame.registerHandler(QStringLiteral("字符行距"), lineSpacing);
     frame.registerHandler(QStringLiteral("文字方向"), textDirection);
     frame.registerHandler(QStringLiteral("线型"), lineStyle);

@@ -15,18 +15,18 @@ namespace {
 void applyPictureRules(PropertyFrame &frame, const FieldRecord &row)
 {
     const int fit = row.paramInt(2);
-    setItemReadOnly(frame, 1, 4, fit == 1);
-    setItemReadOnly(frame, 1, 5, fit != 0);
-    setItemReadOnly(frame, 1, 8, row.paramInt(6) == 0);
+    setItemReadOnly(frame, QStringLiteral("图片位置"), fit == 1);
+    setItemReadOnly(frame, QStringLiteral("缩放比例"), fit != 0);
+    setItemReadOnly(frame, QStringLiteral("查询实时显示"), row.paramInt(6) == 0);
 }
 
 void applyCodeRules(PropertyFrame &frame, int codeType)
 {
     const bool barcode = codeType != 0;
-    setItemReadOnly(frame, 1, 4, barcode);
-    setItemReadOnly(frame, 1, 8, barcode);
-    setItemReadOnly(frame, 1, 5, !barcode);
-    setItemReadOnly(frame, 1, 6, !barcode);
+    setItemReadOnly(frame, QStringLiteral("编码类型"), barcode);
+    setItemReadOnly(frame, QStringLiteral("边距"), barcode);
+    setItemReadOnly(frame, QStringLiteral("样式"), !barcode);
+    setItemReadOnly(frame, QStringLiteral("显示数据"), !barcode);
 }
 
 namespace {
@@ -86,10 +86,10 @@ MiscFlags codeSection(PropertyFrame &f, const FieldRecord &row)
     applyCodeRules(f, row.paramInt(1));
 
     f.addAppearanceCategory(row);
-    f.currentCategory()->removeItem(2); // a code has no back style
+    f.removeItem(kLookCategory, kBackStyle); // a code has no back style
     f.addPositionCategory(row);
     f.addPrintCategory(row);
-    f.currentCategory()->removeItem(4); // nor print character spacing
+    f.removeItem(kPrintCategory, kPrintSpacing); // nor print character spacing
     f.addDataSourceCategory(row);
     return {};
 }

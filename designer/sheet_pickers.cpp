@@ -98,7 +98,7 @@ bool pickPicture(PropertyFrame &f, PropertyItem *item)
 
 bool pickScript(PropertyFrame &f, PropertyItem *item)
 {
-    const PropertyItem *name = f.itemAt(1, 1);
+    const PropertyItem *name = f.item(kDisplayCategory, kNameCaption);
     const QString caption =
         sheetCaption(item->caption) + QStringLiteral(" - ") + (name ? name->value.toString() : QString());
     const std::optional<QString> edited = f.context().editScript(caption, item->value.toString());
@@ -114,16 +114,16 @@ bool pickScript(PropertyFrame &f, PropertyItem *item)
 bool linkTable(PropertyFrame &f, ChangeCall &c)
 {
     const QString t = chosenText(c.item);
-    const PropertyItem *grouped = f.itemAt(5, 3);
+    const PropertyItem *grouped = f.item(kDataSourceCategory, kDefaultGroup);
     if (grouped && checkState(grouped) == 1) {
-        if (PropertyItem *group = f.itemAt(5, 4))
+        if (PropertyItem *group = f.item(kDataSourceCategory, kGroup))
             group->value = t;
         c.row.group = t;
     }
     c.row.linkTable = t;
     // The column starts again at "<无>", in the sheet and in the row.
     c.row.linkColumn = kNoField;
-    if (PropertyItem *column = f.itemAt(5, 2)) {
+    if (PropertyItem *column = f.item(kDataSourceCategory, kLinkColumn)) {
         setList(column, t == kNoField ? QStringList() : f.context().dataCatalogue().columns(t));
         column->value = 1;
     }
@@ -163,16 +163,16 @@ bool rootColumn(PropertyFrame &f, ChangeCall &c)
 
 void registerPickers(PropertyFrame &frame)
 {
-    frame.registerPicker(QStringLiteral("关联表名"), pickTable);
-    frame.registerPicker(QStringLiteral("关联列名"), pickColumn);
-    frame.registerPicker(QStringLiteral("根目录"), pickRoot);
+    frame.registerPicker(kLinkTable, pickTable);
+    frame.registerPicker(kLinkColumn, pickColumn);
+    frame.registerPicker(kRootColumn, pickRoot);
     frame.registerPicker(QStringLiteral("图片路径"), pickPicture);
     frame.registerPicker(QStringLiteral("按钮图像"), pickPicture);
     frame.registerPicker(QStringLiteral("单击代码"), pickScript);
     frame.registerPicker(QStringLiteral("运行代码"), pickScript);
-    frame.registerHandler(QStringLiteral("关联表名"), linkTable);
-    frame.registerHandler(QStringLiteral("关联列名"), linkColumn);
-    frame.registerHandler(QStringLiteral("根目录"), rootColumn);
+    frame.registerHandler(kLinkTable, linkTable);
+    frame.registerHandler(kLinkColumn, linkColumn);
+    frame.registerHandler(kRootColumn, rootColumn);
 }
 
 } // namespace tw::designer

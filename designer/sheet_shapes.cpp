@@ -28,7 +28,7 @@ MiscFlags lineSection(PropertyFrame &f, const FieldRecord &row)
 {
     addLineItems(f, row);
 
-    f.addCategory(QStringLiteral("位置"));
+    f.addCategory(kPositionCategory);
     struct Def {
         const char *caption;
         int value;
@@ -42,7 +42,7 @@ MiscFlags lineSection(PropertyFrame &f, const FieldRecord &row)
     for (const Def &d : ends)
         f.addItem(ItemKind::Number, QString::fromUtf8(d.caption), d.value, QString::fromUtf8(d.description));
 
-    f.addCategory(QStringLiteral("打印"));
+    f.addCategory(kPrintCategory);
     f.addCheck(QStringLiteral("是否打印"), num::val(row.print) != 0, QStringLiteral("选择该控件是否打印。"));
     struct PrintDef {
         const char *caption;
@@ -65,9 +65,8 @@ MiscFlags rectangleSection(PropertyFrame &f, const FieldRecord &row)
     f.addPositionCategory(row);
     f.addPrintCategory(row);
     // No fonts and no character spacing: 打印字符间隔, 打印字体颜色, 打印字体 go.
-    propgrid::PropertyCategory *print = f.sheet().category(3);
-    for (int position : {4, 3, 2})
-        print->removeItem(position);
+    for (const QString &caption : {kPrintSpacing, QStringLiteral("打印字体颜色"), QStringLiteral("打印字体")})
+        f.removeItem(kPrintCategory, caption);
     return {};
 }
 

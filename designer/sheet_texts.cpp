@@ -14,8 +14,8 @@ const QString kPrefixDescription = QStringLiteral(
 
 void addAlignments(PropertyFrame &f, const FieldRecord &row)
 {
-    addOptions(f, QStringLiteral("垂直对齐"), row.paramInt(4), verticalOptions(), QStringLiteral("确定控件中文本的位置"));
-    addOptions(f, QStringLiteral("水平对齐"), row.paramInt(5), horizontalOptions(), QStringLiteral("确定控件中文本的位置"));
+    addOptions(f, kVerticalAlignment, row.paramInt(4), verticalOptions(), QStringLiteral("确定控件中文本的位置"));
+    addOptions(f, kHorizontalAlignment, row.paramInt(5), horizontalOptions(), QStringLiteral("确定控件中文本的位置"));
 }
 
 MiscFlags labelSection(PropertyFrame &f, const FieldRecord &row)
@@ -50,7 +50,7 @@ MiscFlags labelSection(PropertyFrame &f, const FieldRecord &row)
                     QStringLiteral("用于调整文字的方向(以度为单位)。"));
 
     f.addAppearanceCategory(row);
-    f.itemAt(2, 2)->removeOption(3); // no 标签透明
+    f.item(kLookCategory, kBackStyle)->removeOption(3); // no 标签透明
     addAlignments(f, row);
     f.addPositionCategory(row);
     f.addPrintCategory(row);
@@ -81,7 +81,7 @@ MiscFlags textBoxSection(PropertyFrame &f, const FieldRecord &row)
     applyTextBoxFormatRules(f, row.paramInt(1));
 
     f.addAppearanceCategory(row);
-    f.currentCategory()->removeItem(2); // a text box has no back style
+    f.removeItem(kLookCategory, kBackStyle); // a text box has no back style
     f.addItem(ItemKind::Colour, QStringLiteral("焦点颜色"), row.focusColor, QStringLiteral("设置控件获得焦点时的颜色。"));
     addAlignments(f, row);
     f.addPositionCategory(row);

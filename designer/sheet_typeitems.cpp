@@ -24,6 +24,20 @@ const QString kTextBox = QStringLiteral("编辑框");
 const QString kComboBox = QStringLiteral("下拉框");
 const QString kPicture = QStringLiteral("图片");
 
+PropertyItem *shownItem(PropertyFrame &f, const QString &caption) { return f.item(kDisplayCategory, caption); }
+
+const QString kFormatKind = QStringLiteral("分类");
+const QString kFormat = QStringLiteral("格式");
+const QString kPrefix = QStringLiteral("前缀");
+const QString kLabelWidth = QStringLiteral("标签宽度");
+const QString kShowLabel = QStringLiteral("显示标签");
+const QString kPartWidths = QStringLiteral("日期间隔");
+const QString kLabelStyle = QStringLiteral("标签格式");
+const QString kPicturePath = QStringLiteral("图片路径");
+const QString kPictureLink = QStringLiteral("连接模式");
+const QString kTypeCaption = QStringLiteral("类型");
+const QString kPreset = QStringLiteral("预置数据");
+
 // The value of a changed item as a column text: a check item's state, an
 // option's data or a number as a whole number, anything else as typed.
 QString columnText(const PropertyItem *item)
@@ -47,12 +61,11 @@ QVariant controlValue(const PropertyItem *item)
 }
 
 // An item that sets a control property (none when empty) and then writes
-// MTn; `when` names the control's CodeType the property waits for (-1:
-// always).
+// the type parameter of its caption; `when` names the control's CodeType
+// the property waits for (-1: always).
 struct TypeItem {
     QString caption;
     QString property;
-    int column; // MTn
     int whenCodeType = -1;
 };
 
@@ -63,7 +76,7 @@ ChangeHandler typeItem(TypeItem t)
         if (!t.property.isEmpty()
             && (t.whenCodeType < 0 || ctx.controlProperty(QStringLiteral("CodeType")).toInt() == t.whenCodeType))
             ctx.setControlProperty(t.property, controlValue(c.item));
-        c.row.setParam(t.column, columnText(c.item));
+        setParam(c.row, t.caption, columnText(c.item));
         return true;
     };
 }
@@ -75,7 +88,7 @@ bool labelFormat(PropertyFrame &f, ChangeCall &c)
 {
     const int v = wholeValue(c.item);
     f.context().setControlProperty(QStringLiteral("FormatType"), v);
-    c.row.setParam(1, v);
+    setParam(c.row, kFormatKind, v);
     applyLabelFormatRules(f, v);
     f.sheet().refresh();
     return true;
@@ -84,11 +97,11 @@ bool labelFormat(PropertyFrame &f, ChangeCall &c)
 bool textBoxFormat(PropertyFrame &f, ChangeCall &c)
 {
     const int v = wholeValue(c.item);
-    c.row.setParam(1, v);
+    setParam(c.row, kFormatKind, v);
     const QString pattern = v == 12 ? QStringLiteral("###,##0.00") : v == 10 ? QStringLiteral("ES######DR") : QString();
-    if (PropertyItem *format = f.itemAt(1, 4))
+    if (PropertyItem *format = shownItem(f, kFormat))
         format->value = pattern;
-    c.row.setParam(2, pattern);
+    setParam(c.row, kFormat, pattern);
     applyTextBoxFormatRules(f, v);
     f.sheet().refresh();
     return true;
@@ -98,17 +111,17 @@ bool textBoxFormat(PropertyFrame &f, ChangeCall &c)
 bool dropDownSource(PropertyFrame &f, ChangeCall &c)
 {
     const int v = wholeValue(c.item);
-    c.row.setParam(1, v);
-    for (int position : {1, 2, 5})
-        if (PropertyItem *it = f.itemAt(5, position)) {
+    setParam(c.row, kFormatKind, v);
+    for (const QString &caption : {kLinkTable, kLinkColumn, kRootColumn})
+        if (PropertyItem *it = f.item(kDataSourceCategory, caption)) {
             it->options = {{kNoField, 1}};
             it->value = 1;
         }
-    if (PropertyItem *group = f.itemAt(5, 4))
+    if (PropertyItem *group = f.item(kDataSourceCategory, kGroup))
         group->value = QString();
     c.row.linkTable = kNoField;
     c.row.linkColumn = kNoField;
-    c.row.setParam(10, kNoField);
+    setParam(c.row, kRootColumn, kNoField);
     c.row.group = QString();
     applyDropDownRules(f, c.row);
     f.sheet().refresh();
@@ -118,9 +131,9 @@ bool dropDownSource(PropertyFrame &f, ChangeCall &c)
 // 显示结构 of a drop-down: a new structure starts without a root column.
 bool displayStructure(PropertyFrame &f, ChangeCall &c)
 {
-    c.row.setParam(9, wholeValue(c.item));
-    c.row.setParam(10, kNoField);
-    if (PropertyItem *root = f.itemAt(5, 5)) {
+    setParam(c.row, QStringLiteral("显示结构"), wholeValue(c.item));
+    setParam(c.row, kRootColumn, kNoField);
+    if (PropertyItem *root = f.item(kDataSourceCategory, kRootColumn)) {
         root->options = {{kNoField, 1}};
         root->value = 1;
     }
@@ -133,14 +146,10 @@ bool prefix(PropertyFrame &f, ChangeCall &c)
 {
     const QString v = c.item->value.toString();
     const QString type = c.row.typeCaption;
-    if (type == kLabel) {
+    if (type == kLabel)
         f.context().setControlProperty(QStringLiteral("ProFix"), QString(v).remove(kNoField));
-        c.row.setParam(3, v);
-    } else if (type == kTextBox) {
-        c.row.setParam(3, v);
-    } else if (type == kSpaceKind) {
-        c.row.setParam(5, v);
-    }
+    if (type == kLabel || type == kTextBox || type == kSpaceKind)
+        setParam(c.row, kPrefix, v);
     return true;
 }
 
@@ -155,13 +164,13 @@ bool dateLabelWidth(PropertyFrame &f, ChangeCall &c)
     const int v = wholePixels(*n);
     const int d = v - ctx.controlProperty(QStringLiteral("LabelWidth")).toInt();
     ctx.setControlProperty(QStringLiteral("LabelWidth"), v);
-    c.row.setParam(7, v);
+    setParam(c.row, kLabelWidth, v);
     std::vector<int> widths = splitWidths(ctx.controlProperty(QStringLiteral("CtlSplit")).toString());
     for (int &w : widths)
         w -= d;
     const QString split = joinWidths(widths);
     ctx.setControlProperty(QStringLiteral("CtlSplit"), split);
-    c.row.setParam(5, split);
+    setParam(c.row, kPartWidths, split);
     return true;
 }
 
@@ -172,7 +181,7 @@ bool labelWidth(PropertyFrame &f, ChangeCall &c)
     if (c.row.typeCaption == kSpaceKind) {
         const double v = num::val(c.item->value.toString());
         f.context().setControlProperty(QStringLiteral("LabelWidth"), wholePixels(v));
-        c.row.setParam(7, num::numberToText(v));
+        setParam(c.row, kLabelWidth, num::numberToText(v));
     }
     return true;
 }
@@ -180,12 +189,9 @@ bool labelWidth(PropertyFrame &f, ChangeCall &c)
 bool showLabel(PropertyFrame &f, ChangeCall &c)
 {
     const int state = checkState(c.item);
-    if (c.row.typeCaption == kSpaceKind) {
+    if (c.row.typeCaption == kSpaceKind || c.row.typeCaption == kDateKind) {
         f.context().setControlProperty(QStringLiteral("ShowLabel"), state);
-        c.row.setParam(8, state);
-    } else if (c.row.typeCaption == kDateKind) {
-        f.context().setControlProperty(QStringLiteral("ShowLabel"), state);
-        c.row.setParam(6, state);
+        setParam(c.row, kShowLabel, state);
     }
     return true;
 }
@@ -194,9 +200,9 @@ bool inRegister(PropertyFrame &f, ChangeCall &c)
 {
     const int state = checkState(c.item);
     if (c.row.typeCaption == kLabel) {
-        c.row.setParam(9, state);
+        setParam(c.row, sheetCaption(c.item->caption), state);
     } else if (c.row.typeCaption == kPicture) {
-        c.row.setParam(6, state);
+        setParam(c.row, sheetCaption(c.item->caption), state);
         applyPictureRules(f, c.row);
         f.sheet().refresh();
     }
@@ -207,7 +213,7 @@ bool pictureFit(PropertyFrame &f, ChangeCall &c)
 {
     const int v = wholeValue(c.item);
     f.context().setControlProperty(QStringLiteral("ScaleMethod"), v);
-    c.row.setParam(2, v);
+    setParam(c.row, QStringLiteral("图片格式"), v);
     applyPictureRules(f, c.row);
     f.sheet().refresh();
     return true;
@@ -250,14 +256,14 @@ bool picturePath(PropertyFrame &f, ChangeCall &c)
     if (!bytes)
         return true;
     f.context().setControlProperty(QStringLiteral("FilePath"), path);
-    const PropertyItem *mode = f.itemAt(1, 6);
+    const PropertyItem *mode = shownItem(f, kPictureLink);
     if (mode && wholeValue(mode) == 1) {
         c.row.image = *bytes;
-        c.row.setParam(1, kEmbedded);
+        setParam(c.row, kPicturePath, kEmbedded);
         c.item->value = kEmbedded;
         f.sheet().refresh();
     } else {
-        c.row.setParam(1, path);
+        setParam(c.row, kPicturePath, path);
     }
     return true;
 }
@@ -267,8 +273,8 @@ bool picturePath(PropertyFrame &f, ChangeCall &c)
 bool pictureLink(PropertyFrame &f, ChangeCall &c)
 {
     const int v = wholeValue(c.item);
-    c.row.setParam(5, v);
-    const PropertyItem *pathItem = f.itemAt(1, 2);
+    setParam(c.row, kPictureLink, v);
+    const PropertyItem *pathItem = shownItem(f, kPicturePath);
     const QString path = pathItem ? pathItem->value.toString() : QString();
     if (!isFile(path))
         return true;
@@ -277,9 +283,9 @@ bool pictureLink(PropertyFrame &f, ChangeCall &c)
         if (!bytes)
             return true;
         c.row.image = *bytes;
-        c.row.setParam(1, kEmbedded);
+        setParam(c.row, kPicturePath, kEmbedded);
     } else {
-        c.row.setParam(1, path);
+        setParam(c.row, kPicturePath, path);
     }
     return true;
 }
@@ -310,10 +316,10 @@ bool textControl(PropertyFrame &f, ChangeCall &c)
     const int v = wholeValue(c.item);
     if (c.row.typeCaption == kLabel) {
         f.context().setControlProperty(QStringLiteral("TextStyle"), v);
-        c.row.setParam(7, v);
+        setParam(c.row, sheetCaption(c.item->caption), v);
         applyLabelTextRules(f, c.row);
     } else if (c.row.typeCaption == kTextBox || c.row.typeCaption == kComboBox) {
-        c.row.setParam(7, v);
+        setParam(c.row, sheetCaption(c.item->caption), v);
         applyPrintSpacingRule(f, v);
     }
     f.sheet().refresh();
@@ -325,7 +331,7 @@ bool formatText(PropertyFrame &f, ChangeCall &c)
     const QString v = c.item->value.toString();
     if (c.row.typeCaption == kLabel)
         f.context().setControlProperty(QStringLiteral("FormatStr"), v);
-    c.row.setParam(2, v);
+    setParam(c.row, kFormat, v);
     return true;
 }
 
@@ -336,19 +342,19 @@ bool dateStyle(PropertyFrame &f, ChangeCall &c)
     SheetContext &ctx = f.context();
     const int v = wholeValue(c.item);
     ctx.setControlProperty(QStringLiteral("DateStyle"), v);
-    c.row.setParam(1, v);
+    setParam(c.row, QStringLiteral("日期格式"), v);
     const QString labels = v == 4 ? QStringLiteral("时间字符") : QStringLiteral("日期字符");
     const int labelWidth = v == 5 ? 0 : 20;
-    if (PropertyItem *it = f.itemAt(1, 6))
+    if (PropertyItem *it = shownItem(f, kLabelStyle))
         it->value = labels;
     ctx.setControlProperty(QStringLiteral("LabelStyle"), labels);
-    c.row.setParam(4, labels);
-    if (PropertyItem *it = f.itemAt(1, 9))
+    setParam(c.row, kLabelStyle, labels);
+    if (PropertyItem *it = shownItem(f, kLabelWidth))
         it->value = labelWidth;
     ctx.setControlProperty(QStringLiteral("LabelWidth"), labelWidth);
-    c.row.setParam(7, labelWidth);
+    setParam(c.row, kLabelWidth, labelWidth);
     applyDateStyleRules(f, v);
-    setItemReadOnly(f, 1, 9, false);
+    setItemReadOnly(f, kLabelWidth, false);
     f.sheet().refresh();
     return true;
 }
@@ -362,7 +368,8 @@ bool dateType(PropertyFrame &f, ChangeCall &c)
         return true;
     const QString text = types[size_t(v)].caption;
     ctx.setControlProperty(QStringLiteral("DateType"), text);
-    if (c.row.param(2).size() != text.size()) {
+    const QString caption = sheetCaption(c.item->caption); // 日期类型
+    if (param(c.row, caption).size() != text.size()) {
         const int w = ctx.controlProperty(QStringLiteral("Width")).toInt();
         const int l = ctx.controlProperty(QStringLiteral("LabelWidth")).toInt();
         const qsizetype n = text.size();
@@ -379,11 +386,11 @@ bool dateType(PropertyFrame &f, ChangeCall &c)
         if (!split.isEmpty())
             ctx.setControlProperty(QStringLiteral("CtlSplit"), split);
         const QString current = ctx.controlProperty(QStringLiteral("CtlSplit")).toString();
-        c.row.setParam(5, current);
-        if (PropertyItem *parts = f.itemAt(1, 7))
+        setParam(c.row, kPartWidths, current);
+        if (PropertyItem *parts = shownItem(f, kPartWidths))
             parts->value = current;
     }
-    c.row.setParam(2, text);
+    setParam(c.row, caption, text);
     f.sheet().refresh();
     return true;
 }
@@ -397,9 +404,9 @@ bool labelStyle(PropertyFrame &f, ChangeCall &c)
 {
     SheetContext &ctx = f.context();
     const QString s = c.item->value.toString();
-    const QString old = c.row.param(4);
+    const QString old = param(c.row, kLabelStyle);
     ctx.setControlProperty(QStringLiteral("LabelStyle"), s);
-    PropertyItem *parts = f.itemAt(1, 7);
+    PropertyItem *parts = shownItem(f, kPartWidths);
     if (isSeparator(s) != isSeparator(old)) {
         std::vector<int> widths = splitWidths(ctx.controlProperty(QStringLiteral("CtlSplit")).toString());
         const QString type = ctx.controlProperty(QStringLiteral("DateType")).toString();
@@ -412,8 +419,8 @@ bool labelStyle(PropertyFrame &f, ChangeCall &c)
     }
     if (parts)
         ctx.setControlProperty(QStringLiteral("CtlSplit"), parts->value.toString());
-    c.row.setParam(5, ctx.controlProperty(QStringLiteral("CtlSplit")).toString());
-    c.row.setParam(4, s);
+    setParam(c.row, kPartWidths, ctx.controlProperty(QStringLiteral("CtlSplit")).toString());
+    setParam(c.row, kLabelStyle, s);
     f.sheet().refresh();
     return true;
 }
@@ -421,8 +428,8 @@ bool labelStyle(PropertyFrame &f, ChangeCall &c)
 bool systemTime(PropertyFrame &f, ChangeCall &c)
 {
     const int s = checkState(c.item);
-    c.row.setParam(8, s);
-    setItemReadOnly(f, 1, 2, s == 1);
+    setParam(c.row, QStringLiteral("预置系统时间"), s);
+    setItemReadOnly(f, kPreset, s == 1);
     f.sheet().refresh();
     return true;
 }
@@ -432,10 +439,10 @@ bool systemTime(PropertyFrame &f, ChangeCall &c)
 bool defaultGroup(PropertyFrame &f, ChangeCall &c)
 {
     const int s = checkState(c.item);
-    setItemReadOnly(f, 5, 4, s == 1);
+    setItemReadOnly(f, kDataSourceCategory, kGroup, s == 1);
     c.row.defaultGroup = s != 0;
     if (s == 1) {
-        if (PropertyItem *group = f.itemAt(5, 4))
+        if (PropertyItem *group = f.item(kDataSourceCategory, kGroup))
             group->value = c.row.linkTable;
         c.row.group = c.row.linkTable;
     }
@@ -458,17 +465,18 @@ bool applySpacedBoxType(PropertyFrame &f, ChangeCall &c)
         count = 18;
         width = 0;
     }
-    if (PropertyItem *it = f.itemAt(1, 4))
+    const QString countCaption = QStringLiteral("编码个数");
+    if (PropertyItem *it = shownItem(f, countCaption))
         it->value = count;
-    if (PropertyItem *it = f.itemAt(1, 9))
+    if (PropertyItem *it = shownItem(f, kLabelWidth))
         it->value = width;
     applySpacedBoxRules(f, v);
     ctx.setControlProperty(QStringLiteral("NumberCount"), count);
-    c.row.setParam(2, count);
+    setParam(c.row, countCaption, count);
     ctx.setControlProperty(QStringLiteral("LabelWidth"), width);
-    c.row.setParam(7, width);
+    setParam(c.row, kLabelWidth, width);
     ctx.setControlProperty(QStringLiteral("CtlStyle"), v);
-    c.row.setParam(1, v);
+    setParam(c.row, kTypeCaption, v);
     f.sheet().refresh();
     return true;
 }
@@ -480,9 +488,9 @@ bool applyCodeType(PropertyFrame &f, ChangeCall &c)
     SheetContext &ctx = f.context();
     const int v = wholeValue(c.item);
     ctx.setControlProperty(QStringLiteral("CodeType"), v);
-    c.row.setParam(1, v);
+    setParam(c.row, kTypeCaption, v);
     const QString sample = v == 0 ? QStringLiteral("Tallisk2013") : QStringLiteral("4901234567894");
-    if (PropertyItem *preset = f.itemAt(1, 2))
+    if (PropertyItem *preset = shownItem(f, kPreset))
         preset->value = sample;
     c.row.preset = sample;
     ctx.setControlProperty(QStringLiteral("Value"), sample);
@@ -495,36 +503,36 @@ void registerTypeItemHandlers(PropertyFrame &frame)
 {
     const TypeItem plain[] = {
         // codes: a QR setting waits for a QR code, a bar setting for a barcode
-        {QStringLiteral("编码类型"), QStringLiteral("ModelNo"), 2, 0},
-        {QStringLiteral("样式"), QStringLiteral("style"), 3, 1},
-        {QStringLiteral("显示数据"), QStringLiteral("ShowData"), 4, 1},
-        {QStringLiteral("方向"), QStringLiteral("Direction"), 5},
-        {QStringLiteral("边距"), QStringLiteral("QuietZone"), 6},
+        {QStringLiteral("编码类型"), QStringLiteral("ModelNo"), 0},
+        {QStringLiteral("样式"), QStringLiteral("style"), 1},
+        {QStringLiteral("显示数据"), QStringLiteral("ShowData"), 1},
+        {QStringLiteral("方向"), QStringLiteral("Direction")},
+        {QStringLiteral("边距"), QStringLiteral("QuietZone")},
         // pictures
-        {QStringLiteral("图片位置"), QStringLiteral("ScaleLocal"), 3},
-        {QStringLiteral("缩放比例"), QStringLiteral("ScaleRate"), 4},
-        {QStringLiteral("查询实时显示"), QString(), 7},
+        {QStringLiteral("图片位置"), QStringLiteral("ScaleLocal")},
+        {QStringLiteral("缩放比例"), QStringLiteral("ScaleRate")},
+        {QStringLiteral("查询实时显示"), QString()},
         // check boxes
-        {QStringLiteral("控件分组"), QString(), 2},
-        {QStringLiteral("默认状态"), QStringLiteral("Value"), 3},
+        {QStringLiteral("控件分组"), QString()},
+        {QStringLiteral("默认状态"), QStringLiteral("Value")},
         // spaced boxes and amounts
-        {QStringLiteral("编码个数"), QStringLiteral("NumberCount"), 2},
-        {QStringLiteral("最高位"), QStringLiteral("max"), 3},
-        {QStringLiteral("最低位"), QStringLiteral("min"), 4},
-        {QStringLiteral("全封口"), QString(), 6},
-        {QStringLiteral("货币符号"), QString(), 1},
-        {QStringLiteral("金额栏高度"), QStringLiteral("FixHeight"), 2},
-        {QStringLiteral("显示金额栏"), QStringLiteral("FixRow"), 5},
-        {QStringLiteral("显示限额框"), QString(), 6},
-        {QStringLiteral("支持零数值"), QString(), 7},
+        {QStringLiteral("编码个数"), QStringLiteral("NumberCount")},
+        {QStringLiteral("最高位"), QStringLiteral("max")},
+        {QStringLiteral("最低位"), QStringLiteral("min")},
+        {QStringLiteral("全封口"), QString()},
+        {QStringLiteral("货币符号"), QString()},
+        {QStringLiteral("金额栏高度"), QStringLiteral("FixHeight")},
+        {QStringLiteral("显示金额栏"), QStringLiteral("FixRow")},
+        {QStringLiteral("显示限额框"), QString()},
+        {QStringLiteral("支持零数值"), QString()},
         // drop-downs and dates
-        {QStringLiteral("排序方式"), QString(), 2},
-        {QStringLiteral("自动筛选"), QString(), 4},
-        {QStringLiteral("列表项"), QString(), 8},
-        {QStringLiteral("数值为零时清空"), QString(), 8},
-        {QStringLiteral("自定义日期"), QStringLiteral("FormatStr"), 3},
-        {QStringLiteral("日期间隔"), QStringLiteral("CtlSplit"), 5},
-        {QStringLiteral("实时更新时间"), QString(), 9},
+        {QStringLiteral("排序方式"), QString()},
+        {QStringLiteral("自动筛选"), QString()},
+        {QStringLiteral("列表项"), QString()},
+        {QStringLiteral("数值为零时清空"), QString()},
+        {QStringLiteral("自定义日期"), QStringLiteral("FormatStr")},
+        {QStringLiteral("日期间隔"), QStringLiteral("CtlSplit")},
+        {QStringLiteral("实时更新时间"), QString()},
     };
     for (const TypeItem &t : plain)
         frame.registerHandler(t.caption, typeItem(t));

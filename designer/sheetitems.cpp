@@ -1,6 +1,9 @@
 #include "designer/sheetitems.h"
 
 #include "platform/numtext.h"
+#include "templates/fieldschema.h"
+
+#include <stdexcept>
 
 namespace tw::designer {
 
@@ -8,11 +11,27 @@ using propgrid::ItemKind;
 using propgrid::PropertyItem;
 using templates::FieldRecord;
 
-void setItemReadOnly(PropertyFrame &frame, int category, int item, bool readOnly)
+void setItemReadOnly(PropertyFrame &frame, const QString &category, const QString &caption, bool readOnly)
 {
-    if (PropertyItem *it = frame.itemAt(category, item))
+    if (PropertyItem *it = frame.item(category, caption))
         it->readOnly = readOnly;
 }
+
+void setItemReadOnly(PropertyFrame &frame, const QString &caption, bool readOnly)
+{
+    setItemReadOnly(frame, kDisplayCategory, caption, readOnly);
+}
+
+int paramFor(const FieldRecord &row, const QString &caption)
+{
+    const std::optional<templates::FieldType> type = row.type();
+    const std::optional<int> n = type ? templates::paramCaptioned(*type, caption) : std::nullopt;
+    if (!n)
+        throw std::logic_error(QStringLiteral("%1没有属性“%2”").arg(row.typeCaption, caption).toStdString());
+    return *n;
+}
+
+const QString &param(const FieldRecord &row, const QString &caption) { return row.param(paramFor(row, caption)); }
 
 Options captionsOnly(const QStringList &captions)
 {
@@ -90,9 +109,7 @@ PropertyItem *addEditableList(PropertyFrame &frame, ItemKind kind, const QString
 
 void replacePrintSpacing(PropertyFrame &frame, const FieldRecord &row)
 {
-    propgrid::PropertyCategory *print = frame.sheet().category(4);
-    print->removeItem(4);
-    PropertyItem *item = print->insertItem(3, ItemKind::Decimal, QStringLiteral("打印字符间隔"), row.printCharSpacing);
+    PropertyItem *item = frame.replaceItem(kPrintCategory, kPrintSpacing, ItemKind::Decimal, row.printCharSpacing);
     item->lower = -100;
     item->upper = 1000;
     frame.setItemDescription(
@@ -103,10 +120,10 @@ void replacePrintSpacing(PropertyFrame &frame, const FieldRecord &row)
 void addOpaqueSharedCategories(PropertyFrame &frame, const FieldRecord &row)
 {
     frame.addAppearanceCategory(row);
-    frame.itemAt(2, 2)->removeOption(3); // no 标签透明
+    frame.item(kLookCategory, kBackStyle)->removeOption(3); // no 标签透明
     frame.addPositionCategory(row);
     frame.addPrintCategory(row);
-    frame.currentCategory()->removeItem(4); // no print character spacing
+    frame.removeItem(kPrintCategory, kPrintSpacing);
     frame.addDataSourceCategory(row);
 }
 
@@ -125,33 +142,33 @@ int wholeValue(const PropertyItem *item)
 
 void applyLabelFormatRules(PropertyFrame &frame, int format)
 {
-    setItemReadOnly(frame, 1, 4, format != 12);
-    setItemReadOnly(frame, 1, 5, format == 0 || format == 12);
+    setItemReadOnly(frame, QStringLiteral("格式"), format != 12);
+    setItemReadOnly(frame, QStringLiteral("前缀"), format == 0 || format == 12);
 }
 
 void applyLabelTextRules(PropertyFrame &frame, const FieldRecord &row)
 {
     const int textControl = row.paramInt(7);
     const bool distributed = textControl == 3;
-    setItemReadOnly(frame, 1, 6, row.paramInt(12) != 0);
-    setItemReadOnly(frame, 1, 9, !distributed);
-    setItemReadOnly(frame, 1, 10, !distributed);
+    setItemReadOnly(frame, QStringLiteral("文本控制"), row.paramInt(12) != 0);
+    setItemReadOnly(frame, QStringLiteral("字符间距"), !distributed);
+    setItemReadOnly(frame, QStringLiteral("字符行距"), !distributed);
     const bool locked = distributed && row.paramInt(11) > 0;
-    setItemReadOnly(frame, 2, 7, locked);
-    setItemReadOnly(frame, 2, 8, locked);
+    setItemReadOnly(frame, kLookCategory, kVerticalAlignment, locked);
+    setItemReadOnly(frame, kLookCategory, kHorizontalAlignment, locked);
     applyPrintSpacingRule(frame, textControl);
 }
 
 void applyTextBoxFormatRules(PropertyFrame &frame, int format)
 {
-    setItemReadOnly(frame, 1, 4, format != 0 && format != 10 && format != 12);
-    setItemReadOnly(frame, 1, 5, format <= 0 || format >= 10);
-    setItemReadOnly(frame, 1, 7, format == 10);
+    setItemReadOnly(frame, QStringLiteral("格式"), format != 0 && format != 10 && format != 12);
+    setItemReadOnly(frame, QStringLiteral("前缀"), format <= 0 || format >= 10);
+    setItemReadOnly(frame, QStringLiteral("数值为零时清空"), format == 10);
 }
 
 void applyPrintSpacingRule(PropertyFrame &frame, int textControl)
 {
-    setItemReadOnly(frame, 4, 4, textControl != 0 && textControl != 4);
+    setItemReadOnly(frame, kPrintCategory, kPrintSpacing, textControl != 0 && textControl != 4);
 }
 
 ChangeHandler byFieldType(QHash<QString, ChangeHandler> branches)

@@ -34,13 +34,26 @@ propgrid::PropertyItem *addOptions(PropertyFrame &frame, const QString &caption,
 // An editable list: a typed value or a picked option's caption.
 propgrid::PropertyItem *addEditableList(PropertyFrame &frame, propgrid::ItemKind kind, const QString &caption,
                                         const QVariant &value, Options options, const QString &description);
-// Replaces row 4 of 打印 with the spacing that may narrow (-100 .. 1000),
+// Replaces 打印字符间隔 with the spacing that may narrow (-100 .. 1000),
 // read-only unless the text control (MT7) is 0 or 4.
 void replacePrintSpacing(PropertyFrame &frame, const templates::FieldRecord &row);
 
 // 外观 (its back style only transparent or opaque), 位置, 打印 (without
 // the print character spacing) and 关联数据源: check boxes and pictures.
 void addOpaqueSharedCategories(PropertyFrame &frame, const templates::FieldRecord &row);
+
+// ---- type parameters ----
+// The type parameter (MTn) the row's type shows under a sheet caption, as
+// the field schema gives it (templates::paramCaptioned). A handler runs only
+// for an item its type shows, so a caption without one throws
+// std::logic_error, a fault of the sheet.
+int paramFor(const templates::FieldRecord &row, const QString &caption);
+const QString &param(const templates::FieldRecord &row, const QString &caption);
+template <typename T>
+void setParam(templates::FieldRecord &row, const QString &caption, const T &value)
+{
+    row.setParam(paramFor(row, caption), value);
+}
 
 // ---- values of changed items ----
 // A check item's state: the icon of its button, 0 or 1.
@@ -50,17 +63,18 @@ int checkState(const propgrid::PropertyItem *item);
 int wholeValue(const propgrid::PropertyItem *item);
 
 // ---- read-only rules of dependent rows ----
-// The item at (category, item), when there is one.
-void setItemReadOnly(PropertyFrame &frame, int category, int item, bool readOnly);
-// Label: 格式 (1, 4) and 前缀 (1, 5) by the value format.
+// The item of that caption in that category (in 显示 when none is named),
+// when the sheet shows one.
+void setItemReadOnly(PropertyFrame &frame, const QString &category, const QString &caption, bool readOnly);
+void setItemReadOnly(PropertyFrame &frame, const QString &caption, bool readOnly);
+// Label: 格式 and 前缀 by the value format.
 void applyLabelFormatRules(PropertyFrame &frame, int format);
-// Label: 字符间距 (1, 9), 字符行距 (1, 10), the alignments (2, 7), (2, 8)
-// and 打印字符间隔 (4, 4) by MT7 and MT11; 文本控制 (1, 6) by MT12.
+// Label: 字符间距, 字符行距, the alignments of 外观 and 打印字符间隔 by
+// MT7 and MT11; 文本控制 by MT12.
 void applyLabelTextRules(PropertyFrame &frame, const templates::FieldRecord &row);
-// Text box: 格式 (1, 4), 前缀 (1, 5) and 数值为零时清空 (1, 7) by the
-// value format.
+// Text box: 格式, 前缀 and 数值为零时清空 by the value format.
 void applyTextBoxFormatRules(PropertyFrame &frame, int format);
-// Label and text box: 打印字符间隔 (4, 4) by the text control.
+// Label and text box: 打印字符间隔 by the text control.
 void applyPrintSpacingRule(PropertyFrame &frame, int textControl);
 // Date: 日期类型, 自定义日期, 标签格式, 日期间隔, 显示标签, 实时更新时间
 // and 打印字符间隔 by the date format (MT1).

@@ -16,6 +16,7 @@
 #include "printing/printoffsets.h"
 #include "printing/printschemes.h"
 #include "printing/schemewindows.h"
+#include "templates/field_queries.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -239,7 +240,7 @@ void FrmBatchPrint::AddCtl()
 {
     if (bill_)
         return;
-    loadFieldRecords(records_, conn_, templateName(), FieldOrder::ByTab);
+    templates::openFieldRecords(records_, conn_, templateName(), templates::FieldOrder::ByTab);
     {
         fields::LoadingScope loading;
         FieldBuilder(BackPic, BuildOptions::batch()).build(records_);

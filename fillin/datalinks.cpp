@@ -88,20 +88,8 @@ std::vector<LinkedField> windowFields(FillInWindow &w)
 std::vector<LinkedField> groupFields(db::Connection &c, const QString &templateName, const QString &table,
                                      const QString &group)
 {
-    const db::ResultSet rs = c.query(
-        QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7=? AND %3=? AND %5=? ORDER BY %8")
-            .arg(db::quoteTrusted(fieldColumn(FieldColumn::Name)), db::quoteTrusted(fieldColumn(FieldColumn::Type)),
-                 db::quoteTrusted(fieldColumn(FieldColumn::LinkTable)), db::quoteTrusted(fieldColumn(FieldColumn::LinkColumn)),
-                 db::quoteTrusted(fieldColumn(FieldColumn::Group)), db::quoteTrusted(templates::kFieldTable),
-                 db::quoteTrusted(fieldColumn(FieldColumn::Template)), db::quoteTrusted(fieldColumn(FieldColumn::Id))),
-        {templateName, table, group});
-    std::vector<LinkedField> out;
-    for (const QVariantList &r : rs.rows) {
-        LinkedField f{db::toText(r.at(0)), db::toText(r.at(1)), db::toText(r.at(2)), db::toText(r.at(3)),
-                      db::toText(r.at(4))};
-        if (!isPicture(f))
-            out.push_back(f);
-    }
+    std::vector<LinkedField> out = templates::linkedFields(c, templateName, table, group);
+    std::erase_if(out, isPicture);
     return out;
 }
 

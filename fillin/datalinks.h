@@ -1,5 +1,6 @@
 #pragma once
 #include "templates/datacatalogue.h"
+#include "templates/field_queries.h"
 
 #include <QString>
 #include <QStringList>
@@ -57,13 +58,7 @@ private:
 std::optional<QVariant> columnValue(const QVariantMap &row, const QString &column);
 
 // A field record of the window as the data links see it.
-struct LinkedField {
-    QString name;   // 控件名称
-    QString type;   // M控件类型
-    QString table;  // 关联表名
-    QString column; // 关联列名
-    QString group;  // 分组
-};
+using LinkedField = templates::FieldLink;
 // A field is bound when table and column are neither empty nor "<无>".
 bool isBound(const LinkedField &f);
 bool isPicture(const LinkedField &f);

@@ -141,20 +141,13 @@ void AfterPrintSave(FillInWindow &w)
     try {
         db::Connection own = w.session().openConnection();
         const DataLinks links(own);
-        const db::ResultSet pairs = own.query(
-            QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4=? AND %1<>? GROUP BY %1, %2 ORDER BY MIN(%5)")
-                .arg(db::quoteTrusted(fieldColumn(FieldColumn::LinkTable)), db::quoteTrusted(fieldColumn(FieldColumn::Group)),
-                     db::quoteTrusted(templates::kFieldTable), db::quoteTrusted(fieldColumn(FieldColumn::Template)),
-                     db::quoteTrusted(fieldColumn(FieldColumn::Id))),
-            {w.templateName(), templates::kNotSet});
-        for (const QVariantList &pair : pairs.rows) {
-            const QString table = db::toText(pair.at(0));
+        for (const auto &[table, group] : templates::linkedTableGroups(own, w.templateName())) {
             if (!links.listsTable(table))
                 continue;
             const QStringList physical = links.physicalColumns(table);
             std::vector<GroupValue> values;
             bool anyValue = false;
-            for (const LinkedField &m : groupMembers(own, w.templateName(), table, db::toText(pair.at(1)))) {
+            for (const LinkedField &m : groupMembers(own, w.templateName(), table, group)) {
                 if (!physicalSpelling(physical, m.column))
                     continue;
                 // A zero that the field does not show counts as empty.

@@ -28,17 +28,6 @@ QStringList limitEntries(int max, int min)
     return out;
 }
 
-void loadFieldRecords(db::RecordSet &records, db::Connection &connection, const QString &templateName,
-                      FieldOrder order)
-{
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2=? ORDER BY %3")
-                            .arg(db::quoteTrusted(templates::kFieldTable), db::quoteTrusted(templates::fieldColumn(FieldColumn::Template)),
-                                 db::quoteTrusted(templates::fieldColumn(order == FieldOrder::ByTab ? FieldColumn::Tab
-                                                                                          : FieldColumn::Id)));
-    records.open(connection, sql, {templateName}, templates::kFieldTable,
-                 templates::fieldColumn(FieldColumn::Id));
-}
-
 namespace {
 
 QVariant cell(const db::RecordSet &rs, int row, FieldColumn c)

@@ -57,13 +57,6 @@ public:
     virtual void show(const QStringList &entries) = 0;
 };
 
-// The field records of a template: every column of 模板明细表 for the
-// template, in key order (the fill-in window) or by TAB (the batch window
-// and the reloads after 保存资料 and 设置关联方案).
-enum class FieldOrder { Stored, ByTab };
-void loadFieldRecords(db::RecordSet &records, db::Connection &connection, const QString &templateName,
-                      FieldOrder order);
-
 class FieldBuilder {
 public:
     FieldBuilder(QWidget *page, BuildOptions options, fields::ControlItems *router = nullptr,

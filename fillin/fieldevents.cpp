@@ -8,6 +8,7 @@
 #include "fillin/fillinwindow.h"
 #include "platform/db.h"
 #include "platform/messages.h"
+#include "templates/field_queries.h"
 #include "templates/fieldrecord.h"
 
 #include <QAbstractButton>
@@ -104,28 +105,18 @@ void FieldEvents::CtlClick(fields::ControlItem *item, bool isCtl)
 
 void FieldEvents::untickGroup(QWidget *box)
 {
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3=? AND %1<>? AND %4=? AND %5=?")
-                            .arg(db::quoteTrusted(templates::fieldColumn(FieldColumn::Name)), db::quoteTrusted(templates::kFieldTable),
-                                 db::quoteTrusted(templates::fieldColumn(FieldColumn::Template)),
-                                 db::quoteTrusted(templates::fieldColumn(FieldColumn::Type)),
-                                 db::quoteTrusted(templates::fieldColumn(FieldColumn::MT2)));
-    const db::ResultSet others =
-        window_.connection().query(sql, {window_.templateName(), fieldNameOf(box->objectName()),
-                                         templates::fieldTypeCaption(FieldType::CheckBox),
-                                         box->property("GroupString").toString()});
-    for (int row = 0; row < others.size(); ++row)
-        if (QWidget *other = window_.fieldControl(db::toText(others.value(row, 0))))
+    const QStringList others =
+        templates::checkBoxGroupMates(window_.connection(), window_.templateName(), fieldNameOf(box->objectName()),
+                                      box->property("GroupString").toString());
+    for (const QString &name : others)
+        if (QWidget *other = window_.fieldControl(name))
             other->setProperty("Value", QStringLiteral("0"));
 }
 
 void FieldEvents::runClickScript(QWidget *button)
 {
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3=? AND %4=?")
-                            .arg(db::quoteTrusted(templates::fieldColumn(FieldColumn::Script)), db::quoteTrusted(templates::kFieldTable),
-                                 db::quoteTrusted(templates::fieldColumn(FieldColumn::Template)),
-                                 db::quoteTrusted(templates::fieldColumn(FieldColumn::Name)));
     const QString code =
-        db::toText(window_.connection().scalar(sql, {window_.templateName(), fieldNameOf(button->objectName())}));
+        templates::fieldScript(window_.connection(), window_.templateName(), fieldNameOf(button->objectName()));
     if (code.isEmpty())
         return;
     const QString text = clickScriptText(code);

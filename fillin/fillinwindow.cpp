@@ -15,6 +15,7 @@
 #include "platform/messages.h"
 #include "platform/picture_draw.h"
 #include "platform/units.h"
+#include "templates/field_queries.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -132,7 +133,7 @@ bool FillInWindow::load()
         conn_ = session_.openConnection();
         t = templates::loadTemplate(conn_, name);
         if (t)
-            loadFieldRecords(fields_, conn_, name, FieldOrder::Stored);
+            templates::openFieldRecords(fields_, conn_, name, templates::FieldOrder::Stored);
     }, this);
     if (!read) {
         conn_.close();
@@ -333,7 +334,7 @@ void FillInWindow::ReloadRecords()
     fields_.close();
     conn_.close();
     conn_ = session_.openConnection();
-    loadFieldRecords(fields_, conn_, templateName(), FieldOrder::ByTab);
+    templates::openFieldRecords(fields_, conn_, templateName(), templates::FieldOrder::ByTab);
     if (const std::optional<templates::TemplateRecord> t = templates::loadTemplate(conn_, templateName()))
         template_ = *t;
 }

@@ -4,9 +4,9 @@
 #include "core/session.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
+#include "templates/field_queries.h"
 #include "templates/fieldrecord.h"
 #include "templates/templaterecord.h"
-#include "platform/text_order.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -21,30 +21,12 @@
 
 namespace tw::fillin {
 
-using templates::FieldColumn;
-using templates::fieldColumn;
-
 namespace {
 
 const QString kSource = QStringLiteral("原票据");
 const QString kLinked = QStringLiteral("关联票据");
 const QString kSourceId = QStringLiteral("原票据控件ID");
 const QString kTargetId = QStringLiteral("关联目的控件ID");
-
-QString col(FieldColumn c) { return db::quoteTrusted(fieldColumn(c)); }
-
-// A field of a template by name: its key and type.
-std::optional<std::pair<qint64, QString>> fieldByName(db::Connection &c, const QString &templateName,
-                                                      const QString &name)
-{
-    const db::ResultSet rs = c.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4=? AND %5=?")
-                                         .arg(col(FieldColumn::Id), col(FieldColumn::Type), db::quoteTrusted(templates::kFieldTable),
-                                              col(FieldColumn::Template), col(FieldColumn::Name)),
-                                     {templateName, name});
-    if (rs.empty())
-        return std::nullopt;
-    return std::make_pair(db::toInt(rs.value(0, 0)), db::toText(rs.value(0, 1)));
-}
 
 } // namespace
 
@@ -77,33 +59,29 @@ std::vector<PlanPair> planPairs(db::Connection &c, const QString &source, const 
     std::vector<PlanPair> pairs;
     if (!c.hasTable(kLinkPlanTable))
         return pairs;
-    const QString sql = QStringLiteral("SELECT P.%1, S.%3, S.%4, P.%2, T.%3, T.%4, T.%5 FROM %6 AS P "
-                                       "LEFT JOIN %7 AS S ON S.%8=P.%1 LEFT JOIN %7 AS T ON T.%8=P.%2 ")
-                            .arg(db::quoteTrusted(kSourceId), db::quoteTrusted(kTargetId), col(FieldColumn::Name), col(FieldColumn::Type),
-                                 col(FieldColumn::LinkTable), db::quoteTrusted(kLinkPlanTable), db::quoteTrusted(templates::kFieldTable),
-                                 col(FieldColumn::Id))
-                        + QStringLiteral("WHERE P.%1=? AND P.%2=? ORDER BY P.rowid").arg(db::quoteTrusted(kSource), db::quoteTrusted(kLinked));
-    const db::ResultSet rs = c.query(sql,
-        {source, linked});
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4=? AND %5=? ORDER BY rowid")
+                                         .arg(db::quoteTrusted(kSourceId), db::quoteTrusted(kTargetId), db::quoteTrusted(kLinkPlanTable),
+                                              db::quoteTrusted(kSource), db::quoteTrusted(kLinked)),
+                                     {source, linked});
+    std::vector<qint64> keys;
     for (const QVariantList &r : rs.rows)
-        pairs.push_back({db::toInt(r.at(0)), db::toText(r.at(1)), db::toText(r.at(2)), db::toInt(r.at(3)),
-                         db::toText(r.at(4)), db::toText(r.at(5)), db::toText(r.at(6))});
+        keys.insert(keys.end(), {db::toInt(r.at(0)), db::toInt(r.at(1))});
+    // A field that no longer exists shows empty.
+    const QHash<qint64, templates::FieldLink> fields = templates::fieldLinksByKey(c, keys);
+    for (const QVariantList &r : rs.rows) {
+        const qint64 s = db::toInt(r.at(0));
+        const qint64 t = db::toInt(r.at(1));
+        const templates::FieldLink from = fields.value(s);
+        const templates::FieldLink to = fields.value(t);
+        pairs.push_back({s, from.name, from.type, t, to.name, to.type, to.table});
+    }
     return pairs;
 }
 
 QStringList pairableFields(db::Connection &c, const QString &templateName)
 {
     using templates::FieldType;
-    const db::ResultSet rs = c.query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3=? AND %4 NOT IN (?, ?, ?) ORDER BY %5")
-            .arg(col(FieldColumn::Name), db::quoteTrusted(templates::kFieldTable), col(FieldColumn::Template), col(FieldColumn::Type),
-                 text::collated(col(FieldColumn::Name))),
-        {templateName, templates::fieldTypeCaption(FieldType::Line), templates::fieldTypeCaption(FieldType::Rectangle),
-         templates::fieldTypeCaption(FieldType::Button)});
-    QStringList names;
-    for (const QVariantList &r : rs.rows)
-        names << db::toText(r.at(0));
-    return names;
+    return templates::fieldNamesExcept(c, templateName, {FieldType::Line, FieldType::Rectangle, FieldType::Button});
 }
 
 void storePlan(db::Connection &c, const QString &source, const QString &linked, const std::vector<LinkEntry> &entries,
@@ -334,15 +312,15 @@ void LinkPlansDialog::CreateLinkRelation()
             const QString to = cellText(row, 1);
             if (from.isEmpty() || to.isEmpty())
                 continue;
-            const auto s = fieldByName(conn_, source_, from);
-            const auto t = fieldByName(conn_, linked, to);
+            const auto s = templates::findField(conn_, source_, from);
+            const auto t = templates::findField(conn_, linked, to);
             if (!s || !t)
                 continue;
-            if ((s->second == picture) != (t->second == picture)) {
+            if ((s->type == picture) != (t->type == picture)) {
                 ui::warn(kMsgLinkTypeMismatch, this);
                 return;
             }
-            entries.push_back({source_, linked, s->first, t->first});
+            entries.push_back({source_, linked, s->id, t->id});
         }
         ListBox1->setFocus();
         const bool listed = !ListBox1->findItems(linked, Qt::MatchFixedString).isEmpty();

@@ -1,6 +1,7 @@
 #include "printing/previewmove.h"
 
 #include "platform/numtext.h"
+#include "templates/field_queries.h"
 #include "templates/fieldrecord.h"
 #include "templates/fieldtype.h"
 
@@ -34,15 +35,7 @@ QString shiftStatus(double dx, double dy)
 
 void MoveRecords::open(db::Connection &connection, const QString &templateName)
 {
-    const QStringList columns{fieldColumn(FieldColumn::Id),         fieldColumn(FieldColumn::Name),
-                              fieldColumn(FieldColumn::Type),       fieldColumn(FieldColumn::Print),
-                              fieldColumn(FieldColumn::PrintLeft),  fieldColumn(FieldColumn::PrintTop),
-                              fieldColumn(FieldColumn::PrintWidth), fieldColumn(FieldColumn::PrintHeight)};
-    rs_.open(connection,
-             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
-                 .arg(columns.join(QStringLiteral(", ")), templates::kFieldTable,
-                      fieldColumn(FieldColumn::Template), fieldColumn(FieldColumn::Tab)),
-             {templateName}, templates::kFieldTable, fieldColumn(FieldColumn::Id));
+    templates::openPrintPlaces(rs_, connection, templateName);
 }
 
 void MoveRecords::close()

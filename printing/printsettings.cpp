@@ -12,19 +12,6 @@
 
 namespace tw::printing {
 
-std::optional<TemplatePrintRow> readTemplatePrintRow(db::Connection &c, const QString &templateName)
-{
-    const db::ResultSet rs = c.query(QStringLiteral("SELECT 打印机名称, 侧向, 右移, 下移, 页宽, 页高, 纸张大小, 进纸位置 "
-                                                    "FROM 票据模板表 WHERE 票据模板名称 = ?"),
-                                     {templateName});
-    if (rs.empty())
-        return std::nullopt;
-    const QVariantList &r = rs.rows.front();
-    return TemplatePrintRow{db::toText(r[0]),   db::toBool(r[1]),   db::toDouble(r[2]),
-                            db::toDouble(r[3]), db::toDouble(r[4]), db::toDouble(r[5]),
-                            db::toText(r[6]),   db::toText(r[7])};
-}
-
 SettingsStart settingsStart(db::Connection &c, print::PrinterCatalog &printers, const QString &templateName,
                             bool paperStyle)
 {
@@ -87,10 +74,14 @@ std::optional<SettingsChoice> checkSettings(print::PrinterCatalog &printers, con
 
 void storeSettings(db::Connection &c, const QString &templateName, const SettingsChoice &choice)
 {
-    c.exec(QStringLiteral("UPDATE 票据模板表 SET 打印机名称 = ?, 右移 = ?, 下移 = ?, 侧向 = ?, 纸张大小 = ?, 进纸位置 = ? "
-                          "WHERE 票据模板名称 = ?"),
-           {choice.printer, choice.rightMove, choice.downMove, choice.landscape ? 1 : 0, choice.paper, choice.feed,
-            templateName});
+    TemplatePrintRow row;
+    row.printer = choice.printer;
+    row.rightMove = choice.rightMove;
+    row.downMove = choice.downMove;
+    row.landscape = choice.landscape;
+    row.paper = choice.paper;
+    row.feed = choice.feed;
+    templates::storeTemplatePrintRow(c, templateName, row);
 }
 
 bool deletePaperFormAsked(print::PrinterCatalog &printers, const QString &paperText)

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db.h"
+#include "templates/templaterecord.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,16 +22,8 @@ inline const QString kFeedMiddle = QStringLiteral("居中");
 inline const QString kFeedRight = QStringLiteral("靠右");
 
 // The template's print columns of 票据模板表.
-struct TemplatePrintRow {
-    QString printer;    // 打印机名称
-    bool landscape = false; // 侧向
-    double rightMove = 0;   // 右移, mm
-    double downMove = 0;    // 下移, mm
-    double pageWidth = 0, pageHeight = 0; // 页宽, 页高
-    QString paper;      // 纸张大小
-    QString feed;       // 进纸位置
-};
-std::optional<TemplatePrintRow> readTemplatePrintRow(db::Connection &c, const QString &templateName);
+using templates::readTemplatePrintRow;
+using templates::TemplatePrintRow;
 
 // What the dialog shows when it becomes active.
 struct SettingsStart {

@@ -2,6 +2,7 @@
 #include "core/bill_accounts.h"
 #include "platform/dates.h"
 #include "platform/db.h"
+#include "templates/field_queries.h"
 #include "templates/fieldrecord.h"
 #include "templates/registertables.h"
 #include "templates/templaterecord.h"
@@ -12,9 +13,6 @@ namespace tw::registers {
 
 namespace {
 
-using templates::FieldColumn;
-QString fcol(FieldColumn c) { return db::quoteTrusted(templates::fieldColumn(c)); }
-QString ftable() { return db::quoteTrusted(templates::kFieldTable); }
 QString quoted(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 const QString kMark = QStringLiteral("√");
 
@@ -34,14 +32,7 @@ QString accountClearRowsQuestion(const QString &templateName)
 
 QStringList dateFieldNames(db::Connection &c, const QString &templateName)
 {
-    QStringList out;
-    const db::ResultSet rs = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? AND %4=? ORDER BY %5")
-                                         .arg(fcol(FieldColumn::Name), ftable(), fcol(FieldColumn::Template),
-                                              fcol(FieldColumn::Type), fcol(FieldColumn::Id)),
-                                     {templateName, QStringLiteral("日期")});
-    for (const QVariantList &row : rs.rows)
-        out << db::toText(row.at(0));
-    return out;
+    return templates::fieldNames(c, templateName, templates::FieldType::Date);
 }
 
 QString reminderDaysProblem(const QString &text)

@@ -1,5 +1,6 @@
 #include "registers/linked_query.h"
 #include "platform/db.h"
+#include "templates/field_queries.h"
 #include "templates/fieldrecord.h"
 #include "templates/templaterecord.h"
 
@@ -132,10 +133,8 @@ void saveLinkedPlan(db::Connection &c, const QString &plan, const LinkedGrid &gr
     db::Transaction tx(c);
     c.exec(QStringLiteral("DELETE FROM 多票联查 WHERE 方案名称=?"), {plan});
     const QString insert =
-        QStringLiteral("INSERT INTO 多票联查 (方案名称, 票据模板名称, 列名, 控件名称ID) VALUES (?,?,?,"
-                       "(SELECT %1 FROM %2 WHERE %3=? AND %4=?))")
-            .arg(fieldCol(templates::FieldColumn::Id), fieldTable(), fieldCol(templates::FieldColumn::Template),
-                 fieldCol(templates::FieldColumn::Name));
+        QStringLiteral("INSERT INTO 多票联查 (方案名称, 票据模板名称, 列名, 控件名称ID) VALUES (?,?,?,%1)")
+            .arg(templates::fieldKeySubquery());
     for (const LinkedGrid::Row &r : grid.rows)
         for (int j = 0; j < grid.columns.size(); ++j) {
             const QString field = j < r.fields.size() ? r.fields[j] : QString();
@@ -151,15 +150,7 @@ void deleteLinkedPlan(db::Connection &c, const QString &plan)
 
 QStringList templateFieldNames(db::Connection &c, const QString &templateName)
 {
-    QStringList out;
-    const db::ResultSet rs = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %4")
-                                         .arg(fieldCol(templates::FieldColumn::Name), fieldTable(),
-                                              fieldCol(templates::FieldColumn::Template),
-                                              fieldCol(templates::FieldColumn::Id)),
-                                     {templateName});
-    for (const QVariantList &row : rs.rows)
-        out << db::toText(row.at(0));
-    return out;
+    return templates::fieldNames(c, templateName);
 }
 
 } // namespace tw::registers

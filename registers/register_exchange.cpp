@@ -9,7 +9,6 @@
 
 namespace tw::registers {
 
-using templates::TemplateColumn;
 
 QStringList transferColumns(const QStringList &recordSetColumns)
 {
@@ -44,26 +43,6 @@ std::optional<int> parseFrozenAnswer(const QString &answer, int shownFieldColumn
         return std::nullopt;
     const double whole = std::trunc(*n);
     return int(std::clamp(whole, 0.0, double(std::max(0, shownFieldColumns))));
-}
-
-std::optional<int> readFrozenColumns(db::Connection &c, const QString &templateName)
-{
-    const QVariant v = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
-                                    .arg(db::quoteTrusted(templates::templateColumn(TemplateColumn::FrozenColumns)),
-                                         db::quoteTrusted(templates::kTemplateTable),
-                                         db::quoteTrusted(templates::templateColumn(TemplateColumn::Name))),
-                                {templateName});
-    if (v.isNull() || !v.isValid())
-        return std::nullopt;
-    return db::toInt(v);
-}
-
-void saveFrozenColumns(db::Connection &c, const QString &templateName, int columns)
-{
-    c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
-               .arg(db::quoteTrusted(templates::kTemplateTable), db::quoteTrusted(templates::templateColumn(TemplateColumn::FrozenColumns)),
-                    db::quoteTrusted(templates::templateColumn(TemplateColumn::Name))),
-           {columns, templateName});
 }
 
 } // namespace tw::registers

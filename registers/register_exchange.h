@@ -1,5 +1,6 @@
 #pragma once
 #include "registers/register_query.h"
+#include "templates/templaterecord.h"
 
 #include <QStringList>
 #include <optional>
@@ -28,8 +29,8 @@ inline const QString kMsgToBatch = QStringLiteral("数据转入套打表成功�
 std::optional<int> parseFrozenAnswer(const QString &answer, int shownFieldColumns);
 // 冻结列 of the template record (nullopt when the template has no row or
 // the value is empty), and storing it.
-std::optional<int> readFrozenColumns(db::Connection &c, const QString &templateName);
-void saveFrozenColumns(db::Connection &c, const QString &templateName, int columns);
+using templates::readFrozenColumns;
+using templates::saveFrozenColumns;
 inline const QString kFrozenPrompt = QStringLiteral("冻结列：");
 
 } // namespace tw::registers

@@ -1,4 +1,7 @@
 #pragma once
+#include "templates/field_queries.h"
+#include "templates/templaterecord.h"
+
 #include <QString>
 #include <optional>
 
@@ -11,11 +14,11 @@ class Connection;
 namespace tw::registers {
 
 // 列宽 of the template's field record named `field`.
-void saveFieldWidth(db::Connection &c, const QString &templateName, const QString &field, double pixels);
+using templates::saveFieldWidth;
 // 列宽 of the management column's row of 票据管理属性 (shared by all templates).
 void saveManagementWidth(db::Connection &c, const QString &column, double pixels);
 // 行高 of the template record.
-void saveRowHeight(db::Connection &c, const QString &templateName, double pixels);
+using templates::saveRowHeight;
 
 // A row height typed into "行高：": a number above 0, else nullopt.
 std::optional<double> parseRowHeight(const QString &answer);

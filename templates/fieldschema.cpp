@@ -177,4 +177,33 @@ std::optional<int> paramOf(FieldType type, const char *property)
     return std::nullopt;
 }
 
+namespace {
+
+// Type parameters the sheet shows that no member of the control takes: the
+// register and the bill windows read them from the record.
+struct StoredParam {
+    FieldType type;
+    int param;
+    const char *caption;
+};
+constexpr StoredParam kStoredParams[] = {
+    {FieldType::Label, 9, "参与票据查询"},
+    {FieldType::Image, 6, "参与票据查询"},
+    {FieldType::Image, 7, "查询实时显示"},
+    {FieldType::Money, 6, "显示限额框"},
+};
+
+} // namespace
+
+std::optional<int> paramCaptioned(FieldType type, const QString &caption)
+{
+    for (const SchemaRow &r : fieldSchema(type))
+        if (r.param() && r.sheetCaption == caption)
+            return r.param();
+    for (const StoredParam &p : kStoredParams)
+        if (p.type == type && caption == QString::fromUtf8(p.caption))
+            return p.param;
+    return std::nullopt;
+}
+
 } // namespace tw::templates

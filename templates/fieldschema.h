@@ -59,4 +59,11 @@ const std::vector<SchemaRow> &fieldSchema(FieldType type);
 // when no type parameter of the type sets that property.
 std::optional<int> paramOf(FieldType type, const char *property);
 
+// The type parameter (1 … 12) the designer's property sheet shows under a
+// caption for the type: a schema row's, or one of the parameters no member
+// of the control takes (参与票据查询 of a label and a picture, 查询实时显示
+// of a picture, 显示限额框 of an amount). nullopt when the type shows none
+// under that caption.
+std::optional<int> paramCaptioned(FieldType type, const QString &caption);
+
 } // namespace tw::templates

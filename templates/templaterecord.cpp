@@ -189,6 +189,61 @@ std::optional<TemplatePlace> findTemplate(db::Connection &c, const QString &name
     return TemplatePlace{db::toText(rs.value(0, 0)), db::toText(rs.value(0, 1))};
 }
 
+std::optional<TemplatePrintRow> readTemplatePrintRow(db::Connection &c, const QString &name)
+{
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT 打印机名称, 侧向, 右移, 下移, 页宽, 页高, 纸张大小, 进纸位置 "
+                                                    "FROM 票据模板表 WHERE 票据模板名称 = ?"),
+                                     {name});
+    if (rs.empty())
+        return std::nullopt;
+    const QVariantList &r = rs.rows.front();
+    return TemplatePrintRow{db::toText(r[0]),   db::toBool(r[1]),   db::toDouble(r[2]),
+                            db::toDouble(r[3]), db::toDouble(r[4]), db::toDouble(r[5]),
+                            db::toText(r[6]),   db::toText(r[7])};
+}
+
+void storeTemplatePrintRow(db::Connection &c, const QString &name, const TemplatePrintRow &row)
+{
+    c.exec(QStringLiteral("UPDATE 票据模板表 SET 打印机名称 = ?, 右移 = ?, 下移 = ?, 侧向 = ?, 纸张大小 = ?, 进纸位置 = ? "
+                          "WHERE 票据模板名称 = ?"),
+           {row.printer, row.rightMove, row.downMove, row.landscape ? 1 : 0, row.paper, row.feed, name});
+}
+
+std::optional<int> readFrozenColumns(db::Connection &c, const QString &name)
+{
+    const QVariant v = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
+                                    .arg(db::quoteTrusted(templateColumn(TemplateColumn::FrozenColumns)),
+                                         db::quoteTrusted(kTemplateTable),
+                                         db::quoteTrusted(templateColumn(TemplateColumn::Name))),
+                                {name});
+    if (v.isNull() || !v.isValid())
+        return std::nullopt;
+    return db::toInt(v);
+}
+
+void saveFrozenColumns(db::Connection &c, const QString &name, int columns)
+{
+    c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
+               .arg(db::quoteTrusted(kTemplateTable), db::quoteTrusted(templateColumn(TemplateColumn::FrozenColumns)),
+                    db::quoteTrusted(templateColumn(TemplateColumn::Name))),
+           {columns, name});
+}
+
+void saveRowHeight(db::Connection &c, const QString &name, double pixels)
+{
+    c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
+               .arg(db::quoteTrusted(kTemplateTable), db::quoteTrusted(templateColumn(TemplateColumn::RowHeight)),
+                    db::quoteTrusted(templateColumn(TemplateColumn::Name))),
+           {pixels, name});
+}
+
+void moveFolderTemplates(db::Connection &c, const QString &from, const QString &to)
+{
+    c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?")
+               .arg(db::quoteTrusted(kTemplateTable), db::quoteTrusted(templateColumn(TemplateColumn::Folder))),
+           {to, from});
+}
+
 void insertTemplate(db::Connection &c, const TemplateRecord &t)
 {
     checkName(t.name);

@@ -131,6 +131,29 @@ std::optional<TemplatePlace> findTemplate(db::Connection &c, const QString &name
 // null, in ascending order.
 QStringList templateNames(db::Connection &c, const QString &folder = QString());
 
+// The template's print columns of 票据模板表: read, and stored (all but the
+// page size, which the template's properties set).
+struct TemplatePrintRow {
+    QString printer;        // 打印机名称
+    bool landscape = false; // 侧向
+    double rightMove = 0;   // 右移, mm
+    double downMove = 0;    // 下移, mm
+    double pageWidth = 0, pageHeight = 0; // 页宽, 页高
+    QString paper;          // 纸张大小
+    QString feed;           // 进纸位置
+};
+std::optional<TemplatePrintRow> readTemplatePrintRow(db::Connection &c, const QString &name);
+void storeTemplatePrintRow(db::Connection &c, const QString &name, const TemplatePrintRow &row);
+
+// 冻结列 of the register (nullopt when the template has no row or the value
+// is empty), and storing it; 行高 of the register's rows, in pixels.
+std::optional<int> readFrozenColumns(db::Connection &c, const QString &name);
+void saveFrozenColumns(db::Connection &c, const QString &name, int columns);
+void saveRowHeight(db::Connection &c, const QString &name, double pixels);
+
+// The templates of folder `from` go to folder `to` (the folder's rename).
+void moveFolderTemplates(db::Connection &c, const QString &from, const QString &to);
+
 // Inserts the row. Throws db::DbError when a template of that name exists
 // and db::NameError when the name cannot be used.
 void insertTemplate(db::Connection &c, const TemplateRecord &t);

@@ -6,6 +6,7 @@
 #include "fields/slabel.h"
 #include "fields/smoney.h"
 #include "fields/sspace.h"
+#include "templates/fieldschema.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -125,6 +126,38 @@ TEST(SheetTypeItems, PlainItemsWriteColumnAndControl)
         for (const auto &[name, value] : s.window.properties)
             EXPECT_TRUE(sameValue(s.window.control->property(name.toUtf8().constData()), value)) << what << " " << name.toStdString();
     }
+}
+
+// The handlers write the column the field schema gives a caption: every
+// type parameter the schema names is shown on its type's sheet, and every
+// item of 显示 but the name, preset, caption, script and button picture is
+// a type parameter of the schema.
+TEST(SheetTypeItems, SheetCaptionsAreTheSchemasParameters)
+{
+    using tw::templates::FieldType;
+    const QStringList notParams = {"名称", "预置数据", "文本", "单击代码", "按钮图像"};
+    for (int t = 0; t < tw::templates::kFieldTypeCount; ++t) {
+        const FieldType type = FieldType(t);
+        const QString caption = tw::templates::fieldTypeCaption(type);
+        TypedSheet s;
+        s.show({field(caption, {})});
+        QStringList shown;
+        for (const auto &cat : s.sheet.categories())
+            for (const auto &item : cat->items())
+                shown << sheetCaption(item->caption);
+        for (const tw::templates::SchemaRow &r : tw::templates::fieldSchema(type))
+            if (!r.sheetCaption.isEmpty())
+                EXPECT_TRUE(shown.contains(r.sheetCaption)) << (caption + r.sheetCaption).toStdString();
+        for (const auto &item : s.sheet.category(1)->items()) {
+            const QString c = sheetCaption(item->caption);
+            if (!notParams.contains(c))
+                EXPECT_TRUE(tw::templates::paramCaptioned(type, c)) << (caption + c).toStdString();
+        }
+    }
+    EXPECT_EQ(tw::templates::paramCaptioned(FieldType::ComboBox, "根目录"), 10);
+    EXPECT_EQ(tw::templates::paramCaptioned(FieldType::Label, "参与票据查询"), 9);
+    EXPECT_EQ(tw::templates::paramCaptioned(FieldType::Image, "参与票据查询"), 6);
+    EXPECT_EQ(tw::templates::paramCaptioned(FieldType::Label, "编码个数"), std::nullopt);
 }
 
 TEST(SheetTypeItems, CodeSettingsWaitForTheirKindOfCode)

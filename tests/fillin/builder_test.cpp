@@ -5,6 +5,7 @@
 #include "fields/fieldregistry.h"
 #include "fillin/fieldbuilder.h"
 #include "fillinfixture.h"
+#include "templates/field_queries.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -168,7 +169,7 @@ TEST_F(Builder, BatchVariantSkipsLimitBoxAndZeroStyle)
 {
     makeTemplate(QStringLiteral("批量"), {amount("金额", "5", "11", "1")});
     records.close();
-    loadFieldRecords(records, *conn, QStringLiteral("批量"), FieldOrder::ByTab);
+    tw::templates::openFieldRecords(records, *conn, QStringLiteral("批量"), tw::templates::FieldOrder::ByTab);
     conn->exec(QStringLiteral("UPDATE 模板明细表 SET MT7=? WHERE 票据模板名称=?"), {QStringLiteral("1"), QStringLiteral("批量")});
     records.requery();
     std::unique_ptr<QWidget> plain(fields::createFieldControl(templates::fieldClassIdOf(FieldType::Money)));

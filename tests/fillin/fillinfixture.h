@@ -4,6 +4,7 @@
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "platform/recordset.h"
+#include "templates/field_queries.h"
 #include "templates/fieldrecord.h"
 #include "templates/templaterecord.h"
 #include "testsupport.h"
@@ -88,7 +89,7 @@ protected:
 
     void load(db::RecordSet &records, const QString &templateName)
     {
-        tw::fillin::loadFieldRecords(records, *conn, templateName, tw::fillin::FieldOrder::Stored);
+        tw::templates::openFieldRecords(records, *conn, templateName, tw::templates::FieldOrder::Stored);
     }
 
     Scratch scratch_;

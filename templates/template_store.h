@@ -1,0 +1,43 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+namespace tw::db {
+class Connection;
+}
+
+// A template as a whole: its row of 票据模板表, its field rows of 模板明细表
+// and its register tables 票据查询_<name> and 批量套打_<name>, deleted,
+// moved, copied and renamed together. Each function that writes does so in
+// one transaction (a savepoint inside the caller's).
+namespace tw::templates {
+
+// Deletes the row, the field rows and both register tables (a missing one
+// is passed over).
+void deleteTemplate(db::Connection &c, const QString &name);
+
+// Moves a template into a folder. Returns false when there is no template
+// of that name.
+bool moveTemplate(db::Connection &c, const QString &name, const QString &folder);
+
+// The name of a pasted copy: name(2), name(3), … the first for which
+// neither a template nor either register table exists.
+QString copyNameFor(db::Connection &c, const QString &name);
+
+// A copy of a template in a folder under the name copyNameFor() gives:
+// every column of its row, every field record (new keys), both register
+// tables with their columns and key but no rows. Returns the new name;
+// nullopt when there is no template of that name.
+std::optional<QString> copyTemplate(db::Connection &c, const QString &name, const QString &folder);
+
+// Gives the row and the field rows of the template named exactly `from`
+// the name `to`. Returns false, changing nothing, when there is no such
+// template. The register tables follow with renameRegisterTables().
+bool renameTemplateRows(db::Connection &c, const QString &from, const QString &to);
+
+// Renames both register tables of a template, keeping their rows, columns
+// and key, then makes any that are missing in step with the fields of `to`.
+// Throws db::DbError when a table of the new name exists already.
+void renameRegisterTables(db::Connection &c, const QString &from, const QString &to);
+
+} // namespace tw::templates
