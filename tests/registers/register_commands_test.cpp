@@ -283,9 +283,9 @@ TEST_F(RegisterCommandsTest, BuiltBarsShowThePlanOfTheirMode)
                 out << (a->isSeparator() ? QStringLiteral("|") : a->text());
         return out;
     };
-    for (const char *caption : {"票据查询 - 发票", "批量套打 - 发票", "票据管理 - 发票"}) {
-        SCOPED_TRACE(caption);
-        auto f = open(QString::fromUtf8(caption));
+    for (const char *mode : {"票据查询", "批量套打", "票据管理"}) {
+        SCOPED_TRACE(mode);
+        auto f = open({QString::fromUtf8(mode), QStringLiteral("发票")});
         const BarPlan plan = planRegisterBars(f->mode());
         const RegisterMenu menus[] = {RegisterMenu::File, RegisterMenu::Edit, RegisterMenu::Operate,
                                       RegisterMenu::Manage};
