@@ -8,7 +8,7 @@ namespace tw::app {
 
 namespace {
 
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+using ui::quoted;
 
 // An answer of the input box that names a folder; nullopt for Cancel, an
 // empty answer or one of blanks only.

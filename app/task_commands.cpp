@@ -23,7 +23,7 @@ namespace tw::app {
 
 namespace {
 
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+using ui::quoted;
 
 
 // The work mode goes into the session, then the window is opened on it.

@@ -14,7 +14,7 @@ namespace tw::app {
 
 namespace {
 
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+using ui::quoted;
 
 using templates::templateNameTaken;
 

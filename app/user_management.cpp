@@ -20,7 +20,7 @@
 namespace tw::app {
 
 namespace {
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+using ui::quoted;
 
 UserSaveResult failed(const QString &message) { return {false, message, true}; }
 UserSaveResult succeeded(const QString &message) { return {true, message, false}; }

@@ -18,7 +18,7 @@ namespace tw::cashier {
 
 namespace {
 // Twips of the layout to pixels.
-QRect tw(int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); }
+QRect twipsRect(int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); }
 } // namespace
 
 FrmJournalFilter::FrmJournalFilter(core::Session &session, const QString &caption, QWidget *parent)
@@ -36,12 +36,12 @@ FrmJournalFilter::FrmJournalFilter(core::Session &session, const QString &captio
         auto *l = new QLabel(text, this);
         l->setGeometry(r);
     };
-    label(QStringLiteral("账户："), tw(360, 300, 540, 180));
+    label(QStringLiteral("账户："), twipsRect(360, 300, 540, 180));
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->setEditable(false);
-    Combo1->setGeometry(tw(930, 240, 3735, 300));
-    label(QStringLiteral("日期："), tw(360, 817, 540, 180));
+    Combo1->setGeometry(twipsRect(930, 240, 3735, 300));
+    label(QStringLiteral("日期："), twipsRect(360, 817, 540, 180));
     auto picker = [this](const char *name, QRect r) {
         auto *d = new QDateEdit(this);
         d->setObjectName(QString::fromUtf8(name));
@@ -50,12 +50,12 @@ FrmJournalFilter::FrmJournalFilter(core::Session &session, const QString &captio
         d->setGeometry(r);
         return d;
     };
-    DateTimePicker1 = picker("DateTimePicker1", tw(930, 720, 1575, 375));
-    label(QStringLiteral("至"), tw(2710, 817, 180, 180));
-    DateTimePicker2 = picker("DateTimePicker2", tw(3095, 720, 1575, 375));
+    DateTimePicker1 = picker("DateTimePicker1", twipsRect(930, 720, 1575, 375));
+    label(QStringLiteral("至"), twipsRect(2710, 817, 180, 180));
+    DateTimePicker2 = picker("DateTimePicker2", twipsRect(3095, 720, 1575, 375));
     const char *texts[4] = {"显示明细记录", "显示本日合计", "显示本期合计", "显示本年累计"};
-    const QRect places[4] = {tw(930, 1440, 1815, 255), tw(3090, 1440, 1815, 255), tw(930, 1920, 1815, 255),
-                             tw(3090, 1920, 1815, 255)};
+    const QRect places[4] = {twipsRect(930, 1440, 1815, 255), twipsRect(3090, 1440, 1815, 255), twipsRect(930, 1920, 1815, 255),
+                             twipsRect(3090, 1920, 1815, 255)};
     for (int i = 0; i < 4; ++i) {
         CheckBox[i] = new QCheckBox(QString::fromUtf8(texts[i]), this);
         CheckBox[i]->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
@@ -68,11 +68,11 @@ FrmJournalFilter::FrmJournalFilter(core::Session &session, const QString &captio
     line->setGeometry(135 / 15, 2400 / 15 - 1, (5325 - 135) / 15, 2);
     auto *ok = new QPushButton(QStringLiteral("确  定"), this);
     ok->setObjectName(QStringLiteral("BtnOK"));
-    ok->setGeometry(tw(2670, 2550, 1185, 360));
+    ok->setGeometry(twipsRect(2670, 2550, 1185, 360));
     ok->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("取  消"), this);
     cancel->setObjectName(QStringLiteral("BtnCancel"));
-    cancel->setGeometry(tw(4020, 2550, 1185, 360));
+    cancel->setGeometry(twipsRect(4020, 2550, 1185, 360));
     connect(ok, &QPushButton::clicked, this, &FrmJournalFilter::accept);
     connect(cancel, &QPushButton::clicked, this, &FrmJournalFilter::reject);
 

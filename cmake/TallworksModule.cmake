@@ -51,6 +51,29 @@ function(tw_precompile target)
   endif()
 endfunction()
 
+# Unity builds: a target's sources are compiled a batch at a time, each
+# batch one translation unit. Every unit pays a fixed cost of some 2.5 CPU
+# seconds (the precompiled headers are loaded, Qt's templates instantiated)
+# before its own code, so a fresh build takes a fraction of the CPU time.
+# Names local to a source file (anonymous namespaces, statics) then share a
+# unit with the other files of its batch and must not clash; a file that
+# cannot share one is marked SKIP_UNITY_BUILD_INCLUSION. Turn it off for
+# per-file incremental builds: a change recompiles its whole batch.
+option(TW_UNITY_BUILD "Compile the sources of each library and test folder in batches (unity build)" ON)
+set(TW_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per unity batch (0: a whole target in one unit)")
+
+# tw_unity(<target>): compiles <target> in unity batches when enabled.
+function(tw_unity target)
+  if(TW_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES
+      UNITY_BUILD ON
+      UNITY_BUILD_BATCH_SIZE ${TW_UNITY_BATCH_SIZE})
+    # A class deriving from one in an anonymous namespace (a test fixture)
+    # is no longer in the unit's main file: GCC would warn on every one.
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # tw_layer_below(<name> <out-var>): the folders <name> may include.
 function(tw_layer_below name out)
   if(DEFINED TW_LAYER_OUTSIDE_${name})
@@ -130,6 +153,7 @@ function(tw_module name)
   target_link_libraries(tw_${name} PUBLIC ${TW_DEPS} ${lower})
   target_compile_options(tw_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   tw_precompile(tw_${name})
+  tw_unity(tw_${name})
 endfunction()
 
 # tw_test_folder(<folder> DEPS <targets>... [SHARDS <n>] [COST <seconds>])
@@ -152,6 +176,7 @@ function(tw_test_folder folder)
   target_link_libraries(${exe} PRIVATE ${TW_DEPS} tw_testsupport GTest::gtest GTest::gmock)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   tw_precompile(${exe} <gtest/gtest.h>)
+  tw_unity(${exe})
   # The test main selects the offscreen platform; the program's folder and
   # the source tree reach the tests through testsupport.
   if(NOT TW_SHARDS)

@@ -1,11 +1,12 @@
 #include "core/folder_records.h"
 #include "platform/db.h"
+#include "platform/messages.h"
 #include "templates/templaterecord.h"
 
 namespace tw::core::folders {
 
 namespace {
-QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+using ui::quoted;
 QString table() { return db::quoteTrusted(kFolderTable); }
 QString nameCol() { return db::quoteTrusted(kFolderNameColumn); }
 QString orderCol() { return db::quoteTrusted(kFolderOrderColumn); }

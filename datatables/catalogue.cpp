@@ -10,9 +10,7 @@ namespace tw::datatables {
 
 namespace {
 
-const QString kQuote = QStringLiteral("\"");
-
-QString quoted(const QString &name) { return kQuote + name + kQuote; }
+using ui::quoted;
 
 // Runs one operation's writes in a transaction; a database error is shown
 // and leaves everything as it was.

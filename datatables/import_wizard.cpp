@@ -94,7 +94,7 @@ private:
     const ImportCore &core_;
 };
 
-const QColor kNumberBack(228, 236, 247);
+const QColor kMappingNumberBack(228, 236, 247);
 const QColor kTargetBack(245, 245, 220);
 
 } // namespace
@@ -250,7 +250,7 @@ void FrmImport::setTargetColumns(const QStringList &names)
     for (int i = 0; i < names.size(); ++i) {
         mapping_->insertRow(i);
         auto *number = new QTableWidgetItem(QString::number(i + 1));
-        number->setBackground(kNumberBack);
+        number->setBackground(kMappingNumberBack);
         number->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         auto *name = new QTableWidgetItem(names[i]);
         name->setBackground(kTargetBack);

@@ -23,6 +23,9 @@ inline const QString kRectangleKind = QStringLiteral("矩形");
 inline const QString kDateKind = QStringLiteral("日期");
 inline const QString kMoneyKind = QStringLiteral("金额明细");
 inline const QString kSpaceKind = QStringLiteral("间隔框");
+inline const QString kLabelKind = QStringLiteral("标签");
+inline const QString kTextBoxKind = QStringLiteral("编辑框");
+inline const QString kComboBoxKind = QStringLiteral("下拉框");
 // The name list's first item: no field.
 inline const QString kNoField = QStringLiteral("<无>");
 

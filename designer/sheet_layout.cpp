@@ -13,10 +13,6 @@ using templates::FieldRecord;
 
 namespace {
 
-const QString kLabel = QStringLiteral("标签");
-const QString kTextBox = QStringLiteral("编辑框");
-const QString kComboBox = QStringLiteral("下拉框");
-
 // ---- values handed over by the item kinds ----
 QVariant stateOf(const PropertyItem *item)
 {
@@ -208,9 +204,9 @@ ChangeHandler alignment(bool horizontal)
     return [horizontal](PropertyFrame &f, ChangeCall &c) {
         const int v = wholeValue(c.item);
         const QString type = c.row.typeCaption;
-        if (type == kLabel)
+        if (type == kLabelKind)
             f.context().setControlProperty(horizontal ? QStringLiteral("AlignHorizontal") : QStringLiteral("AlignVertical"), v);
-        if (type == kLabel || type == kTextBox || type == kComboBox)
+        if (type == kLabelKind || type == kTextBoxKind || type == kComboBoxKind)
             setParam(c.row, horizontal ? kHorizontalAlignment : kVerticalAlignment, v);
         return true;
     };
@@ -231,7 +227,7 @@ bool lineSpacing(PropertyFrame &f, ChangeCall &c)
             if (lock)
                 align->value = 0;
         }
-    if (lock && c.row.typeCaption == kLabel) {
+    if (lock && c.row.typeCaption == kLabelKind) {
         ctx.setControlProperty(QStringLiteral("AlignVertical"), 0);
         c.row.setParam(4, 0);
         ctx.setControlProperty(QStringLiteral("AlignHorizontal"), 0);

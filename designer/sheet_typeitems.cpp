@@ -19,9 +19,6 @@ using templates::FieldRecord;
 
 namespace {
 
-const QString kLabel = QStringLiteral("标签");
-const QString kTextBox = QStringLiteral("编辑框");
-const QString kComboBox = QStringLiteral("下拉框");
 const QString kPicture = QStringLiteral("图片");
 
 PropertyItem *shownItem(PropertyFrame &f, const QString &caption) { return f.item(kDisplayCategory, caption); }
@@ -146,9 +143,9 @@ bool prefix(PropertyFrame &f, ChangeCall &c)
 {
     const QString v = c.item->value.toString();
     const QString type = c.row.typeCaption;
-    if (type == kLabel)
+    if (type == kLabelKind)
         f.context().setControlProperty(QStringLiteral("ProFix"), QString(v).remove(kNoField));
-    if (type == kLabel || type == kTextBox || type == kSpaceKind)
+    if (type == kLabelKind || type == kTextBoxKind || type == kSpaceKind)
         setParam(c.row, kPrefix, v);
     return true;
 }
@@ -199,7 +196,7 @@ bool showLabel(PropertyFrame &f, ChangeCall &c)
 bool inRegister(PropertyFrame &f, ChangeCall &c)
 {
     const int state = checkState(c.item);
-    if (c.row.typeCaption == kLabel) {
+    if (c.row.typeCaption == kLabelKind) {
         setParam(c.row, sheetCaption(c.item->caption), state);
     } else if (c.row.typeCaption == kPicture) {
         setParam(c.row, sheetCaption(c.item->caption), state);
@@ -314,11 +311,11 @@ bool buttonPicture(PropertyFrame &f, ChangeCall &c)
 bool textControl(PropertyFrame &f, ChangeCall &c)
 {
     const int v = wholeValue(c.item);
-    if (c.row.typeCaption == kLabel) {
+    if (c.row.typeCaption == kLabelKind) {
         f.context().setControlProperty(QStringLiteral("TextStyle"), v);
         setParam(c.row, sheetCaption(c.item->caption), v);
         applyLabelTextRules(f, c.row);
-    } else if (c.row.typeCaption == kTextBox || c.row.typeCaption == kComboBox) {
+    } else if (c.row.typeCaption == kTextBoxKind || c.row.typeCaption == kComboBoxKind) {
         setParam(c.row, sheetCaption(c.item->caption), v);
         applyPrintSpacingRule(f, v);
     }
@@ -329,7 +326,7 @@ bool textControl(PropertyFrame &f, ChangeCall &c)
 bool formatText(PropertyFrame &f, ChangeCall &c)
 {
     const QString v = c.item->value.toString();
-    if (c.row.typeCaption == kLabel)
+    if (c.row.typeCaption == kLabelKind)
         f.context().setControlProperty(QStringLiteral("FormatStr"), v);
     setParam(c.row, kFormat, v);
     return true;
@@ -536,9 +533,9 @@ void registerTypeItemHandlers(PropertyFrame &frame)
     };
     for (const TypeItem &t : plain)
         frame.registerHandler(t.caption, typeItem(t));
-    frame.registerHandler(QStringLiteral("分类"), byFieldType({{kLabel, labelFormat},
-                                                               {kTextBox, textBoxFormat},
-                                                               {kComboBox, dropDownSource}}));
+    frame.registerHandler(QStringLiteral("分类"), byFieldType({{kLabelKind, labelFormat},
+                                                               {kTextBoxKind, textBoxFormat},
+                                                               {kComboBoxKind, dropDownSource}}));
     frame.registerHandler(QStringLiteral("前缀"), prefix);
     frame.registerHandler(QStringLiteral("显示结构"), displayStructure);
     frame.registerHandler(QStringLiteral("标签宽度"), labelWidth);

@@ -1,19 +1,12 @@
 #include "fields/boxsurface.h"
 
+#include "fields/fieldedit.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
 
 namespace tw::fields {
-
-namespace {
-
-bool isWindowFocusChange(const QFocusEvent *event)
-{
-    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
-}
-
-} // namespace
 
 BoxSurface::BoxSurface(QWidget *control) : QWidget(control)
 {

@@ -15,7 +15,7 @@ namespace tw::fields {
 namespace {
 
 const QColor kListBorder = toQColor(kDefaultBorderColor);
-const QColor kHighlight(56, 144, 208);
+const QColor kRowHighlight(56, 144, 208);
 
 } // namespace
 
@@ -110,7 +110,7 @@ void DropDownListWindow::paintEvent(QPaintEvent *)
     for (int i = 0; i < rows_.size(); ++i) {
         const QRect r(7, 2 + i * itemHeight_, std::max(0, textRight - 7), itemHeight_);
         if (i == highlight_) {
-            p.fillRect(rowBar(i), kHighlight);
+            p.fillRect(rowBar(i), kRowHighlight);
             p.setPen(Qt::white);
         } else {
             p.setPen(Qt::black);
@@ -119,7 +119,7 @@ void DropDownListWindow::paintEvent(QPaintEvent *)
     }
     if (highlight_ >= rows_.size() && highlight_ >= 0) {
         // a highlighted row without an item: the bar alone
-        p.fillRect(rowBar(highlight_), kHighlight);
+        p.fillRect(rowBar(highlight_), kRowHighlight);
     }
 }
 

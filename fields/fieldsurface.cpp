@@ -1,18 +1,11 @@
 #include "fields/fieldsurface.h"
 
+#include "fields/fieldedit.h"
+
 #include <QFocusEvent>
 #include <QPainter>
 
 namespace tw::fields {
-
-namespace {
-
-bool isWindowFocusChange(const QFocusEvent *event)
-{
-    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
-}
-
-} // namespace
 
 FieldSurface::FieldSurface(QWidget *control) : QWidget(control)
 {

@@ -2,6 +2,7 @@
 
 #include "fields/datecalendar.h"
 #include "fields/fieldcolor.h"
+#include "fields/fieldedit.h"
 #include "fields/fieldinput.h"
 #include "fields/outsidepress.h"
 #include "fields/popupplacement.h"
@@ -16,13 +17,6 @@
 namespace tw::fields {
 
 namespace {
-
-// Focus changes that only (de)activate the window or open a pop-up: the
-// focus stays in the field as far as the field is concerned.
-bool isWindowFocusChange(const QFocusEvent *event)
-{
-    return event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason;
-}
 
 constexpr int kKeyBackspace = 8;
 constexpr int kKeyLeft = 37;

@@ -13,7 +13,7 @@ using boxes::kUnitPlace;
 
 namespace {
 
-const QChar kBlank = QLatin1Char(' ');
+const QChar kEmptyBox = QLatin1Char(' ');
 const QString kCapitals = QStringLiteral("零壹贰叁肆伍陆柒捌玖");
 
 } // namespace
@@ -36,7 +36,7 @@ QString spaceAmountText(const QString &amountText, int max, int min, const QStri
         return QString();
     const std::optional<double> amount = tw::num::toNumber(amountText);
     if (!amount || *amount == 0)
-        return QString(n, kBlank);
+        return QString(n, kEmptyBox);
     const QString d = amountDigits(amountText);
     QString t;
     if (!seal) {
@@ -46,12 +46,12 @@ QString spaceAmountText(const QString &amountText, int max, int min, const QStri
         const int m = kLastPlace + 1 - max - int(d.size());
         QString mark = proFix;
         mark.replace(kNoMark, QStringLiteral(" "));
-        const QChar fill = mark.isEmpty() ? kBlank : mark.at(0);
+        const QChar fill = mark.isEmpty() ? kEmptyBox : mark.at(0);
         t = QString(std::max(m, 0), fill) + d;
     }
     const int k = kLastPlace + 1 - max; // places from max down to 分
     if (t.size() < k)
-        t = QString(k - t.size(), kBlank) + t;
+        t = QString(k - t.size(), kEmptyBox) + t;
     else
         t = t.right(k);
     t.chop(kLastPlace - min);
@@ -76,7 +76,7 @@ QString spaceCodeText(const QString &code, int count)
     count = std::max(count, 0);
     if (code.size() >= count)
         return code.left(count);
-    return code + QString(count - code.size(), kBlank);
+    return code + QString(count - code.size(), kEmptyBox);
 }
 
 // ---- model -----------------------------------------------------------------
@@ -131,7 +131,7 @@ void SpaceModel::beginEdit()
         if (amount->startsWith(QLatin1Char('-')))
             plain.prepend(QLatin1Char('-'));
         const int n = boxCount();
-        text = plain.size() < n ? QString(n - plain.size(), kBlank) + plain : plain.right(n);
+        text = plain.size() < n ? QString(n - plain.size(), kEmptyBox) + plain : plain.right(n);
     } else if (text.isEmpty()) {
         // A field never given a value edits like an emptied one.
         text = blanks();
@@ -207,13 +207,13 @@ void SpaceModel::keyPress(QChar ch)
         if (text.isEmpty())
             text = blanks();
         if (caret == min) {
-            text = text.isEmpty() ? QString(n - 1, kBlank) + d : text.left(n - 1) + d;
+            text = text.isEmpty() ? QString(n - 1, kEmptyBox) + d : text.left(n - 1) + d;
             return;
         }
         if (text.size() == n) {
             const int at = caret - max;
             QString rest = text.mid(at + 1);
-            rest.replace(kBlank, QLatin1Char('0'));
+            rest.replace(kEmptyBox, QLatin1Char('0'));
             text = text.left(at) + d + rest;
         }
         ++caret;

@@ -16,6 +16,9 @@ namespace tw::ui {
 
 inline const QString kAppTitle = QStringLiteral("CorvaneTallisk");
 
+// A name as messages quote it: "name".
+inline QString quoted(const QString &name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
 enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel };
 enum class Icon { None, Information, Warning, Critical, Question };
 enum class Answer { OK, Cancel, Yes, No, Retry };

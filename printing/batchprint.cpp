@@ -25,7 +25,7 @@ using templates::FieldType;
 namespace {
 
 // A whole number as typed ("12", " 3 "); nullopt for anything else.
-std::optional<int> wholeNumber(const QString &text)
+std::optional<int> typedWholeNumber(const QString &text)
 {
     const std::optional<double> n = num::toNumber(text.trimmed());
     if (!n || *n != std::floor(*n) || std::abs(*n) > 1e9)
@@ -38,10 +38,10 @@ std::optional<int> wholeNumber(const QString &text)
 std::optional<QString> checkBatchInput(const QString &firstText, const QString &lastText, const QString &errorText,
                                        int rowCount)
 {
-    const std::optional<int> first = wholeNumber(firstText);
+    const std::optional<int> first = typedWholeNumber(firstText);
     if (!first)
         return kMsgFirstRowNotNumber;
-    const std::optional<int> last = wholeNumber(lastText);
+    const std::optional<int> last = typedWholeNumber(lastText);
     if (!last)
         return kMsgLastRowNotNumber;
     if (*first > *last)

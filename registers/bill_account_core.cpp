@@ -2,6 +2,7 @@
 #include "core/bill_accounts.h"
 #include "platform/dates.h"
 #include "platform/db.h"
+#include "platform/messages.h"
 #include "templates/field_queries.h"
 #include "templates/fieldrecord.h"
 #include "templates/registertables.h"
@@ -13,7 +14,7 @@ namespace tw::registers {
 
 namespace {
 
-QString quoted(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+using ui::quoted;
 const QString kMark = QStringLiteral("√");
 
 

@@ -23,7 +23,7 @@ void PlanComboBox::showPopup()
 
 namespace {
 
-QString quoted(const QString &s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
+using ui::quoted;
 
 // Cells with a list edit through a combo box of that list; the choice goes
 // through the dialog so that row 1 names its column.

@@ -14,7 +14,6 @@ namespace tw::templates {
 namespace {
 
 QVariant textParam(const QString &s) { return s.isNull() ? QVariant() : QVariant(s); }
-QVariant bytesParam(const QByteArray &b) { return b.isNull() ? QVariant() : QVariant(b); }
 int flag(bool b) { return b ? 1 : 0; }
 
 QString columnList(bool withId)

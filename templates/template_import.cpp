@@ -15,7 +15,7 @@ namespace tw::templates {
 
 namespace {
 
-const QString kId = QStringLiteral("ID");
+const QString kIdColumn = QStringLiteral("ID");
 const QString kColorMark = QStringLiteral(",Color=");
 
 QString S(const char *utf8) { return QString::fromUtf8(utf8); }
@@ -344,7 +344,7 @@ void makeRegisterTable(db::Connection &c, const QString &table, const TemplatePa
         d.name = info.name;
         d.type = info.type;
         d.size = info.size;
-        d.autoIncrementKey = info.name.compare(kId, Qt::CaseInsensitive) == 0;
+        d.autoIncrementKey = info.name.compare(kIdColumn, Qt::CaseInsensitive) == 0;
         if (d.autoIncrementKey)
             d.type = db::ColumnType::Integer;
         defs.push_back(d);
@@ -425,7 +425,7 @@ TemplatePackage readTemplatePackage(const QString &path, PackageLayout layout)
     const bool current = layout == PackageLayout::Current;
     requireColumns(templates, kPackageTemplateTable, current ? importedTemplateColumns() : legacyTemplateColumns());
     requireColumns(fields, kPackageFieldTable, current ? importedFieldColumns() : legacyFieldColumns());
-    requireColumns(registers, kPackageRegisterTable, {kId});
+    requireColumns(registers, kPackageRegisterTable, {kIdColumn});
 
     std::vector<PackageRow> templateRows = packageRows(*templates);
     if (templateRows.size() != 1)

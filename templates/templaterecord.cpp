@@ -5,9 +5,9 @@
 
 namespace tw::templates {
 
-namespace {
-
 QVariant bytesParam(const QByteArray &b) { return b.isNull() ? QVariant() : QVariant(b); }
+
+namespace {
 
 QString columnList()
 {
@@ -30,7 +30,7 @@ QVariantList values(const TemplateRecord &t)
             t.version};
 }
 
-TemplateRecord fromRow(const QVariantList &r)
+TemplateRecord templateFromRow(const QVariantList &r)
 {
     auto v = [&](TemplateColumn c) -> const QVariant & { return r.at(int(c)); };
     using C = TemplateColumn;
@@ -141,7 +141,7 @@ std::optional<TemplateRecord> loadTemplate(db::Connection &c, const QString &nam
                                {name});
     if (rs.empty())
         return std::nullopt;
-    return fromRow(rs.rows.front());
+    return templateFromRow(rs.rows.front());
 }
 
 QStringList templateNames(db::Connection &c, const QString &folder)

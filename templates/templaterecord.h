@@ -47,6 +47,8 @@ inline constexpr int kTemplateColumnCount = 25;
 inline const QString kTemplateTable = QStringLiteral("票据模板表");
 // The stored names of the 25 columns, in stored order.
 const QStringList &templateColumns();
+// Bytes (a picture) as a statement parameter: NULL when the bytes are null.
+QVariant bytesParam(const QByteArray &b);
 QString templateColumn(TemplateColumn c);
 
 // Prefixes of the two register tables: 票据查询_<template>, 批量套打_<template>.

@@ -21,7 +21,6 @@ namespace tw::script {
 namespace {
 
 using T = Value::Type;
-constexpr qsizetype kMaxString = 16 * 1024 * 1024;
 
 bool has(const Args &a, size_t i) { return i < a.size() && !a[i].isMissing(); }
 
@@ -32,7 +31,7 @@ void checkSize(qint64 n)
 {
     if (n < 0)
         raise(err::InvalidCall);
-    if (n > kMaxString)
+    if (n > kMaxStringLength)
         raise(err::OutOfStringSpace);
 }
 

@@ -82,8 +82,6 @@ private:
     Interp &in_;
 };
 
-constexpr qsizetype kMaxString = 16 * 1024 * 1024;
-
 // The lowest address of this thread's stack that a script may reach: a
 // quarter of the stack (at most 2 MiB) stays for what runs above it.
 const char *stackFloor()
@@ -107,7 +105,7 @@ void checkResult(Interp &in, const Value &v)
 {
     if (!v.isString())
         return;
-    if (v.stringValue().size() > kMaxString)
+    if (v.stringValue().size() > kMaxStringLength)
         raise(err::OutOfStringSpace);
     in.budget->track(v.stringValue());
 }

@@ -12,8 +12,6 @@ namespace tw::script {
 
 namespace {
 
-constexpr qsizetype kMaxString = 16 * 1024 * 1024;
-
 bool is(const QString &name, const char *member) { return name.compare(QLatin1String(member), Qt::CaseInsensitive) == 0; }
 
 void argCount(const Args &args, size_t n, const QString &name)
@@ -544,12 +542,12 @@ private:
         eachMatch(text, [&](const std::vector<qsizetype> &caps) {
             out += QStringView(text).mid(last, caps[0] - last);
             expand(out, with, text, caps, groups);
-            if (out.size() > kMaxString)
+            if (out.size() > kMaxStringLength)
                 raise(err::OutOfStringSpace);
             last = caps[1];
         });
         out += QStringView(text).mid(last);
-        if (out.size() > kMaxString)
+        if (out.size() > kMaxStringLength)
             raise(err::OutOfStringSpace);
         return out;
     }
@@ -599,7 +597,7 @@ private:
             } else {
                 out += c;
             }
-            if (out.size() > kMaxString)
+            if (out.size() > kMaxStringLength)
                 raise(err::OutOfStringSpace);
         }
     }

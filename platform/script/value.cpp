@@ -14,7 +14,6 @@
 namespace tw::script {
 
 namespace {
-constexpr qsizetype kMaxStringLength = 16 * 1024 * 1024;
 constexpr size_t kMaxArrayItems = ArrayData::kMaxItems;
 const QDate kEpoch(1899, 12, 30);
 

@@ -16,6 +16,9 @@ namespace tw::script {
 class Object;
 struct ArrayData;
 
+// The longest string a script may build (characters).
+inline constexpr qsizetype kMaxStringLength = 16 * 1024 * 1024;
+
 class Value {
 public:
     enum class Type : quint8 {

@@ -9,6 +9,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "testsupport.h"
+#include "supplied_names.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,9 +22,7 @@ using namespace tw;
 
 namespace {
 
-const QString kAdmin = QStringLiteral("系统管理员");
-const QString kCash = QStringLiteral("现金支票");
-const QString kTransfer = QStringLiteral("转账支票");
+using namespace tw::test::supplied;
 
 // The frame and main window on a copy of the supplied account set, the
 // administrator logged in and the designer registered.

@@ -14,15 +14,7 @@ using namespace tw::app;
 
 namespace {
 
-// The texts of the message boxes shown (input prompts left out).
-QStringList messages(const ui::ScriptedResponder &script)
-{
-    QStringList out;
-    for (const ui::Call &call : script.calls())
-        if (call.kind == ui::Call::Kind::Message)
-            out << call.text;
-    return out;
-}
+using tw::test::messages;
 
 struct OrderFixture : ::testing::Test {
     test::Scratch scratch;

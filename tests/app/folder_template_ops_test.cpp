@@ -10,6 +10,7 @@
 #include "templates/template_properties_dialog.h"
 #include "templates/templaterecord.h"
 #include "testsupport.h"
+#include "supplied_names.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -21,22 +22,10 @@ using namespace tw::core;
 
 namespace {
 
-// The texts of the message boxes shown (input prompts left out).
-QStringList messages(const ui::ScriptedResponder &script)
-{
-    QStringList out;
-    for (const ui::Call &call : script.calls())
-        if (call.kind == ui::Call::Kind::Message)
-            out << call.text;
-    return out;
-}
+using tw::test::messages;
 
-const QString kCash = QStringLiteral("现金支票");
-const QString kTransfer = QStringLiteral("转账支票");
+using namespace tw::test::supplied;
 const QString kSlip = QStringLiteral("银行进账单");
-const QString kCheques = QStringLiteral("支票");
-const QString kSlips = QStringLiteral("进账单");
-const QString kOther = QStringLiteral("其他");
 
 // A copy of the supplied account set: folders 支票, 进账单, 汇款单, 其他;
 // templates 现金支票 and 转账支票 in 支票, 银行进账单 in 进账单. 现金支票

@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/settings.h"
 #include "testsupport.h"
+#include "supplied_names.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -39,7 +40,7 @@ namespace mw = tw::test::mainwin;
 
 namespace {
 
-const QString kAdmin = QStringLiteral("系统管理员");
+using namespace tw::test::supplied;
 
 QStringList tabCaptions(const MainFrm &w)
 {

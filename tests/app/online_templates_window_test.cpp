@@ -22,7 +22,7 @@ using namespace tw::templates::online;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using tw::test::S;
 
 // The window as the main window's search opens it: the search text and the
 // folder as members; a replaced template goes as 删除票据 removes one.

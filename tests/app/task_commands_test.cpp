@@ -15,6 +15,7 @@
 #include "templates/template_properties_dialog.h"
 #include "templates/templaterecord.h"
 #include "testsupport.h"
+#include "supplied_names.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,22 +37,9 @@ namespace mw = tw::test::mainwin;
 
 namespace {
 
-const QString kAdmin = QStringLiteral("系统管理员");
-const QString kCash = QStringLiteral("现金支票");
-const QString kTransfer = QStringLiteral("转账支票");
-const QString kCheques = QStringLiteral("支票");
-const QString kSlips = QStringLiteral("进账单");
-const QString kOther = QStringLiteral("其他");
+using namespace tw::test::supplied;
 
-// The texts of the message boxes shown (input prompts left out).
-QStringList messages(const ui::ScriptedResponder &script)
-{
-    QStringList out;
-    for (const ui::Call &call : script.calls())
-        if (call.kind == ui::Call::Kind::Message)
-            out << call.text;
-    return out;
-}
+using tw::test::messages;
 
 // The main window on a copy of the supplied account set (folders 支票,
 // 进账单, 汇款单, 其他; 现金支票 and 转账支票 in 支票, 银行进账单 in

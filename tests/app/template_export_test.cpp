@@ -5,6 +5,7 @@
 #include "templates/template_package.h"
 #include "templates/templaterecord.h"
 #include "testsupport.h"
+#include "supplied_names.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,17 +18,9 @@ using namespace tw::app;
 
 namespace {
 
-// The texts of the message boxes shown (input prompts left out).
-QStringList messages(const ui::ScriptedResponder &script)
-{
-    QStringList out;
-    for (const ui::Call &call : script.calls())
-        if (call.kind == ui::Call::Kind::Message)
-            out << call.text;
-    return out;
-}
+using tw::test::messages;
 
-const QString kCash = QStringLiteral("现金支票");
+using namespace tw::test::supplied;
 
 struct ExportFixture : ::testing::Test {
     test::Scratch scratch;

@@ -4,6 +4,7 @@
 #include "templates/template_package.h"
 #include "templates/templaterecord.h"
 #include "testsupport.h"
+#include "supplied_names.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ using namespace tw::app;
 
 namespace {
 
-const QString kCash = QStringLiteral("现金支票");
+using namespace tw::test::supplied;
 
 // The command: the several-files dialog, the run, the message; an
 // overwritten template goes with its bill account and register tables.

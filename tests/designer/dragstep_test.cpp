@@ -11,12 +11,12 @@ using Rows = std::vector<tw::templates::FieldRecord>;
 
 namespace {
 
-struct Canvas {
+struct DragCanvas {
     Rows rows;
     LayoutModel model;
     FakeDates dates;
 
-    explicit Canvas(Rows r, std::vector<int> selected) : rows(std::move(r))
+    explicit DragCanvas(Rows r, std::vector<int> selected) : rows(std::move(r))
     {
         model.rebuild(rows);
         model.setSelection(selected);
@@ -60,7 +60,7 @@ TEST(DragStep, EachPointerModeChangesAreasAndLinesItsOwnWay)
         {mode::Locked, {10, 20, 100, 50}, {10, 20, 110, 70}},
     };
     for (const Case &c : cases) {
-        Canvas cv({row("box", kText, 10, 20, 100, 50), row("ln", kLine, 10, 20, 110, 70)}, {0, 1});
+        DragCanvas cv({row("box", kText, 10, 20, 100, 50), row("ln", kLine, 10, 20, 110, 70)}, {0, 1});
         DragSession s = beginDrag(c.mode);
         const DragStepResult r = cv.step(s, 5, 3);
         EXPECT_EQ(geo(cv.model.entry(0)), c.box) << c.mode.toStdString();
@@ -81,7 +81,7 @@ TEST(DragStep, MoveShowsOneSetOfOutlinesAndTheReleaseWritesEverySelectedRow)
 {
     auto locked = row("locked", kText, 200, 10, 40, 20);
     locked.locked = true;
-    Canvas cv({row("a", kText, 10, 10, 40, 20), row("b", kText, 100, 10, 40, 20), locked, row("other", kText, 0, 90, 9, 9)},
+    DragCanvas cv({row("a", kText, 10, 10, 40, 20), row("b", kText, 100, 10, 40, 20), locked, row("other", kText, 0, 90, 9, 9)},
               {0, 1, 2});
     DragSession s = beginDrag(mode::Drag);
     cv.step(s, 5, 0);
@@ -104,7 +104,7 @@ TEST(DragStep, MoveShowsOneSetOfOutlinesAndTheReleaseWritesEverySelectedRow)
 
 TEST(DragStep, BelowTwoPixelsNoOutlineNoChangeAndTheReleaseRestores)
 {
-    Canvas cv({row("box", kText, 10, 10, 20, 20), row("ln", kLine, 10, 10, 50, 50)}, {0});
+    DragCanvas cv({row("box", kText, 10, 10, 20, 20), row("ln", kLine, 10, 10, 50, 50)}, {0});
     DragSession s = beginDrag(mode::SizeRight);
     EXPECT_TRUE(cv.step(s, 5, 0).modified);
     DragStepResult r = cv.step(s, -24, 0); // width 1
@@ -137,7 +137,7 @@ TEST(DragStep, LockedModeOutlinesTheOthersInPlaceAndCountsAsAChange)
 {
     auto date = row("d", kDate, 100, 100, 300, 30);
     date.locked = true;
-    Canvas cv({row("box", kText, 10, 10, 40, 20), date}, {0, 1});
+    DragCanvas cv({row("box", kText, 10, 10, 40, 20), date}, {0, 1});
     DragSession s = beginDrag(mode::Locked);
     const DragStepResult r = cv.step(s, 5, 5);
     EXPECT_TRUE(r.changed.empty());
@@ -168,7 +168,7 @@ TEST(DragStep, DatePartSplitters)
         {"one part never changes", "＿日", {{170, 175, "60", "60"}}},
     };
     for (const Case &c : cases) {
-        Canvas cv({row("d", kDate, 100, 0, 300, 30), row("box", kText, 0, 50, 10, 10)}, {0, 1});
+        DragCanvas cv({row("d", kDate, 100, 0, 300, 30), row("box", kText, 0, 50, 10, 10)}, {0, 1});
         cv.dates.parts["d_Name"] = {c.steps.front().before, 20, c.dateType};
         DragSession s = beginDrag(mode::Split);
         for (const Step &st : c.steps) {
@@ -198,7 +198,7 @@ TEST(DragStep, ResizingADateAtASideHandleGivesTheChangeToTheOuterPart)
         {mode::Drag, 10, "60,60,60", {110, 0, 300, 30}},
     };
     for (const Case &c : cases) {
-        Canvas cv({row("d", kDate, 100, 0, 300, 30)}, {0});
+        DragCanvas cv({row("d", kDate, 100, 0, 300, 30)}, {0});
         cv.dates.parts["d_Name"] = {};
         DragSession s = beginDrag(c.mode);
         cv.step(s, c.dx, 0);
@@ -213,7 +213,7 @@ TEST(DragStep, SplittersReadTheCanvasDateControls)
     tw::fields::SDateBox box;
     box.setCtlSplit(QStringLiteral("50,70,60"));
     const SDateBoxParts parts([&](const QString &name) { return name == "d_Name" ? &box : nullptr; });
-    Canvas cv({row("d", kDate, 100, 0, 300, 30)}, {0});
+    DragCanvas cv({row("d", kDate, 100, 0, 300, 30)}, {0});
     DragSession s = beginDrag(mode::Split);
     const DragStepResult r = dragStep(cv.model, s, 5, 0, 160, parts); // first label: 152 .. 172
     ASSERT_EQ(r.splits.size(), 1u);

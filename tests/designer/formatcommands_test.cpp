@@ -12,12 +12,12 @@ namespace {
 
 constexpr double kCanvas600 = 600 * 15; // twips
 
-struct Sheet {
+struct FormatSheet {
     Rows rows;
     LayoutModel model;
 
     // The first selected row is the anchor unless anchor names another.
-    Sheet(Rows r, std::vector<int> selected, int anchor = -1) : rows(std::move(r))
+    FormatSheet(Rows r, std::vector<int> selected, int anchor = -1) : rows(std::move(r))
     {
         model.rebuild(rows);
         model.setSelection(selected);
@@ -61,7 +61,7 @@ TEST(FormatCommands, AlignAndSizeOnAreaAndLinePairs)
         const G *expected[] = {&c.areaToArea, &c.areaToLine, &c.lineToArea, &c.lineToLine};
         for (int p = 0; p < 4; ++p) {
             const auto [fieldIsLine, anchorIsLine] = pairs[p];
-            Sheet s({anchorIsLine ? row("a", kLine, 100, 200, 160, 240) : row("a", kText, 100, 200, 60, 40),
+            FormatSheet s({anchorIsLine ? row("a", kLine, 100, 200, 160, 240) : row("a", kText, 100, 200, 60, 40),
                      fieldIsLine ? row("f", kLine, 10, 20, 40, 30) : row("f", kText, 10, 20, 30, 10)},
                     {0, 1});
             const FormatResult r = s.run(c.caption);
@@ -100,7 +100,7 @@ TEST(FormatCommands, CentringUsesWholeHalvesAndBackwardsLinesByTheirEnds)
          caption::SameWidth, {10, 10, -90, 10}},
     };
     for (const Case &c : cases) {
-        Sheet s(c.rows, {0, 1}, c.anchor);
+        FormatSheet s(c.rows, {0, 1}, c.anchor);
         s.run(c.caption);
         EXPECT_EQ(s.at(1), c.field) << c.what;
     }
@@ -112,24 +112,24 @@ TEST(FormatCommands, AlignAndSizeMoveOnlyUnlockedNonAnchorsAndNeedThePanel)
     locked.locked = true;
     const Rows rows{row("a", kText, 100, 0, 50, 50), locked, row("f", kText, 0, 90, 10, 10), row("u", kText, 0, 0, 10, 10)};
 
-    Sheet s(rows, {0, 1, 2});
+    FormatSheet s(rows, {0, 1, 2});
     s.run(caption::AlignLeft);
     EXPECT_EQ(s.at(1), (G{0, 50, 10, 10}));
     EXPECT_EQ(s.at(2), (G{100, 90, 10, 10}));
     EXPECT_EQ(s.at(3), (G{0, 0, 10, 10}));
 
-    Sheet hidden(rows, {0, 2});
+    FormatSheet hidden(rows, {0, 2});
     const FormatResult r = hidden.run(caption::AlignLeft, false);
     EXPECT_TRUE(r.moved.empty());
     EXPECT_TRUE(r.modified && r.redrawMarks);
     EXPECT_EQ(hidden.rows, rows);
 
-    Sheet noAnchor(rows, {0, 2});
+    FormatSheet noAnchor(rows, {0, 2});
     noAnchor.model.entry(0).state = kSelected;
     EXPECT_TRUE(noAnchor.run(caption::AlignLeft).moved.empty());
     EXPECT_EQ(noAnchor.rows, rows);
 
-    Sheet other(rows, {0, 2});
+    FormatSheet other(rows, {0, 2});
     const FormatResult unknown = other.run(QStringLiteral("置于顶层"));
     EXPECT_TRUE(unknown.moved.empty());
     EXPECT_TRUE(unknown.modified && unknown.redrawMarks);
@@ -137,7 +137,7 @@ TEST(FormatCommands, AlignAndSizeMoveOnlyUnlockedNonAnchorsAndNeedThePanel)
 
 TEST(FormatCommands, SameSizeWarnsOncePerMixedFieldInRowOrder)
 {
-    Sheet s({row("l1", kLine, 0, 0, 10, 10), row("a", kText, 100, 0, 50, 20), row("t", kText, 0, 40, 10, 10),
+    FormatSheet s({row("l1", kLine, 0, 0, 10, 10), row("a", kText, 100, 0, 50, 20), row("t", kText, 0, 40, 10, 10),
              row("l2", kLine, 0, 80, 10, 90)},
             {0, 1, 2, 3}, 1);
     const FormatResult r = s.run(caption::SameSize);
@@ -180,7 +180,7 @@ TEST(FormatCommands, EvenSpacing)
         std::vector<int> all;
         for (size_t i = 0; i < c.rows.size(); ++i)
             all.push_back(int(i));
-        Sheet s(c.rows, all);
+        FormatSheet s(c.rows, all);
         s.model.entry(1).locked = -1; // locked fields are spaced too
         const FormatResult r = s.run(c.caption, false);
         EXPECT_TRUE(r.modified) << c.what;
@@ -194,7 +194,7 @@ TEST(FormatCommands, EvenSpacing)
         }
     }
     // The line moved both ends: (0, 50)–(50, 60).
-    Sheet line({row("a", kText, 0, 0, 10, 10), row("ln", kLine, 0, 20, 50, 30), row("c", kText, 0, 100, 10, 10)},
+    FormatSheet line({row("a", kText, 0, 0, 10, 10), row("ln", kLine, 0, 20, 50, 30), row("c", kText, 0, 100, 10, 10)},
                {0, 1, 2});
     line.run(caption::SpaceDown);
     EXPECT_EQ(line.at(1), (G{0, 50, 50, 60}));
@@ -204,7 +204,7 @@ TEST(FormatCommands, FractionalSpacingFeedsTheNextCommand)
 {
     // Spaced to 20⅓ and 40⅔, the controls keep their fractions; centring
     // then moves them by whole pixels from there.
-    Sheet s({row("a", kText, 0, 0, 10, 10), row("b", kText, 0, 20, 10, 10), row("c", kText, 0, 40, 10, 10),
+    FormatSheet s({row("a", kText, 0, 0, 10, 10), row("b", kText, 0, 20, 10, 10), row("c", kText, 0, 40, 10, 10),
              row("d", kText, 0, 61, 10, 10)},
             {0, 1, 2, 3});
     s.run(caption::SpaceDown);
@@ -220,7 +220,7 @@ TEST(FormatCommands, FractionalSpacingFeedsTheNextCommand)
 TEST(FormatCommands, SpacingFewerThanThreeChangesNothing)
 {
     const Rows rows{row("a", kText, 0, 0, 10, 10), row("b", kText, 0, 50, 10, 10), row("c", kText, 0, 90, 10, 10)};
-    Sheet s(rows, {0, 2});
+    FormatSheet s(rows, {0, 2});
     const FormatResult r = s.run(caption::SpaceDown);
     EXPECT_FALSE(r.modified);
     EXPECT_FALSE(r.redrawMarks);
@@ -252,12 +252,12 @@ TEST(FormatCommands, CentreInTheTemplate)
         std::vector<int> all;
         for (size_t i = 0; i < c.rows.size(); ++i)
             all.push_back(int(i));
-        Sheet s(c.rows, all);
+        FormatSheet s(c.rows, all);
         s.run(c.caption, false);
         for (size_t i = 0; i < c.after.size(); ++i)
             EXPECT_EQ(s.at(int(i)), c.after[i]) << c.what << " #" << i;
     }
-    Sheet none({row("f", kText, 10, 20, 100, 10)}, {});
+    FormatSheet none({row("f", kText, 10, 20, 100, 10)}, {});
     EXPECT_TRUE(none.run(caption::CentreAcross).moved.empty());
 }
 
@@ -265,7 +265,7 @@ TEST(FormatCommands, LockToggleOnAMixedSelection)
 {
     auto locked = row("l", kText, 0, 0, 10, 10);
     locked.locked = true;
-    Sheet s({row("a", kText, 0, 0, 10, 10), locked, row("b", kText, 0, 0, 10, 10), row("u", kText, 0, 0, 10, 10)},
+    FormatSheet s({row("a", kText, 0, 0, 10, 10), locked, row("b", kText, 0, 0, 10, 10), row("u", kText, 0, 0, 10, 10)},
             {0, 1, 2});
     for (const bool expectLocked : {false, true, false}) {
         const FormatResult r = s.run(caption::Lock, false);

@@ -25,7 +25,7 @@ using tw::ui::Answer;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using tw::test::S;
 
 void writeFile(const QString &path, const QByteArray &data)
 {

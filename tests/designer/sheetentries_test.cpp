@@ -18,27 +18,11 @@ const QStringList kAppearance = {
     "|  字体颜色| Colour =0", "|  边框颜色| Colour =14001492", "|  背景颜色| Colour =16777215"};
 const QStringList kPosition = {"[位置]", "|  左边距| Number =0 [..400]", "|  顶边距| Number =0 [..370]",
                                "|  宽度| Number =200 [..600]", "|  高度| Number =30 [..400]"};
-const QStringList kPrintHead = {
-    "[打印]", "|  是否打印| Text check:1",
-    "|  打印字体| Font =Bold=False,Underline=False,Strikethrough=False,Italic=False,Name=宋体,Size=9",
-    "|  打印字体颜色| Colour =0"};
-const QStringList kPrintTail = {"|  打印顶边距| Decimal =0 [..1000]", "|  打印左边距| Decimal =0 [..1000]",
-                                "|  打印高度| Decimal =0 [..1000]", "|  打印宽度| Decimal =0 [..1000]"};
-const QStringList kDataSource = {"[关联数据源]", "|  关联表名| Option =1 {<无>:1}", "|  关联列名| Option =1 {<无>:1}",
-                                 "|  默认分组| Text check:1", "|  分组| Text =<无> ro"};
 const QStringList kMiscAll = {"[杂项]", "|  加锁| Text check:0", "|  可见| Text check:1", "|  只读| Text check:0",
                               "|  启用| Text check:1", "|  必填| Text check:0", "|  回车转下一控件| Text check:0",
                               "|  新开票重置| Text check:1", "|  TAB键顺序| Number =0 [-1..1000]", "|  运行代码| Text = code"};
 const QString kHighest = "{十亿:0,亿:1,千万:2,百万:3,十万:4,万:5,千:6,百:7,十:8,元:9,角:10}";
 const QString kLowest = "{亿:1,千万:2,百万:3,十万:4,万:5,千:6,百:7,十:8,元:9,角:10,分:11}";
-
-FieldRecord field(const QString &type, std::vector<std::pair<int, QString>> params)
-{
-    FieldRecord r = row("f", type, 0, 0, 200, 30);
-    for (const auto &[n, v] : params)
-        r.setParam(n, v);
-    return r;
-}
 
 QStringList misc(std::initializer_list<int> rows)
 {

@@ -7,6 +7,7 @@
 #include "platform/messages.h"
 
 #include <QRect>
+#include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
 
@@ -181,6 +182,49 @@ struct TypedSheet : Sheet {
         return qobject_cast<T *>(window.control.get());
     }
 };
+
+// Sections of the sheet that read alike for most field types: the print
+// section's first and last items, and the data source.
+inline const QStringList kPrintHead = {
+    "[打印]", "|  是否打印| Text check:1",
+    "|  打印字体| Font =Bold=False,Underline=False,Strikethrough=False,Italic=False,Name=宋体,Size=9",
+    "|  打印字体颜色| Colour =0"};
+inline const QStringList kPrintTail = {"|  打印顶边距| Decimal =0 [..1000]", "|  打印左边距| Decimal =0 [..1000]",
+                                       "|  打印高度| Decimal =0 [..1000]", "|  打印宽度| Decimal =0 [..1000]"};
+inline const QStringList kDataSource = {"[关联数据源]", "|  关联表名| Option =1 {<无>:1}",
+                                        "|  关联列名| Option =1 {<无>:1}", "|  默认分组| Text check:1",
+                                        "|  分组| Text =<无> ro"};
+
+// A field of the given type with parameters (MT<n>) set.
+inline tw::templates::FieldRecord field(const QString &type, std::vector<std::pair<int, QString>> params,
+                                        int width = 200)
+{
+    tw::templates::FieldRecord r = row("f", type, 0, 0, width, 30);
+    for (const auto &[n, v] : params)
+        r.setParam(n, v);
+    return r;
+}
+
+// Changes an item as the user would: a check item by its button, any other
+// by typing or picking.
+inline void change(TypedSheet &s, int category, int position, const QVariant &input)
+{
+    tw::propgrid::PropertyItem *item = s.item(category, position);
+    ASSERT_NE(item, nullptr);
+    if (item->editFlags == tw::propgrid::kEditCheck)
+        ASSERT_TRUE(s.sheet.pressButton(item, 1));
+    else
+        ASSERT_TRUE(s.sheet.userEdit(item, input)) << item->caption.toStdString();
+}
+
+// Properties as "name=value" texts.
+inline QString texts(const std::vector<std::pair<QString, QVariant>> &p)
+{
+    QStringList s;
+    for (const auto &[name, value] : p)
+        s << name + "=" + value.toString();
+    return s.join(" ");
+}
 
 // A control property read back against the value set (a yes/no property
 // reads back as a bool).

@@ -17,14 +17,6 @@ namespace {
 
 using Properties = std::vector<std::pair<QString, QVariant>>;
 
-QString texts(const Properties &p)
-{
-    QStringList s;
-    for (const auto &[name, value] : p)
-        s << name + "=" + value.toString();
-    return s.join(" ");
-}
-
 FieldRecord labelRow()
 {
     FieldRecord r = row("标题", "标签", 10, 20, 200, 40);
@@ -32,18 +24,6 @@ FieldRecord labelRow()
     r.setParam(4, 2);
     r.setParam(5, 1);
     return r;
-}
-
-// Changes an item as the user would: a check item by its button, any other
-// by typing or picking.
-void change(TypedSheet &s, int category, int position, const QVariant &input)
-{
-    PropertyItem *item = s.item(category, position);
-    ASSERT_NE(item, nullptr);
-    if (item->editFlags == tw::propgrid::kEditCheck)
-        ASSERT_TRUE(s.sheet.pressButton(item, 1));
-    else
-        ASSERT_TRUE(s.sheet.userEdit(item, input));
 }
 
 } // namespace

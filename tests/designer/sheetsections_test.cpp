@@ -26,21 +26,13 @@ FieldRecord shape(const QString &type)
     return r;
 }
 
-const QStringList kPosition = {"[位置]", "|  左边距| Number =10 [..300]", "|  顶边距| Number =20 [..360]",
-                               "|  宽度| Number =300 [..590]", "|  高度| Number =40 [..380]"};
+const QStringList kSectionPosition = {"[位置]", "|  左边距| Number =10 [..300]", "|  顶边距| Number =20 [..360]",
+                                      "|  宽度| Number =300 [..590]", "|  高度| Number =40 [..380]"};
 const QStringList kAppearanceHead = {
     "[外观]", "|  显示边框| Text check:1",
     "|  背景样式| Option =0 {全透明:0,不透明:1}",
     "|  字体| Font =Bold=False,Underline=False,Strikethrough=False,Italic=False,Name=宋体,Size=9",
     "|  字体颜色| Colour =0", "|  边框颜色| Colour =14001492", "|  背景颜色| Colour =16777215"};
-const QStringList kPrintHead = {
-    "[打印]", "|  是否打印| Text check:1",
-    "|  打印字体| Font =Bold=False,Underline=False,Strikethrough=False,Italic=False,Name=宋体,Size=9",
-    "|  打印字体颜色| Colour =0"};
-const QStringList kPrintTail = {"|  打印顶边距| Decimal =0 [..1000]", "|  打印左边距| Decimal =0 [..1000]",
-                                "|  打印高度| Decimal =0 [..1000]", "|  打印宽度| Decimal =0 [..1000]"};
-const QStringList kDataSource = {"[关联数据源]", "|  关联表名| Option =1 {<无>:1}", "|  关联列名| Option =1 {<无>:1}",
-                                 "|  默认分组| Text check:1", "|  分组| Text =<无> ro"};
 const QString kPrefixes = "{<无>,人民币,美元,港币,日元,欧元,英镑,US DOLLARS,HK DOLLARS}";
 
 } // namespace
@@ -60,12 +52,12 @@ TEST(SheetSections, LinesRectanglesAndButtons)
         {"矩形",
          QStringList{"[显示]", "|  名称| Text =f", "|  线型| Option =2 {实线:1,虚线:2,点线:3,点划线:4,双点划线:5}",
                      "|  粗细| Number =3 [1..100] ro", "|  颜色| Colour =255"}
-             + kPosition
+             + kSectionPosition
              + QStringList{"[打印]", "|  是否打印| Text check:1", "|  打印顶边距| Decimal =2.5 [..1000]",
                            "|  打印左边距| Decimal =1.5 [..1000]", "|  打印高度| Decimal =4 [..1000]",
                            "|  打印宽度| Decimal =30 [..1000]", "[杂项]", "|  加锁| Text check:0", "|  可见| Text check:1"}},
         {"按钮",
-         QStringList{"[显示]", "|  名称| Text =f", "|  文本| Text =确定", "|  单击代码| Text =MsgBox 1 code"} + kPosition
+         QStringList{"[显示]", "|  名称| Text =f", "|  文本| Text =确定", "|  单击代码| Text =MsgBox 1 code"} + kSectionPosition
              + QStringList{"[杂项]", "|  加锁| Text check:0", "|  可见| Text check:1", "|  启用| Text check:1",
                            "|  TAB键顺序| Number =4 [-1..1000]"}},
     };
@@ -104,7 +96,7 @@ TEST(SheetSections, Label)
                     "|  字符行距| Number =0 [..1000]", "|  文字方向| Number =0 {0,90,180,270} list"}
         + kAppearanceHead
         + QStringList{"|  垂直对齐| Option =2 {靠上:0,居中:2,靠下:1}", "|  水平对齐| Option =1 {靠左:0,居中:2,靠右:1}"}
-        + kPosition + kPrintHead + QStringList{"|  打印字符间隔| Decimal =-2.5 [-100..1000] ro"} + kPrintTail + kDataSource
+        + kSectionPosition + kPrintHead + QStringList{"|  打印字符间隔| Decimal =-2.5 [-100..1000] ro"} + kPrintTail + kDataSource
         + QStringList{"[杂项]", "|  加锁| Text check:0", "|  可见| Text check:1"};
     EXPECT_EQ(dump(s), expected);
     EXPECT_TRUE(s.item(1, 5)->acceptsOtherValues);
@@ -137,7 +129,7 @@ TEST(SheetSections, TextBox)
                     "|  字体颜色| Colour =0", "|  边框颜色| Colour =14001492", "|  背景颜色| Colour =16777215",
                     "|  焦点颜色| Colour =65535", "|  垂直对齐| Option =1 {靠上:0,居中:2,靠下:1}",
                     "|  水平对齐| Option =2 {靠左:0,居中:2,靠右:1}"}
-        + kPosition + kPrintHead + QStringList{"|  打印字符间隔| Decimal =0 [-100..1000]"} + kPrintTail + kDataSource
+        + kSectionPosition + kPrintHead + QStringList{"|  打印字符间隔| Decimal =0 [-100..1000]"} + kPrintTail + kDataSource
         + QStringList{"[杂项]", "|  加锁| Text check:0", "|  可见| Text check:1", "|  只读| Text check:0",
                       "|  启用| Text check:1", "|  必填| Text check:0", "|  回车转下一控件| Text check:0",
                       "|  新开票重置| Text check:1", "|  TAB键顺序| Number =7 [-1..1000]", "|  运行代码| Text = code"};
@@ -157,7 +149,7 @@ TEST(SheetSections, CheckBox)
         QStringList{"[显示]", "|  名称| Text =f", "|  类型| Text =×○ {空√:0,×√:1,空○:2,×○:3,空√■:4} list",
                     "|  控件分组| Text =性别", "|  默认状态| Text check:1", "[外观]", "|  显示边框| Text check:1",
                     "|  背景样式| Option =1 {全透明:0,不透明:1}"}
-        + kAppearanceHead.mid(3) + kPosition + kPrintHead + kPrintTail + kDataSource
+        + kAppearanceHead.mid(3) + kSectionPosition + kPrintHead + kPrintTail + kDataSource
         + QStringList{"[杂项]", "|  加锁| Text check:0", "|  可见| Text check:1", "|  只读| Text check:0",
                       "|  启用| Text check:1", "|  新开票重置| Text check:1", "|  TAB键顺序| Number =0 [-1..1000]"};
     EXPECT_EQ(dump(s), expected);

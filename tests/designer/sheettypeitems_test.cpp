@@ -22,32 +22,6 @@ using tw::templates::FieldRecord;
 
 namespace {
 
-FieldRecord field(const QString &type, std::vector<std::pair<int, QString>> params, int width = 200)
-{
-    FieldRecord r = row("f", type, 0, 0, width, 30);
-    for (const auto &[n, v] : params)
-        r.setParam(n, v);
-    return r;
-}
-
-void change(TypedSheet &s, int category, int position, const QVariant &input)
-{
-    PropertyItem *item = s.item(category, position);
-    ASSERT_NE(item, nullptr);
-    if (item->editFlags == tw::propgrid::kEditCheck)
-        ASSERT_TRUE(s.sheet.pressButton(item, 1));
-    else
-        ASSERT_TRUE(s.sheet.userEdit(item, input)) << item->caption.toStdString();
-}
-
-QString texts(const std::vector<std::pair<QString, QVariant>> &p)
-{
-    QStringList s;
-    for (const auto &[name, value] : p)
-        s << name + "=" + value.toString();
-    return s.join(" ");
-}
-
 QByteArray pictureBytes(const char *format)
 {
     QImage image(5, 4, QImage::Format_RGB32);

@@ -17,7 +17,7 @@ using tw::ui::Icon;
 
 namespace {
 
-LabelFormatResult fmt(const char *value, int type, bool zeroStyle = true, const char *proFix = "",
+LabelFormatResult labelFmt(const char *value, int type, bool zeroStyle = true, const char *proFix = "",
                       const char *formatStr = "")
 {
     FormatInput in;
@@ -49,7 +49,7 @@ class LabelShownText : public ::testing::TestWithParam<ShownCase> {};
 TEST_P(LabelShownText, Formats)
 {
     const ShownCase &c = GetParam();
-    const LabelFormatResult r = fmt(c.value, c.type, c.zeroStyle, c.proFix);
+    const LabelFormatResult r = labelFmt(c.value, c.type, c.zeroStyle, c.proFix);
     EXPECT_FALSE(r.result.refused()) << r.result.message.toStdString();
     EXPECT_FALSE(r.result.keepShown);
     EXPECT_TRUE(r.repaint);
@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(NumbersAndText, LabelShownText, ::testing::Values(
 
 TEST(LabelFormat, CustomFormatUsesTheSharedNumberFormat)
 {
-    EXPECT_EQ(fmt("1234.5", 12, true, "", "#,##0.00").result.shown, "1,234.50");
-    EXPECT_EQ(fmt("-3", 12, true, "", "0.0").result.shown, "-3.0");
+    EXPECT_EQ(labelFmt("1234.5", 12, true, "", "#,##0.00").result.shown, "1,234.50");
+    EXPECT_EQ(labelFmt("-3", 12, true, "", "0.0").result.shown, "-3.0");
 }
 
 TEST(LabelFormat, ValuesThatKeepTheShownText)
@@ -133,7 +133,7 @@ TEST(LabelFormat, ValuesThatKeepTheShownText)
         {"12", 6}, {"12", 7}, {"12", 8}, {"12", 10}, {"12", 13}, {"12", -1},
     };
     for (const Case &c : cases) {
-        const LabelFormatResult r = fmt(c.value, c.type);
+        const LabelFormatResult r = labelFmt(c.value, c.type);
         EXPECT_TRUE(r.result.keepShown) << c.value << " type " << c.type;
         EXPECT_FALSE(r.result.refused()) << c.value << " type " << c.type;
         EXPECT_TRUE(r.repaint);
@@ -156,7 +156,7 @@ TEST(LabelFormat, Refusals)
         {"100000000000.01", 9, "只能转化千亿以下的金额！", Icon::Warning, true},
     };
     for (const Case &c : cases) {
-        const LabelFormatResult r = fmt(c.value, c.type);
+        const LabelFormatResult r = labelFmt(c.value, c.type);
         EXPECT_EQ(r.result.message, QString::fromUtf8(c.message)) << c.value;
         EXPECT_EQ(r.result.icon, c.icon) << c.value;
         EXPECT_TRUE(r.result.keepShown) << c.value;

@@ -6,7 +6,7 @@ using namespace tw::fields;
 
 namespace {
 
-constexpr int W = 400; // box width in twips
+constexpr int kBoxW = 400; // box width in twips
 constexpr int P = 700; // pitch of separate boxes
 
 SpaceModel amount(int max = 5, int min = 11, const char *mark = "×", bool seal = true)
@@ -33,7 +33,7 @@ SpaceModel code(int style, int count = 6)
 void enter(SpaceModel &m)
 {
     m.beginEdit();
-    m.placeCaret(m.focusClickX(W), W, P);
+    m.placeCaret(m.focusClickX(kBoxW), kBoxW, P);
 }
 
 // Digits and characters go through key press; "<", ">" and "D" are key downs.
@@ -171,7 +171,7 @@ TEST(SpaceModel, AmountBoxesThatDoNotReadAsANumberAreNotCommitted)
     SpaceModel m = amount();
     m.writeValue(QStringLiteral("12.5"));
     m.beginEdit();
-    m.placeCaret(0, W, P);
+    m.placeCaret(0, kBoxW, P);
     m.text = QStringLiteral("30-1250");
     EXPECT_TRUE(m.textChanged());
     EXPECT_EQ(m.finishEdit(), std::nullopt);
@@ -228,8 +228,8 @@ TEST(SpaceModel, CodeInsertVersusOverwrite)
         SpaceModel m = code(c.style);
         m.writeValue(QStringLiteral("123456"));
         m.beginEdit();
-        const int pitch = c.style == 1 ? W : P;
-        m.placeCaret((c.caret - 1) * pitch + 1, W, P);
+        const int pitch = c.style == 1 ? kBoxW : P;
+        m.placeCaret((c.caret - 1) * pitch + 1, kBoxW, P);
         ASSERT_EQ(m.caret, c.caret);
         type(m, QString::fromUtf8(c.keys));
         EXPECT_EQ(m.text, QString::fromUtf8(c.boxes)) << c.style << " " << c.keys;
@@ -243,7 +243,7 @@ TEST(SpaceModel, CodeTypingAndLeaving)
     SpaceModel m = code(2);
     enter(m);
     EXPECT_EQ(m.caret, 1);
-    EXPECT_DOUBLE_EQ(m.focusClickX(W), 1);
+    EXPECT_DOUBLE_EQ(m.focusClickX(kBoxW), 1);
     type(m, QStringLiteral("12"));
     EXPECT_EQ(m.text, QStringLiteral("12    "));
     EXPECT_EQ(m.finishEdit(), QStringLiteral("12    ")) << "blanks included";
@@ -256,7 +256,7 @@ TEST(SpaceModel, CodeTypingAndLeaving)
 
     // A click right of the last box stays on the last box.
     SpaceModel r = code(3);
-    r.placeCaret(50 * P, W, P);
+    r.placeCaret(50 * P, kBoxW, P);
     EXPECT_EQ(r.caret, 6);
 
     // A longer code that was edited is committed as the boxes show it.

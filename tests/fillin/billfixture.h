@@ -11,15 +11,15 @@ namespace tw::test::fillin {
 
 // A register window over the rows of a table: a current row, the grid's
 // headers, and what the fill-in window asked of it.
-struct FakeRegister : tw::fillin::RegisterWindow {
+struct TableRegister : tw::fillin::RegisterWindow {
     tw::fillin::RegisterWindows &list_;
-    FakeRegister(tw::core::Session &session, tw::core::WorkMode work, db::Connection *conn = nullptr, QString table = {})
+    TableRegister(tw::core::Session &session, tw::core::WorkMode work, db::Connection *conn = nullptr, QString table = {})
         : list_(tw::fillin::registerWindows(session)), mode(std::move(work)), conn_(conn), table_(std::move(table))
     {
         reload();
         list_.add(this);
     }
-    ~FakeRegister() override { list_.remove(this); }
+    ~TableRegister() override { list_.remove(this); }
 
     void reload()
     {

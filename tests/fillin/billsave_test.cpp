@@ -13,7 +13,7 @@ using namespace tw;
 using namespace tw::fillin;
 using templates::FieldRecord;
 using templates::FieldType;
-using test::fillin::FakeRegister;
+using test::fillin::TableRegister;
 using db::ColumnType;
 
 namespace {
@@ -172,7 +172,7 @@ TEST_F(BillSave, PlainWindowAppendsWithSaveEvents)
 TEST_F(BillSave, RegisterModeAsksAndKeepsTheRegisterWindowOnItsRow)
 {
     seedRows();
-    FakeRegister reg(session, {QStringLiteral("票据查询"), QStringLiteral("存票")}, conn.get(), kTable);
+    TableRegister reg(session, {QStringLiteral("票据查询"), QStringLiteral("存票")}, conn.get(), kTable);
     reg.pos = 2;
     w->BatchPrt = true;
     session.setLoadCaption(QString());
@@ -213,7 +213,7 @@ TEST_F(BillSave, RegisterModeAsksAndKeepsTheRegisterWindowOnItsRow)
 TEST_F(BillSave, BillManagementOverwritesWithoutAsking)
 {
     seedRows();
-    FakeRegister reg(session, {QStringLiteral("票据管理"), QStringLiteral("存票")}, conn.get(), kTable);
+    TableRegister reg(session, {QStringLiteral("票据管理"), QStringLiteral("存票")}, conn.get(), kTable);
     reg.pos = 1;
     w->BatchPrt = true;
     w->SqlForm = true;
@@ -242,9 +242,9 @@ TEST_F(BillSave, OverwriteOnlyHitsARowOfThisTemplatesRegister)
         {"票据管理", "存票", 1},
     };
     for (const Case &c : cases) {
-        std::unique_ptr<FakeRegister> reg;
+        std::unique_ptr<TableRegister> reg;
         if (c.mode)
-            reg = std::make_unique<FakeRegister>(
+            reg = std::make_unique<TableRegister>(
                 session, core::WorkMode{QString::fromUtf8(c.mode), QString::fromUtf8(c.templ)}, conn.get(), kTable);
         if (c.deleteId)
             conn->exec(QStringLiteral("DELETE FROM [票据查询_存票] WHERE ID=?"), {c.deleteId});

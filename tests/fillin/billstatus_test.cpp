@@ -9,7 +9,7 @@
 using namespace tw;
 using namespace tw::fillin;
 using templates::FieldType;
-using test::fillin::FakeRegister;
+using test::fillin::TableRegister;
 
 TEST(BillStatusRules, NavigationByPosition)
 {
@@ -100,7 +100,7 @@ protected:
         return tool;
     }
 
-    FakeRegister reg{session, {QStringLiteral("票据管理"), QStringLiteral("状态票")}};
+    TableRegister reg{session, {QStringLiteral("票据管理"), QStringLiteral("状态票")}};
     FillInWindow *w = nullptr;
 };
 

@@ -25,7 +25,7 @@ using templates::FieldType;
 
 namespace {
 
-const QString kTemplate = QStringLiteral("付款单");
+const QString kPrinterTemplate = QStringLiteral("付款单");
 const QString kRequiredMessage = QStringLiteral("[金额]已设置了必填,请输入数据！");
 
 // Counts the bill's saves instead of writing the register.
@@ -98,17 +98,17 @@ protected:
         amount.required = true;
         FieldRecord log = field(FieldType::TextBox, QStringLiteral("记录"));
         log.print = QStringLiteral("0");
-        makeTemplate(kTemplate, {payee, amount, log});
+        makeTemplate(kPrinterTemplate, {payee, amount, log});
         auto event = [](const char *name, const char *mark) {
             return QStringLiteral("Sub %1\r\n  My.Controls(\"记录_Name\").Value = My.Controls(\"记录_Name\").Value & "
                                   "\"%2\"\r\nEnd Sub\r\n")
                 .arg(QString::fromUtf8(name), QString::fromUtf8(mark));
         };
         conn->exec(QStringLiteral("UPDATE 票据模板表 SET 模板代码=? WHERE 票据模板名称=?"),
-                   {event("BeforePrint", "<bp>") + event("AfterPrint", "<ap>"), kTemplate});
+                   {event("BeforePrint", "<bp>") + event("AfterPrint", "<ap>"), kPrinterTemplate});
         conn->exec(QStringLiteral("UPDATE 账套设置 SET 打印后自动保存票据=-1"));
 
-        session.setLoadMode({kBillMode, kTemplate});
+        session.setLoadMode({kBillMode, kPrinterTemplate});
         w = new SavingWindow(session);
         w->setWindowTitle(session.loadCaption());
         ASSERT_TRUE(w->load());
@@ -339,7 +339,7 @@ TEST_F(WindowPrinting, ScriptsReachThePaperFormMembersThroughMy)
     // 页高 50, fed on the left: 297 − 50 with "A3" in the driver's list,
     // 210 − 50 without; the template's own paper form after the predefined.
     printers_->driverPapers = QStringList{QStringLiteral("A4"), QStringLiteral("A3")};
-    ASSERT_EQ(printers_->addPaperForm(kTemplate, QSize(100000, 50000)), print::FormChange::Done);
+    ASSERT_EQ(printers_->addPaperForm(kPrinterTemplate, QSize(100000, 50000)), print::FormChange::Done);
     const QString script = QStringLiteral("Sub 纸张\r\n  My.Controls(\"记录_Name\").Value = My.MovePaperWidth & \",\" & "
                                           "My.NumberPrt(\"付款单\") & \",\" & My.NumberPrt(\"付款\")\r\nEnd Sub\r\n");
     w->RunScript(script, QStringLiteral("纸张"));

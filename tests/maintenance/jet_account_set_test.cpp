@@ -7,6 +7,7 @@
 #include "maintenance_fixture.h"
 #include "platform/db.h"
 #include "platform/messages.h"
+#include "testsupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,7 +17,7 @@ using namespace tw::maintenance;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using tw::test::S;
 
 QStringList folderFiles(const QString &dir)
 {

@@ -15,7 +15,7 @@ namespace jw = tw::test::jetwriter;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using tw::test::S;
 
 std::string str(const QVariant &v)
 {

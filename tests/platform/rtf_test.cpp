@@ -13,7 +13,7 @@ using namespace tw;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using tw::test::S;
 
 TEST(Rtf, RoundTripKeepsTheText)
 {

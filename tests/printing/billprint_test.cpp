@@ -25,7 +25,7 @@ namespace {
 
 // The bill of a fill-in window as the job sees it; records what the job
 // asks of the window.
-class FakeBill : public BillPrintHost {
+class FakePrintHost : public BillPrintHost {
 public:
     QString templateName() const override { return record.name; }
     templates::TemplateRecord templateRecord() const override { return record; }
@@ -90,7 +90,7 @@ protected:
     }
 
     static inline const QString kScript = QStringLiteral("Sub AfterPrint\nEnd Sub");
-    FakeBill bill;
+    FakePrintHost bill;
     SettingsChoice choice;
     QStringList asked;
 };

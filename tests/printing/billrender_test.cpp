@@ -14,7 +14,7 @@ namespace {
 
 class BillRender : public tw::test::RenderFixture {};
 
-const QString kLabel = QStringLiteral("标签");
+const QString kLabelKind = QStringLiteral("标签");
 const QString kTextBox = QStringLiteral("编辑框");
 
 TEST_F(BillRender, OffsetsMoveFieldsAndTheBackground)
@@ -56,7 +56,7 @@ TEST_F(BillRender, OffsetsMoveFieldsAndTheBackground)
         o.paperOffset = c.paperOffset;
         if (c.batch)
             surface.startDoc();
-        const RenderResult r = render({field(kLabel, QStringLiteral("A"), 10, 20, 30, 8, QStringLiteral("甲"))}, o, bg);
+        const RenderResult r = render({field(kLabelKind, QStringLiteral("A"), 10, 20, 30, 8, QStringLiteral("甲"))}, o, bg);
         EXPECT_FALSE(r.stopped);
         EXPECT_EQ(surface.isDocOpen(), c.batch) << c.what;
 
@@ -191,8 +191,8 @@ TEST_F(BillRender, LinesAndRectanglesTakeTheirPenFromTheRecord)
 
 TEST_F(BillRender, MoveModeDrawsGreyNamedBoxes)
 {
-    auto label = field(kLabel, QStringLiteral("收款人"), 10, 20, 40, 8, QStringLiteral("内容"));
-    auto hidden = field(kLabel, QStringLiteral("不打印"), 0, 0, 5, 5);
+    auto label = field(kLabelKind, QStringLiteral("收款人"), 10, 20, 40, 8, QStringLiteral("内容"));
+    auto hidden = field(kLabelKind, QStringLiteral("不打印"), 0, 0, 5, 5);
     hidden.print = QStringLiteral("0");
     auto button = field(QStringLiteral("按钮"), QStringLiteral("按钮1"), 0, 0, 5, 5);
     // What earlier drawing left on the surface (a thick dotted pen, turned
@@ -234,7 +234,7 @@ TEST_F(BillRender, MoveModeDrawsGreyNamedBoxes)
 
 TEST_F(BillRender, TextSetUpPerField)
 {
-    auto first = field(kLabel, QStringLiteral("A"), 10, 20, 40, 8, QStringLiteral("甲"));
+    auto first = field(kLabelKind, QStringLiteral("A"), 10, 20, 40, 8, QStringLiteral("甲"));
     first.prtFont = QStringLiteral("Bold=True,Underline=False,Strikethrough=False,Italic=False,Name=黑体,Size=10.5");
     first.prtFontColor = 255;
     first.prtChrSpace = 3;
@@ -266,8 +266,8 @@ TEST_F(BillRender, EmptyRequiredFieldStopsThePass)
     tw::ui::ScopedResponder answers;
     auto required = field(kTextBox, QStringLiteral("金额"), 10, 30, 40, 8);
     required.required = true;
-    const RenderResult r = render({field(kLabel, QStringLiteral("A"), 10, 20, 40, 8, QStringLiteral("甲")), required,
-                                   field(kLabel, QStringLiteral("C"), 10, 40, 40, 8, QStringLiteral("丙"))});
+    const RenderResult r = render({field(kLabelKind, QStringLiteral("A"), 10, 20, 40, 8, QStringLiteral("甲")), required,
+                                   field(kLabelKind, QStringLiteral("C"), 10, 40, 40, 8, QStringLiteral("丙"))});
     EXPECT_TRUE(r.stopped);
     EXPECT_EQ(r.stoppedField, QStringLiteral("金额"));
     const auto texts = opsOf<TextOp>();
@@ -315,7 +315,7 @@ TEST_F(BillRender, BatchDrawsIntoTheOpenDocumentAndLowersEveryField)
     o.paperOffset = 100;
     render({shape(QStringLiteral("直线"), 10, 20, 50, 40, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")),
             shape(QStringLiteral("矩形"), 10, 20, 50, 40, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")),
-            field(kLabel, QStringLiteral("A"), 10, 20, 40, 8, QStringLiteral("甲"))},
+            field(kLabelKind, QStringLiteral("A"), 10, 20, 40, 8, QStringLiteral("甲"))},
            o);
     EXPECT_TRUE(surface.isDocOpen());
     EXPECT_EQ(surface.pageCount(), 2) << "drawn on the batch's current page";

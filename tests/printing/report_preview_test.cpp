@@ -16,7 +16,7 @@ using namespace tw;
 
 namespace {
 
-class Rows : public grid::ReportSource {
+class ReportRows : public grid::ReportSource {
 public:
     QString caption() const override { return QStringLiteral("资料表"); }
     int rowCount() const override { return 60; }
@@ -62,7 +62,7 @@ TEST_F(ReportPreviewTest, PreviewShowsTheReportModallyInReportMode)
         EXPECT_EQ(w.shownSurface()->pageCount(), 2);
         w.RunPreviewCommand(QStringLiteral("退出"));
     });
-    Rows rows;
+    ReportRows rows;
     EXPECT_TRUE(core::runGridReport(core::reportPreview(session), c, rows, QStringLiteral("资料表"), QStringLiteral("预览"), core::ReportOutput::Preview));
     EXPECT_TRUE(seen);
 }

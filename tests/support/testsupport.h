@@ -11,6 +11,20 @@ class QWidget;
 // Helpers shared by the tests of every folder.
 namespace tw::test {
 
+// UTF-8 text (the tests' literals) as a QString.
+inline QString S(const char *s) { return QString::fromUtf8(s); }
+
+// The texts of the message boxes a scripted responder answered, in order
+// (input prompts left out).
+inline QStringList messages(const ui::ScriptedResponder &script)
+{
+    QStringList out;
+    for (const ui::Call &call : script.calls())
+        if (call.kind == ui::Call::Kind::Message)
+            out << call.text;
+    return out;
+}
+
 // The program's folder of this build (holds the supplied account set).
 QString programDir();
 // The source tree (fixtures).

@@ -4,6 +4,7 @@
 #include "templates/template_package.h"
 #include "httpfixture.h"
 #include "templatefixture.h"
+#include "testsupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +18,7 @@ using tw::test::waitFor;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using tw::test::S;
 
 // ---- the texts --------------------------------------------------------------------
 

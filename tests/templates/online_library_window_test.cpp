@@ -4,6 +4,7 @@
 #include "templates/template_package.h"
 #include "httpfixture.h"
 #include "templatefixture.h"
+#include "testsupport.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -22,7 +23,7 @@ using tw::test::waitFor;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using tw::test::S;
 
 class LibraryWindowTest : public test::TemplateFixture {
 protected:

@@ -1,5 +1,6 @@
 #include "templates/script_texts.h"
 #include "templatefixture.h"
+#include "testsupport.h"
 
 using namespace tw;
 using namespace tw::templates;
@@ -7,7 +8,7 @@ using namespace tw::templates::scripts;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using tw::test::S;
 
 TEST(ScriptTexts, InsertionsByButtonAndReferenceForms)
 {
@@ -75,7 +76,7 @@ TEST_F(ScriptTextsStore, SavesIntoTheThreeTargetsByParameters)
                          field(FieldType::TextBox, S("甲"))});
     makeTemplate(S("别的"), {field(FieldType::TextBox, S("a\"'x"))});
 
-    EXPECT_EQ(fieldNames(*conn, tname), (QStringList{S("a\"'x"), S("甲"), S("乙 b")})); // pinyin: jia, yi
+    EXPECT_EQ(scripts::fieldNames(*conn, tname), (QStringList{S("a\"'x"), S("甲"), S("乙 b")})); // pinyin: jia, yi
     EXPECT_EQ(loadTemplateText(*conn, tname, S("模板公式")), QString());
 
     const QString formula = S("[a\"'x] = 'it''s \"q\"");

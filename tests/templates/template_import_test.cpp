@@ -8,13 +8,14 @@
 #include <QFileInfo>
 #include <climits>
 #include "platform/jet/jetfile.h"
+#include "testsupport.h"
 
 using namespace tw;
 using namespace tw::templates;
 
 namespace {
 
-QString S(const char *s) { return QString::fromUtf8(s); }
+using tw::test::S;
 
 class TemplateImport : public test::TemplateFixture {
 protected:

@@ -21,15 +21,7 @@ using namespace tw::templates;
 
 namespace {
 
-// The texts of the message boxes shown (input prompts left out).
-QStringList messages(const ui::ScriptedResponder &script)
-{
-    QStringList out;
-    for (const ui::Call &call : script.calls())
-        if (call.kind == ui::Call::Kind::Message)
-            out << call.text;
-    return out;
-}
+using tw::test::messages;
 
 const QString kNewCaption = QStringLiteral("新建票据 - 报销单");
 const QString kName = QStringLiteral("报销单");

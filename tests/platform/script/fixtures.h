@@ -1,10 +1,16 @@
 #pragma once
+#include "platform/script/engine.h"
+
 #include <QDate>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <ostream>
+
+// QString values in failure messages as their text.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
 
 // Small QObjects standing in for the host window and its field controls.
 namespace tw::test {
@@ -78,5 +84,14 @@ public:
     Q_INVOKABLE QObject *Controls(const QString &name) { return name == QLatin1String("only") ? only : nullptr; }
     QObject *only = nullptr;
 };
+
+// The value of an expression as text, or "#number description" on an error.
+inline QString evalText(script::Engine &e, const QString &expr)
+{
+    auto v = e.evaluate(expr);
+    if (!v)
+        return QStringLiteral("#%1 %2").arg(e.error().number).arg(e.error().description);
+    return v->toText();
+}
 
 } // namespace tw::test

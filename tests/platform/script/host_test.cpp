@@ -14,13 +14,7 @@ using tw::test::FakeWindow;
 
 namespace {
 
-QString evalText(Engine &e, const QString &expr)
-{
-    auto v = e.evaluate(expr);
-    if (!v)
-        return QStringLiteral("#%1 %2").arg(e.error().number).arg(e.error().description);
-    return v->toText();
-}
+using tw::test::evalText;
 
 // A fill-in window in miniature: fields named <field>_Name on a window that
 // is the script object "My"; a field's Change runs its script the way the

@@ -1,3 +1,5 @@
+#include "fixtures.h"
+
 #include "platform/dates.h"
 #include "platform/script/engine.h"
 #include "platform/script/errors.h"
@@ -8,14 +10,7 @@ using namespace tw::script;
 
 namespace {
 
-// The value of an expression as text, or "#number description" on an error.
-QString evalText(Engine &e, const QString &expr)
-{
-    auto v = e.evaluate(expr);
-    if (!v)
-        return QStringLiteral("#%1 %2").arg(e.error().number).arg(e.error().description);
-    return v->toText();
-}
+using tw::test::evalText;
 
 struct ExprCase {
     const char *expr;

@@ -8,12 +8,10 @@
 
 using namespace tw::script;
 
-static void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
-
 namespace {
 
 // The outcome of a program: "#number" when it failed, else the text of r.
-QString outcome(Engine &e, const QString &program)
+QString limitOutcome(Engine &e, const QString &program)
 {
     if (!e.addCode(program))
         return QStringLiteral("#%1").arg(e.error().number);
@@ -37,7 +35,7 @@ void runCases(std::initializer_list<LimitCase> cases)
         e.setMemoryLimit(c.memoryLimit);
         QElapsedTimer clock;
         clock.start();
-        EXPECT_EQ(outcome(e, QString::fromUtf8(c.program)), QString::fromUtf8(c.expected)) << c.program;
+        EXPECT_EQ(limitOutcome(e, QString::fromUtf8(c.program)), QString::fromUtf8(c.expected)) << c.program;
         EXPECT_LT(clock.elapsed(), c.timeoutMs + 3000) << c.program;
         // the engine is still usable afterwards
         EXPECT_EQ(e.evaluate(QStringLiteral("1 + 1"))->toText(), QStringLiteral("2")) << c.program;

@@ -1,5 +1,7 @@
 // Classes, Execute / ExecuteGlobal / Eval, GetRef, and the objects
 // CreateObject makes (Scripting.Dictionary, VBScript.RegExp).
+#include "fixtures.h"
+
 #include "platform/script/engine.h"
 #include "platform/script/errors.h"
 #include "platform/script/regex.h"
@@ -7,8 +9,6 @@
 #include <gtest/gtest.h>
 
 using namespace tw::script;
-
-static void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
 
 namespace {
 
