@@ -70,22 +70,23 @@ MiscFlags dateSection(PropertyFrame &f, const FieldRecord &row)
             break;
         }
     addParamItem(f, ItemKind::Text, row, QStringLiteral("自定义日期"),
-              QStringLiteral("自定义时日期的显示格式，具体设置可参照EXCEL表格的单元格格式。"));
+                 QStringLiteral("自定义时日期的显示格式，具体设置可参照EXCEL表格的单元格格式。"));
     addParamList(f, ItemKind::Text, row, QStringLiteral("标签格式"),
-                    {{QStringLiteral("日期字符"), QVariant()},
-                     {QStringLiteral("时间字符"), QVariant()},
-                     {QStringLiteral("连字符(－)"), QVariant()},
-                     {QStringLiteral("斜杠(/)"), QVariant()},
-                     {QStringLiteral("冒号(：)"), QVariant()}},
-                    QStringLiteral("设置标签字符，设置为标签字符的将不会打印并使用间隔为字符间隔。"));
+                 {{QStringLiteral("日期字符"), QVariant()},
+                  {QStringLiteral("时间字符"), QVariant()},
+                  {QStringLiteral("连字符(－)"), QVariant()},
+                  {QStringLiteral("斜杠(/)"), QVariant()},
+                  {QStringLiteral("冒号(：)"), QVariant()}},
+                 QStringLiteral("设置标签字符，设置为标签字符的将不会打印并使用间隔为字符间隔。"));
     addParamItem(f, ItemKind::Text, row, QStringLiteral("日期间隔"), QStringLiteral("类型中各标签的间隔。"));
     addParamCheck(f, row, QStringLiteral("显示标签"), QStringLiteral("确定标签是否显示。"));
-    PropertyItem *labelWidth = addParamItem(f, ItemKind::Text, row, QStringLiteral("标签宽度"), QStringLiteral("设置标签的宽度。"));
+    PropertyItem *labelWidth =
+        addParamItem(f, ItemKind::Text, row, QStringLiteral("标签宽度"), QStringLiteral("设置标签的宽度。"));
     labelWidth->upper = row.width / 3; // whole division, toward zero
     addParamCheck(f, row, QStringLiteral("预置系统时间"), QStringLiteral("选择是否在加载票据时自动显示当前时间。"));
     preset->readOnly = paramInt(row, QStringLiteral("预置系统时间")) != 0;
     addParamCheck(f, row, QStringLiteral("实时更新时间"),
-               QStringLiteral("选择是否实时更新当前时间，一般用于动态显示时分秒的时候。"));
+                  QStringLiteral("选择是否实时更新当前时间，一般用于动态显示时分秒的时候。"));
 
     f.addAppearanceCategory(row);
     f.addPositionCategory(row);
@@ -101,19 +102,23 @@ MiscFlags dateSection(PropertyFrame &f, const FieldRecord &row)
 MiscFlags dropDownSection(PropertyFrame &f, const FieldRecord &row)
 {
     f.addItem(ItemKind::Text, QStringLiteral("预置数据"), row.preset, QStringLiteral("预先置入与控件相关联的数据。"));
-    addParamOptions(f, row, QStringLiteral("分类"), {{QStringLiteral("关联数据源"), 0}, {QStringLiteral("列表"), 1}},
-               QStringLiteral("下拉框的种类，如果与资料表相关联，选择关联数据源;如果只需列表显示有限的项目，选择列表。"));
+    addParamOptions(
+        f, row, QStringLiteral("分类"), {{QStringLiteral("关联数据源"), 0}, {QStringLiteral("列表"), 1}},
+        QStringLiteral("下拉框的种类，如果与资料表相关联，选择关联数据源;如果只需列表显示有限的项目，选择列表。"));
     addParamOptions(f, row, QStringLiteral("排序方式"),
-               {{QStringLiteral("不排序"), 0}, {QStringLiteral("升序"), 1}, {QStringLiteral("降序"), 2}},
-               QStringLiteral("下拉框数据的排序方式。"));
+                    {{QStringLiteral("不排序"), 0}, {QStringLiteral("升序"), 1}, {QStringLiteral("降序"), 2}},
+                    QStringLiteral("下拉框数据的排序方式。"));
     addParamCheck(f, row, QStringLiteral("自动筛选"), QStringLiteral("确定是否在输入数据时自动打开下拉框进行筛选。"));
-    addParamOptions(f, row, QStringLiteral("文本控制"), textControlOptions(false),
-               QStringLiteral("选择控件文本的显示格式，自动换行为自动多行显示，缩小字体填充为缩小填充为一行，"
-                              "换行并缩小字体为先折行再缩小字体以合适字体填充，固定打印字符仅打印有效，用于对间隔精度要求较高的时候。"));
+    addParamOptions(
+        f, row, QStringLiteral("文本控制"), textControlOptions(false),
+        QStringLiteral(
+            "选择控件文本的显示格式，自动换行为自动多行显示，缩小字体填充为缩小填充为一行，"
+            "换行并缩小字体为先折行再缩小字体以合适字体填充，固定打印字符仅打印有效，用于对间隔精度要求较高的时候。"));
     addParamItem(f, ItemKind::MultiLine, row, QStringLiteral("列表项"),
-              QStringLiteral("当分类选中列表时，填充下拉框列表，Ctrl键+Enter键为接受录入值。"));
-    addParamOptions(f, row, QStringLiteral("显示结构"), {{QStringLiteral("列表结构"), 0}, {QStringLiteral("树型结构"), 1}},
-               QStringLiteral("下拉框的显示结构，直排为列表结构，根据根目录列示为树型结构，树型结构需设置根目录关联列名。"));
+                 QStringLiteral("当分类选中列表时，填充下拉框列表，Ctrl键+Enter键为接受录入值。"));
+    addParamOptions(
+        f, row, QStringLiteral("显示结构"), {{QStringLiteral("列表结构"), 0}, {QStringLiteral("树型结构"), 1}},
+        QStringLiteral("下拉框的显示结构，直排为列表结构，根据根目录列示为树型结构，树型结构需设置根目录关联列名。"));
     // The stored button picture, decoded in memory; none shows the arrow.
     PropertyItem *picture =
         f.addItem(ItemKind::Picture, QStringLiteral("按钮图像"), row.image.isNull() ? QVariant(QString()) : QVariant(row.image),

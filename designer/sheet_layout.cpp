@@ -68,7 +68,8 @@ const std::vector<Plain> &plainItems()
         {"字符间距", "ChrSpace", wholeOf, [](R &r, V v) { setParam(r, QStringLiteral("字符间距"), v.toInt()); }},
         // lines and rectangles
         {"粗细", "BorderWidth", wholeOf, [](R &r, V v) { setParam(r, QStringLiteral("粗细"), v.toInt()); }},
-        {"颜色", "BorderColor", colourOf, [](R &r, V v) { setParam(r, QStringLiteral("颜色"), QString::number(v.toLongLong())); }},
+        {"颜色", "BorderColor", colourOf,
+         [](R &r, V v) { setParam(r, QStringLiteral("颜色"), QString::number(v.toLongLong())); }},
         // scripts
         {"单击代码", "", textOf, [](R &r, V v) { r.script = v.toString(); }},
         {"运行代码", "", textOf, [](R &r, V v) { r.script = v.toString(); }},

@@ -144,7 +144,8 @@ bool refuseSameColumn(PropertyFrame &f, PropertyItem *item, const QString &store
 bool linkColumn(PropertyFrame &f, ChangeCall &c)
 {
     const QString column = chosenText(c.item);
-    if (c.row.typeCaption == QStringLiteral("下拉框") && paramText(c.row, kRootColumn) != kNoField && column == paramText(c.row, kRootColumn))
+    if (c.row.typeCaption == QStringLiteral("下拉框") && paramText(c.row, kRootColumn) != kNoField
+        && column == paramText(c.row, kRootColumn))
         return refuseSameColumn(f, c.item, c.row.linkColumn);
     c.row.linkColumn = column;
     return true;

@@ -17,11 +17,13 @@ namespace {
 void addLineItems(PropertyFrame &f, const FieldRecord &row)
 {
     addParamOptions(f, row, QStringLiteral("线型"), lineStyleOptions(), QStringLiteral("设置线条控件的形状。"));
-    PropertyItem *width = addParamItem(f, ItemKind::Number, row, QStringLiteral("粗细"), QStringLiteral("设置线条的粗细。"));
+    PropertyItem *width =
+        addParamItem(f, ItemKind::Number, row, QStringLiteral("粗细"), QStringLiteral("设置线条的粗细。"));
     width->lower = 1;
     width->upper = 100;
     width->readOnly = paramInt(row, QStringLiteral("线型")) != 1;
-    f.addItem(ItemKind::Colour, QStringLiteral("颜色"), qint64(num::val(paramText(row, QStringLiteral("颜色")))), QStringLiteral("设置线条的颜色。"));
+    f.addItem(ItemKind::Colour, QStringLiteral("颜色"), qint64(num::val(paramText(row, QStringLiteral("颜色")))),
+              QStringLiteral("设置线条的颜色。"));
 }
 
 MiscFlags lineSection(PropertyFrame &f, const FieldRecord &row)

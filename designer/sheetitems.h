@@ -38,8 +38,8 @@ propgrid::PropertyItem *addEditableList(PropertyFrame &frame, propgrid::ItemKind
 // Items showing the row's type parameter of their caption: the options'
 // data, a number or a check's state as its whole number, any other kind as
 // its text.
-propgrid::PropertyItem *addParamOptions(PropertyFrame &frame, const templates::FieldRecord &row,
-                                        const QString &caption, Options options, const QString &description);
+propgrid::PropertyItem *addParamOptions(PropertyFrame &frame, const templates::FieldRecord &row, const QString &caption,
+                                        Options options, const QString &description);
 propgrid::PropertyItem *addParamList(PropertyFrame &frame, propgrid::ItemKind kind, const templates::FieldRecord &row,
                                      const QString &caption, Options options, const QString &description);
 propgrid::PropertyItem *addParamItem(PropertyFrame &frame, propgrid::ItemKind kind, const templates::FieldRecord &row,

@@ -123,12 +123,12 @@ TEST(FieldSchema, ParametersByCaption)
         const char *caption;
         int column;
     } cases[] = {
-        {FieldType::Label, "文本控制", 7},    {FieldType::Label, "字符间距", 10},   {FieldType::Label, "字符行距", 11},
+        {FieldType::Label, "文本控制", 7},    {FieldType::Label, "字符间距", 10},    {FieldType::Label, "字符行距", 11},
         {FieldType::Label, "文字方向", 12},   {FieldType::Label, "参与票据查询", 9}, {FieldType::Date, "日期间隔", 5},
-        {FieldType::Date, "预置系统时间", 8}, {FieldType::CheckBox, "默认状态", 3}, {FieldType::Space, "类型", 1},
-        {FieldType::Space, "编码个数", 2},    {FieldType::Space, "最高位", 3},     {FieldType::Space, "最低位", 4},
-        {FieldType::Space, "标签宽度", 7},    {FieldType::Money, "最高位", 3},     {FieldType::Money, "最低位", 4},
-        {FieldType::ComboBox, "根目录", 10},  {FieldType::Line, "线型", 1},        {FieldType::Rectangle, "颜色", 3},
+        {FieldType::Date, "预置系统时间", 8}, {FieldType::CheckBox, "默认状态", 3},  {FieldType::Space, "类型", 1},
+        {FieldType::Space, "编码个数", 2},    {FieldType::Space, "最高位", 3},       {FieldType::Space, "最低位", 4},
+        {FieldType::Space, "标签宽度", 7},    {FieldType::Money, "最高位", 3},       {FieldType::Money, "最低位", 4},
+        {FieldType::ComboBox, "根目录", 10},  {FieldType::Line, "线型", 1},          {FieldType::Rectangle, "颜色", 3},
     };
     for (const auto &c : cases) {
         const QString caption = QString::fromUtf8(c.caption);
