@@ -714,7 +714,8 @@ void DataTablesWindow::openDialog(DialogCall &call)
     namespace w = core::windows;
     if (call.name == w::kFilterDialogName || call.name == w::kColumnPropsName)
         session_.setLoadMode(call.work);
-    core::OpenRequest request{.name = call.name, .owner = this, .modal = true, .members = {}, .work = call.work};
+    core::OpenRequest request{
+        .name = call.name, .caption = call.caption, .owner = this, .modal = true, .members = {}, .work = call.work};
     // Only the members a window declares travel (an undeclared window
     // takes the caption alone).
     const QStringList declared = session_.windows().members(call.name);
