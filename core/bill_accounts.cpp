@@ -1,27 +1,26 @@
 #include "core/bill_accounts.h"
 #include "platform/db.h"
 #include "templates/field_queries.h"
-#include "templates/fieldrecord.h"
 #include "templates/registertables.h"
 #include "templates/templaterecord.h"
-#include "platform/text_order.h"
+
+#include <QSet>
 
 namespace tw::core::bills {
 
 namespace {
 QString table() { return db::quoteTrusted(kTable); }
 QString templateCol() { return db::quoteTrusted(kTemplateColumn); }
-QString fcol(templates::FieldColumn col) { return db::quoteTrusted(templates::fieldColumn(col)); }
 
 std::vector<AccountRow> selectAccounts(db::Connection &c, const QString &where, const QVariantList &params)
 {
-    using templates::FieldColumn;
-    const db::ResultSet rs = c.query(
-        QStringLiteral("SELECT a.票据模板名称, a.提醒日期, a.关联控件ID, f.%1 FROM %2 a LEFT JOIN %3 f "
-                       "ON f.%4=a.关联控件ID AND f.%5=a.票据模板名称%6 ORDER BY a.rowid")
-            .arg(fcol(FieldColumn::Name), table(), db::quoteTrusted(templates::kFieldTable), fcol(FieldColumn::Id),
-                 fcol(FieldColumn::Template), where),
-        params);
+    // The date field's name, when the field still belongs to the template.
+    const QString dateField =
+        templates::fieldNameSubquery(QStringLiteral("a.关联控件ID"), QStringLiteral("a.票据模板名称"));
+    const db::ResultSet rs =
+        c.query(QStringLiteral("SELECT a.票据模板名称, a.提醒日期, a.关联控件ID, %1 FROM %2 a%3 ORDER BY a.rowid")
+                    .arg(dateField, table(), where),
+                params);
     std::vector<AccountRow> out;
     for (const QVariantList &row : rs.rows) {
         AccountRow a;
@@ -83,12 +82,19 @@ std::optional<AccountRow> readAccount(db::Connection &c, const QString &template
 
 QStringList templatesWithoutAccount(db::Connection &c)
 {
-    QStringList out;
-    const db::ResultSet rs = c.query(QStringLiteral("SELECT 票据模板名称 FROM 票据模板表 WHERE 票据模板名称 NOT IN "
-                                                    "(SELECT %1 FROM %2) ORDER BY %3")
-                                         .arg(templateCol(), table(), text::collated(QStringLiteral("票据模板名称"))));
-    for (const QVariantList &row : rs.rows)
-        out << db::toText(row.at(0));
+    // Template names compare as their column does: ASCII letters without case.
+    const auto key = [](QString name) {
+        for (QChar &ch : name)
+            if (ch >= u'A' && ch <= u'Z')
+                ch = QChar(ch.unicode() + 32);
+        return name;
+    };
+    QSet<QString> managed;
+    for (const QVariantList &row : c.query(QStringLiteral("SELECT %1 FROM %2").arg(templateCol(), table())).rows)
+        if (!row.at(0).isNull())
+            managed.insert(key(db::toText(row.at(0))));
+    QStringList out = templates::templateNames(c);
+    out.removeIf([&](const QString &name) { return managed.contains(key(name)); });
     return out;
 }
 

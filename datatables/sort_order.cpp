@@ -1,5 +1,6 @@
 #include "datatables/sort_order.h"
 #include "platform/text_order.h"
+#include "templates/field_queries.h"
 
 namespace tw::datatables {
 
@@ -43,7 +44,7 @@ struct StoreSql {
     QString table;     // 资料排序 or 查询排序
     QString nameCol;   // 表名 or 票据模板名称
     QString refCol;    // 列名ID or 控件名称ID
-    QString lookup;    // the column's name by its reference
+    QString lookup;    // the column's name by its reference, a subquery
     QString reference; // the reference by name (owner, caption)
 };
 
@@ -51,11 +52,11 @@ StoreSql storeOf(const WindowKey &key)
 {
     if (key.isDataTable())
         return {kDataSortTable, QStringLiteral("表名"), QStringLiteral("列名ID"),
-                QStringLiteral("SELECT 列名 FROM 资料总表 WHERE ID=S.列名ID"),
+                QStringLiteral("(SELECT 列名 FROM 资料总表 WHERE ID=S.列名ID)"),
                 QStringLiteral("SELECT ID FROM 资料总表 WHERE 表名=? AND 列名=? AND 列名<>'ID'")};
     return {kTemplateSortTable, QStringLiteral("票据模板名称"), QStringLiteral("控件名称ID"),
-            QStringLiteral("SELECT 控件名称 FROM 模板明细表 WHERE 模板明细ID=S.控件名称ID"),
-            QStringLiteral("SELECT 模板明细ID FROM 模板明细表 WHERE 票据模板名称=? AND 控件名称=?")};
+            templates::fieldNameSubquery(QStringLiteral("S.控件名称ID")),
+            QStringLiteral("SELECT ") + templates::fieldKeySubquery()};
 }
 
 } // namespace
@@ -67,7 +68,7 @@ SortOrder readSortOrder(db::Connection &c, const WindowKey &key)
     if (key.name.isEmpty() || !c.hasTable(s.table))
         return out;
     // rowid is the table's INTEGER key: the order in which the keys were stored.
-    const db::ResultSet rs = c.query(QStringLiteral("SELECT S.排序, (%1) FROM %2 AS S WHERE S.%3=? ORDER BY S.rowid")
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT S.排序, %1 FROM %2 AS S WHERE S.%3=? ORDER BY S.rowid")
                                          .arg(s.lookup, s.table, s.nameCol),
                                      {key.name});
     for (const QVariantList &r : rs.rows) {

@@ -12,6 +12,7 @@
 #include "printing/printoffsets.h"
 #include "printing/printschemes.h"
 #include "printing/settingswindows.h"
+#include "templates/template_store.h"
 #include "templates/templaterecord.h"
 
 #include <cmath>
@@ -28,7 +29,7 @@ void storeBatchPrinter(db::Connection &connection, const QString &templateName, 
                        double paperError)
 {
     db::Transaction t(connection);
-    connection.exec(QStringLiteral("UPDATE 票据模板表 SET 打印机名称 = ? WHERE 票据模板名称 = ?"), {printer, templateName});
+    templates::saveTemplatePrinter(connection, templateName, printer);
     PrintSchemes(connection).setPaperError(printer, paperError);
     t.commit();
 }

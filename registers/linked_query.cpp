@@ -1,19 +1,11 @@
 #include "registers/linked_query.h"
 #include "platform/db.h"
 #include "templates/field_queries.h"
-#include "templates/fieldrecord.h"
 #include "templates/templaterecord.h"
 
 #include <map>
 
 namespace tw::registers {
-
-namespace {
-
-QString fieldTable() { return db::quoteTrusted(templates::kFieldTable); }
-QString fieldCol(templates::FieldColumn c) { return db::quoteTrusted(templates::fieldColumn(c)); }
-
-} // namespace
 
 void LinkedGrid::addRow(const QString &templateName)
 {
@@ -98,9 +90,8 @@ LinkedGrid loadLinkedPlan(db::Connection &c, const QString &plan)
 {
     // Every entry in stored order with its field's current name.
     const db::ResultSet rs = c.query(
-        QStringLiteral("SELECT e.票据模板名称, e.列名, f.%1 FROM 多票联查 e LEFT JOIN %2 f ON f.%3=e.控件名称ID "
-                       "WHERE e.方案名称=? ORDER BY e.ID")
-            .arg(fieldCol(templates::FieldColumn::Name), fieldTable(), fieldCol(templates::FieldColumn::Id)),
+        QStringLiteral("SELECT e.票据模板名称, e.列名, %1 FROM 多票联查 e WHERE e.方案名称=? ORDER BY e.ID")
+            .arg(templates::fieldNameSubquery(QStringLiteral("e.控件名称ID"))),
         {plan});
     LinkedGrid grid;
     if (rs.empty())

@@ -51,6 +51,14 @@ QString fieldKeySubquery()
         .arg(col(FieldColumn::Id), table(), col(FieldColumn::Template), col(FieldColumn::Name));
 }
 
+QString fieldNameSubquery(const QString &keyExpr, const QString &templateExpr)
+{
+    QString sql = QStringLiteral("(SELECT %1 FROM %2 WHERE %3=%4").arg(col(FieldColumn::Name), table(), col(FieldColumn::Id), keyExpr);
+    if (!templateExpr.isEmpty())
+        sql += QStringLiteral(" AND %1=%2").arg(col(FieldColumn::Template), templateExpr);
+    return sql + QLatin1Char(')');
+}
+
 void saveFieldWidth(db::Connection &c, const QString &templateName, const QString &field, double pixels)
 {
     c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=? AND %4=?")

@@ -35,6 +35,12 @@ QStringList fieldNames(db::Connection &c, const QString &templateName, std::opti
 // name and the field's name.
 QString fieldKeySubquery();
 
+// A subquery giving the name of the field whose key is keyExpr (a column
+// of the outer query), for queries of tables that keep a field by its key;
+// with templateExpr, only a field of that template. NULL when there is no
+// such field.
+QString fieldNameSubquery(const QString &keyExpr, const QString &templateExpr = QString());
+
 // The register settings of a field: 列宽 alone, or 显示, 列宽 and 排序.
 void saveFieldWidth(db::Connection &c, const QString &templateName, const QString &field, double pixels);
 void saveRegisterColumn(db::Connection &c, const QString &templateName, const QString &field, bool shown,

@@ -24,6 +24,13 @@ void restoreMissingTables(db::Connection &c, const QString &name)
 
 } // namespace
 
+void saveTemplatePrinter(db::Connection &c, const QString &name, const QString &printer)
+{
+    c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+               .arg(templateTable(), db::quoteTrusted(templateColumn(TemplateColumn::PrinterName)), templateNameCol()),
+           {printer, name});
+}
+
 void deleteTemplate(db::Connection &c, const QString &name)
 {
     db::Transaction tx(c);

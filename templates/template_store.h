@@ -12,6 +12,10 @@ class Connection;
 // one transaction (a savepoint inside the caller's).
 namespace tw::templates {
 
+// The printer the batch print window keeps for the template (打印机名称
+// of its row).
+void saveTemplatePrinter(db::Connection &c, const QString &name, const QString &printer);
+
 // Deletes the row, the field rows and both register tables (a missing one
 // is passed over).
 void deleteTemplate(db::Connection &c, const QString &name);

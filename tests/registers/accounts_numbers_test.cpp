@@ -66,6 +66,24 @@ TEST_F(BillAccounts, NumbersOfTheExamples)
     EXPECT_EQ(db::toInt(conn->scalar(QStringLiteral("SELECT count(*) FROM \"票据查询_支票单\" WHERE 出票 IS NULL AND 作废 IS NULL"))), 3);
 }
 
+// The templates offered for a new account, in name order; an account names
+// its template without regard to the case of Latin letters, as the name
+// column compares.
+TEST_F(BillAccounts, TemplatesWithoutAccountInNameOrder)
+{
+    const QStringList made{"乙单", "Ab单", "甲单", "b单"};
+    for (const QString &name : made)
+        makeTemplate(name, {field(FieldType::TextBox, QStringLiteral("客户"))});
+    const auto offered = [&] {
+        QStringList out = core::bills::templatesWithoutAccount(*conn);
+        out.removeIf([&](const QString &name) { return !made.contains(name); });
+        return out;
+    };
+    EXPECT_EQ(offered(), (QStringList{"Ab单", "b单", "甲单", "乙单"}));
+    conn->exec(QStringLiteral("INSERT INTO 票据账户 (票据模板名称, 提醒日期) VALUES ('aB单', 5), ('乙单', 5)"));
+    EXPECT_EQ(offered(), (QStringList{"b单", "甲单"}));
+}
+
 TEST_F(BillAccounts, CreateClearsRowsAddsColumnsChangeLeavesRegister)
 {
     makeDated();

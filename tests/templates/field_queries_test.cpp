@@ -70,6 +70,38 @@ TEST_F(FieldQueries, FieldLinksByKeyAcrossSlices)
     EXPECT_TRUE(templates::fieldLinksByKey(*conn, {}).isEmpty());
 }
 
+// Another table that keeps fields by key reads their names through the
+// subquery: a gone field, or with the template asked one of another
+// template, gives Null.
+TEST_F(FieldQueries, FieldNamesByKeyInAnotherTablesQuery)
+{
+    conn->exec("CREATE TABLE 引用 (ID INTEGER PRIMARY KEY, 模板 TEXT, 键 INTEGER)");
+    const struct {
+        const char *templ;
+        qint64 key;
+        const char *name, *nameInTemplate; // nullptr: Null
+    } cases[] = {
+        {"票", fields[1].id, "乙", "乙"},
+        {"别票", fields[1].id, "乙", nullptr},
+        {"票", 999999, nullptr, nullptr},
+    };
+    for (const auto &c : cases)
+        conn->exec("INSERT INTO 引用 (模板, 键) VALUES (?, ?)", {QString::fromUtf8(c.templ), c.key});
+    conn->exec("INSERT INTO 引用 (模板, 键) VALUES ('票', NULL)");
+    const db::ResultSet rs = conn->query(QStringLiteral("SELECT %1, %2 FROM 引用 r ORDER BY ID")
+                                             .arg(templates::fieldNameSubquery("r.键"),
+                                                  templates::fieldNameSubquery("r.键", "r.模板")));
+    ASSERT_EQ(rs.size(), 4);
+    const auto text = [](const QVariant &v) { return v.isNull() ? QStringLiteral("<Null>") : v.toString(); };
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(text(rs.value(i, 0)), cases[i].name ? QString::fromUtf8(cases[i].name) : "<Null>") << i;
+        EXPECT_EQ(text(rs.value(i, 1)), cases[i].nameInTemplate ? QString::fromUtf8(cases[i].nameInTemplate) : "<Null>")
+            << i;
+    }
+    EXPECT_TRUE(rs.value(3, 0).isNull());
+    EXPECT_TRUE(rs.value(3, 1).isNull());
+}
+
 TEST_F(FieldQueries, RenamedDataTablesAndColumnsCarryTheirLinks)
 {
     templates::renameLinkColumn(*conn, "客户", "名称", "户名");

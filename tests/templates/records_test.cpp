@@ -1,5 +1,6 @@
 #include "templatefixture.h"
 #include "templates/fieldtype.h"
+#include "templates/template_store.h"
 
 using namespace tw;
 using namespace tw::templates;
@@ -186,6 +187,23 @@ TEST_F(TemplateRecords, CreatingATemplateWhoseTableIsLeftOverChangesNothing)
     EXPECT_THROW(createTemplate(*conn, newTemplate(QStringLiteral("支票"), QStringLiteral("残留"))), db::DbError);
     EXPECT_FALSE(templateExists(*conn, QStringLiteral("残留")));
     EXPECT_FALSE(conn->hasTable(QStringLiteral("票据查询_残留")));
+}
+
+// The batch window's printer goes to its template's row alone; the other
+// print columns stay.
+TEST_F(TemplateRecords, BatchPrinterIsStoredInItsTemplatesRow)
+{
+    createTemplate(*conn, newTemplate(QStringLiteral("支票"), QStringLiteral("甲票")));
+    createTemplate(*conn, newTemplate(QStringLiteral("支票"), QStringLiteral("乙票")));
+    storeTemplatePrintRow(*conn, QStringLiteral("甲票"), {QStringLiteral("旧"), true, 1.5, 2.5, 0, 0, "A4", "手动"});
+    saveTemplatePrinter(*conn, QStringLiteral("甲票"), QStringLiteral("Dot Matrix"));
+    const std::optional<TemplatePrintRow> a = readTemplatePrintRow(*conn, QStringLiteral("甲票"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->printer, QStringLiteral("Dot Matrix"));
+    EXPECT_TRUE(a->landscape);
+    EXPECT_EQ(a->rightMove, 1.5);
+    EXPECT_EQ(a->paper, QStringLiteral("A4"));
+    EXPECT_NE(readTemplatePrintRow(*conn, QStringLiteral("乙票"))->printer, QStringLiteral("Dot Matrix"));
 }
 
 TEST_F(TemplateRecords, UnusableTemplateNamesAreRefused)
