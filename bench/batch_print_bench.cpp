@@ -178,7 +178,7 @@ std::vector<double> ourJob(const QString &accountSet, const QString &outDir)
         }
         return run.finished();
     };
-    tw::fillin::FrmBatchPrint window(session, rows, tw::core::kBatchPrintCaption + kTemplate);
+    tw::fillin::FrmBatchPrint window(session, rows, kTemplate);
     window.load();
     window.Form_Activate();
     window.EnsureTemplatePaper();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace tw::num {
 
@@ -97,6 +98,14 @@ double roundHalfEven(double value, int decimals)
         rounded = std::fmod(floorPart, 2.0) == 0.0 ? floorPart : floorPart + 1.0;
     double result = toSignificant15(rounded / scale);
     return result == 0.0 ? 0.0 : result; // no negative zero
+}
+
+int roundToInt(double value)
+{
+    const double r = roundHalfEven(value);
+    if (!std::isfinite(r) || r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
+        return 0;
+    return int(r);
 }
 
 static const QRegularExpression &numericPattern()

@@ -10,6 +10,10 @@ namespace tw::num {
 // (2.675 stored as 2.67499999...) does not decide the rounding.
 double roundHalfEven(double value, int decimals = 0);
 
+// A whole number (a character extra, a pen style, a colour number) from a
+// value: rounded half to even; 0 when the result does not fit 32 bits.
+int roundToInt(double value);
+
 // Reduces a double to 15 significant digits (the precision shown anywhere).
 double toSignificant15(double value);
 

@@ -1,6 +1,7 @@
 #include "printing/billrender.h"
 
 #include "platform/messages.h"
+#include "platform/numtext.h"
 #include "platform/picture_draw.h"
 #include "platform/print/surface.h"
 #include "printing/fieldbranches.h"
@@ -58,12 +59,12 @@ void drawMoveBox(print::PrintSurface &s, const FieldPrintView &f, double ox, dou
 // only for the dotted style of a rectangle.
 void setPen(print::PrintSurface &s, const FieldPrintView &f, bool rectangle)
 {
-    s.setPenStyle(wholeNumber(paramNumber(f.param("BorderStyle"))) - 1);
+    s.setPenStyle(num::roundToInt(paramNumber(f.param("BorderStyle"))) - 1);
     s.setPenWidth(penWidthText(paramNumber(f.param("BorderWidth"))));
     const int style = s.penStyle();
     if (rectangle ? style == 2 : style >= 2)
         s.setPenWidth(0.0);
-    s.setPenColor(qint64(wholeNumber(paramNumber(f.param("BorderColor")))));
+    s.setPenColor(qint64(num::roundToInt(paramNumber(f.param("BorderColor")))));
 }
 
 void textSetUp(print::PrintSurface &s, const FieldPrintView &f)
@@ -120,7 +121,7 @@ RenderResult renderBill(print::PrintSurface &s, const BillBackground &background
     for (const FieldPrintView &f : fields) {
         if (f.print != QLatin1String("1"))
             continue;
-        const std::optional<FieldType> type = templates::fieldTypeFromCaption(f.type);
+        const std::optional<FieldType> type = f.type;
         const bool shape = type == FieldType::Line || type == FieldType::Rectangle;
         const bool noText = shape || type == FieldType::Button;
 

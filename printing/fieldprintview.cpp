@@ -14,8 +14,7 @@ namespace tw::printing {
 const QString &FieldPrintView::param(const char *property) const
 {
     static const QString none;
-    const std::optional<templates::FieldType> t = templates::fieldTypeFromCaption(type);
-    const std::optional<int> n = t ? templates::paramOf(*t, property) : std::nullopt;
+    const std::optional<int> n = type ? templates::paramOf(*type, property) : std::nullopt;
     return n ? param(*n) : none;
 }
 
@@ -23,7 +22,7 @@ FieldPrintView fieldPrintView(const templates::FieldRecord &record, fields::Fiel
 {
     FieldPrintView v;
     v.name = record.name;
-    v.type = record.typeCaption;
+    v.type = record.type();
     v.print = record.print;
     v.left = record.printLeft;
     v.top = record.printTop;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/barcode/barcode.h"
+#include "templates/fieldtype.h"
 
 #include <QImage>
 #include <QString>
@@ -24,7 +25,9 @@ namespace tw::printing {
 struct FieldPrintView {
     // ---- The field record -------------------------------------------------
     QString name;        // 控件名称
-    QString type;        // M控件类型, the type caption
+    // M控件类型, read once from the stored caption; none for a caption that
+    // names no type (such a field is not drawn).
+    std::optional<templates::FieldType> type;
     QString print;       // p是否打印: printed when "1"
     // p左边距, p顶边距, p宽度, p高度 in mm; a line's X1, Y1, X2, Y2.
     double left = 0, top = 0, width = 0, height = 0;

@@ -1,3 +1,4 @@
+#include "platform/numtext.h"
 #include "platform/print/surface.h"
 #include "printing/fieldbranches.h"
 #include "printing/renderrules.h"
@@ -13,7 +14,7 @@ void placeLabelText(FieldPrint &p)
 {
     print::PrintSurface &s = p.s;
     const FieldPrintView &f = p.f;
-    s.setTextCharacterExtra(wholeNumber(f.prtChrSpace));
+    s.setTextCharacterExtra(num::roundToInt(f.prtChrSpace));
     s.setTextAngle(textAngleOf(f.param("TextAngle")));
     if (s.textAngle() == 0) {
         s.textBox(f.text, twips(p.left()), twips(p.top()), twips(f.prtWidth), twips(f.prtHeight));

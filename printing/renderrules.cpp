@@ -26,7 +26,7 @@ int alignmentCode(const QString &vertical, const QString &horizontal)
     QString key = vertical + horizontal;
     for (const auto &[from, to] : rewrites)
         key.replace(QLatin1String(from), QLatin1String(to));
-    return wholeNumber(num::toNumber(key).value_or(0));
+    return num::roundToInt(num::toNumber(key).value_or(0));
 }
 
 QString penWidthText(double thickness)
@@ -50,13 +50,6 @@ double paramNumber(const QString &text)
     return num::toNumber(text).value_or(0);
 }
 
-int wholeNumber(double value)
-{
-    const double r = num::roundHalfEven(value);
-    if (!std::isfinite(r) || r < std::numeric_limits<qint32>::min() || r > std::numeric_limits<qint32>::max())
-        return 0;
-    return int(r);
-}
 
 int textAngleOf(const QString &direction)
 {

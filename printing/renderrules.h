@@ -29,10 +29,6 @@ int pixelsOf(double twips);
 // number.
 double paramNumber(const QString &text);
 
-// A whole number (a character extra, a pen style, a colour number) from a
-// value: rounded half to even; 0 when the result does not fit 32 bits.
-int wholeNumber(double spacing);
-
 // The surface's text angle (tenths of a degree) for a text direction in
 // degrees: ten times the number, rounded half to even; 0 (unrotated) when
 // the text is not a number or the angle does not fit 16 bits.

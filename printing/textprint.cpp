@@ -16,7 +16,7 @@ void printTextField(FieldPrint &p)
     const FitBox box{f.width, f.height};
     const double fit = p.number("TextStyle");
     if (fit == 0) {
-        s.setTextCharacterExtra(wholeNumber(f.prtChrSpace));
+        s.setTextCharacterExtra(num::roundToInt(f.prtChrSpace));
         s.textBox(f.text, twips(p.left()), twips(p.top()), twips(box.width), twips(box.height));
     } else if (fit == 1) {
         shrinkOneLine(p, box);

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <vector>
@@ -20,7 +21,44 @@ namespace {
 constexpr char32_t kRadicalsFirst = 0x2E80; // CJK radicals supplement, then Kangxi radicals
 constexpr char32_t kRadicalsLast = 0x2FDF;
 
-const QHash<char32_t, char32_t> &radicalIdeographs()
+bool isScannedIdeograph(char32_t c)
+{
+    return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF);
+}
+
+// The compatibility form of a radical when it is one other character.
+char32_t compatibilityForm(char32_t radical)
+{
+    const QString n = QString(QChar(char16_t(radical))).normalized(QString::NormalizationForm_KC);
+    return n.size() == 1 && n.at(0).unicode() != radical ? n.at(0).unicode() : radical;
+}
+
+// The faces whose glyphs are looked at, in order.
+const std::vector<QRawFont> &radicalFaces()
+{
+    static const std::vector<QRawFont> faces = [] {
+        std::vector<QRawFont> out;
+        for (const char *name : {"宋体", "黑体"}) {
+            QRawFont raw = QRawFont::fromFont(QFont(substituteFontFamily(QString::fromUtf8(name))));
+            if (raw.isValid())
+                out.push_back(std::move(raw));
+        }
+        return out;
+    }();
+    return faces;
+}
+
+quint32 glyphOf(const QRawFont &face, char32_t c)
+{
+    const QList<quint32> g = face.glyphIndexesForString(QString(QChar(char16_t(c))));
+    return g.isEmpty() ? 0 : g.front();
+}
+
+// Every radical's ideograph: the first ideograph (the unified block, then
+// extension A) a face shows with the radical's glyph, the first face that
+// has one winning; a radical no face draws like an ideograph takes its
+// compatibility form. Scans every ideograph of every face.
+const QHash<char32_t, char32_t> &scannedRadicalIdeographs()
 {
     static const QHash<char32_t, char32_t> table = [] {
         QHash<char32_t, char32_t> t;
@@ -32,35 +70,49 @@ const QHash<char32_t, char32_t> &radicalIdeographs()
             ideographs += QChar(char16_t(u));
         for (char32_t u = 0x3400; u <= 0x4DBF; ++u)
             ideographs += QChar(char16_t(u));
-        // The glyph a face shows for the radical, and the first ideograph
-        // it shows with the same glyph.
-        for (const char *name : {"宋体", "黑体"}) {
-            const QRawFont raw = QRawFont::fromFont(QFont(substituteFontFamily(QString::fromUtf8(name))));
-            if (!raw.isValid())
-                continue;
-            const QList<quint32> ideographGlyphs = raw.glyphIndexesForString(ideographs);
-            QHash<quint32, char32_t> byGlyph;
-            for (qsizetype i = 0; i < ideographGlyphs.size(); ++i)
-                if (ideographGlyphs[i] != 0 && !byGlyph.contains(ideographGlyphs[i]))
-                    byGlyph.insert(ideographGlyphs[i], ideographs.at(i).unicode());
+        for (const QRawFont &raw : radicalFaces()) {
             const QList<quint32> radicalGlyphs = raw.glyphIndexesForString(radicals);
+            // Only the glyphs of radicals still open are looked for.
+            QHash<quint32, char32_t> byGlyph;
+            for (qsizetype i = 0; i < radicalGlyphs.size(); ++i)
+                if (radicalGlyphs[i] != 0 && !t.contains(kRadicalsFirst + char32_t(i)))
+                    byGlyph.insert(radicalGlyphs[i], 0);
+            const QList<quint32> ideographGlyphs = raw.glyphIndexesForString(ideographs);
+            for (qsizetype i = 0; i < ideographGlyphs.size(); ++i) {
+                const auto it = byGlyph.find(ideographGlyphs[i]);
+                if (it != byGlyph.end() && *it == 0)
+                    *it = ideographs.at(i).unicode();
+            }
             for (qsizetype i = 0; i < radicalGlyphs.size(); ++i) {
                 const char32_t r = kRadicalsFirst + char32_t(i);
-                if (!t.contains(r) && byGlyph.contains(radicalGlyphs[i]))
-                    t.insert(r, byGlyph.value(radicalGlyphs[i]));
+                const char32_t to = byGlyph.value(radicalGlyphs[i], 0);
+                if (!t.contains(r) && to != 0)
+                    t.insert(r, to);
             }
         }
-        // Radicals no face draws like an ideograph: their compatibility form.
-        for (char32_t r = kRadicalsFirst; r <= kRadicalsLast; ++r) {
-            if (t.contains(r))
-                continue;
-            const QString n = QString(QChar(char16_t(r))).normalized(QString::NormalizationForm_KC);
-            if (n.size() == 1 && n.at(0).unicode() != r)
-                t.insert(r, n.at(0).unicode());
-        }
+        for (char32_t r = kRadicalsFirst; r <= kRadicalsLast; ++r)
+            if (!t.contains(r) && compatibilityForm(r) != r)
+                t.insert(r, compatibilityForm(r));
         return t;
     }();
     return table;
+}
+
+// One radical's ideograph as the scan gives it. Most radicals share their
+// glyph with their compatibility form (⽇ 日), which needs no scan; the
+// others (the simplified forms, ⻚ 页) look the scanned table up.
+char32_t lookUpRadical(char32_t radical)
+{
+    const char32_t compatible = compatibilityForm(radical);
+    for (const QRawFont &face : radicalFaces()) {
+        const quint32 glyph = glyphOf(face, radical);
+        if (glyph == 0)
+            continue;
+        if (isScannedIdeograph(compatible) && glyphOf(face, compatible) == glyph)
+            return compatible;
+        return scannedRadicalIdeographs().value(radical, radical);
+    }
+    return compatible;
 }
 
 // ---- reading the end of the file ---------------------------------------------
@@ -90,26 +142,48 @@ std::optional<Tail> readTail(QFile &f)
     tail.xref = end.mid(at + 9).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
     if (!ok || tail.xref <= 0 || tail.xref >= size)
         return std::nullopt;
-    if (!f.seek(tail.xref) || f.readLine().trimmed() != "xref")
+    // The table is read at once and its lines taken apart in memory: a long
+    // document has several objects a page.
+    const QByteArray table = readAt(f, tail.xref, size - tail.xref);
+    const char *p = table.constData();
+    const char *const stop = p + table.size();
+    auto nextLine = [&]() {
+        const char *from = p;
+        while (p < stop && *p != '\n' && *p != '\r')
+            ++p;
+        const QByteArray line = QByteArray::fromRawData(from, p - from);
+        if (p < stop && *p == '\r')
+            ++p;
+        if (p < stop && *p == '\n')
+            ++p;
+        return line;
+    };
+    if (nextLine().trimmed() != "xref")
         return std::nullopt;
     // Subsections "first count" and their entries, up to the trailer.
-    while (!f.atEnd()) {
-        const QByteArray line = f.readLine().trimmed();
-        if (line.startsWith("trailer"))
+    qsizetype trailerAt = -1;
+    while (p < stop) {
+        const char *lineStart = p;
+        const QByteArray line = nextLine().trimmed();
+        if (line.startsWith("trailer")) {
+            trailerAt = lineStart - table.constData();
             break;
+        }
         const QList<QByteArray> head = line.split(' ');
         if (head.size() != 2)
             return std::nullopt;
         const int first = head[0].toInt(), count = head[1].toInt();
         for (int i = 0; i < count; ++i) {
-            const QByteArray entry = f.readLine();
+            const QByteArray entry = nextLine();
             if (entry.size() < 18)
                 return std::nullopt;
             if (entry.at(17) == 'n')
-                tail.offsets[first + i] = entry.left(10).toLongLong();
+                tail.offsets[first + i] = QByteArray::fromRawData(entry.constData(), 10).toLongLong();
         }
     }
-    const QByteArray trailer = f.read(4096);
+    if (trailerAt < 0)
+        return std::nullopt;
+    const QByteArray trailer = table.mid(trailerAt, 4096 + 8);
     auto entry = [&](const char *key) {
         const QRegularExpression re(QStringLiteral("/%1\\s+([0-9]+(?:\\s+[0-9]+\\s+R)?)").arg(QLatin1String(key)));
         const QRegularExpressionMatch m = re.match(QString::fromLatin1(trailer));
@@ -262,7 +336,15 @@ char32_t ideographOfRadical(char32_t codePoint)
 {
     if (codePoint < kRadicalsFirst || codePoint > kRadicalsLast)
         return codePoint;
-    return radicalIdeographs().value(codePoint, codePoint);
+    static std::mutex lock;
+    static QHash<char32_t, char32_t> known;
+    const std::lock_guard<std::mutex> guard(lock);
+    const auto it = known.constFind(codePoint);
+    if (it != known.constEnd())
+        return *it;
+    const char32_t to = lookUpRadical(codePoint);
+    known.insert(codePoint, to);
+    return to;
 }
 
 bool mendTextLayer(const QString &path)

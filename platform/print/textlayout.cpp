@@ -83,6 +83,33 @@ LineMetrics metricsOf(const QFont &font)
     return {fm.ascent(), fm.ascent() + fm.descent()};
 }
 
+// A font as given and the same font resolved for the twip device, with its
+// line metrics. Text laid out in the resolved font shares its font engines
+// from one text to the next; a layout made with the font as given resolves
+// it again for every text (a font engine looked up each time).
+struct TwipFont {
+    QFont given;
+    QFont resolved;
+    LineMetrics metrics;
+};
+
+// The entry of `font`, valid until the next call. A few fonts are kept, the
+// most recently used first.
+const TwipFont &twipFont(const QFont &font)
+{
+    constexpr std::size_t kKept = 8;
+    thread_local std::vector<TwipFont> kept;
+    auto it = std::find_if(kept.begin(), kept.end(), [&](const TwipFont &f) { return f.given == font; });
+    if (it == kept.end()) {
+        if (kept.size() == kKept)
+            kept.pop_back();
+        kept.insert(kept.begin(), TwipFont{font, QFont(font, &twipDevice()), metricsOf(font)});
+    } else if (it != kept.begin()) {
+        std::rotate(kept.begin(), it, it + 1);
+    }
+    return kept.front();
+}
+
 } // namespace
 
 QFont layoutFont(const FontText &font, int characterExtra)
@@ -108,7 +135,7 @@ TextAlignParts alignParts(int code)
 
 double lineHeight(const QFont &font)
 {
-    return metricsOf(font).height;
+    return twipFont(font).metrics.height;
 }
 
 TextBlock layoutText(const QString &text, const QFont &font, const QSizeF &size, int align, bool wordWrap,
@@ -117,11 +144,12 @@ TextBlock layoutText(const QString &text, const QFont &font, const QSizeF &size,
     TextBlock block;
     if (text.isEmpty())
         return block;
-    const LineMetrics m = metricsOf(font);
+    const TwipFont &twip = twipFont(font);
+    const LineMetrics m = twip.metrics;
     const bool wrap = wordWrap && size.width() > 0;
     const double lineWidth = wrap ? size.width() : kUnwrappedWidth;
 
-    QTextLayout layout(prepared(text), font, &twipDevice());
+    QTextLayout layout(prepared(text), twip.resolved, &twipDevice());
     QTextOption option;
     option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     option.setUseDesignMetrics(true);

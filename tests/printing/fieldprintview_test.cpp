@@ -53,7 +53,7 @@ void place(FieldControl &c)
 void expectCommon(const FieldPrintView &v, const FieldRecord &r, const FieldControl &c)
 {
     EXPECT_EQ(v.name, r.name);
-    EXPECT_EQ(v.type, r.typeCaption);
+    EXPECT_EQ(v.type, r.type());
     EXPECT_EQ(v.print, QStringLiteral("1"));
     EXPECT_EQ(v.left, 1);
     EXPECT_EQ(v.top, 2);

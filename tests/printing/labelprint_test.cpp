@@ -143,7 +143,7 @@ TEST_F(LabelPrint, ShrinkFitsDrawAtTheSizeThatFits)
         auto f = field(QString::fromUtf8(c.type), QStringLiteral("A"), 20, 30, limitWidth / 56.7, limitHeight / 56.7,
                        c.text);
         f.prtFont = fontOfSize(c.start);
-        if (f.type != kLabel) {
+        if (f.type != tw::templates::FieldType::Label) {
             // Text boxes and drop-downs draw into the record's box.
             f.width += 1;
             f.height += 1;

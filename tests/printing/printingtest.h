@@ -57,7 +57,7 @@ inline printing::FieldPrintView field(const QString &type, const QString &name, 
 {
     printing::FieldPrintView f;
     f.name = name;
-    f.type = type;
+    f.type = templates::fieldTypeFromCaption(type);
     f.print = QStringLiteral("1");
     f.left = f.prtLeft = left;
     f.top = f.prtTop = top;
@@ -77,7 +77,7 @@ inline printing::FieldPrintView shape(const QString &type, double a, double b, d
 {
     printing::FieldPrintView f;
     f.name = type;
-    f.type = type;
+    f.type = templates::fieldTypeFromCaption(type);
     f.print = QStringLiteral("1");
     f.left = a;
     f.top = b;

@@ -1,3 +1,4 @@
+#include "platform/numtext.h"
 #include "printing/renderrules.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ TEST(RenderRules, NumbersOfThePass)
     // Character extra: halves to even; out of the 32-bit range it is 0.
     const std::pair<double, int> extras[] = {{2.5, 2}, {3.5, 4}, {-1, -1}, {1e12, 0}};
     for (const auto &[spacing, extra] : extras)
-        EXPECT_EQ(wholeNumber(spacing), extra) << spacing;
+        EXPECT_EQ(tw::num::roundToInt(spacing), extra) << spacing;
 }
 
 TEST(RenderRules, ShrinkLoopTestsOneStepBehindTheSizes)

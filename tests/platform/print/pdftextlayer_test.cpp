@@ -1,8 +1,13 @@
 #include "platform/print/pdftextlayer.h"
 #include "platform/print/surface.h"
 
+#include "platform/fonttext.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QHash>
+#include <QRawFont>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,6 +30,47 @@ TEST(PdfTextLayer, RadicalsStandForTheirIdeographs)
     };
     for (const auto &c : cases)
         EXPECT_EQ(ideographOfRadical(c.from), c.to) << std::hex << unsigned(c.from);
+}
+
+// Every radical against a scan of every ideograph of the faces: the first
+// ideograph (unified block, then extension A) of the first face that shows
+// it with the radical's glyph, else the compatibility form.
+TEST(PdfTextLayer, EveryRadicalGetsTheIdeographAScanFinds)
+{
+    std::vector<QHash<quint32, char32_t>> firstByGlyph;
+    std::vector<QRawFont> faces;
+    for (const char *name : {"宋体", "黑体"}) {
+        const QRawFont raw = QRawFont::fromFont(QFont(tw::substituteFontFamily(QString::fromUtf8(name))));
+        if (!raw.isValid())
+            continue;
+        QHash<quint32, char32_t> first;
+        for (const auto &[lo, hi] : {std::pair<char32_t, char32_t>{0x4E00, 0x9FFF}, {0x3400, 0x4DBF}})
+            for (char32_t u = lo; u <= hi; ++u) {
+                const QList<quint32> g = raw.glyphIndexesForString(QString(QChar(char16_t(u))));
+                if (!g.isEmpty() && g[0] != 0 && !first.contains(g[0]))
+                    first.insert(g[0], u);
+            }
+        faces.push_back(raw);
+        firstByGlyph.push_back(std::move(first));
+    }
+    ASSERT_FALSE(faces.empty());
+    int viaGlyph = 0;
+    for (char32_t r = 0x2E80; r <= 0x2FDF; ++r) {
+        const QString radical = QString(QChar(char16_t(r)));
+        char32_t expected = 0;
+        for (std::size_t f = 0; f < faces.size() && expected == 0; ++f) {
+            const QList<quint32> g = faces[f].glyphIndexesForString(radical);
+            if (!g.isEmpty() && g[0] != 0)
+                expected = firstByGlyph[f].value(g[0], 0);
+        }
+        viaGlyph += expected != 0;
+        if (expected == 0) {
+            const QString n = radical.normalized(QString::NormalizationForm_KC);
+            expected = n.size() == 1 ? n.at(0).unicode() : r;
+        }
+        EXPECT_EQ(ideographOfRadical(r), expected) << std::hex << unsigned(r);
+    }
+    EXPECT_GT(viaGlyph, 200); // the faces draw most radicals like their ideographs
 }
 
 TEST(PdfTextLayer, FilesWithNothingToMendAreLeftAsTheyAre)
