@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QtEndian>
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -54,10 +55,78 @@ quint32 glyphOf(const QRawFont &face, char32_t c)
     return g.isEmpty() ? 0 : g.front();
 }
 
+// The character-to-glyph groups of a face's Unicode map for every plane
+// (cmap format 12, platform 3 encoding 10), in the order of their
+// characters; empty when the face has no such map.
+struct CharGroup {
+    quint32 first, last, glyph;
+};
+
+std::vector<CharGroup> unicodeGroups(const QRawFont &face)
+{
+    const QByteArray cmap = face.fontTable("cmap");
+    const auto *bytes = reinterpret_cast<const uchar *>(cmap.constData());
+    const qsizetype size = cmap.size();
+    auto u16 = [&](qsizetype at) { return qFromBigEndian<quint16>(bytes + at); };
+    auto u32 = [&](qsizetype at) { return qFromBigEndian<quint32>(bytes + at); };
+    std::vector<CharGroup> groups;
+    if (size < 4)
+        return groups;
+    const int tables = u16(2);
+    for (int i = 0; i < tables && 4 + 8 * (i + 1) <= size; ++i) {
+        const qsizetype record = 4 + 8 * i;
+        if (u16(record) != 3 || u16(record + 2) != 10)
+            continue;
+        const qsizetype at = u32(record + 4);
+        if (at + 16 > size || u16(at) != 12)
+            continue;
+        const quint32 count = u32(at + 12);
+        if (count > quint32((size - at - 16) / 12))
+            continue;
+        groups.reserve(count);
+        for (quint32 g = 0; g < count; ++g) {
+            const qsizetype e = at + 16 + 12 * qsizetype(g);
+            groups.push_back({u32(e), u32(e + 4), u32(e + 8)});
+        }
+        if (std::is_sorted(groups.begin(), groups.end(),
+                           [](const CharGroup &a, const CharGroup &b) { return a.first < b.first; }))
+            return groups;
+        groups.clear();
+    }
+    return groups;
+}
+
+// The first character of `first`..`last` the face shows with each glyph
+// of `byGlyph` not found yet (its value 0), in the order of the characters.
+void findFirstCharacters(const QRawFont &face, const std::vector<CharGroup> &groups, char32_t first,
+                         char32_t last, QHash<quint32, char32_t> &byGlyph)
+{
+    if (groups.empty()) {
+        QString chars;
+        for (char32_t u = first; u <= last; ++u)
+            chars += QChar(char16_t(u));
+        const QList<quint32> glyphs = face.glyphIndexesForString(chars);
+        for (qsizetype i = 0; i < glyphs.size(); ++i) {
+            const auto it = byGlyph.find(glyphs[i]);
+            if (it != byGlyph.end() && *it == 0)
+                *it = first + char32_t(i);
+        }
+        return;
+    }
+    for (const CharGroup &g : groups) {
+        const quint32 from = std::max<quint32>(g.first, first), to = std::min<quint32>(g.last, last);
+        for (quint32 c = from; c <= to && from <= to; ++c) {
+            const auto it = byGlyph.find(g.glyph + (c - g.first));
+            if (it != byGlyph.end() && *it == 0)
+                *it = c;
+        }
+    }
+}
+
 // Every radical's ideograph: the first ideograph (the unified block, then
 // extension A) a face shows with the radical's glyph, the first face that
 // has one winning; a radical no face draws like an ideograph takes its
-// compatibility form. Scans every ideograph of every face.
+// compatibility form.
 const QHash<char32_t, char32_t> &scannedRadicalIdeographs()
 {
     static const QHash<char32_t, char32_t> table = [] {
@@ -65,11 +134,6 @@ const QHash<char32_t, char32_t> &scannedRadicalIdeographs()
         QString radicals;
         for (char32_t r = kRadicalsFirst; r <= kRadicalsLast; ++r)
             radicals += QChar(char16_t(r));
-        QString ideographs;
-        for (char32_t u = 0x4E00; u <= 0x9FFF; ++u)
-            ideographs += QChar(char16_t(u));
-        for (char32_t u = 0x3400; u <= 0x4DBF; ++u)
-            ideographs += QChar(char16_t(u));
         for (const QRawFont &raw : radicalFaces()) {
             const QList<quint32> radicalGlyphs = raw.glyphIndexesForString(radicals);
             // Only the glyphs of radicals still open are looked for.
@@ -77,12 +141,11 @@ const QHash<char32_t, char32_t> &scannedRadicalIdeographs()
             for (qsizetype i = 0; i < radicalGlyphs.size(); ++i)
                 if (radicalGlyphs[i] != 0 && !t.contains(kRadicalsFirst + char32_t(i)))
                     byGlyph.insert(radicalGlyphs[i], 0);
-            const QList<quint32> ideographGlyphs = raw.glyphIndexesForString(ideographs);
-            for (qsizetype i = 0; i < ideographGlyphs.size(); ++i) {
-                const auto it = byGlyph.find(ideographGlyphs[i]);
-                if (it != byGlyph.end() && *it == 0)
-                    *it = ideographs.at(i).unicode();
-            }
+            // The face's own map read once, rather than a look-up for each
+            // of some 27,000 ideographs.
+            const std::vector<CharGroup> groups = unicodeGroups(raw);
+            findFirstCharacters(raw, groups, 0x4E00, 0x9FFF, byGlyph);
+            findFirstCharacters(raw, groups, 0x3400, 0x4DBF, byGlyph);
             for (qsizetype i = 0; i < radicalGlyphs.size(); ++i) {
                 const char32_t r = kRadicalsFirst + char32_t(i);
                 const char32_t to = byGlyph.value(radicalGlyphs[i], 0);

@@ -182,7 +182,10 @@ public:
     {
         if (failed_)
             return false;
-        writer_.setPageLayout(pdfLayout(page));
+        // The layout applies to the pages that follow; most jobs keep one size.
+        if (!painter_.isActive() || page.size != lastSize_)
+            writer_.setPageLayout(pdfLayout(page));
+        lastSize_ = page.size;
         if (!painter_.isActive()) {
             if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                 fail(QStringLiteral("不能创建文件“%1”：%2"));
@@ -192,14 +195,15 @@ public:
                 fail(QStringLiteral("不能写入文件“%1”：%2"));
                 return false;
             }
+            // Twips from the origin, for every page: paintPage leaves the
+            // painter as it found it.
+            const double scale = writer_.resolution() / 1440.0;
+            painter_.scale(scale, scale);
+            painter_.translate(origin_);
         } else if (!writer_.newPage()) {
             fail(QStringLiteral("不能写入文件“%1”：%2"));
             return false;
         }
-        const double scale = writer_.resolution() / 1440.0;
-        painter_.resetTransform();
-        painter_.scale(scale, scale);
-        painter_.translate(origin_);
         paintPage(painter_, page);
         return true;
     }
@@ -245,6 +249,7 @@ private:
     QPdfWriter writer_;
     QPainter painter_;
     QPointF origin_;
+    QSizeF lastSize_; // of the page before
     bool failed_ = false;
     QString error_;
 };

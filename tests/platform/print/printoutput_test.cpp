@@ -75,22 +75,38 @@ TEST_F(PrintOutput, PrinterDrawsFromItsPrintableOrigin)
     EXPECT_NEAR(ink.top(), 35, 0.1);
 }
 
+// Every page of a PDF has its text at its box and its own paper: pages of
+// one size in a row, and a size that changes and changes back.
 TEST_F(PrintOutput, TextGoesIntoThePdfAtItsBox)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (tool.isEmpty() || !tw::test::haveTestFont())
         GTEST_SKIP() << "pdftotext or Liberation Sans missing";
+    const struct {
+        int orientation;
+        const char *word;
+        double x, y;      // twips
+        QSizeF paper;     // points
+    } pages[] = {
+        {0, "Tallworks", 2000, 4000, {595, 842}},
+        {0, "Again", 2000, 4000, {595, 842}},
+        {1, "Second", 1000, 1000, {842, 595}},
+        {0, "Fourth", 3000, 2000, {595, 842}},
+    };
     PrintSurface s;
     tw::FontText f;
     f.name = QStringLiteral("Liberation Sans");
     f.size = 12;
     s.setFont(f);
-    s.startDoc();
     s.setTextAlign(Align::LeftTop);
-    s.textBox(QStringLiteral("Tallworks"), 2000, 4000, 6000, 1000);
-    s.setOrientation(1);
-    s.newPage();
-    s.textBox(QStringLiteral("Second"), 1000, 1000, 6000, 1000);
+    for (const auto &page : pages) {
+        s.setOrientation(page.orientation);
+        if (!s.isDocOpen())
+            s.startDoc();
+        else
+            s.newPage();
+        s.textBox(QString::fromLatin1(page.word), page.x, page.y, 6000, 1000);
+    }
     s.endDoc();
     const QString pdf = scratch_.path(QStringLiteral("text.pdf"));
     ASSERT_TRUE(s.writePdf(pdf));
@@ -98,18 +114,25 @@ TEST_F(PrintOutput, TextGoesIntoThePdfAtItsBox)
     p.start(tool, {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(30000));
     const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    // 2000 twips = 100 pt; the word's box starts at the text box's left and
-    // its line top.
-    const QRegularExpression re(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>Tallworks<"));
-    const QRegularExpressionMatch m = re.match(out);
-    ASSERT_TRUE(m.hasMatch()) << out.toStdString();
-    EXPECT_NEAR(m.captured(1).toDouble(), 100, 1.0);
-    EXPECT_NEAR(m.captured(2).toDouble(), 200, 3.0);
-    EXPECT_TRUE(out.contains(QStringLiteral(">Second<")));
-    EXPECT_EQ(out.count(QStringLiteral("<page ")), 2);
-    // Each page keeps its own paper: A4, then A4 landscape.
-    EXPECT_TRUE(out.contains(QStringLiteral("<page width=\"595.000000\" height=\"842.000000\">"))) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("<page width=\"842.000000\" height=\"595.000000\">"))) << out.toStdString();
+    const QRegularExpression sheet(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\">"));
+    QList<QSizeF> sizes;
+    for (auto it = sheet.globalMatch(out); it.hasNext();) {
+        const auto m = it.next();
+        sizes << QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble());
+    }
+    ASSERT_EQ(sizes.size(), int(std::size(pages))) << out.toStdString();
+    for (int i = 0; i < sizes.size(); ++i) {
+        const auto &page = pages[i];
+        EXPECT_EQ(sizes[i], page.paper) << page.word;
+        // 20 twips to the point; the word's box starts at the text box's
+        // left and its line top.
+        const QRegularExpression re(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>%1<")
+                                        .arg(QLatin1String(page.word)));
+        const QRegularExpressionMatch m = re.match(out);
+        ASSERT_TRUE(m.hasMatch()) << page.word << "\n" << out.toStdString();
+        EXPECT_NEAR(m.captured(1).toDouble(), page.x / 20, 1.0) << page.word;
+        EXPECT_NEAR(m.captured(2).toDouble(), page.y / 20, 3.0) << page.word;
+    }
 }
 
 TEST_F(PrintOutput, PrintDialogChoosesPrinterRangeAndCopies)
