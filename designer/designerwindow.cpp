@@ -577,8 +577,8 @@ void DesignerWindow::writeSplit(int i, const QString &ctlSplit)
         w->setProperty("CtlSplit", ctlSplit);
     // Every date field whose parts change keeps them in its row.
     for (FieldRecord &r : rows_)
-        if (r.name == e.fieldName())
-            r.setParam(5, ctlSplit);
+        if (r.name == e.fieldName() && r.typeCaption == kDateKind)
+            setParam(r, QStringLiteral("日期间隔"), ctlSplit);
 }
 
 void DesignerWindow::setNameListIndex(int index)

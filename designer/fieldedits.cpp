@@ -1,4 +1,5 @@
 #include "designer/fieldedits.h"
+#include "templates/fieldschema.h"
 
 #include "templates/registertables.h"
 
@@ -47,7 +48,7 @@ FieldRecord drawnField(const QString &tool, const QString &templateName, const Q
     r.width = toX - fromX;
     r.height = toY - fromY;
     if (tool == kDateKind)
-        r.setParam(5, templates::datePartWidths(r.width));
+        templates::setParam(r, QStringLiteral("日期间隔"), templates::datePartWidths(r.width));
     return r;
 }
 

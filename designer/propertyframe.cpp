@@ -6,6 +6,7 @@
 #include "platform/messages.h"
 #include "platform/numtext.h"
 #include "platform/paths.h"
+#include "templates/fieldschema.h"
 #include "templates/registertables.h"
 
 #include <QColor>
@@ -463,8 +464,11 @@ bool PropertyFrame::presetValue(ChangeCall &call)
 {
     const QString type = call.row.typeCaption;
     QString v = call.item->value.toString();
+    // Numbers only: a label or text box whose 分类 is not 文本, spaced boxes
+    // whose 类型 is not 金额间隔, and amounts.
+    const QString kind = type == kSpaceKind ? QStringLiteral("类型") : QStringLiteral("分类");
     const bool numericOnly = ((type == QStringLiteral("标签") || type == QStringLiteral("编辑框") || type == kSpaceKind)
-                              && call.row.paramInt(1) != 0)
+                              && templates::paramInt(call.row, kind) != 0)
                              || type == kMoneyKind;
     QString problem;
     if (numericOnly && !v.isEmpty() && !num::isNumeric(v))

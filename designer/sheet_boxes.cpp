@@ -30,22 +30,24 @@ const QString kLowestAmount = QStringLiteral(
 MiscFlags amountSection(PropertyFrame &f, const FieldRecord &row)
 {
     f.addItem(ItemKind::Text, QStringLiteral("预置数据"), row.preset, QStringLiteral("预先置入与控件相关联的数据。"));
-    addEditableList(f, ItemKind::Text, QStringLiteral("货币符号"), row.param(1),
-                    captionsOnly({QStringLiteral("<无>"), QStringLiteral("￥"), QStringLiteral("＄"), QStringLiteral("￡"),
-                                  QStringLiteral("￠"), QStringLiteral("USD")}),
-                    QStringLiteral("选择前面显示货币符号的类型，如果类型不存在可以自己设定。"));
-    PropertyItem *height = f.addItem(
-        ItemKind::Number, QStringLiteral("金额栏高度"), row.paramInt(2),
-        QStringLiteral("确定金额明细上方的金额栏高度（以像素为单位），在设计多行金额栏的时候，第二行以后的金额栏高度设置为0即可。"));
+    addParamList(f, ItemKind::Text, row, QStringLiteral("货币符号"),
+                 captionsOnly({QStringLiteral("<无>"), QStringLiteral("￥"), QStringLiteral("＄"), QStringLiteral("￡"),
+                               QStringLiteral("￠"), QStringLiteral("USD")}),
+                 QStringLiteral("选择前面显示货币符号的类型，如果类型不存在可以自己设定。"));
+    PropertyItem *height = addParamItem(f, ItemKind::Number, row, QStringLiteral("金额栏高度"),
+                                        QStringLiteral("确定金额明细上方的金额栏高度（以像素为单位），在设计多行金额栏"
+                                                       "的时候，第二行以后的金额栏高度设置为0即可。"));
     height->upper = 3000;
-    addOptions(f, QStringLiteral("最高位"), row.paramInt(3), places(0, 10), kHighestAmount);
-    addOptions(f, QStringLiteral("最低位"), row.paramInt(4), places(1, 11), kLowestAmount);
-    f.addCheck(QStringLiteral("显示金额栏"), row.paramInt(5) != 0,
-               QStringLiteral("选择金额明细上方的金额栏汉字是否显示，在背景图片存在已印好的金额栏时，一般不选中显示金额栏汉字。"));
-    f.addCheck(QStringLiteral("显示限额框"), row.paramInt(6) != 0,
-               QStringLiteral("选择是否出现限额选择框，例如支票开具限额支票时应选中。"));
-    f.addCheck(QStringLiteral("支持零数值"), row.paramInt(7) != 0,
-               QStringLiteral("选择是否支持零数值显示，例如[000]格式的金额明细。"));
+    addParamOptions(f, row, QStringLiteral("最高位"), places(0, 10), kHighestAmount);
+    addParamOptions(f, row, QStringLiteral("最低位"), places(1, 11), kLowestAmount);
+    addParamCheck(
+        f, row, QStringLiteral("显示金额栏"),
+        QStringLiteral(
+            "选择金额明细上方的金额栏汉字是否显示，在背景图片存在已印好的金额栏时，一般不选中显示金额栏汉字。"));
+    addParamCheck(f, row, QStringLiteral("显示限额框"),
+                  QStringLiteral("选择是否出现限额选择框，例如支票开具限额支票时应选中。"));
+    addParamCheck(f, row, QStringLiteral("支持零数值"),
+                  QStringLiteral("选择是否支持零数值显示，例如[000]格式的金额明细。"));
     f.addAppearanceCategory(row);
     f.addPositionCategory(row);
     f.addPrintCategory(row);
@@ -75,7 +77,7 @@ namespace {
 
 MiscFlags spacedSection(PropertyFrame &f, const FieldRecord &row)
 {
-    const int style = row.paramInt(1);
+    const int style = paramInt(row, QStringLiteral("类型"));
     f.addItem(ItemKind::Text, QStringLiteral("预置数据"), row.preset, QStringLiteral("预先置入与控件相关联的数据。"));
     addOptions(f, QStringLiteral("类型"), style,
                {{QStringLiteral("金额间隔"), 0},
@@ -83,25 +85,30 @@ MiscFlags spacedSection(PropertyFrame &f, const FieldRecord &row)
                 {QStringLiteral("邮政编码"), 2},
                 {QStringLiteral("自定义编码"), 3}},
                QStringLiteral("金额间隔运用于票据金额位通常已预印好，自义定编码用于除邮编或身份证号码外自定义连续输入的方格。"));
-    PropertyItem *count =
-        f.addItem(ItemKind::Number, QStringLiteral("编码个数"), row.paramInt(2), QStringLiteral("确定类型为编码时，间隔框的单位个数。"));
+    PropertyItem *count = addParamItem(f, ItemKind::Number, row, QStringLiteral("编码个数"),
+                                       QStringLiteral("确定类型为编码时，间隔框的单位个数。"));
     count->lower = 1;
     count->upper = 100;
-    addOptions(f, QStringLiteral("最高位"), row.paramInt(3), places(0, 10),
-               QStringLiteral("选择间隔框的最高位。一定要与实际票据保持一致，如果没有选择正确的位数，即使该部件整体位置设置正确，"
-                              "打印效果也会造成偏差。"));
-    addOptions(f, QStringLiteral("最低位"), row.paramInt(4), places(1, 11),
-               QStringLiteral("选择间隔框的最低位。一定要与实际票据保持一致，如果没有选择正确的位数，即使该部件整体位置设置正确，"
-                              "打印效果也会造成偏差。"));
-    addEditableList(f, ItemKind::Text, QStringLiteral("前缀"), row.param(5),
-                    captionsOnly({QStringLiteral("<无>"), QStringLiteral("×"), QStringLiteral("零")}),
-                    QStringLiteral("应用于金额间隔类型，最高位前带封口，可以选择【圆圈加叉号】，或选择【零】填充。"));
-    f.addCheck(QStringLiteral("全封口"), row.paramInt(6) != 0,
-               QStringLiteral("选择是否所有空格位置显示前缀，选是为全部显示，选否为只在最前一位的大写金额前添加前缀。"));
-    PropertyItem *labelWidth = f.addItem(ItemKind::Decimal, QStringLiteral("标签宽度"), row.param(7),
-                                         QStringLiteral("确定标签之间的距离(以像素为单位)。"));
+    addParamOptions(
+        f, row, QStringLiteral("最高位"), places(0, 10),
+        QStringLiteral(
+            "选择间隔框的最高位。一定要与实际票据保持一致，如果没有选择正确的位数，即使该部件整体位置设置正确，"
+            "打印效果也会造成偏差。"));
+    addParamOptions(
+        f, row, QStringLiteral("最低位"), places(1, 11),
+        QStringLiteral(
+            "选择间隔框的最低位。一定要与实际票据保持一致，如果没有选择正确的位数，即使该部件整体位置设置正确，"
+            "打印效果也会造成偏差。"));
+    addParamList(f, ItemKind::Text, row, QStringLiteral("前缀"),
+                 captionsOnly({QStringLiteral("<无>"), QStringLiteral("×"), QStringLiteral("零")}),
+                 QStringLiteral("应用于金额间隔类型，最高位前带封口，可以选择【圆圈加叉号】，或选择【零】填充。"));
+    addParamCheck(
+        f, row, QStringLiteral("全封口"),
+        QStringLiteral("选择是否所有空格位置显示前缀，选是为全部显示，选否为只在最前一位的大写金额前添加前缀。"));
+    PropertyItem *labelWidth = addParamItem(f, ItemKind::Decimal, row, QStringLiteral("标签宽度"),
+                                            QStringLiteral("确定标签之间的距离(以像素为单位)。"));
     labelWidth->upper = 1000;
-    f.addCheck(QStringLiteral("显示标签"), row.paramInt(8) != 0, QStringLiteral("选择是否显示标签。"));
+    addParamCheck(f, row, QStringLiteral("显示标签"), QStringLiteral("选择是否显示标签。"));
     f.addAppearanceCategory(row);
     f.addPositionCategory(row);
     f.addPrintCategory(row);

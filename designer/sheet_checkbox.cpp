@@ -11,16 +11,16 @@ namespace {
 MiscFlags checkBoxSection(PropertyFrame &f, const FieldRecord &row)
 {
     // The glyph strings; the item keeps the caption (the text) itself.
-    addEditableList(f, ItemKind::Text, QStringLiteral("类型"), row.param(1),
-                    {{QStringLiteral("空√"), 0},
-                     {QStringLiteral("×√"), 1},
-                     {QStringLiteral("空○"), 2},
-                     {QStringLiteral("×○"), 3},
-                     {QStringLiteral("空√■"), 4}},
-                    QStringLiteral("设置检查框的种类。"));
-    f.addItem(ItemKind::Text, QStringLiteral("控件分组"), row.param(2),
-              QStringLiteral("将不同控件进行分组，相同组中项目自动关联。"));
-    f.addCheck(QStringLiteral("默认状态"), row.paramInt(3) != 0, QStringLiteral("选择控件开始的选择状态。"));
+    addParamList(f, ItemKind::Text, row, QStringLiteral("类型"),
+                 {{QStringLiteral("空√"), 0},
+                  {QStringLiteral("×√"), 1},
+                  {QStringLiteral("空○"), 2},
+                  {QStringLiteral("×○"), 3},
+                  {QStringLiteral("空√■"), 4}},
+                 QStringLiteral("设置检查框的种类。"));
+    addParamItem(f, ItemKind::Text, row, QStringLiteral("控件分组"),
+                 QStringLiteral("将不同控件进行分组，相同组中项目自动关联。"));
+    addParamCheck(f, row, QStringLiteral("默认状态"), QStringLiteral("选择控件开始的选择状态。"));
 
     addOpaqueSharedCategories(f, row);
 
@@ -44,7 +44,7 @@ bool applyCheckBoxType(PropertyFrame &frame, ChangeCall &call)
         return true;
     }
     frame.context().setControlProperty(QStringLiteral("CtlStyle"), glyphs);
-    call.row.setParam(1, glyphs);
+    setParam(call.row, QStringLiteral("类型"), glyphs);
     return true;
 }
 

@@ -65,10 +65,11 @@ const std::vector<Plain> &plainItems()
         {"背景颜色", "BackColor", colourOf, [](R &r, V v) { r.backColor = v.toLongLong(); }},
         {"焦点颜色", "", colourOf, [](R &r, V v) { r.focusColor = v.toLongLong(); }},
         // text layout of labels
-        {"字符间距", "ChrSpace", wholeOf, [](R &r, V v) { r.setParam(10, v.toInt()); }},
+        {"字符间距", "ChrSpace", wholeOf, [](R &r, V v) { setParam(r, QStringLiteral("字符间距"), v.toInt()); }},
         // lines and rectangles
-        {"粗细", "BorderWidth", wholeOf, [](R &r, V v) { r.setParam(2, v.toInt()); }},
-        {"颜色", "BorderColor", colourOf, [](R &r, V v) { r.setParam(3, QString::number(v.toLongLong())); }},
+        {"粗细", "BorderWidth", wholeOf, [](R &r, V v) { setParam(r, QStringLiteral("粗细"), v.toInt()); }},
+        {"颜色", "BorderColor", colourOf,
+         [](R &r, V v) { setParam(r, QStringLiteral("颜色"), QString::number(v.toLongLong())); }},
         // scripts
         {"单击代码", "", textOf, [](R &r, V v) { r.script = v.toString(); }},
         {"运行代码", "", textOf, [](R &r, V v) { r.script = v.toString(); }},
@@ -129,7 +130,7 @@ int &geometryColumn(FieldRecord &row, int which)
 }
 
 // A date field's new width goes to its last date part: the part widths on
-// the control, in 日期间隔 and in MT5, so that they stay on reopening.
+// the control, in 日期间隔 and in its type parameter, so that they stay on reopening.
 // Runs while M宽度 still holds the old width.
 void spreadDateWidth(PropertyFrame &f, ChangeCall &c, int newWidth)
 {
@@ -143,7 +144,7 @@ void spreadDateWidth(PropertyFrame &f, ChangeCall &c, int newWidth)
     if (PropertyItem *item = f.item(kDisplayCategory, QStringLiteral("日期间隔")))
         item->value = split;
     ctx.setControlProperty(QStringLiteral("CtlSplit"), split);
-    c.row.setParam(5, split);
+    setParam(c.row, QStringLiteral("日期间隔"), split);
 }
 
 // 左边距, 顶边距, 宽度, 高度: control, column, the partner's upper bound so
@@ -186,9 +187,9 @@ bool lineStyle(PropertyFrame &f, ChangeCall &c)
 {
     const int v = wholeValue(c.item);
     f.context().setControlProperty(QStringLiteral("BorderStyle"), v);
-    c.row.setParam(1, v);
+    setParam(c.row, QStringLiteral("线型"), v);
     if (PropertyItem *width = f.item(kDisplayCategory, QStringLiteral("粗细")))
-        width->readOnly = c.row.paramInt(1) != 1; // only a solid line has a thickness
+        width->readOnly = paramInt(c.row, QStringLiteral("线型")) != 1; // only a solid line has a thickness
     f.sheet().refresh();
     return true;
 }
@@ -217,13 +218,13 @@ ChangeHandler alignment(bool horizontal)
 }
 
 // 字符行距 of a label: a line spacing above 0 locks both alignments at top
-// and left, on the sheet, in MT4/MT5 and on the control alike.
+// and left, on the sheet, in their type parameters and on the control alike.
 bool lineSpacing(PropertyFrame &f, ChangeCall &c)
 {
     SheetContext &ctx = f.context();
     const int v = wholeValue(c.item);
     ctx.setControlProperty(QStringLiteral("LineSpace"), v);
-    c.row.setParam(11, v);
+    setParam(c.row, QStringLiteral("字符行距"), v);
     const bool lock = v > 0;
     for (const QString &caption : {kVerticalAlignment, kHorizontalAlignment})
         if (PropertyItem *align = f.item(kLookCategory, caption)) {
@@ -233,9 +234,9 @@ bool lineSpacing(PropertyFrame &f, ChangeCall &c)
         }
     if (lock && c.row.typeCaption == kLabel) {
         ctx.setControlProperty(QStringLiteral("AlignVertical"), 0);
-        c.row.setParam(4, 0);
+        setParam(c.row, kVerticalAlignment, 0);
         ctx.setControlProperty(QStringLiteral("AlignHorizontal"), 0);
-        c.row.setParam(5, 0);
+        setParam(c.row, kHorizontalAlignment, 0);
     }
     f.sheet().refresh();
     return true;
@@ -243,19 +244,19 @@ bool lineSpacing(PropertyFrame &f, ChangeCall &c)
 
 // 文字方向 of a label: a turned text only wraps or shrinks, so 文本控制
 // loses 文本分散 and 固定打印间隔 and starts again at 自动换行, on the
-// sheet, in MT7 and on the control; the rows that depend on it follow.
+// sheet, in its type parameter and on the control; the rows that depend on it follow.
 bool textDirection(PropertyFrame &f, ChangeCall &c)
 {
     SheetContext &ctx = f.context();
     const int v = wholeValue(c.item);
     ctx.setControlProperty(QStringLiteral("TextAngle"), v);
-    c.row.setParam(12, v);
+    setParam(c.row, QStringLiteral("文字方向"), v);
     if (PropertyItem *control = f.item(kDisplayCategory, QStringLiteral("文本控制"))) {
         control->options = textControlOptions(false);
         control->options.pop_back(); // 自动换行, 缩小字体填充, 换行并缩小字体
         control->value = 0;
     }
-    c.row.setParam(7, 0);
+    setParam(c.row, QStringLiteral("文本控制"), 0);
     ctx.setControlProperty(QStringLiteral("TextStyle"), 0);
     applyLabelTextRules(f, c.row);
     f.sheet().refresh();

@@ -144,7 +144,8 @@ bool refuseSameColumn(PropertyFrame &f, PropertyItem *item, const QString &store
 bool linkColumn(PropertyFrame &f, ChangeCall &c)
 {
     const QString column = chosenText(c.item);
-    if (c.row.typeCaption == QStringLiteral("下拉框") && c.row.param(10) != kNoField && column == c.row.param(10))
+    if (c.row.typeCaption == QStringLiteral("下拉框") && paramText(c.row, kRootColumn) != kNoField
+        && column == paramText(c.row, kRootColumn))
         return refuseSameColumn(f, c.item, c.row.linkColumn);
     c.row.linkColumn = column;
     return true;
@@ -154,8 +155,8 @@ bool rootColumn(PropertyFrame &f, ChangeCall &c)
 {
     const QString root = chosenText(c.item);
     if (root != kNoField && root == c.row.linkColumn)
-        return refuseSameColumn(f, c.item, c.row.param(10));
-    c.row.setParam(10, root);
+        return refuseSameColumn(f, c.item, paramText(c.row, kRootColumn));
+    setParam(c.row, kRootColumn, root);
     return true;
 }
 

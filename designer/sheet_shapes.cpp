@@ -16,12 +16,14 @@ namespace {
 // thickness to edit.
 void addLineItems(PropertyFrame &f, const FieldRecord &row)
 {
-    addOptions(f, QStringLiteral("线型"), row.paramInt(1), lineStyleOptions(), QStringLiteral("设置线条控件的形状。"));
-    PropertyItem *width = f.addItem(ItemKind::Number, QStringLiteral("粗细"), row.paramInt(2), QStringLiteral("设置线条的粗细。"));
+    addParamOptions(f, row, QStringLiteral("线型"), lineStyleOptions(), QStringLiteral("设置线条控件的形状。"));
+    PropertyItem *width =
+        addParamItem(f, ItemKind::Number, row, QStringLiteral("粗细"), QStringLiteral("设置线条的粗细。"));
     width->lower = 1;
     width->upper = 100;
-    width->readOnly = row.paramInt(1) != 1;
-    f.addItem(ItemKind::Colour, QStringLiteral("颜色"), qint64(num::val(row.param(3))), QStringLiteral("设置线条的颜色。"));
+    width->readOnly = paramInt(row, QStringLiteral("线型")) != 1;
+    f.addItem(ItemKind::Colour, QStringLiteral("颜色"), qint64(num::val(paramText(row, QStringLiteral("颜色")))),
+              QStringLiteral("设置线条的颜色。"));
 }
 
 MiscFlags lineSection(PropertyFrame &f, const FieldRecord &row)

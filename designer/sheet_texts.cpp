@@ -14,40 +14,45 @@ const QString kPrefixDescription = QStringLiteral(
 
 void addAlignments(PropertyFrame &f, const FieldRecord &row)
 {
-    addOptions(f, kVerticalAlignment, row.paramInt(4), verticalOptions(), QStringLiteral("确定控件中文本的位置"));
-    addOptions(f, kHorizontalAlignment, row.paramInt(5), horizontalOptions(), QStringLiteral("确定控件中文本的位置"));
+    addParamOptions(f, row, kVerticalAlignment, verticalOptions(), QStringLiteral("确定控件中文本的位置"));
+    addParamOptions(f, row, kHorizontalAlignment, horizontalOptions(), QStringLiteral("确定控件中文本的位置"));
 }
 
 MiscFlags labelSection(PropertyFrame &f, const FieldRecord &row)
 {
     f.addItem(ItemKind::Text, QStringLiteral("预置数据"), row.preset, QStringLiteral("预先置入与控件相关联的数据。"));
-    addOptions(f, QStringLiteral("分类"), row.paramInt(1), formatOptions(false),
-               QStringLiteral("标签的种类，其中中文大写一为万后加零格式;中文大写二为元后加零格式;中文大写三为圆字符格式;"
-                              "中文大写四为美元格式;中文大写五为零角零分格式。"));
-    f.addItem(ItemKind::Text, QStringLiteral("格式"), row.param(2),
-              QStringLiteral("自定义时标签的显示格式，具体设置可参照EXCEL表格的单元格格式。"));
-    addEditableList(f, ItemKind::Text, QStringLiteral("前缀"), row.param(3), prefixOptions(), kPrefixDescription);
-    addOptions(f, QStringLiteral("文本控制"), row.paramInt(7), textControlOptions(true),
-               QStringLiteral("选择控件文本的显示格式，自动换行为自动多行显示，缩小字体填充为缩小填充为一行，"
-                              "换行并缩小字体为先折行再缩小字体以合适字体填充，文本分散是指文本按字符间距和行距的设定进行分散显示，"
-                              "固定打印字符仅打印有效，用于对间隔精度要求较高的时候。"));
-    f.addCheck(QStringLiteral("数值为零时清空"), row.paramInt(8) != 0,
-               QStringLiteral("确定是否在控件值等于零时不显示任何文本。"));
-    f.addCheck(QStringLiteral("参与票据查询"), row.paramInt(9) != 0,
-               QStringLiteral("确定控件是否只做固定显示或通过公式运算得到还是允许输入不同值的，点击勾对代表控件在查询表显示，"
-                              "允许输入不同值。"));
-    PropertyItem *spacing = f.addItem(ItemKind::Number, QStringLiteral("字符间距"), row.paramInt(10),
-                                      QStringLiteral("当文本控制选择文本分散时，用于调整字符间的间距(以像素为单位)。"));
+    addParamOptions(
+        f, row, QStringLiteral("分类"), formatOptions(false),
+        QStringLiteral("标签的种类，其中中文大写一为万后加零格式;中文大写二为元后加零格式;中文大写三为圆字符格式;"
+                       "中文大写四为美元格式;中文大写五为零角零分格式。"));
+    addParamItem(f, ItemKind::Text, row, QStringLiteral("格式"),
+                 QStringLiteral("自定义时标签的显示格式，具体设置可参照EXCEL表格的单元格格式。"));
+    addParamList(f, ItemKind::Text, row, QStringLiteral("前缀"), prefixOptions(), kPrefixDescription);
+    addParamOptions(
+        f, row, QStringLiteral("文本控制"), textControlOptions(true),
+        QStringLiteral(
+            "选择控件文本的显示格式，自动换行为自动多行显示，缩小字体填充为缩小填充为一行，"
+            "换行并缩小字体为先折行再缩小字体以合适字体填充，文本分散是指文本按字符间距和行距的设定进行分散显示，"
+            "固定打印字符仅打印有效，用于对间隔精度要求较高的时候。"));
+    addParamCheck(f, row, QStringLiteral("数值为零时清空"), QStringLiteral("确定是否在控件值等于零时不显示任何文本。"));
+    addParamCheck(
+        f, row, QStringLiteral("参与票据查询"),
+        QStringLiteral("确定控件是否只做固定显示或通过公式运算得到还是允许输入不同值的，点击勾对代表控件在查询表显示，"
+                       "允许输入不同值。"));
+    PropertyItem *spacing =
+        addParamItem(f, ItemKind::Number, row, QStringLiteral("字符间距"),
+                     QStringLiteral("当文本控制选择文本分散时，用于调整字符间的间距(以像素为单位)。"));
     spacing->upper = 1000;
-    PropertyItem *lineSpacing = f.addItem(ItemKind::Number, QStringLiteral("字符行距"), row.paramInt(11),
-                                          QStringLiteral("当文本控制选择文本分散时，用于调整字符间的行距(以像素为单位)。"));
+    PropertyItem *lineSpacing =
+        addParamItem(f, ItemKind::Number, row, QStringLiteral("字符行距"),
+                     QStringLiteral("当文本控制选择文本分散时，用于调整字符间的行距(以像素为单位)。"));
     lineSpacing->upper = 1000;
-    addEditableList(f, ItemKind::Number, QStringLiteral("文字方向"), row.paramInt(12),
-                    {{QStringLiteral("0"), QVariant()},
-                     {QStringLiteral("90"), QVariant()},
-                     {QStringLiteral("180"), QVariant()},
-                     {QStringLiteral("270"), QVariant()}},
-                    QStringLiteral("用于调整文字的方向(以度为单位)。"));
+    addParamList(f, ItemKind::Number, row, QStringLiteral("文字方向"),
+                 {{QStringLiteral("0"), QVariant()},
+                  {QStringLiteral("90"), QVariant()},
+                  {QStringLiteral("180"), QVariant()},
+                  {QStringLiteral("270"), QVariant()}},
+                 QStringLiteral("用于调整文字的方向(以度为单位)。"));
 
     f.addAppearanceCategory(row);
     f.item(kLookCategory, kBackStyle)->removeOption(3); // no 标签透明
@@ -57,7 +62,7 @@ MiscFlags labelSection(PropertyFrame &f, const FieldRecord &row)
     replacePrintSpacing(f, row);
     f.addDataSourceCategory(row);
 
-    applyLabelFormatRules(f, row.paramInt(1));
+    applyLabelFormatRules(f, paramInt(row, QStringLiteral("分类")));
     applyLabelTextRules(f, row);
     return {};
 }
@@ -65,20 +70,23 @@ MiscFlags labelSection(PropertyFrame &f, const FieldRecord &row)
 MiscFlags textBoxSection(PropertyFrame &f, const FieldRecord &row)
 {
     f.addItem(ItemKind::Text, QStringLiteral("预置数据"), row.preset, QStringLiteral("预先置入与控件相关联的数据。"));
-    addOptions(f, QStringLiteral("分类"), row.paramInt(1), formatOptions(true),
-               QStringLiteral("编辑框的种类，其中中文大写一为万后加零格式;中文大写二为元后加零格式;中文大写三为圆字符格式;"
-                              "中文大写四为美元格式;中文大写五为零角零分格式;自动编号为打印过后的票据编号在下一张中自动累积加1。"));
-    f.addItem(ItemKind::Text, QStringLiteral("格式"), row.param(2),
-              QStringLiteral("分类为文本时,设置格式例如:-9999999999.99来限制是否能输入负数、最高位和小数点后位数,"
-                             "自定义自动编号格式，其中\"#\"和\"0\"为占位符，不足位数自动前缀补零;"
-                             "自定义时编辑框的显示格式，具体设置可参照EXCEL表格的单元格格式。"));
-    addEditableList(f, ItemKind::Text, QStringLiteral("前缀"), row.param(3), prefixOptions(), kPrefixDescription);
-    addOptions(f, QStringLiteral("文本控制"), row.paramInt(7), textControlOptions(false),
-               QStringLiteral("选择控件文本的显示格式，自动换行为自动多行显示，缩小字体填充为缩小填充为一行，"
-                              "换行并缩小字体为先折行再缩小字体以合适字体填充，固定打印字符仅打印有效，用于对间隔精度要求较高的时候。"));
-    f.addCheck(QStringLiteral("数值为零时清空"), row.paramInt(8) != 0,
-               QStringLiteral("确定是否在控件值等于零时不显示任何文本。"));
-    applyTextBoxFormatRules(f, row.paramInt(1));
+    addParamOptions(
+        f, row, QStringLiteral("分类"), formatOptions(true),
+        QStringLiteral(
+            "编辑框的种类，其中中文大写一为万后加零格式;中文大写二为元后加零格式;中文大写三为圆字符格式;"
+            "中文大写四为美元格式;中文大写五为零角零分格式;自动编号为打印过后的票据编号在下一张中自动累积加1。"));
+    addParamItem(f, ItemKind::Text, row, QStringLiteral("格式"),
+                 QStringLiteral("分类为文本时,设置格式例如:-9999999999.99来限制是否能输入负数、最高位和小数点后位数,"
+                                "自定义自动编号格式，其中\"#\"和\"0\"为占位符，不足位数自动前缀补零;"
+                                "自定义时编辑框的显示格式，具体设置可参照EXCEL表格的单元格格式。"));
+    addParamList(f, ItemKind::Text, row, QStringLiteral("前缀"), prefixOptions(), kPrefixDescription);
+    addParamOptions(
+        f, row, QStringLiteral("文本控制"), textControlOptions(false),
+        QStringLiteral(
+            "选择控件文本的显示格式，自动换行为自动多行显示，缩小字体填充为缩小填充为一行，"
+            "换行并缩小字体为先折行再缩小字体以合适字体填充，固定打印字符仅打印有效，用于对间隔精度要求较高的时候。"));
+    addParamCheck(f, row, QStringLiteral("数值为零时清空"), QStringLiteral("确定是否在控件值等于零时不显示任何文本。"));
+    applyTextBoxFormatRules(f, paramInt(row, QStringLiteral("分类")));
 
     f.addAppearanceCategory(row);
     f.removeItem(kLookCategory, kBackStyle); // a text box has no back style

@@ -369,7 +369,7 @@ bool dateType(PropertyFrame &f, ChangeCall &c)
     const QString text = types[size_t(v)].caption;
     ctx.setControlProperty(QStringLiteral("DateType"), text);
     const QString caption = sheetCaption(c.item->caption); // 日期类型
-    if (param(c.row, caption).size() != text.size()) {
+    if (paramText(c.row, caption).size() != text.size()) {
         const int w = ctx.controlProperty(QStringLiteral("Width")).toInt();
         const int l = ctx.controlProperty(QStringLiteral("LabelWidth")).toInt();
         const qsizetype n = text.size();
@@ -404,7 +404,7 @@ bool labelStyle(PropertyFrame &f, ChangeCall &c)
 {
     SheetContext &ctx = f.context();
     const QString s = c.item->value.toString();
-    const QString old = param(c.row, kLabelStyle);
+    const QString old = paramText(c.row, kLabelStyle);
     ctx.setControlProperty(QStringLiteral("LabelStyle"), s);
     PropertyItem *parts = shownItem(f, kPartWidths);
     if (isSeparator(s) != isSeparator(old)) {

@@ -1,9 +1,6 @@
 #include "designer/sheetitems.h"
 
 #include "platform/numtext.h"
-#include "templates/fieldschema.h"
-
-#include <stdexcept>
 
 namespace tw::designer {
 
@@ -21,17 +18,6 @@ void setItemReadOnly(PropertyFrame &frame, const QString &caption, bool readOnly
 {
     setItemReadOnly(frame, kDisplayCategory, caption, readOnly);
 }
-
-int paramFor(const FieldRecord &row, const QString &caption)
-{
-    const std::optional<templates::FieldType> type = row.type();
-    const std::optional<int> n = type ? templates::paramCaptioned(*type, caption) : std::nullopt;
-    if (!n)
-        throw std::logic_error(QStringLiteral("%1没有属性“%2”").arg(row.typeCaption, caption).toStdString());
-    return *n;
-}
-
-const QString &param(const FieldRecord &row, const QString &caption) { return row.param(paramFor(row, caption)); }
 
 Options captionsOnly(const QStringList &captions)
 {
@@ -107,6 +93,41 @@ PropertyItem *addEditableList(PropertyFrame &frame, ItemKind kind, const QString
     return item;
 }
 
+namespace {
+
+QVariant paramValue(ItemKind kind, const FieldRecord &row, const QString &caption)
+{
+    if (kind == ItemKind::Number)
+        return paramInt(row, caption);
+    return paramText(row, caption);
+}
+
+} // namespace
+
+PropertyItem *addParamOptions(PropertyFrame &frame, const FieldRecord &row, const QString &caption, Options options,
+                              const QString &description)
+{
+    return addOptions(frame, caption, paramInt(row, caption), std::move(options), description);
+}
+
+PropertyItem *addParamList(PropertyFrame &frame, ItemKind kind, const FieldRecord &row, const QString &caption,
+                           Options options, const QString &description)
+{
+    return addEditableList(frame, kind, caption, paramValue(kind, row, caption), std::move(options), description);
+}
+
+PropertyItem *addParamItem(PropertyFrame &frame, ItemKind kind, const FieldRecord &row, const QString &caption,
+                           const QString &description)
+{
+    return frame.addItem(kind, caption, paramValue(kind, row, caption), description);
+}
+
+PropertyItem *addParamCheck(PropertyFrame &frame, const FieldRecord &row, const QString &caption,
+                            const QString &description)
+{
+    return frame.addCheck(caption, paramInt(row, caption) != 0, description);
+}
+
 void replacePrintSpacing(PropertyFrame &frame, const FieldRecord &row)
 {
     PropertyItem *item = frame.replaceItem(kPrintCategory, kPrintSpacing, ItemKind::Decimal, row.printCharSpacing);
@@ -114,7 +135,7 @@ void replacePrintSpacing(PropertyFrame &frame, const FieldRecord &row)
     item->upper = 1000;
     frame.setItemDescription(
         item, QStringLiteral("用于调整打印中字符间的间隔(固定打印间隔单位为毫米,其他为倍数),正数代表加大间隔,负数代表减少间隔。"));
-    applyPrintSpacingRule(frame, row.paramInt(7));
+    applyPrintSpacingRule(frame, paramInt(row, QStringLiteral("文本控制")));
 }
 
 void addOpaqueSharedCategories(PropertyFrame &frame, const FieldRecord &row)
@@ -148,12 +169,12 @@ void applyLabelFormatRules(PropertyFrame &frame, int format)
 
 void applyLabelTextRules(PropertyFrame &frame, const FieldRecord &row)
 {
-    const int textControl = row.paramInt(7);
+    const int textControl = paramInt(row, QStringLiteral("文本控制"));
     const bool distributed = textControl == 3;
-    setItemReadOnly(frame, QStringLiteral("文本控制"), row.paramInt(12) != 0);
+    setItemReadOnly(frame, QStringLiteral("文本控制"), paramInt(row, QStringLiteral("文字方向")) != 0);
     setItemReadOnly(frame, QStringLiteral("字符间距"), !distributed);
     setItemReadOnly(frame, QStringLiteral("字符行距"), !distributed);
-    const bool locked = distributed && row.paramInt(11) > 0;
+    const bool locked = distributed && paramInt(row, QStringLiteral("字符行距")) > 0;
     setItemReadOnly(frame, kLookCategory, kVerticalAlignment, locked);
     setItemReadOnly(frame, kLookCategory, kHorizontalAlignment, locked);
     applyPrintSpacingRule(frame, textControl);

@@ -1,5 +1,6 @@
 #pragma once
 #include "designer/propertyframe.h"
+#include "templates/fieldschema.h"
 
 #include <QStringList>
 #include <vector>
@@ -34,6 +35,17 @@ propgrid::PropertyItem *addOptions(PropertyFrame &frame, const QString &caption,
 // An editable list: a typed value or a picked option's caption.
 propgrid::PropertyItem *addEditableList(PropertyFrame &frame, propgrid::ItemKind kind, const QString &caption,
                                         const QVariant &value, Options options, const QString &description);
+// Items showing the row's type parameter of their caption: the options'
+// data, a number or a check's state as its whole number, any other kind as
+// its text.
+propgrid::PropertyItem *addParamOptions(PropertyFrame &frame, const templates::FieldRecord &row, const QString &caption,
+                                        Options options, const QString &description);
+propgrid::PropertyItem *addParamList(PropertyFrame &frame, propgrid::ItemKind kind, const templates::FieldRecord &row,
+                                     const QString &caption, Options options, const QString &description);
+propgrid::PropertyItem *addParamItem(PropertyFrame &frame, propgrid::ItemKind kind, const templates::FieldRecord &row,
+                                     const QString &caption, const QString &description);
+propgrid::PropertyItem *addParamCheck(PropertyFrame &frame, const templates::FieldRecord &row, const QString &caption,
+                                      const QString &description);
 // Replaces 打印字符间隔 with the spacing that may narrow (-100 .. 1000),
 // read-only unless the text control (MT7) is 0 or 4.
 void replacePrintSpacing(PropertyFrame &frame, const templates::FieldRecord &row);
@@ -43,17 +55,12 @@ void replacePrintSpacing(PropertyFrame &frame, const templates::FieldRecord &row
 void addOpaqueSharedCategories(PropertyFrame &frame, const templates::FieldRecord &row);
 
 // ---- type parameters ----
-// The type parameter (MTn) the row's type shows under a sheet caption, as
-// the field schema gives it (templates::paramCaptioned). A handler runs only
-// for an item its type shows, so a caption without one throws
-// std::logic_error, a fault of the sheet.
-int paramFor(const templates::FieldRecord &row, const QString &caption);
-const QString &param(const templates::FieldRecord &row, const QString &caption);
-template <typename T>
-void setParam(templates::FieldRecord &row, const QString &caption, const T &value)
-{
-    row.setParam(paramFor(row, caption), value);
-}
+// A row's type parameters by the sheet caption they show under, as the field
+// schema gives them. A handler runs only for an item its type shows, so a
+// caption without one throws std::logic_error, a fault of the sheet.
+using templates::paramInt;
+using templates::paramText;
+using templates::setParam;
 
 // ---- values of changed items ----
 // A check item's state: the icon of its button, 0 or 1.

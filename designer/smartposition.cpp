@@ -3,6 +3,7 @@
 #include "designer/hittest.h"
 #include "platform/numtext.h"
 #include "platform/units.h"
+#include "templates/fieldschema.h"
 
 #include <cmath>
 
@@ -19,6 +20,12 @@ double r2(double v)
 QString text(double v)
 {
     return num::numberToText(v);
+}
+
+// The places from 最高位 to 最低位 of amounts and spaced boxes.
+int placesOf(const templates::FieldRecord &row)
+{
+    return templates::paramInt(row, QStringLiteral("最低位")) - templates::paramInt(row, QStringLiteral("最高位")) + 1;
 }
 
 bool usable(double v)
@@ -63,21 +70,21 @@ void smartPosition(templates::FieldRecord &row, const templates::TemplateRecord 
     const QString &type = row.typeCaption;
     if (type == kDateKind) {
         QStringList parts;
-        for (int w : splitWidths(row.param(5)))
+        for (int w : splitWidths(templates::paramText(row, QStringLiteral("日期间隔"))))
             parts << text(r2(w / kx));
         row.printCharSpacing = parts.join(QLatin1Char(','));
     } else if (type == kMoneyKind) {
-        const int boxes = row.paramInt(4) - row.paramInt(3) + 1;
+        const int boxes = placesOf(row);
         if (boxes > 0)
             row.printCharSpacing = text(r2(row.printWidth / boxes));
     } else if (type == kSpaceKind) {
-        const int labelWidth = row.paramInt(7);
-        if (row.paramInt(1) == 0) {
-            const int boxes = row.paramInt(4) - row.paramInt(3) + 1;
+        const int labelWidth = templates::paramInt(row, QStringLiteral("标签宽度"));
+        if (templates::paramInt(row, QStringLiteral("类型")) == 0) {
+            const int boxes = placesOf(row);
             if (boxes > 0)
                 row.printCharSpacing = text(r2((row.printWidth - boxes * labelWidth / kx) / boxes));
         } else {
-            const int boxes = row.paramInt(2);
+            const int boxes = templates::paramInt(row, QStringLiteral("编码个数"));
             if (boxes > 0)
                 row.printCharSpacing = text(r2((row.printWidth - (boxes - 1) * labelWidth / kx) / boxes));
         }

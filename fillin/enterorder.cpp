@@ -4,6 +4,7 @@
 #include "fillin/fieldbuilder.h"
 #include "fillin/fillinwindow.h"
 #include "platform/dates.h"
+#include "templates/fieldschema.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -79,14 +80,16 @@ std::vector<ResetValue> planNewBillReset(const std::vector<FieldRecord> &records
         case FieldType::Code:
             out.push_back({r.name, r.preset});
             break;
-        case FieldType::Date:
-            if (r.param(8) == QLatin1String("0") || r.param(8).isEmpty())
+        case FieldType::Date: {
+            const QString &systemTime = templates::paramText(r, QStringLiteral("预置系统时间"));
+            if (systemTime == QLatin1String("0") || systemTime.isEmpty())
                 out.push_back({r.name, r.preset});
-            else if (r.param(8) == QLatin1String("1"))
+            else if (systemTime == QLatin1String("1"))
                 out.push_back({r.name, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
             break;
+        }
         case FieldType::CheckBox:
-            out.push_back({r.name, r.param(3)});
+            out.push_back({r.name, templates::paramText(r, QStringLiteral("默认状态"))});
             break;
         default:
             break;

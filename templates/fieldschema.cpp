@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
 namespace tw::templates {
 
@@ -205,5 +206,21 @@ std::optional<int> paramCaptioned(FieldType type, const QString &caption)
             return p.param;
     return std::nullopt;
 }
+
+int captionedParam(const FieldRecord &row, const QString &caption)
+{
+    const std::optional<FieldType> type = row.type();
+    const std::optional<int> n = type ? paramCaptioned(*type, caption) : std::nullopt;
+    if (!n)
+        throw std::logic_error(QStringLiteral("%1没有属性“%2”").arg(row.typeCaption, caption).toStdString());
+    return *n;
+}
+
+const QString &paramText(const FieldRecord &row, const QString &caption)
+{
+    return row.param(captionedParam(row, caption));
+}
+
+int paramInt(const FieldRecord &row, const QString &caption) { return row.paramInt(captionedParam(row, caption)); }
 
 } // namespace tw::templates

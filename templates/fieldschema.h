@@ -66,4 +66,18 @@ std::optional<int> paramOf(FieldType type, const char *property);
 // under that caption.
 std::optional<int> paramCaptioned(FieldType type, const QString &caption);
 
+// A field record's type parameter by the caption its type shows it under
+// (paramCaptioned): its number, its text, its whole number as
+// FieldRecord::paramInt reads it, and writing it. A caption under which the
+// record's type shows no parameter throws std::logic_error, a fault of the
+// caller.
+int captionedParam(const FieldRecord &row, const QString &caption);
+const QString &paramText(const FieldRecord &row, const QString &caption);
+int paramInt(const FieldRecord &row, const QString &caption);
+template <typename T>
+void setParam(FieldRecord &row, const QString &caption, const T &value)
+{
+    row.setParam(captionedParam(row, caption), value);
+}
+
 } // namespace tw::templates

@@ -111,3 +111,40 @@ TEST(FieldSchema, LayoutAndEntryBuildsOfOneRecord)
         delete l.control;
     }
 }
+
+// Code outside the property sheet reads and writes type parameters by their
+// captions: each caption it uses stays on the column the stored templates
+// keep it in, and a caption the type does not show is a fault, not a
+// silent write to another column.
+TEST(FieldSchema, ParametersByCaption)
+{
+    const struct {
+        FieldType type;
+        const char *caption;
+        int column;
+    } cases[] = {
+        {FieldType::Label, "文本控制", 7},    {FieldType::Label, "字符间距", 10},    {FieldType::Label, "字符行距", 11},
+        {FieldType::Label, "文字方向", 12},   {FieldType::Label, "参与票据查询", 9}, {FieldType::Date, "日期间隔", 5},
+        {FieldType::Date, "预置系统时间", 8}, {FieldType::CheckBox, "默认状态", 3},  {FieldType::Space, "类型", 1},
+        {FieldType::Space, "编码个数", 2},    {FieldType::Space, "最高位", 3},       {FieldType::Space, "最低位", 4},
+        {FieldType::Space, "标签宽度", 7},    {FieldType::Money, "最高位", 3},       {FieldType::Money, "最低位", 4},
+        {FieldType::ComboBox, "根目录", 10},  {FieldType::Line, "线型", 1},          {FieldType::Rectangle, "颜色", 3},
+    };
+    for (const auto &c : cases) {
+        const QString caption = QString::fromUtf8(c.caption);
+        SCOPED_TRACE(caption.toStdString());
+        FieldRecord r = newField(c.type, QStringLiteral("T"), QStringLiteral("F"), 0, 0);
+        EXPECT_EQ(captionedParam(r, caption), c.column);
+        setParam(r, caption, 42);
+        EXPECT_EQ(r.param(c.column), QStringLiteral("42"));
+        EXPECT_EQ(paramText(r, caption), QStringLiteral("42"));
+        r.setParam(c.column, QStringLiteral("7x"));
+        EXPECT_EQ(paramInt(r, caption), r.paramInt(c.column));
+    }
+    FieldRecord label = newField(FieldType::Label, QStringLiteral("T"), QStringLiteral("F"), 0, 0);
+    const FieldRecord before = label;
+    EXPECT_THROW(setParam(label, QStringLiteral("编码个数"), 3), std::logic_error);
+    EXPECT_TRUE(label.mt == before.mt);
+    label.typeCaption = QStringLiteral("无此类型");
+    EXPECT_THROW(paramInt(label, QStringLiteral("文本控制")), std::logic_error);
+}
