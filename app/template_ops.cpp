@@ -116,7 +116,7 @@ std::optional<QString> NewTemplate(core::Session &session, db::Connection &c, co
         return std::nullopt;
     core::OpenRequest request;
     request.name = kTemplatePropertiesWindowName;
-    request.caption = templates::kNewTemplateMode + QStringLiteral(" - ") + *name;
+    request.work = {templates::kNewTemplateMode, *name};
     request.owner = parent;
     request.modal = true;
     request.members[kTemplatePropertiesFolder] = folder;
@@ -199,9 +199,9 @@ core::OpenResult openTemplateProperties(core::Session &session, const core::Open
     core::OpenResult result;
     const auto folder = request.members.find(kTemplatePropertiesFolder);
     try {
-        templates::TemplatePropertiesDialog dialog(
-            session.conStr(), request.caption, folder == request.members.end() ? QString() : folder->second,
-            session.ownerFor(request.owner));
+        templates::TemplatePropertiesDialog dialog(session.conStr(), request.work.mode, request.work.subject,
+                                                   folder == request.members.end() ? QString() : folder->second,
+                                                   session.ownerFor(request.owner));
         core::SetFormIcon(&dialog);
         runModal(dialog);
         result.accepted = dialog.ResultDlg;

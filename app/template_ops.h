@@ -85,8 +85,8 @@ void renameTemplate(db::Connection &c, const QString &from, const QString &to);
 std::optional<QString> AskNewTemplateName(db::Connection &c, QWidget *parent = nullptr);
 
 // 新建票据 in the given folder: AskNewTemplateName(), then the template
-// properties dialog (through the window registry) with the caption
-// "新建票据 - " + name and the member "票据种类" = folder. Returns the new
+// properties dialog (through the window registry) on the work {新建票据,
+// name} and the member "票据种类" = folder. Returns the new
 // template's name when the dialog created it (the caller reopens, shows
 // the folder with it selected and opens the designer on it).
 std::optional<QString> NewTemplate(core::Session &session, db::Connection &c, const QString &folder,
@@ -115,9 +115,9 @@ bool DeleteTemplate(db::Connection &c, const QString &current, QWidget *parent =
 std::optional<QString> RenameTemplate(db::Connection &c, const QString &current, QWidget *parent = nullptr);
 
 // Registers the template properties dialog (Frm票据打印_模板属性) in the
-// window registry. The request's caption is the dialog's caption ("新建票据 - "
-// or "模板属性 - " and the name); the member "票据种类" names the folder of a
-// new template. Accepted, with the member "ResultDlg" "-1", when the
+// window registry. The request's work is the dialog's mode (新建票据 or
+// 模板属性) and template; the member "票据种类" names the folder of a new
+// template. Accepted, with the member "ResultDlg" "-1", when the
 // showing created the template; the connection string is the session's.
 void declareTemplateWindows(core::WindowRegistry &registry);
 void registerTemplateWindows(core::Session &session);

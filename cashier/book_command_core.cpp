@@ -237,6 +237,7 @@ void columnProperties(Cmd &cmd)
     r.name = core::windows::kColumnPropsName;
     // The window's own caption: an opening-items window edits its own rows.
     r.caption = cmd.host.caption();
+    r.work = {r.caption, {}}; // a view key, no template
     r.owner = cmd.parent();
     r.modal = true;
     r.members = {{core::windows::kMoveButtons, QStringLiteral("0")}}; // shown and sized, never reordered

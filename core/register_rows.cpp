@@ -6,10 +6,17 @@ namespace tw::core {
 RegisterRowSource::~RegisterRowSource() = default;
 
 namespace {
-RegisterRowSource *g_rows = nullptr;
-}
 
-RegisterRowSource *batchPrintRows() { return g_rows; }
+// The rows handed to the batch print window's opener, a part of the session.
+class PendingBatchRows : public QObject {
+public:
+    explicit PendingBatchRows(QObject *parent) : QObject(parent) {}
+    RegisterRowSource *rows = nullptr;
+};
+
+} // namespace
+
+RegisterRowSource *batchPrintRows(Session &session) { return sessionPart<PendingBatchRows>(session).rows; }
 
 OpenResult openBatchPrint(Session &session, const QString &templateName, RegisterRowSource &rows, QWidget *owner)
 {
@@ -23,12 +30,14 @@ OpenResult openBatchPrint(Session &session, const QString &templateName, Registe
     request.modal = true;
     if (rows.selectionBlockRows().size() > 1)
         request.members[kBatchRangeOption] = QStringLiteral("2");
-    RegisterRowSource *previous = g_rows;
-    g_rows = &rows;
+    RegisterRowSource *&pending = sessionPart<PendingBatchRows>(session).rows;
+    RegisterRowSource *previous = pending;
+    pending = &rows;
     struct Restore {
-        RegisterRowSource *p;
-        ~Restore() { g_rows = p; }
-    } restore{previous};
+        RegisterRowSource *&pending;
+        RegisterRowSource *previous;
+        ~Restore() { pending = previous; }
+    } restore{pending, previous};
     return session.open(request);
 }
 

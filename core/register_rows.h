@@ -61,9 +61,9 @@ inline const QString kBatchPrintCaption = kBatchPrintMode + QStringLiteral(" - "
 inline const QString kBatchRangeOption = QStringLiteral("RadioButton2");
 inline const WindowSpec kBatchPrintWindow{kBatchPrintName, {kBatchRangeOption}};
 
-// The rows of the register window that is opening the batch print window;
-// null outside openBatchPrint.
-RegisterRowSource *batchPrintRows();
+// The rows of the register window that is opening the batch print window,
+// which the session holds while openBatchPrint runs; null otherwise.
+RegisterRowSource *batchPrintRows(Session &session);
 
 // Opens the batch print window modally on the rows of a register window:
 // nothing when there are no rows; "选定" preselected when the grid holds

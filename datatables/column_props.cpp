@@ -11,17 +11,15 @@
 
 namespace tw::datatables {
 
-ColumnPropsKey ColumnPropsKey::of(const QString &modeText)
+ColumnPropsKey ColumnPropsKey::of(const core::WorkMode &work)
 {
     ColumnPropsKey k;
-    const int hyphen = modeText.indexOf(QLatin1Char('-'));
-    if (hyphen < 0) {
+    k.kind = work.mode;
+    if (work.subject.isEmpty()) {
         k.mode = ColumnPropsMode::Cashier;
-        k.kind = modeText;
         return k;
     }
-    k.kind = modeText.left(qMax(0, hyphen - 1));
-    k.name = modeText.mid(hyphen + 2);
+    k.name = work.subject;
     if (k.kind == QStringLiteral("资料表"))
         k.mode = ColumnPropsMode::DataTable;
     else if (k.kind == QStringLiteral("票据查询") || k.kind == QStringLiteral("批量套打"))

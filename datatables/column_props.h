@@ -1,17 +1,18 @@
 #pragma once
+#include "core/window_registry.h"
 #include "platform/db.h"
 
 #include <QString>
 #include <vector>
 
 // The rules of the column-properties dialog without its window: which
-// caller a mode text names, the rows it lists, how rows may move, and the
+// caller a work mode names, the rows it lists, how rows may move, and the
 // save, one transaction per save (a failure writes nothing).
 //
-//   no "-" in the mode text   cashier view key   列属性: 列宽, 排序
-//   资料表 - <table>          the table's columns 资料总表: 无重复, 保护, 显示, 列宽, 排序
-//   票据查询|批量套打 - <t>   fields with a register column   模板明细表: 显示, 列宽, 排序
-//   票据管理 - <t>            the management rows, then the fields
+//   {<key>} (no subject)      cashier view key   列属性: 列宽, 排序
+//   {资料表, <table>}          the table's columns 资料总表: 无重复, 保护, 显示, 列宽, 排序
+//   {票据查询|批量套打, <t>}   fields with a register column   模板明细表: 显示, 列宽, 排序
+//   {票据管理, <t>}            the management rows, then the fields
 //                             票据管理属性: 显示, 列宽; 模板明细表 as above
 namespace tw::datatables {
 
@@ -25,7 +26,7 @@ struct ColumnPropsKey {
     QString kind; // the mode word; the whole key for a cashier view
     QString name; // the table or template
 
-    static ColumnPropsKey of(const QString &modeText);
+    static ColumnPropsKey of(const core::WorkMode &work);
     // The register table the fields are matched against.
     QString registerTable() const;
     bool shows(int gridColumn) const; // 2 无重复, 3 保护, 4 显示

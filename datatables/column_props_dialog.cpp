@@ -37,8 +37,8 @@ QTableWidgetItem *fixedItem(const QString &text)
 
 } // namespace
 
-FrmColumnProps::FrmColumnProps(db::Connection connection, const QString &loadCaption, QWidget *parent)
-    : GridDialog(std::move(connection), parent), key_(ColumnPropsKey::of(loadCaption))
+FrmColumnProps::FrmColumnProps(db::Connection connection, const core::WorkMode &work, QWidget *parent)
+    : GridDialog(std::move(connection), parent), key_(ColumnPropsKey::of(work))
 {
     setObjectName(QStringLiteral("Frm公共_列属性"));
     setFixedSize(6720 / 15, 4290 / 15);

@@ -6,7 +6,7 @@ class QPushButton;
 class QTableWidget;
 
 // Frm公共_列属性: shown, width and order of a grid's columns (and for data
-// tables no-duplicates and protection), for the caller the mode text names
+// tables no-duplicates and protection), for the caller the work mode names
 // (column_props.h). Moving a row sets the changed mark; editing a cell
 // does not.
 namespace tw::datatables {
@@ -14,7 +14,7 @@ namespace tw::datatables {
 class FrmColumnProps : public GridDialog {
     Q_OBJECT
 public:
-    FrmColumnProps(db::Connection connection, const QString &loadCaption, QWidget *parent = nullptr);
+    FrmColumnProps(db::Connection connection, const core::WorkMode &work, QWidget *parent = nullptr);
 
     const ColumnPropsKey &key() const { return key_; }
     // The grid's rows as they stand.

@@ -29,7 +29,7 @@ namespace tw::datatables {
 
 namespace {
 
-const QString kTableKey = QStringLiteral("资料表 - ");
+const QString kTableMode = QStringLiteral("资料表");
 
 // The protection mark of a tab.
 QIcon protectionMark()
@@ -652,7 +652,7 @@ void DataTablesWindow::openSort()
     namespace w = core::windows;
     DialogCall call;
     call.name = w::kSortDialogName;
-    call.caption = kTableKey + currentTable();
+    call.work = {kTableMode, currentTable()};
     QStringList shown;
     for (int c : visibleColumns())
         shown << rs_.columnName(c);
@@ -669,7 +669,7 @@ void DataTablesWindow::openFilter()
     namespace w = core::windows;
     DialogCall call;
     call.name = w::kFilterDialogName;
-    call.caption = kTableKey + currentTable();
+    call.work = {kTableMode, currentTable()};
     QStringList shown, types;
     for (int c : visibleColumns()) {
         shown << rs_.columnName(c);
@@ -688,7 +688,7 @@ void DataTablesWindow::openColumnProperties()
 {
     DialogCall call;
     call.name = core::windows::kColumnPropsName;
-    call.caption = kTableKey + currentTable();
+    call.work = {kTableMode, currentTable()};
     openDialog(call);
     if (!call.accepted)
         return;
@@ -700,7 +700,7 @@ void DataTablesWindow::openOther(const QString &window)
 {
     DialogCall call;
     call.name = window;
-    call.caption = kTableKey + currentTable();
+    call.work = {kTableMode, currentTable()};
     call.members[QStringLiteral("ActForm")] = QStringLiteral("资料表");
     openDialog(call);
 }
@@ -710,11 +710,12 @@ QString DataTablesWindow::pane(int position) const { return session_.paneText(po
 void DataTablesWindow::openDialog(DialogCall &call)
 {
     // The filter and column-properties dialogs are told the window key
-    // through the mode text as well.
+    // through the session's mode as well.
     namespace w = core::windows;
     if (call.name == w::kFilterDialogName || call.name == w::kColumnPropsName)
-        session_.setLoadCaption(call.caption);
-    core::OpenRequest request{.name = call.name, .caption = call.caption, .owner = this, .modal = true, .members = {}};
+        session_.setLoadMode(call.work);
+    core::OpenRequest request{
+        .name = call.name, .caption = call.caption, .owner = this, .modal = true, .members = {}, .work = call.work};
     // Only the members a window declares travel (an undeclared window
     // takes the caption alone).
     const QStringList declared = session_.windows().members(call.name);

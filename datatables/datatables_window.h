@@ -1,6 +1,7 @@
 #pragma once
 #include "datatables/catalogue.h"
 #include "datatables/commands.h"
+#include "core/window_registry.h"
 #include "datatables/filter_spec.h"
 #include "platform/grid/grid_view.h"
 #include "platform/recordset.h"
@@ -29,7 +30,8 @@ inline const QString kDataTablesWindowName = QStringLiteral("Frm票据打印_资
 // A window the data-table window opens through the registry, modally.
 struct DialogCall {
     QString name;                        // the window's name
-    QString caption;                     // its caption / window key
+    QString caption;                     // its caption; work.caption() when empty
+    core::WorkMode work;                 // {资料表, table}: the window key
     std::map<QString, QString> members;  // set before (the declared ones travel), read after the show
     bool available = false;              // false: not in this build (it said so)
     bool accepted = false;               // its DialogResult

@@ -83,9 +83,8 @@ void registerGridDialogs(core::Session &session)
         auto c = connect(session);
         if (!c)
             return result(0);
-        const QString key = windowKey(session, r);
-        FrmColumnProps d(std::move(*c), key, session.ownerFor(r.owner));
-        d.setWindowTitle(key);
+        FrmColumnProps d(std::move(*c), r.work.isEmpty() ? session.loadMode() : r.work, session.ownerFor(r.owner));
+        d.setWindowTitle(windowKey(session, r));
         d.setMoveButtonsVisible(member(r, w::kMoveButtons) != QStringLiteral("0"));
         return result(d.run());
     });

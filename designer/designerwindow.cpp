@@ -4,6 +4,7 @@
 #include "core/windows.h"
 #include "core/work_area.h"
 #include "templates/datacatalogue.h"
+#include "templates/template_properties_dialog.h"
 #include "designer/sheetitems.h"
 
 #include "designer/commandbars.h"
@@ -318,15 +319,14 @@ private:
 
 } // namespace
 
-DesignerWindow::DesignerWindow(core::Session &session, QWidget *parent)
-    : QWidget(parent), session_(session), gestureBridge_(std::make_unique<GestureBridge>(*this)),
+DesignerWindow::DesignerWindow(core::Session &session, const QString &templateName, QWidget *parent)
+    : QWidget(parent), session_(session), templateName_(templateName), gestureBridge_(std::make_unique<GestureBridge>(*this)),
       dateParts_([this](const QString &name) { return qobject_cast<const fields::SDateBox *>(controls_.find(name)); }),
       gestures_(*gestureBridge_)
 {
     setObjectName(kDesignerWindowName);
     setAttribute(Qt::WA_DeleteOnClose);
-    templateName_ = session_.loadCaption().mid(kDesignerModePrefix.size());
-    setWindowTitle(session_.loadCaption());
+    setWindowTitle(core::WorkMode{kDesignerMode, templateName_}.caption());
 
     ctrlItems_ = new fields::ControlItems(this);
     buildPanes();
@@ -841,7 +841,11 @@ void DesignerWindow::templateProperties()
     if (rightDenied(QStringLiteral("模板属性")))
         return;
     connection_.close();
-    openDialog(kTemplatePropertiesWindow, QStringLiteral("模板属性 - ") + templateName_, {});
+    session_.open({.name = kTemplatePropertiesWindow,
+                   .owner = this,
+                   .modal = true,
+                   .members = {},
+                   .work = {templates::kTemplatePropertiesMode, templateName_}});
     connection_ = session_.openConnection();
     loadTemplateBackground();
     layoutPanes();

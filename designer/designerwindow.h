@@ -41,7 +41,7 @@ class PropertySheet;
 namespace tw::designer {
 
 inline const QString kDesignerWindowName = QStringLiteral("Frm票据打印_票据设计");
-inline const QString kDesignerModePrefix = QStringLiteral("票据设计 - ");
+inline const QString kDesignerMode = QStringLiteral("票据设计");
 inline const QString kSaveQuestion = QStringLiteral("是否保存对模板的更改？");
 
 // The canvas: the template's picture stretched over the page, or the blank
@@ -116,10 +116,9 @@ signals:
 class DesignerWindow : public QWidget, private SheetContext {
     Q_OBJECT
 public:
-    // Loads the window for the template named in the session's mode text
-    // ("票据设计 - " + template name). Throws db::DbError when the account
-    // set cannot be opened.
-    explicit DesignerWindow(core::Session &session, QWidget *parent = nullptr);
+    // Loads the window for the template, captioned "票据设计 - " + its
+    // name. Throws db::DbError when the account set cannot be opened.
+    DesignerWindow(core::Session &session, const QString &templateName, QWidget *parent = nullptr);
     ~DesignerWindow() override;
 
     QString templateName() const { return templateName_; }

@@ -1,5 +1,5 @@
 // The designer window's opener: one designer window at a time, for the
-// template named in the mode text.
+// template of the request's work mode.
 #include "designer/registration.h"
 
 #include "core/session.h"
@@ -26,7 +26,7 @@ core::OpenResult open(core::Session &session, const core::OpenRequest &request)
     QPointer<DesignerWindow> &current = core::sessionPart<OpenDesigner>(session).window;
     core::OpenResult result;
     result.available = true;
-    const QString name = request.caption.mid(kDesignerModePrefix.size());
+    const QString &name = request.work.subject;
     if (DesignerWindow *open = current) {
         if (open->templateName().compare(name, Qt::CaseInsensitive) == 0) {
             core::showWorkWindow(session, open);
@@ -40,12 +40,11 @@ core::OpenResult open(core::Session &session, const core::OpenRequest &request)
     }
     DesignerWindow *window = nullptr;
     try {
-        window = new DesignerWindow(session);
+        window = new DesignerWindow(session, name);
     } catch (const db::DbError &e) {
         ui::error(e.message(), request.owner);
         return result;
     }
-    window->setWindowTitle(request.caption);
     current = window;
     if (!session.mainWindow())
         window->resize(1000, 700);

@@ -381,7 +381,7 @@ void FrmBatchPrint::done(int result)
 void registerBatchPrintWindow(core::Session &session)
 {
     session.windows().add(core::kBatchPrintWindow, [&session](const core::OpenRequest &r) {
-        core::RegisterRowSource *rows = core::batchPrintRows();
+        core::RegisterRowSource *rows = core::batchPrintRows(session);
         if (!rows)
             return core::OpenResult{true, false, {}};
         FrmBatchPrint window(session, *rows, r.work.subject, session.ownerFor(r.owner));

@@ -128,7 +128,7 @@ private:
 };
 
 // Registers the window under core::kBatchPrintWindow: the opener reads the
-// rows from core::batchPrintRows() and shows the window modally.
+// rows from core::batchPrintRows(session) and shows the window modally.
 void registerBatchPrintWindow(core::Session &session);
 
 } // namespace tw::fillin

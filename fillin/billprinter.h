@@ -31,7 +31,7 @@ struct PreviewPage {
 
 // How the preview window shows the drawn bill.
 struct PreviewShow {
-    QString caption;        // "打印预览 - " + template
+    QString templateName;   // the bill's template (the caption "打印预览 - " + template)
     bool printBack = false; // 打印背景 of the template
     int printStyle = 0;     // 0: a bill of the fill-in window
 };

@@ -84,7 +84,7 @@ void preview(FillInWindow &w)
     page.heightTwips = t.pageHeight * kTwipsPerMm;
     p->drawPreview(w, page);
     if (!w.PrintStopped) {
-        const PreviewShow show{kPreviewPrefix + w.templateName(), t.printBackground, 0};
+        const PreviewShow show{w.templateName(), t.printBackground, 0};
         if (p->showPreview(w, show))
             PrintBill(w);
     }

@@ -15,7 +15,6 @@ namespace tw::fillin {
 class FillInWindow;
 
 inline const QString kMsgSaved = QStringLiteral("保存成功！");
-inline const QString kPreviewPrefix = QStringLiteral("打印预览 - ");
 // The setting naming the calculator program that 计算器 starts.
 inline const QString kCalculatorSetting = QStringLiteral("Programs/Calculator");
 // "无法打开\"<program>\"！"

@@ -117,11 +117,11 @@ bool &LinkPlansDialog::changed()
     return flag;
 }
 
-LinkPlansDialog::LinkPlansDialog(core::Session &session, const QString &caption, QWidget *parent)
-    : QDialog(parent), session_(session), source_(caption.mid(kLinkPlansPrefix.size()))
+LinkPlansDialog::LinkPlansDialog(core::Session &session, const QString &sourceTemplate, QWidget *parent)
+    : QDialog(parent), session_(session), source_(sourceTemplate)
 {
     setObjectName(kLinkPlansName);
-    setWindowTitle(caption);
+    setWindowTitle(kLinkPlansPrefix + sourceTemplate);
     core::SetFormIcon(this);
 
     LblOld = new QLabel(this);
@@ -376,7 +376,7 @@ void LinkPlansDialog::cancelClicked()
 
 bool runLinkPlans(core::Session &session, const QString &templateName, QWidget *owner)
 {
-    LinkPlansDialog dialog(session, kLinkPlansPrefix + templateName, owner);
+    LinkPlansDialog dialog(session, templateName, owner);
     core::runModal(dialog);
     return LinkPlansDialog::DialogResult();
 }

@@ -68,8 +68,8 @@ QString deletePlanQuestion(const QString &linked);
 class LinkPlansDialog : public QDialog {
     Q_OBJECT
 public:
-    // The caption names the source template ("关联方案 - " + name).
-    LinkPlansDialog(core::Session &session, const QString &caption, QWidget *parent = nullptr);
+    // The plans of the source template, captioned "关联方案 - " + its name.
+    LinkPlansDialog(core::Session &session, const QString &sourceTemplate, QWidget *parent = nullptr);
     ~LinkPlansDialog() override;
 
     // Outlive a showing: the result the opener reads, and the flag of an

@@ -89,7 +89,7 @@ void WindowBillPrinter::drawPreview(FillInWindow &window, const PreviewPage &pag
 bool WindowBillPrinter::showPreview(FillInWindow &window, const PreviewShow &show)
 {
     printing::FrmPreview &preview = printing::printingLink(window.session()).preview();
-    preview.setWindowTitle(show.caption);
+    preview.setBillTemplate(show.templateName);
     preview.PrtBack = show.printBack;
     preview.PrtStyle = show.printStyle;
     // The window is the bill the preview redraws and moves the fields of.
@@ -102,8 +102,8 @@ bool WindowBillPrinter::printCopies(FillInWindow &window)
     const printing::AskPrintSettings ask =
         services.askSettings ? services.askSettings : printing::printSettingsDialog(*services.link);
     bool confirmed = false;
-    services.askSettings = [&](const QString &caption) {
-        std::optional<printing::SettingsChoice> choice = ask(caption);
+    services.askSettings = [&](const QString &templateName) {
+        std::optional<printing::SettingsChoice> choice = ask(templateName);
         confirmed = choice.has_value();
         return choice;
     };

@@ -58,7 +58,7 @@ bool BatchPrinter::generate(print::PrintSurface &surface, bool toPrinter)
 std::optional<BatchPrintChoice> BatchPrinter::askSettings(const QString &templateName)
 {
     FrmPrintSettings dialog(link_, nullptr, owner);
-    dialog.setWindowTitle(QStringLiteral("打印设置 - ") + templateName);
+    dialog.setTemplateName(templateName);
     dialog.PaperStyle = true;
     core::runModal(dialog);
     if (!dialog.ResultDlg)

@@ -37,9 +37,9 @@ RenderResult DrawPrt(BillPrintHost &host, print::PrintSurface &surface)
 
 AskPrintSettings printSettingsDialog(PrintingLink &link)
 {
-    return [&link](const QString &caption) -> std::optional<SettingsChoice> {
+    return [&link](const QString &templateName) -> std::optional<SettingsChoice> {
         FrmPrintSettings dialog(link);
-        dialog.setWindowTitle(caption);
+        dialog.setTemplateName(templateName);
         dialog.PaperStyle = false;
         core::runModal(dialog);
         if (!dialog.ResultDlg)
@@ -76,7 +76,7 @@ void PrintBill(BillPrintHost &host, const BillPrintServices &services)
     const AskPrintSettings ask = services.askSettings ? services.askSettings : printSettingsDialog(link);
 
     const QString name = host.templateName();
-    const std::optional<SettingsChoice> choice = ask(QStringLiteral("打印设置 - ") + name);
+    const std::optional<SettingsChoice> choice = ask(name);
     if (!choice)
         return;
 
@@ -134,7 +134,7 @@ void PreviewBill(BillPrintHost &host, const BillPrintServices &services)
     s.setPaperHeight(units::mmToTwips(t.pageHeight));
     s.setPaperWidth(units::mmToTwips(t.pageWidth));
     DrawPrt(host, s);
-    preview.setWindowTitle(kPreviewCaption + QStringLiteral(" - ") + host.templateName());
+    preview.setBillTemplate(host.templateName());
     preview.PrtBack = t.printBackground;
     preview.PrtStyle = 0;
     if (host.printStopped())

@@ -55,10 +55,10 @@ public:
 RenderResult DrawPrt(BillPrintHost &host, print::PrintSurface &surface, const BillBackground &background);
 RenderResult DrawPrt(BillPrintHost &host, print::PrintSurface &surface);
 
-// What the job asks the user: the print settings dialog on the caption
-// "打印设置 - " + template (paper preselection off); the choice, or nullopt
-// when it was not closed by its print button.
-using AskPrintSettings = std::function<std::optional<SettingsChoice>(const QString &caption)>;
+// What the job asks the user: the print settings dialog of the template
+// (paper preselection off); the choice, or nullopt when it was not closed
+// by its print button.
+using AskPrintSettings = std::function<std::optional<SettingsChoice>(const QString &templateName)>;
 // The real dialog, shown through runModal on the link's account set.
 AskPrintSettings printSettingsDialog(PrintingLink &link);
 

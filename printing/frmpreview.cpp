@@ -235,6 +235,12 @@ print::PrintSurface &FrmPreview::VSPrinter1()
     return *shown_;
 }
 
+void FrmPreview::setBillTemplate(const QString &templateName)
+{
+    billTemplate_ = templateName;
+    setWindowTitle(templateName.isEmpty() ? kPreviewCaption : kPreviewCaption + QStringLiteral(" - ") + templateName);
+}
+
 bool FrmPreview::showPreview(bool modal, QWidget *owner, BillRenderHost *bill)
 {
     load();
@@ -516,7 +522,7 @@ void FrmPreview::unload()
     current_ = -1;
     loaded_ = false;
     barsBuilt_ = false;
-    setWindowTitle(kPreviewCaption);
+    setBillTemplate({});
     // The next document starts on a surface in its default state.
     shown_ = next_ ? std::move(next_) : std::make_unique<print::PrintSurface>();
     attachSurface();

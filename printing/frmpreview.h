@@ -22,8 +22,8 @@ namespace tw::printing {
 
 // The one preview window of a login (PrintingLink::preview()). Openers draw their document on
 // VSPrinter1() (which loads the window without showing it), set PrtStyle,
-// PrtBack and, for a bill, the caption "打印预览 - " + template, then show
-// it with the bill window it redraws and moves fields of; modes 0 (bill) and 1 (batch) read PrtClick afterwards, mode 2 (a
+// PrtBack and, for a bill, its template (setBillTemplate), then show it
+// with the bill window it redraws and moves fields of; modes 0 (bill) and 1 (batch) read PrtClick afterwards, mode 2 (a
 // paged report) prints from the window itself and stays open.
 //
 // A preview shown modeless keeps its own document: a job that draws on
@@ -66,7 +66,12 @@ public:
     bool paneVisible(int pane) const;
     print::PrintSurface *shownSurface() const { return shown_.get(); }
     print::PreviewWidget *view() const { return view_; }
-    bool isBillPreview() const { return windowTitle() != kPreviewCaption; }
+    // The template of the bill to show: the caption "打印预览 - " + template
+    // and the field records of the move mode. Empty (the caption "打印预览")
+    // for a document of no bill; unload() clears it.
+    void setBillTemplate(const QString &templateName);
+    QString billTemplate() const { return billTemplate_; }
+    bool isBillPreview() const { return !billTemplate_.isEmpty(); }
 
     // The bill preview's field records and their pending moves.
     MoveRecords &moveRecords() { return records_; }
@@ -127,6 +132,7 @@ private:
     bool barsBuilt_ = false;
 
     BillRenderHost *bill_ = nullptr;
+    QString billTemplate_;
     ConnectionSource source_;
     std::unique_ptr<db::Connection> conn_;
     MoveRecords records_;

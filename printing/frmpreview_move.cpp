@@ -37,7 +37,7 @@ void FrmPreview::loadMoveRecords()
     try {
         if (!conn_)
             conn_ = std::make_unique<db::Connection>(source_());
-        records_.open(*conn_, windowTitle().mid(7));
+        records_.open(*conn_, billTemplate_);
         current_ = records_.count() > 0 ? 0 : -1;
     } catch (const db::DbError &e) {
         ui::warn(e.message(), this);

@@ -26,7 +26,7 @@ void registerPrintingWindows(core::Session &session)
     });
     registry.add(kPrintSettingsSpec, [&session, &link](const core::OpenRequest &request) {
         FrmPrintSettings dialog(link, nullptr, session.ownerFor(request.owner));
-        dialog.setWindowTitle(request.caption);
+        dialog.setTemplateName(request.work.subject);
         auto style = request.members.find(kPaperStyle);
         dialog.PaperStyle = style != request.members.end() &&
                             style->second.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;

@@ -40,12 +40,6 @@ SettingsStart settingsStart(db::Connection &c, print::PrinterCatalog &printers, 
     return s;
 }
 
-QString templateOfCaption(const QString &caption)
-{
-    const int at = int(caption.indexOf(QStringLiteral(" -")));
-    return at < 0 ? QString() : caption.mid(at + 3);
-}
-
 std::optional<SettingsChoice> checkSettings(print::PrinterCatalog &printers, const QString &printer,
                                             const QString &paper, bool landscape, const QString &feed,
                                             const QString &rightText, const QString &downText,

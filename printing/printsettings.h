@@ -44,10 +44,6 @@ struct SettingsStart {
 SettingsStart settingsStart(db::Connection &c, print::PrinterCatalog &printers, const QString &templateName,
                             bool paperStyle);
 
-// The template name of a dialog caption: the text after the first " -"
-// and one more blank.
-QString templateOfCaption(const QString &caption);
-
 // The checked choice of 打  印.
 struct SettingsChoice {
     QString printer;

@@ -15,7 +15,7 @@ public:
     void show(QWidget *owner) override
     {
         FrmPreview &w = link_.preview();
-        w.setWindowTitle(kPreviewCaption);
+        w.setBillTemplate({});
         w.PrtStyle = 2;
         w.showPreview(true, owner);
     }

@@ -178,6 +178,12 @@ FrmPrintSettings::FrmPrintSettings(PrintingLink &link, std::unique_ptr<NudgeTime
     connect(BtnDel, &QToolButton::clicked, this, &FrmPrintSettings::DeletePaperForm);
 }
 
+void FrmPrintSettings::setTemplateName(const QString &name)
+{
+    templateName_ = name;
+    setWindowTitle(kPrintSettingsCaption + name);
+}
+
 void FrmPrintSettings::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -197,7 +203,7 @@ bool FrmPrintSettings::LoadPrintSettings()
             FrmSchemeList list(link_, this);
             core::runModal(list);
         }
-        const SettingsStart s = settingsStart(c, print::printers(), templateOfCaption(windowTitle()), PaperStyle);
+        const SettingsStart s = settingsStart(c, print::printers(), templateName_, PaperStyle);
         SComboBox1->addItems(s.printers);
         SComboBox1->setCurrentIndex(s.printer);
         SComboBox2->addItems(s.papers);
@@ -239,7 +245,7 @@ void FrmPrintSettings::SavePrintSettings()
         return;
     try {
         db::Connection c = link_.connection();
-        storeSettings(c, templateOfCaption(windowTitle()), *choice);
+        storeSettings(c, templateName_, *choice);
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
         return;

@@ -14,6 +14,8 @@ class QToolButton;
 namespace tw::printing {
 
 inline const QString kPrintSettingsWindow = QStringLiteral("Frm票据打印_打印设置");
+inline const QString kPrintSettingsMode = QStringLiteral("打印设置");
+inline const QString kPrintSettingsCaption = kPrintSettingsMode + QStringLiteral(" - ");
 inline const QString kCustomPaperWindow = QStringLiteral("FrmCustomPaper");
 
 // A user paper form by name, width and height in millimetres.
@@ -42,6 +44,10 @@ public:
     // timer: the nudge timer (nullptr: a real 100 ms timer).
     explicit FrmPrintSettings(PrintingLink &link, std::unique_ptr<NudgeTimer> timer = nullptr,
                               QWidget *parent = nullptr);
+
+    // The template whose settings are shown and stored; sets the caption.
+    void setTemplateName(const QString &name);
+    QString templateName() const { return templateName_; }
 
     // In: the paper preselection (false from the fill-in window, true
     // from the batch window). Out: the choice, when ResultDlg.
@@ -79,6 +85,7 @@ private:
 
     PrintingLink &link_;
     Nudger nudger_;
+    QString templateName_;
 };
 
 } // namespace tw::printing

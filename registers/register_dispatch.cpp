@@ -255,7 +255,7 @@ void RegisterCommands::columnProperties()
 {
     session_.setLoadMode(form_.work());
     const core::OpenResult r = session_.open(
-        {.name = w::kColumnPropsName, .caption = form_.modeText(), .owner = &form_, .modal = true, .members = {}});
+        {.name = w::kColumnPropsName, .owner = &form_, .modal = true, .members = {}, .work = form_.work()});
     if (!r.accepted || !form_.askPendingChanges())
         return;
     form_.AddTable();

@@ -47,9 +47,6 @@ QPixmap pixmapOfBytes(const QByteArray &bytes)
 
 } // namespace
 
-QString propertiesModeOf(const QString &caption) { return caption.left(4); }
-QString propertiesTemplateOf(const QString &caption) { return caption.mid(7); }
-
 QString embedSizeQuestion(qint64 fileBytes)
 {
     const qint64 n = fileBytes / 1024;
@@ -92,15 +89,14 @@ void UpDown::stepBy(int direction)
 
 // ---- the dialog --------------------------------------------------------------------
 
-TemplatePropertiesDialog::TemplatePropertiesDialog(const QString &conStr, const QString &caption,
-                                                   const QString &folder, QWidget *parent)
-    : QDialog(parent), folder_(folder)
+TemplatePropertiesDialog::TemplatePropertiesDialog(const QString &conStr, const QString &mode,
+                                                   const QString &templateName, const QString &folder,
+                                                   QWidget *parent)
+    : QDialog(parent), mode_(mode), name_(templateName), folder_(folder)
 {
     setObjectName(QStringLiteral("Frm票据打印_模板属性"));
-    setWindowTitle(caption);
+    setWindowTitle(mode + QStringLiteral(" - ") + templateName);
     setModal(true);
-    mode_ = propertiesModeOf(caption);
-    name_ = propertiesTemplateOf(caption);
     buildControls();
     connection_ = db::Connection::fromConStr(conStr);
     LoadTemplateProps();

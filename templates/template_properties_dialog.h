@@ -32,11 +32,6 @@ inline const QString kMsgSavePropertiesChanges = QStringLiteral("是否保存对
 inline const QString kBackgroundFilter = QStringLiteral("图像文件(*.bmp;*.jpg)|*.bmp;*.jpg");
 inline const QString kIconFilter = QStringLiteral("图像文件(*.bmp;*.ico;*.jpg;*.png;*.gif)|*.bmp;*.ico;*.jpg;*.png;*.gif");
 
-// The mode of a caption (its first four characters) and the template it
-// names (the text from the eighth character on: mode, " - ", name).
-QString propertiesModeOf(const QString &caption);
-QString propertiesTemplateOf(const QString &caption);
-
 // "图片容量为<kb>KB,大于1024KB建议不使用嵌入数据库模式,以便提高图片加载速度,是否继续嵌入数据库？"
 // when a file of this many bytes is to be embedded and is larger than
 // 1024 KB (whole kilobytes, the remainder dropped); empty otherwise. The
@@ -63,12 +58,12 @@ private:
 class TemplatePropertiesDialog : public QDialog {
     Q_OBJECT
 public:
-    // The caption is the opener's ("模板属性 - " or "新建票据 - " and the
-    // name); `folder` is the folder a new template goes into. Opens its own
-    // connection from the connection string (db::DbError when that fails)
-    // and loads the template.
-    TemplatePropertiesDialog(const QString &conStr, const QString &caption, const QString &folder,
-                             QWidget *parent = nullptr);
+    // `mode` is kTemplatePropertiesMode (the template exists) or
+    // kNewTemplateMode (it is made on saving, in `folder`); the caption is
+    // mode + " - " + name. Opens its own connection from the connection
+    // string (db::DbError when that fails) and loads the template.
+    TemplatePropertiesDialog(const QString &conStr, const QString &mode, const QString &templateName,
+                             const QString &folder, QWidget *parent = nullptr);
     ~TemplatePropertiesDialog() override;
 
     // True when this showing created the template (row and register tables).

@@ -396,10 +396,10 @@ QStringList names(const ColumnPropsList &l)
 }
 
 struct PropsFixture : DialogFixture {
-    std::unique_ptr<FrmColumnProps> dialog(const QString &modeText)
+    std::unique_ptr<FrmColumnProps> dialog(const core::WorkMode &work)
     {
-        auto d = std::make_unique<FrmColumnProps>(open(), modeText);
-        d->setWindowTitle(modeText);
+        auto d = std::make_unique<FrmColumnProps>(open(), work);
+        d->setWindowTitle(work.caption());
         d->run();
         return d;
     }
@@ -422,7 +422,7 @@ TEST_F(PropsFixture, DataTableRowsMoveAndSaveEveryColumn)
 {
     makeTable(QStringLiteral("客户"), {"甲", "乙", "丙"});
     c.exec("UPDATE 资料总表 SET 列宽=1234 WHERE 列名='乙'");
-    auto d = dialog(QStringLiteral("资料表 - 客户"));
+    auto d = dialog({QStringLiteral("资料表"), QStringLiteral("客户")});
     EXPECT_EQ(d->key().mode, ColumnPropsMode::DataTable);
     EXPECT_EQ(names(d->rows()), (QStringList{"甲", "乙", "丙"}));
     for (int col = 0; col < 6; ++col)
@@ -450,7 +450,7 @@ TEST_F(PropsFixture, DataTableRowsMoveAndSaveEveryColumn)
 
 TEST_F(PropsFixture, RegisterModesListFieldsWithAColumnAndNumberFromOneOrSix)
 {
-    auto d = dialog(kCheque);
+    auto d = dialog({QStringLiteral("票据查询"), QStringLiteral("现金支票")});
     EXPECT_EQ(d->key().mode, ColumnPropsMode::Register);
     const QStringList listed = names(d->rows());
     EXPECT_TRUE(listed.contains("收款人"));
@@ -465,7 +465,7 @@ TEST_F(PropsFixture, RegisterModesListFieldsWithAColumnAndNumberFromOneOrSix)
     EXPECT_EQ(column("SELECT 排序 FROM 模板明细表 WHERE 控件名称='标签0' AND 票据模板名称='现金支票'").join(""), before);
 
     makeManagementRows();
-    auto m = dialog(QStringLiteral("票据管理 - 现金支票"));
+    auto m = dialog({QStringLiteral("票据管理"), QStringLiteral("现金支票")});
     const ColumnPropsList rows = m->rows();
     ASSERT_EQ(rows.managementRows, 5);
     EXPECT_EQ(names(rows).mid(0, 5), (QStringList{"票据号码", "出票", "报销", "核销", "作废"}));
@@ -493,7 +493,7 @@ TEST_F(PropsFixture, CashierViewAndOtherModes)
 {
     const QStringList before = column("SELECT 列名 FROM 列属性 WHERE 所属窗体='现金日记账' ORDER BY 排序");
     const QStringList others = column("SELECT 排序 FROM 列属性 WHERE 所属窗体='银行日记账' ORDER BY ID");
-    auto d = dialog(QStringLiteral("现金日记账"));
+    auto d = dialog({QStringLiteral("现金日记账"), {}});
     EXPECT_EQ(d->key().mode, ColumnPropsMode::Cashier);
     EXPECT_EQ(names(d->rows()), before);
     for (int col = 0; col < 6; ++col)
@@ -506,7 +506,7 @@ TEST_F(PropsFixture, CashierViewAndOtherModes)
     EXPECT_EQ(column("SELECT 列宽 FROM 列属性 WHERE 所属窗体='现金日记账' AND 列名=?", {before.at(1)}), QStringList{"150"});
     EXPECT_EQ(column("SELECT 排序 FROM 列属性 WHERE 所属窗体='银行日记账' ORDER BY ID"), others);
 
-    auto other = dialog(QStringLiteral("其他 - 无"));
+    auto other = dialog({QStringLiteral("其他"), QStringLiteral("无")});
     EXPECT_EQ(other->VSFlexGrid1->rowCount(), 0);
     other->ok();
     EXPECT_EQ(other->DialogResult, -1);
@@ -515,7 +515,7 @@ TEST_F(PropsFixture, CashierViewAndOtherModes)
 TEST_F(PropsFixture, WidthCheckAndAFailedSaveWritesNothing)
 {
     makeManagementRows();
-    auto d = dialog(QStringLiteral("票据管理 - 现金支票"));
+    auto d = dialog({QStringLiteral("票据管理"), QStringLiteral("现金支票")});
     d->VSFlexGrid1->setCurrentCell(0, 5);
     d->VSFlexGrid1->item(0, 5)->setText("abc");
     EXPECT_FALSE(d->moveCursor(1, 5));
@@ -705,7 +705,7 @@ TEST_F(FilterFixture, DialogTextsAndRowsShowWholeAtTheFontInUse)
     EXPECT_GE(replace.CheckBox2->x(), replace.CheckBox1->geometry().right());
 
     makeTable(QStringLiteral("客户"), {"名称"});
-    auto props = std::make_unique<FrmColumnProps>(open(), QStringLiteral("资料表 - 客户"));
+    auto props = std::make_unique<FrmColumnProps>(open(), core::WorkMode{QStringLiteral("资料表"), QStringLiteral("客户")});
     QHeaderView *h = props->VSFlexGrid1->horizontalHeader();
     for (int c = 0; c < h->count(); ++c) {
         if (h->isSectionHidden(c))

@@ -47,10 +47,9 @@ struct Editing : ::testing::Test {
     {
         paths::setProgramDir(scratch.path(QStringLiteral("prog")));
         host.start(scratch.copyAccountSet());
-        host.setCaption(kDesignerModePrefix + kCash);
         c = db::Connection(host.path);
         stored = int(storedNames().size());
-        w = std::make_unique<DesignerWindow>(host.session);
+        w = std::make_unique<DesignerWindow>(host.session, kCash);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->resize(1200, 700);
         w->show();

@@ -36,7 +36,6 @@ struct DesignerSession {
         session.windows().add(tw::core::windows::kFormulaEditor, record);
         session.windows().add(QStringLiteral("Frm票据打印_模板属性"), record);
     }
-    void setCaption(const QString &caption) { session.setLoadCaption(caption); }
 
     // The administrator holds every designer right but these.
     void deny(const QStringList &rights)

@@ -89,8 +89,7 @@ struct DesignerWindowTest : ::testing::Test {
 
     void open(const QString &name)
     {
-        host.setCaption(kDesignerModePrefix + name);
-        w = std::make_unique<DesignerWindow>(host.session);
+        w = std::make_unique<DesignerWindow>(host.session, name);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
         w->resize(1100, 700);
         w->show();

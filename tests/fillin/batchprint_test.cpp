@@ -563,7 +563,7 @@ TEST_F(BatchPrint, OpenedThroughTheRegistry)
     printing::TableRowSource empty(*conn, kTable);
     core::openBatchPrint(session, kTemplate, empty);
     EXPECT_EQ(shown, std::vector<QString>({QStringLiteral("连续套打 - 批量 选定"), QStringLiteral("连续套打 - 批量")}));
-    EXPECT_EQ(core::batchPrintRows(), nullptr);
+    EXPECT_EQ(core::batchPrintRows(session), nullptr);
 }
 
 // The progress dialog itself: a run to its end, and Cancel pressed while

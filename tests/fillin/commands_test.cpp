@@ -226,7 +226,7 @@ TEST_F(Commands, PreviewDrawsAtNoShiftAndShowsOnlyWhenNotStopped)
     EXPECT_EQ(printer.page.paperSize, 256);
     EXPECT_DOUBLE_EQ(printer.page.widthTwips, 200 * 56.7);
     EXPECT_DOUBLE_EQ(printer.page.heightTwips, 100 * 56.7);
-    EXPECT_EQ(printer.show.caption, QStringLiteral("打印预览 - 命令单"));
+    EXPECT_EQ(printer.show.templateName, QStringLiteral("命令单"));
     EXPECT_TRUE(printer.show.printBack);
     EXPECT_EQ(printer.show.printStyle, 0);
 }

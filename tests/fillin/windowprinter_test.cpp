@@ -11,6 +11,7 @@
 #include "printing/frmpreview.h"
 #include "printing/printinglink.h"
 #include "printing/printschemes.h"
+#include "printing/settingswindows.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -119,8 +120,8 @@ protected:
         choice.printer = QStringLiteral("Dot Matrix");
         choice.rightMove = 1;
         choice.downMove = 2;
-        printer.services().askSettings = [this](const QString &caption) -> std::optional<printing::SettingsChoice> {
-            asked << caption;
+        printer.services().askSettings = [this](const QString &templateName) -> std::optional<printing::SettingsChoice> {
+            asked << printing::kPrintSettingsCaption + templateName;
             if (!confirm)
                 return std::nullopt;
             return choice;
@@ -250,7 +251,7 @@ TEST_F(WindowPrinting, AStoppedOrCancelledPrintPrintsRunsAndSavesNothing)
 TEST_F(WindowPrinting, PreviewShowsTheBillDrawnThroughTheWindowAndPrintsFromIt)
 {
     w->ox = w->oy = 7;
-    QStringList normal, boxes, afterReturn;
+    QStringList normal, boxes, afterReturn, moveRecords;
     bool moveSetInMoveMode = false;
     double movedLeft = 0;
     PreviewAnswer answer(preview(), [&](FrmPreview &preview) {
@@ -268,6 +269,8 @@ TEST_F(WindowPrinting, PreviewShowsTheBillDrawnThroughTheWindowAndPrintsFromIt)
         // mode draws the fields as named boxes and moves the window's fields.
         preview.RunPreviewCommand(QStringLiteral("移动"));
         moveSetInMoveMode = w->PrintMoveSet;
+        for (int i = 0; i < preview.moveRecords().count(); ++i)
+            moveRecords << preview.moveRecords().name(i);
         boxes = previewTexts();
         if (printing::BillRenderHost *host = preview.bill()) {
             EXPECT_TRUE(host->setFieldPosition(QStringLiteral("收款人"), 25, 10));
@@ -282,6 +285,7 @@ TEST_F(WindowPrinting, PreviewShowsTheBillDrawnThroughTheWindowAndPrintsFromIt)
     EXPECT_EQ(answer.shown, 1);
     EXPECT_TRUE(normal.contains(QStringLiteral("Payee"))) << normal.join(',').toStdString();
     EXPECT_TRUE(moveSetInMoveMode);
+    EXPECT_TRUE(moveRecords.contains(QStringLiteral("收款人"))) << moveRecords.join(',').toStdString(); // the bill's template
     EXPECT_TRUE(boxes.contains(QStringLiteral("收款人"))) << boxes.join(',').toStdString();
     EXPECT_FALSE(boxes.contains(QStringLiteral("Payee")));
     EXPECT_TRUE(afterReturn.contains(QStringLiteral("Payee")));

@@ -74,8 +74,8 @@ protected:
     {
         BillPrintServices s;
         s.link = &link;
-        s.askSettings = [this, answer](const QString &caption) {
-            asked << caption;
+        s.askSettings = [this, answer](const QString &templateName) {
+            asked << kPrintSettingsCaption + templateName;
             return answer;
         };
         return s;

@@ -58,10 +58,10 @@ protected:
         s.endDoc();
     }
 
-    void openBill(const QString &caption, int style = 0, bool back = false, BillRenderHost *bill = nullptr)
+    void openBill(const QString &templateName, int style = 0, bool back = false, BillRenderHost *bill = nullptr)
     {
         drawPages(preview().VSPrinter1(), 1);
-        preview().setWindowTitle(caption);
+        preview().setBillTemplate(templateName);
         preview().PrtStyle = style;
         preview().PrtBack = back;
         preview().showPreview(false, nullptr, bill);
@@ -103,7 +103,7 @@ TEST_F(Preview, PagingKeepsButtonsAndStatusRight)
 
 TEST_F(Preview, EveryToolbarCommandHasItsPicture)
 {
-    openBill(QStringLiteral("打印预览 - 支票"));
+    openBill(QStringLiteral("支票"));
     for (const char *c : {"打印", "放大", "缩小", "最前", "上一", "下一", "最后", "保存", "取消", "背景", "移动", "拖动",
                           "微调", "显示比例", "退出", "返回"}) {
         QAction *a = preview().command(QString::fromUtf8(c));
@@ -149,7 +149,7 @@ TEST_F(Preview, ToolbarOfEachKindOfPreview)
 
 TEST_F(Preview, ZoomListTicksOneEntryAndClicksStepByTwentyFive)
 {
-    openBill(QStringLiteral("打印预览 - 支票"));
+    openBill(QStringLiteral("支票"));
     EXPECT_TRUE(preview().zoomEntry(3)->isChecked()); // 实际
     EXPECT_EQ(preview().paneText(4), QStringLiteral("显示比例: 100%"));
     preview().RunPreviewCommand(QStringLiteral("25%"));
@@ -177,7 +177,7 @@ TEST_F(Preview, ZoomListTicksOneEntryAndClicksStepByTwentyFive)
 TEST_F(Preview, BackgroundToggleIsStoredSharedAndRedrawsTheBill)
 {
     FakeBill bill;
-    openBill(QStringLiteral("打印预览 - 支票"), 0, false, &bill);
+    openBill(QStringLiteral("支票"), 0, false, &bill);
     EXPECT_EQ(bill.draws, 1); // building the bars draws the bill
     EXPECT_FALSE(preview().command(QStringLiteral("背景"))->isChecked());
     EXPECT_TRUE(preview().command(QStringLiteral("移动"))->isVisible());
@@ -193,7 +193,7 @@ TEST_F(Preview, BackgroundToggleIsStoredSharedAndRedrawsTheBill)
     EXPECT_FALSE(preview().isVisible());
     EXPECT_FALSE(preview().PrtClick);
     FakeBill draft;
-    openBill(QStringLiteral("打印预览 - 汇票"), 0, false, &draft);
+    openBill(QStringLiteral("汇票"), 0, false, &draft);
     EXPECT_TRUE(preview().command(QStringLiteral("背景"))->isChecked());
     EXPECT_TRUE(draft.backPic);
     EXPECT_EQ(draft.draws, 1);
@@ -204,7 +204,7 @@ TEST_F(Preview, BackgroundToggleIsStoredSharedAndRedrawsTheBill)
 
     // Without its bill window the toggle is still stored.
     preview().RunPreviewCommand(QStringLiteral("退出"));
-    openBill(QStringLiteral("打印预览 - 本票"));
+    openBill(QStringLiteral("本票"));
     preview().RunPreviewCommand(QStringLiteral("背景"));
     EXPECT_TRUE(showBackgroundStored());
     EXPECT_EQ(bill.draws + draft.draws, 4);
@@ -214,7 +214,7 @@ TEST_F(Preview, DrawsThroughTheBillItWasOpenedWithUntilThatWindowGoes)
 {
     // Two windows of one template: the preview is of the second.
     FakeBill first, second;
-    openBill(QStringLiteral("打印预览 - 支票"), 0, false, &second);
+    openBill(QStringLiteral("支票"), 0, false, &second);
     EXPECT_EQ(preview().bill(), &second);
     preview().RunPreviewCommand(QStringLiteral("背景"));
     EXPECT_EQ(first.draws, 0);
@@ -225,7 +225,7 @@ TEST_F(Preview, DrawsThroughTheBillItWasOpenedWithUntilThatWindowGoes)
     {
         FakeBill gone;
         preview().RunPreviewCommand(QStringLiteral("退出"));
-        openBill(QStringLiteral("打印预览 - 支票"), 0, false, &gone);
+        openBill(QStringLiteral("支票"), 0, false, &gone);
     }
     EXPECT_EQ(preview().bill(), nullptr);
     preview().RunPreviewCommand(QStringLiteral("背景"));
@@ -233,7 +233,7 @@ TEST_F(Preview, DrawsThroughTheBillItWasOpenedWithUntilThatWindowGoes)
 
     // A report preview draws through no bill.
     preview().RunPreviewCommand(QStringLiteral("退出"));
-    openBill(QStringLiteral("打印预览 - 支票"), 0, false, &first);
+    openBill(QStringLiteral("支票"), 0, false, &first);
     preview().RunPreviewCommand(QStringLiteral("退出"));
     EXPECT_EQ(preview().bill(), nullptr);
     EXPECT_EQ(first.draws, 1);
@@ -241,7 +241,7 @@ TEST_F(Preview, DrawsThroughTheBillItWasOpenedWithUntilThatWindowGoes)
 
 TEST_F(Preview, TemplatesPrintingTheirBackgroundDisableTheToggle)
 {
-    openBill(QStringLiteral("打印预览 - 支票"), 0, true);
+    openBill(QStringLiteral("支票"), 0, true);
     EXPECT_FALSE(preview().command(QStringLiteral("背景"))->isEnabled());
     EXPECT_FALSE(preview().command(QStringLiteral("保存"))->isVisible());
     EXPECT_FALSE(preview().paneVisible(2));
@@ -249,7 +249,7 @@ TEST_F(Preview, TemplatesPrintingTheirBackgroundDisableTheToggle)
 
 TEST_F(Preview, PrintClosesABillPreviewAndPrintsAReportItself)
 {
-    openBill(QStringLiteral("打印预览 - 支票"), 0);
+    openBill(QStringLiteral("支票"), 0);
     preview().RunPreviewCommand(QStringLiteral("打印"));
     EXPECT_TRUE(preview().PrtClick);
     EXPECT_FALSE(preview().isVisible());
@@ -281,7 +281,7 @@ TEST_F(Preview, PrintClosesABillPreviewAndPrintsAReportItself)
 TEST_F(Preview, AModalBillPreviewReturnsTheChoiceOfPrint)
 {
     drawPages(preview().VSPrinter1(), 1);
-    preview().setWindowTitle(QStringLiteral("打印预览 - 支票"));
+    preview().setBillTemplate(QStringLiteral("支票"));
     preview().PrtStyle = 0;
     QTimer::singleShot(0, [&] {
         EXPECT_TRUE(preview().isModal());
@@ -310,7 +310,7 @@ TEST_F(Preview, AModelessPreviewKeepsItsDocumentWhileOtherJobsDraw)
     EXPECT_EQ(preview().shownSurface(), report);
 
     // Previewing that job shows its document.
-    preview().setWindowTitle(QStringLiteral("打印预览 - 支票"));
+    preview().setBillTemplate(QStringLiteral("支票"));
     preview().PrtStyle = 0;
     preview().showPreview(false);
     EXPECT_EQ(preview().shownSurface()->pageCount(), 1);

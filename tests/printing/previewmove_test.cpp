@@ -125,7 +125,7 @@ protected:
         s.setPaperHeight(80 * 56.7);
         s.startDoc();
         s.endDoc();
-        preview().setWindowTitle(QStringLiteral("打印预览 - 支票"));
+        preview().setBillTemplate(QStringLiteral("支票"));
         preview().PrtStyle = 0;
         preview().showPreview(false, nullptr, &bill);
     }
@@ -510,7 +510,7 @@ TEST_F(MoveFixture, WithoutItsBillWindowTheMovesStillCountAndSave)
     print::PrintSurface &s = preview.VSPrinter1();
     s.startDoc();
     s.endDoc();
-    preview.setWindowTitle(QStringLiteral("打印预览 - 汇票"));
+    preview.setBillTemplate(QStringLiteral("汇票"));
     preview.PrtStyle = 0;
     preview.showPreview(false);
     test::FakeBillWindow other; // a bill window the preview was not opened from

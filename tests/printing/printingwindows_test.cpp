@@ -43,7 +43,7 @@ TEST_F(PrintingWindows, OpenThroughTheRegistryOnTheSessionsAccountSet)
 
     core::OpenRequest settings;
     settings.name = kPrintSettingsWindow;
-    settings.caption = QStringLiteral("打印设置 - 支票");
+    settings.work = {kPrintSettingsMode, QStringLiteral("支票")};
     settings.members = {{kPaperStyle, QStringLiteral("True")}};
     const core::OpenResult result = session.open(settings);
     EXPECT_FALSE(result.accepted);

@@ -92,7 +92,6 @@ TEST_F(Settings, PreselectionRules)
         if (k.clearDefault)
             PrintSchemes(c).setDefault(QStringLiteral("Dot Matrix"));
     }
-    EXPECT_EQ(templateOfCaption(QStringLiteral("打印设置 - 支票 - 二")), QStringLiteral("支票 - 二"));
 }
 
 TEST_F(Settings, HeldArrowsStepOnEveryTickAndStopAtTheLimits)
@@ -163,7 +162,7 @@ TEST_F(Settings, DialogPrintStoresTheRowAndCancelLeavesIt)
     auto timer = std::make_unique<ManualTimer>();
     ManualTimer &t = *timer;
     FrmPrintSettings dialog(link, std::move(timer));
-    dialog.setWindowTitle(QStringLiteral("打印设置 - 支票"));
+    dialog.setTemplateName(QStringLiteral("支票"));
     ASSERT_TRUE(dialog.LoadPrintSettings());
     EXPECT_EQ(dialog.SComboBox1->currentText(), QStringLiteral("Office Laser"));
     EXPECT_EQ(dialog.SComboBox2->currentText(), kA4ListText);
@@ -217,7 +216,7 @@ TEST_F(Settings, WithoutSchemesTheDialogOffersTheSchemeList)
     db::Connection c = connect();
     c.exec(QStringLiteral("DELETE FROM 打印方案表"));
     FrmPrintSettings dialog(link);
-    dialog.setWindowTitle(QStringLiteral("打印设置 - 支票"));
+    dialog.setTemplateName(QStringLiteral("支票"));
     messages.script.answer(ui::Answer::No);
     EXPECT_FALSE(dialog.LoadPrintSettings());
     EXPECT_EQ(messages.script.lastText(), kMsgNoSchemes);
@@ -240,7 +239,7 @@ TEST_F(Settings, WithoutSchemesTheDialogOffersTheSchemeList)
 TEST_F(Settings, PaperFormsAddedAndDeletedFromTheDialog)
 {
     FrmPrintSettings dialog(link);
-    dialog.setWindowTitle(QStringLiteral("打印设置 - 支票"));
+    dialog.setTemplateName(QStringLiteral("支票"));
     dialog.LoadPrintSettings();
     core::setModalRunner([](QDialog &d) {
         auto &paper = dynamic_cast<FrmCustomPaper &>(d);
@@ -277,7 +276,7 @@ TEST_F(Settings, PaperFormsAddedAndDeletedFromTheDialog)
 TEST_F(Settings, PageMarginsGoThroughTheSurfaceDialog)
 {
     FrmPrintSettings dialog(link);
-    dialog.setWindowTitle(QStringLiteral("打印设置 - 支票"));
+    dialog.setTemplateName(QStringLiteral("支票"));
     dialog.LoadPrintSettings();
     dialog.SComboBox1->setCurrentText(QStringLiteral("Office Laser"));
     print::PageSetup answer;

@@ -80,11 +80,8 @@ struct Closing {
     int count = 0;
 };
 
-TEST(PropertiesCaption, ModeAndNameAndEmbedQuestion)
+TEST(PropertiesCaption, EmbedQuestion)
 {
-    EXPECT_EQ(propertiesModeOf(QStringLiteral("模板属性 - 现金支票")), QStringLiteral("模板属性"));
-    EXPECT_EQ(propertiesTemplateOf(QStringLiteral("模板属性 - 现金支票")), QStringLiteral("现金支票"));
-    EXPECT_EQ(propertiesTemplateOf(QStringLiteral("新建票据 - a - b")), QStringLiteral("a - b"));
     EXPECT_TRUE(embedSizeQuestion(1048576).isEmpty()); // 1024 KB: no question
     EXPECT_TRUE(embedSizeQuestion(1049599).isEmpty());
     EXPECT_EQ(embedSizeQuestion(1049600),
@@ -93,7 +90,7 @@ TEST(PropertiesCaption, ModeAndNameAndEmbedQuestion)
 
 TEST_F(PropsFixture, NewTemplateStartsAsAPicturePageAndWritesNothingUntilSaved)
 {
-    TemplatePropertiesDialog d(conStr, kNewCaption, kFolder);
+    TemplatePropertiesDialog d(conStr, kNewTemplateMode, kName, kFolder);
     EXPECT_EQ(d.windowTitle(), kNewCaption);
     EXPECT_TRUE(d.isNewTemplate());
     EXPECT_EQ(d.WidthEdit->text(), QStringLiteral("0"));
@@ -123,7 +120,7 @@ TEST_F(PropsFixture, NewTemplateStartsAsAPicturePageAndWritesNothingUntilSaved)
 
 TEST_F(PropsFixture, SaveRefusesAnIncompletePicturePage)
 {
-    TemplatePropertiesDialog d(conStr, kNewCaption, kFolder);
+    TemplatePropertiesDialog d(conStr, kNewTemplateMode, kName, kFolder);
     EXPECT_FALSE(d.Save());
     EXPECT_EQ(r.script.lastText(), QStringLiteral("背景图片不能为空！"));
     d.FilePathEdit->setText(picture);
@@ -158,9 +155,27 @@ TEST_F(PropsFixture, SaveRefusesAnIncompletePicturePage)
     EXPECT_TRUE(c.hasTable(batchTable(kName)));
 }
 
+// The name is taken whole, whatever mode text or separator it carries: the
+// new template is made under it and then edited as the existing one.
+TEST_F(PropsFixture, ANameCarryingModeTextIsTakenWhole)
+{
+    const QString name = QStringLiteral("模板属性 - 甲 - 乙");
+    TemplatePropertiesDialog created(conStr, kNewTemplateMode, name, kFolder);
+    EXPECT_EQ(created.windowTitle(), QStringLiteral("新建票据 - 模板属性 - 甲 - 乙"));
+    created.RadioButton1[1]->click();
+    created.BtnOK->click();
+    EXPECT_TRUE(created.ResultDlg);
+    ASSERT_TRUE(exists(name));
+
+    TemplatePropertiesDialog edited(conStr, kTemplatePropertiesMode, name, QString());
+    EXPECT_EQ(edited.windowTitle(), QStringLiteral("模板属性 - 模板属性 - 甲 - 乙"));
+    EXPECT_FALSE(edited.isNewTemplate());
+    EXPECT_TRUE(edited.RadioButton1[1]->isChecked());
+}
+
 TEST_F(PropsFixture, ABlankPageSavesWithZeroSizes)
 {
-    TemplatePropertiesDialog d(conStr, kNewCaption, kFolder);
+    TemplatePropertiesDialog d(conStr, kNewTemplateMode, kName, kFolder);
     d.RadioButton1[1]->click();
     EXPECT_TRUE(d.record().blankPage);
     EXPECT_FALSE(d.CheckPrtBack->isEnabled());
@@ -198,7 +213,7 @@ TEST_F(PropsFixture, ABlankPageSavesWithZeroSizes)
 
 TEST_F(PropsFixture, SizeBoxesWantNumbers)
 {
-    TemplatePropertiesDialog d(conStr, kNewCaption, kFolder);
+    TemplatePropertiesDialog d(conStr, kNewTemplateMode, kName, kFolder);
     d.WidthEdit->setText(QStringLiteral("120"));
     struct Case {
         QLineEdit *box;
@@ -246,7 +261,7 @@ TEST_F(PropsFixture, ALargeFileAsksBeforeItIsEmbedded)
 {
     const QString large = fileOfSize(QStringLiteral("大.jpg"), 1049600);
     const QString limit = fileOfSize(QStringLiteral("刚好.jpg"), 1048576);
-    TemplatePropertiesDialog d(conStr, kNewCaption, kFolder);
+    TemplatePropertiesDialog d(conStr, kNewTemplateMode, kName, kFolder);
     d.FilePathEdit->setText(limit);
     EXPECT_TRUE(r.script.calls().empty());
     EXPECT_EQ(d.record().backgroundPicture.size(), 1048576);
@@ -269,7 +284,7 @@ TEST_F(PropsFixture, ALargeFileAsksBeforeItIsEmbedded)
 
 TEST_F(PropsFixture, EmbeddingFollowsTheCheckBox)
 {
-    TemplatePropertiesDialog d(conStr, kNewCaption, kFolder);
+    TemplatePropertiesDialog d(conStr, kNewTemplateMode, kName, kFolder);
     d.WidthEdit->setText(QStringLiteral("100"));
     d.HeightEdit->setText(QStringLiteral("50"));
 
@@ -309,7 +324,7 @@ TEST_F(PropsFixture, EmbeddingFollowsTheCheckBox)
 
 TEST_F(PropsFixture, ClosingWithChangesAsks)
 {
-    TemplatePropertiesDialog d(conStr, kNewCaption, kFolder);
+    TemplatePropertiesDialog d(conStr, kNewTemplateMode, kName, kFolder);
     Closing closing(d);
     d.WidthEdit->setText(QStringLiteral("80"));
     ASSERT_TRUE(d.changed());
@@ -345,7 +360,7 @@ TEST_F(PropsFixture, EditingAnExistingTemplate)
            {cash});
     const TemplateRecord before = *loadTemplate(c, cash);
     ASSERT_TRUE(before.blankPage);
-    TemplatePropertiesDialog d(conStr, QStringLiteral("模板属性 - ") + cash, QString());
+    TemplatePropertiesDialog d(conStr, kTemplatePropertiesMode, cash, QString());
     EXPECT_FALSE(d.isNewTemplate());
     EXPECT_EQ(d.record(), before);
     EXPECT_EQ(d.WidthEdit->text(), QStringLiteral("240"));
@@ -372,7 +387,7 @@ TEST_F(PropsFixture, EditingAnExistingTemplate)
     EXPECT_EQ(*loadTemplate(c, cash), expected);
 
     // shown again: the picture comes from the file
-    TemplatePropertiesDialog again(conStr, QStringLiteral("模板属性 - ") + cash, QString());
+    TemplatePropertiesDialog again(conStr, kTemplatePropertiesMode, cash, QString());
     EXPECT_TRUE(again.RadioButton1[0]->isChecked());
     EXPECT_FALSE(again.CheckBox1->isChecked());
     EXPECT_TRUE(again.CheckPrtBack->isChecked());
@@ -387,9 +402,9 @@ TEST_F(PropsFixture, PreviewGroupKeepsItsSizeWhenThePageKindChanges)
 {
     // a new template starts on a picture page; an existing one on a blank page
     c.exec(QStringLiteral("UPDATE 票据模板表 SET 空白背景=1 WHERE 票据模板名称=?"), {QStringLiteral("现金支票")});
-    for (const QString &caption : {kNewCaption, QStringLiteral("模板属性 - 现金支票")}) {
-        SCOPED_TRACE(caption.toStdString());
-        TemplatePropertiesDialog d(conStr, caption, kFolder);
+    for (const QString &mode : {kNewTemplateMode, kTemplatePropertiesMode}) {
+        SCOPED_TRACE(mode.toStdString());
+        TemplatePropertiesDialog d(conStr, mode, mode == kNewTemplateMode ? kName : QStringLiteral("现金支票"), kFolder);
         d.show();
         QApplication::processEvents();
         const QSize first = d.PreviewGroupBox->size();
