@@ -132,11 +132,11 @@ TEST_F(Preview, ToolbarOfEachKindOfPreview)
     EXPECT_EQ(text(), "打印@ | 放大*@ 缩小~@ | -最前@ -上一@ -下一@ -最后@ | 退出@");
     preview().RunPreviewCommand(QStringLiteral("退出"));
 
-    openBill(QStringLiteral("打印预览 - 支票"), 0, true);
+    openBill(QStringLiteral("支票"), 0, true);
     EXPECT_EQ(text(), "打印@ | 放大*@ 缩小~@ | -最前@ -上一@ -下一@ -最后@ | -背景~@ 移动@ | 显示比例@#70(页宽~ 整页~ 实际* | 200%~ 100%~ 75%~ 50%~ 25%~) | 退出@");
     preview().RunPreviewCommand(QStringLiteral("退出"));
 
-    openBill(QStringLiteral("打印预览 - 支票"));
+    openBill(QStringLiteral("支票"));
     EXPECT_EQ(text(), "打印@ | 放大*@ 缩小~@ | -最前@ -上一@ -下一@ -最后@ | 背景~@ 移动@ | 显示比例@#70(页宽~ 整页~ 实际* | 200%~ 100%~ 75%~ 50%~ 25%~) | 退出@");
     preview().RunPreviewCommand(QStringLiteral("缩小"));
     preview().RunPreviewCommand(QStringLiteral("75%"));
