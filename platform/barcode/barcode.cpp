@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace tw::barcode {
 
@@ -40,17 +42,65 @@ constexpr float kUnitScale = 0.5f;
 // Widest quiet zone taken for a matrix code, in modules.
 constexpr int kMaxQuietZone = 100;
 
+// One symbol kept for the next linear code: a new symbol is a 30 KB block
+// cleared from end to end, and a batch draws a code on every bill. A kept
+// symbol has its outputs cleared (ZBarcode_Clear) and gets the options of a
+// new one back before it is used again.
+struct SpareSymbol {
+    zint_symbol *symbol = nullptr;
+    zint_symbol *fresh = nullptr; // a new symbol's options, never encoded
+    ~SpareSymbol()
+    {
+        for (zint_symbol *s : {symbol, fresh})
+            if (s)
+                ZBarcode_Delete(s);
+    }
+};
+
+SpareSymbol &spareSymbol()
+{
+    thread_local SpareSymbol spare;
+    return spare;
+}
+
 struct ZintDeleter {
-    void operator()(zint_symbol *s) const { ZBarcode_Delete(s); }
+    void operator()(zint_symbol *s) const
+    {
+        SpareSymbol &spare = spareSymbol();
+        if (spare.symbol) {
+            ZBarcode_Delete(s);
+            return;
+        }
+        ZBarcode_Clear(s);
+        spare.symbol = s;
+    }
 };
 using ZintPtr = std::unique_ptr<zint_symbol, ZintDeleter>;
+
+// A symbol with a new symbol's options: the spare one for a linear code
+// when there is one.
+zint_symbol *newSymbol(bool linear)
+{
+    SpareSymbol &spare = spareSymbol();
+    if (!linear || !spare.symbol)
+        return ZBarcode_Create();
+    if (!spare.fresh && !(spare.fresh = ZBarcode_Create()))
+        return ZBarcode_Create();
+    zint_symbol *s = std::exchange(spare.symbol, nullptr);
+    // The options come before the outputs; the colour pointers point into
+    // the symbol itself.
+    std::memcpy(static_cast<void *>(s), spare.fresh, offsetof(zint_symbol, text));
+    s->fgcolor = s->fgcolour;
+    s->bgcolor = s->bgcolour;
+    return s;
+}
 
 // Encodes the code without laying it out. barHeight > 0 sets the bar
 // height of a linear code in modules. Returns null (and the encoder's text
 // in *error) when the value cannot be encoded.
 ZintPtr encodeOnly(const Code &code, const SymbologyInfo &inf, double barHeight, QString *error)
 {
-    ZintPtr s(ZBarcode_Create());
+    ZintPtr s(newSymbol(!inf.twoDimensional));
     if (!s) {
         if (error)
             *error = QStringLiteral("out of memory");
@@ -510,6 +560,8 @@ bool paint(QPainter &painter, const QRectF &box, const Code &code, Fit fit)
 void forgetMeasuredShapes()
 {
     lastLinears() = LastLinears();
+    if (zint_symbol *kept = std::exchange(spareSymbol().symbol, nullptr))
+        ZBarcode_Delete(kept);
 }
 
 QImage renderImage(const Code &code, const QSize &size)
