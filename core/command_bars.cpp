@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <algorithm>
 
 namespace tw::core {
@@ -18,7 +20,34 @@ BarItem itemOf(const Command &c, const BarPlace &place, ModeMask mode)
     item.visible = !(place.hiddenIn & mode);
     item.groupStart = place.groupStart || (place.groupIn & mode);
     item.enabled = !(c.unavailableIn & mode) && !(place.disabledIn & mode);
+    item.checkable = place.checkable;
+    item.kind = place.kind;
     return item;
+}
+
+// Moves the items placed in a popup among the popup's items (found by id
+// in the items before them or nested there).
+BarItem *findItem(std::vector<BarItem> &items, int id)
+{
+    for (BarItem &i : items) {
+        if (i.id == id && i.isPopup())
+            return &i;
+        if (BarItem *inner = findItem(i.children, id))
+            return inner;
+    }
+    return nullptr;
+}
+
+std::vector<BarItem> nest(const std::vector<const Command *> &rows, const BarPlace Command::*place, ModeMask mode)
+{
+    std::vector<BarItem> items;
+    for (const Command *c : rows) {
+        const BarPlace &p = c->*place;
+        BarItem item = itemOf(*c, p, mode);
+        BarItem *popup = p.popup ? findItem(items, p.popup) : nullptr;
+        (popup ? popup->children : items).push_back(std::move(item));
+    }
+    return items;
 }
 
 } // namespace
@@ -35,14 +64,25 @@ BarPlan planBars(const std::vector<Command> &rows, const std::vector<MenuTitle> 
         if (c.toolbar.placed())
             onBar.push_back(&c);
     }
-    std::stable_sort(inMenus.begin(), inMenus.end(),
-                     [](const Command *a, const Command *b) { return a->menu.position < b->menu.position; });
-    std::stable_sort(onBar.begin(), onBar.end(),
-                     [](const Command *a, const Command *b) { return a->toolbar.position < b->toolbar.position; });
-    for (const Command *c : inMenus)
-        plan.menus[size_t(c->menu.menu)].items.push_back(itemOf(*c, c->menu, mode));
-    for (const Command *c : onBar)
-        plan.toolbar.push_back(itemOf(*c, c->toolbar, mode));
+    // Popups first, so that their items find them; then by position.
+    auto order = [](const BarPlace Command::*place) {
+        return [place](const Command *a, const Command *b) {
+            const BarPlace &x = a->*place, &y = b->*place;
+            if ((x.popup != 0) != (y.popup != 0))
+                return x.popup == 0;
+            return x.position < y.position;
+        };
+    };
+    std::stable_sort(inMenus.begin(), inMenus.end(), order(&Command::menu));
+    std::stable_sort(onBar.begin(), onBar.end(), order(&Command::toolbar));
+    for (size_t m = 0; m < menus.size(); ++m) {
+        std::vector<const Command *> inThis;
+        for (const Command *c : inMenus)
+            if (c->menu.menu == int(m))
+                inThis.push_back(c);
+        plan.menus[m].items = nest(inThis, &Command::menu, mode);
+    }
+    plan.toolbar = nest(onBar, &Command::toolbar, mode);
     for (BarMenu &m : plan.menus)
         placeSeparators(m.items);
     placeSeparators(plan.toolbar);
@@ -56,6 +96,22 @@ void placeSeparators(std::vector<BarItem> &items)
         i.separator = i.visible && i.groupStart && shownBefore;
         shownBefore = shownBefore || i.visible;
         placeSeparators(i.children);
+    }
+}
+
+void placeGroupLines(std::vector<BarItem> &items)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        BarItem &start = items[i];
+        start.separator = false;
+        placeGroupLines(start.children);
+        if (!start.groupStart)
+            continue;
+        for (size_t j = i; j < items.size() && (j == i || !items[j].groupStart); ++j)
+            if (items[j].visible) {
+                start.separator = true;
+                break;
+            }
     }
 }
 
@@ -92,8 +148,7 @@ void fillMenu(QMenu *menu, const std::vector<BarItem> &items, const ActionHook &
             menu->addSeparator();
         if (item.isPopup()) {
             QMenu *sub = menu->addMenu(item.caption);
-            if (hook)
-                hook(sub->menuAction(), item);
+            shape(sub->menuAction(), item, hook);
             fillMenu(sub, item.children, hook);
         } else {
             auto *a = new QAction(item.caption, menu);
@@ -116,18 +171,75 @@ std::vector<QMenu *> fillMenuBar(QMenuBar *bar, const std::vector<BarMenu> &menu
     return out;
 }
 
-void fillToolBar(QToolBar *bar, const std::vector<BarItem> &items, const ActionHook &hook, QSize buttonSize)
+void fillToolBar(QToolBar *bar, const std::vector<BarItem> &items, const ActionHook &hook, QSize buttonSize,
+                 const WidgetMaker &makeWidget)
 {
     for (const BarItem &item : items) {
+        QWidget *widget = nullptr;
+        if (item.kind == BarKind::Widget && !(makeWidget && (widget = makeWidget(bar, item))))
+            continue;
         if (item.separator)
             bar->addSeparator();
-        auto *a = new QAction(item.caption, bar);
-        shape(a, item, hook);
-        bar->addAction(a);
-        if (buttonSize.isValid())
-            if (QWidget *button = bar->widgetForAction(a))
-                button->setFixedSize(buttonSize);
+        if (widget) {
+            QAction *a = bar->addWidget(widget);
+            a->setText(item.caption);
+            shape(a, item, hook);
+        } else if (item.isPopup()) {
+            auto *button = new QToolButton(bar);
+            button->setText(item.caption);
+            button->setToolButtonStyle(bar->toolButtonStyle());
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+            auto *menu = new QMenu(button);
+            fillMenu(menu, item.children, hook);
+            button->setMenu(menu);
+            QAction *a = bar->addWidget(button);
+            a->setText(item.caption);
+            shape(a, item, hook);
+            button->setIcon(a->icon());
+            QObject::connect(button, &QToolButton::clicked, a, [a] { a->trigger(); });
+        } else {
+            auto *a = new QAction(item.caption, bar);
+            shape(a, item, hook);
+            bar->addAction(a);
+            if (buttonSize.isValid())
+                if (QWidget *button = bar->widgetForAction(a))
+                    button->setFixedSize(buttonSize);
+        }
     }
 }
+
+namespace {
+
+// The bar's own items (not its lines), with their popups' items in turn.
+void showItems(QWidget *bar, const std::vector<BarItem> &items)
+{
+    for (QAction *a : bar->actions())
+        if (a->isSeparator()) {
+            bar->removeAction(a);
+            delete a;
+        }
+    const QList<QAction *> actions = bar->actions();
+    const qsizetype count = std::min(actions.size(), qsizetype(items.size()));
+    for (qsizetype i = 0; i < count; ++i) {
+        QAction *a = actions[i];
+        const BarItem &item = items[size_t(i)];
+        a->setVisible(item.visible);
+        if (item.separator) {
+            auto *line = new QAction(bar);
+            line->setSeparator(true);
+            bar->insertAction(a, line);
+        }
+        QWidget *popup = a->menu();
+        if (auto *w = qobject_cast<QWidgetAction *>(a))
+            if (auto *button = qobject_cast<QToolButton *>(w->defaultWidget()))
+                popup = button->menu();
+        if (popup)
+            showItems(popup, item.children);
+    }
+}
+
+} // namespace
+
+void showPlanned(QWidget *bar, const std::vector<BarItem> &items) { showItems(bar, items); }
 
 } // namespace tw::core

@@ -11,6 +11,7 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QToolBar;
+class QWidget;
 
 // The menus and toolbars of a window, built from its command rows in one
 // place: a plan first (which items a mode shows, where lines go, what is
@@ -26,8 +27,9 @@ struct BarItem {
     bool separator = false;  // a line is drawn before it (a group start after a shown item)
     bool enabled = true;
     bool checkable = false;
-    std::vector<BarItem> children; // a popup when not empty
-    bool isPopup() const { return !children.empty(); }
+    BarKind kind = BarKind::Action;
+    std::vector<BarItem> children; // a popup's items
+    bool isPopup() const { return kind == BarKind::Popup || !children.empty(); }
 };
 
 struct BarMenu {
@@ -48,11 +50,17 @@ struct MenuTitle {
 };
 
 // The bars of the rows in a mode: each menu's items by position, the
-// toolbar's by slot, with the lines between shown groups.
+// toolbar's by slot, with the lines between shown groups. A row placed in a
+// popup stands among the popup's items, by its position there.
 BarPlan planBars(const std::vector<Command> &rows, const std::vector<MenuTitle> &menus, ModeMask mode);
 
 // Lines: a group start draws one only after a shown item of the bar.
 void placeSeparators(std::vector<BarItem> &items);
+
+// Lines as the print preview's toolbar draws them while its items come and
+// go: one before every group an item of which shows, at the start of the
+// bar too.
+void placeGroupLines(std::vector<BarItem> &items);
 
 // The items a bar shows, as text: captions with "|" for a line.
 QStringList shownItems(const std::vector<BarItem> &items);
@@ -62,12 +70,25 @@ QStringList shownItems(const std::vector<BarItem> &items);
 // and connection.
 using ActionHook = std::function<void(QAction *action, const BarItem &item)>;
 
+// Makes the widget of a toolbar item of BarKind::Widget (parented to the
+// bar); null leaves the item out.
+using WidgetMaker = std::function<QWidget *(QToolBar *bar, const BarItem &item)>;
+
 // The built Qt bars: an item's line, its caption, visibility and enabling
-// as planned.
+// as planned. A popup is a sub-menu; on the toolbar a split button whose
+// face triggers the item's action and whose drop-down holds the popup's
+// items (the button takes the icon the hook gives the action).
 void fillMenu(QMenu *menu, const std::vector<BarItem> &items, const ActionHook &hook);
 // Clears the bar, then one menu per planned menu; returns them in order.
 std::vector<QMenu *> fillMenuBar(QMenuBar *bar, const std::vector<BarMenu> &menus, const ActionHook &hook);
-// The toolbar's buttons; a valid size fixes every button's size.
-void fillToolBar(QToolBar *bar, const std::vector<BarItem> &items, const ActionHook &hook, QSize buttonSize = {});
+// The toolbar's buttons; a valid size fixes every plain button's size.
+void fillToolBar(QToolBar *bar, const std::vector<BarItem> &items, const ActionHook &hook, QSize buttonSize = {},
+                 const WidgetMaker &makeWidget = {});
+
+// A bar built from one mode's plan shown as another plan of the same rows
+// has it (a window's mode changing while it is open): each item shown or
+// hidden, its popup's items too, and the lines drawn afresh between the
+// shown groups. Enabling and ticks stay as the window set them.
+void showPlanned(QWidget *bar, const std::vector<BarItem> &items);
 
 } // namespace tw::core

@@ -20,6 +20,13 @@ namespace tw::core {
 using ModeMask = unsigned;
 inline constexpr ModeMask kEveryMode = ~0u;
 
+// What a command is on a bar.
+enum class BarKind {
+    Action, // a menu item or a toolbar button
+    Popup,  // a sub-menu; on the toolbar a split button, its drop-down the popup
+    Widget, // on the toolbar a widget the window makes (a label, a list box)
+};
+
 // Where a command stands on one bar.
 struct BarPlace {
     int menu = 0;          // the window's menu (index into its titles); unused on the toolbar
@@ -28,6 +35,9 @@ struct BarPlace {
     ModeMask hiddenIn = 0;   // modes that hide the item
     ModeMask groupIn = 0;    // modes in which it starts a group
     ModeMask disabledIn = 0; // modes in which it is built disabled (the window may enable it)
+    BarKind kind = BarKind::Action;
+    int popup = 0;           // the id of the popup of this bar it stands in; 0: on the bar itself
+    bool checkable = false;
     bool placed() const { return position > 0; }
 };
 

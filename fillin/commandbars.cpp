@@ -12,51 +12,11 @@
 
 namespace tw::fillin {
 
-const std::vector<MenuDef> &menuBarItems()
+const std::vector<core::MenuTitle> &menuTitles()
 {
-    static const std::vector<MenuDef> menus{
-        {QStringLiteral("编辑(&E)"),
-         {{cmd::Save, QStringLiteral("保存")},
-          {cmd::Print, QStringLiteral("打印"), true},
-          {cmd::Preview, QStringLiteral("预览")},
-          {cmd::Query, QStringLiteral("票据查询"), true},
-          {cmd::DataTables, QStringLiteral("资料表"), true},
-          {cmd::SaveData, QStringLiteral("保存资料")},
-          {cmd::Exit, QStringLiteral("退出"), true}}},
-        {QStringLiteral("操作(&O)"),
-         {{cmd::NewBill, QStringLiteral("新开票")},
-          {cmd::First, QStringLiteral("最前"), true, true},
-          {cmd::Previous, QStringLiteral("上一"), false, true},
-          {cmd::Next, QStringLiteral("下一"), false, true},
-          {cmd::Last, QStringLiteral("最后"), false, true},
-          {cmd::Calculator, QStringLiteral("计算器"), true}}},
-        {QStringLiteral("智能生成(&R)"),
-         {{cmd::LinkPlans, QStringLiteral("设置关联方案")}, {cmd::Generate, kGenerateCaption, false, false, true}}},
-    };
-    return menus;
-}
-
-const std::vector<ToolItemDef> &toolBarItems()
-{
-    using K = ToolKind;
-    static const std::vector<ToolItemDef> items{
-        {cmd::Save, QStringLiteral("保存")},
-        {cmd::Print, QStringLiteral("打印"), K::Button, true},
-        {cmd::Preview, QStringLiteral("预览")},
-        {cmd::NewBill, QStringLiteral("新开票"), K::Button, true},
-        {cmd::First, QStringLiteral("最前"), K::Button, true, 58, true},
-        {cmd::Previous, QStringLiteral("上一"), K::Button, false, 58, true},
-        {cmd::Next, QStringLiteral("下一"), K::Button, false, 58, true},
-        {cmd::Last, QStringLiteral("最后"), K::Button, false, 58, true},
-        {cmd::Query, QStringLiteral("票据查询"), K::Button, true},
-        {cmd::DataTables, QStringLiteral("资料表"), K::Button, true},
-        {cmd::SaveData, QStringLiteral("保存资料")},
-        {cmd::Generate, kGenerateCaption, K::SplitButton, true, 68},
-        {cmd::Exit, QStringLiteral("退出"), K::Button, true},
-        {cmd::LimitLabel, kLimitLabelCaption, K::Label, true, 36, false, true},
-        {cmd::LimitBox, kLimitBoxCaption, K::ComboBox, false, 46, false, true},
-    };
-    return items;
+    static const std::vector<core::MenuTitle> titles{
+        {QStringLiteral("编辑(&E)")}, {QStringLiteral("操作(&O)")}, {QStringLiteral("智能生成(&R)")}};
+    return titles;
 }
 
 QIcon CommandBars::iconFor(int id) const
@@ -83,92 +43,64 @@ QIcon CommandBars::iconFor(int id) const
     return window_->style()->standardIcon(p);
 }
 
-CommandBars::CommandBars(QWidget *window) : QObject(window), window_(window)
+CommandBars::CommandBars(QWidget *window, const std::vector<core::Command> &rows) : QObject(window), window_(window)
 {
     QFont font = window->font();
     font.setPointSizeF(9);
+    const core::BarPlan plan = core::planBars(rows, menuTitles(), core::kEveryMode);
+    auto hook = [this](QHash<int, QAction *> &into) {
+        return [this, &into](QAction *a, const core::BarItem &item) {
+            a->setIcon(iconFor(item.id));
+            a->setData(item.id);
+            into.insert(item.id, a);
+            if (a->menu())
+                return; // a sub-menu: its entries run
+            const QString caption = item.caption;
+            connect(a, &QAction::triggered, this, [this, caption] { emit executed(caption, -1); });
+        };
+    };
 
     menuBar_ = new QMenuBar(window);
     menuBar_->setFont(font);
-    for (const MenuDef &m : menuBarItems()) {
-        QMenu *menu = menuBar_->addMenu(m.caption);
-        for (const MenuItemDef &item : m.items) {
-            if (item.groupBefore)
-                menu->addSeparator();
-            QAction *a = nullptr;
-            if (item.subMenu) {
-                generateSubMenu_ = menu->addMenu(iconFor(item.id), item.caption);
-                a = generateSubMenu_->menuAction();
-            } else {
-                a = menu->addAction(iconFor(item.id), item.caption);
-                const QString caption = item.caption;
-                connect(a, &QAction::triggered, this, [this, caption] { emit executed(caption, -1); });
-            }
-            a->setData(item.id);
-            a->setEnabled(!item.disabled);
-            menuActions_.insert(item.id, a);
-        }
-    }
+    core::fillMenuBar(menuBar_, plan.menus, hook(menuActions_));
+    if (QAction *generate = menuActions_.value(cmd::Generate))
+        generateSubMenu_ = generate->menu();
 
     toolBar_ = new QToolBar(QStringLiteral("Standard"), window);
     toolBar_->setFont(font);
     toolBar_->setIconSize(QSize(16, 16));
     toolBar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     toolBar_->setMovable(false);
-    for (const ToolItemDef &item : toolBarItems()) {
-        if (item.groupBefore)
-            toolBar_->addSeparator();
-        QAction *a = nullptr;
-        QWidget *w = nullptr;
-        switch (item.kind) {
-        case ToolKind::Button: {
-            a = toolBar_->addAction(iconFor(item.id), item.caption);
-            const QString caption = item.caption;
-            connect(a, &QAction::triggered, this, [this, caption] { emit executed(caption, -1); });
-            w = toolBar_->widgetForAction(a);
-            break;
-        }
-        case ToolKind::SplitButton: {
-            generateButton_ = new QToolButton(toolBar_);
-            generateButton_->setText(item.caption);
-            generateButton_->setIcon(iconFor(item.id));
-            generateButton_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            generateButton_->setPopupMode(QToolButton::MenuButtonPopup);
-            generateMenu_ = new QMenu(generateButton_);
-            generateButton_->setMenu(generateMenu_);
-            const QString caption = item.caption;
-            connect(generateButton_, &QToolButton::clicked, this, [this, caption] { emit executed(caption, -1); });
-            a = toolBar_->addWidget(generateButton_);
-            w = generateButton_;
-            break;
-        }
-        case ToolKind::Label:
-            limitLabel_ = new QLabel(item.caption, toolBar_);
+    auto makeWidget = [this](QToolBar *bar, const core::BarItem &item) -> QWidget * {
+        if (item.id == cmd::LimitLabel) {
+            limitLabel_ = new QLabel(item.caption, bar);
             limitLabel_->setAlignment(Qt::AlignCenter);
-            a = toolBar_->addWidget(limitLabel_);
-            w = limitLabel_;
-            break;
-        case ToolKind::ComboBox: {
-            limitCombo_ = new QComboBox(toolBar_);
+            limitLabel_->setFixedSize(36, kToolItemHeight);
+            return limitLabel_;
+        }
+        if (item.id == cmd::LimitBox) {
+            limitCombo_ = new QComboBox(bar);
             limitCombo_->setFocusPolicy(Qt::NoFocus);
             limitCombo_->setToolTip(item.caption);
+            limitCombo_->setFixedWidth(46);
             connect(limitCombo_, &QComboBox::activated, this, [this](int index) { emit executed(kLimitBoxCaption, index); });
-            a = toolBar_->addWidget(limitCombo_);
-            w = limitCombo_;
-            break;
+            return limitCombo_;
         }
+        return nullptr;
+    };
+    auto toolHook = [this, hook = hook(toolActions_)](QAction *a, const core::BarItem &item) {
+        hook(a, item);
+        if (item.id == cmd::Generate) {
+            generateButton_ = qobject_cast<QToolButton *>(toolBar_->widgetForAction(a));
+            generateButton_->setFixedSize(68, kToolItemHeight);
+            generateMenu_ = generateButton_->menu();
         }
-        a->setData(item.id);
-        a->setEnabled(!item.disabled);
-        a->setVisible(!item.hidden);
-        if (w) {
-            if (item.kind == ToolKind::ComboBox)
-                w->setFixedWidth(item.width);
-            else
-                w->setFixedSize(item.width, kToolItemHeight);
-        }
-        toolActions_.insert(item.id, a);
-    }
+    };
+    core::fillToolBar(toolBar_, plan.toolbar, toolHook, QSize(kToolButtonWidth, kToolItemHeight), makeWidget);
+    // The line before the limit label stays drawn while the label and box
+    // are hidden.
+    for (int id : {cmd::LimitLabel, cmd::LimitBox})
+        toolActions_.value(id)->setVisible(false);
 }
 
 void CommandBars::setEnabled(int id, bool enabled)

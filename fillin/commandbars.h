@@ -1,4 +1,5 @@
 #pragma once
+#include "core/command_bars.h"
 #include "fillin/fieldbuilder.h"
 
 #include <QHash>
@@ -16,8 +17,8 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 
-// The menu bar and the toolbar "Standard" of the fill-in window: the items
-// as tables, built into Qt bars; a picked item reports its caption (the
+// The menu bar and the toolbar "Standard" of the fill-in window, built from
+// the places of its command rows; a picked item reports its caption (the
 // limit box also its list index).
 namespace tw::fillin {
 
@@ -32,38 +33,18 @@ inline const QString kLimitLabelCaption = QStringLiteral("限额：");
 inline const QString kLimitBoxCaption = QStringLiteral("限额框");
 inline const QString kGenerateCaption = QStringLiteral("生成票据");
 
-struct MenuItemDef {
-    int id;
-    QString caption;
-    bool groupBefore = false; // a separator line before the item
-    bool disabled = false;    // disabled when built
-    bool subMenu = false;     // 生成票据: the linked templates
-};
-struct MenuDef {
-    QString caption;
-    std::vector<MenuItemDef> items;
-};
-const std::vector<MenuDef> &menuBarItems();
-
-enum class ToolKind { Button, SplitButton, Label, ComboBox };
-struct ToolItemDef {
-    int id;
-    QString caption;
-    ToolKind kind = ToolKind::Button;
-    bool groupBefore = false;
-    int width = 58; // pixels; every item is 42 high
-    bool disabled = false;
-    bool hidden = false;
-};
-inline constexpr int kToolItemHeight = 42;
-const std::vector<ToolItemDef> &toolBarItems();
+// The window's menus, in the order of the rows' menu indexes.
+const std::vector<core::MenuTitle> &menuTitles();
+inline constexpr int kToolButtonWidth = 58, kToolItemHeight = 42;
 
 // The built bars. Enabling and disabling by id touches the menu item and
 // the toolbar item together.
 class CommandBars : public QObject, public LimitBox {
     Q_OBJECT
 public:
-    explicit CommandBars(QWidget *window);
+    // The bars of the rows' places; the limit label and box stay hidden
+    // until a field asks for them (show()).
+    CommandBars(QWidget *window, const std::vector<core::Command> &rows);
 
     QMenuBar *menuBar() const { return menuBar_; }
     QToolBar *toolBar() const { return toolBar_; }

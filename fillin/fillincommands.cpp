@@ -168,7 +168,7 @@ std::vector<core::Command> fillInCommands(FillInWindow &w)
 {
     FillInWindow *win = &w;
     auto run = [win](void (*f)(FillInWindow &)) { return [win, f] { f(*win); }; };
-    return {
+    std::vector<core::Command> rows{
         {cmd::Save, QStringLiteral("保存"), {}, {}, run(save)},
         {cmd::Print, QStringLiteral("打印"), {}, {}, run(print)},
         {cmd::Preview, QStringLiteral("预览"), {}, {}, run(preview)},
@@ -190,7 +190,46 @@ std::vector<core::Command> fillInCommands(FillInWindow &w)
          }},
         {cmd::Generate, kGenerateCaption, {}, {}, [] {}},
         {cmd::Calculator, QStringLiteral("计算器"), {}, {}, run(calculator)},
+        {cmd::LimitLabel, kLimitLabelCaption, {}, {}, {}}, // a label: on the toolbar only
     };
+    // Their places: menu (of menuTitles()), position, a line before; slot
+    // on the toolbar, a line before; built disabled; the kinds of item.
+    struct Place {
+        int id, menu, position;
+        bool group;
+        int slot;
+        bool toolGroup, disabled = false;
+        core::BarKind menuKind = core::BarKind::Action, toolKind = core::BarKind::Action;
+    };
+    using K = core::BarKind;
+    static const Place places[] = {
+        {cmd::Save, 0, 1, false, 1, false},
+        {cmd::Print, 0, 2, true, 2, true},
+        {cmd::Preview, 0, 3, false, 3, false},
+        {cmd::Query, 0, 4, true, 9, true},
+        {cmd::DataTables, 0, 5, true, 10, true},
+        {cmd::SaveData, 0, 6, false, 11, false},
+        {cmd::Exit, 0, 7, true, 13, true},
+        {cmd::NewBill, 1, 1, false, 4, true},
+        {cmd::First, 1, 2, true, 5, true, true},
+        {cmd::Previous, 1, 3, false, 6, false, true},
+        {cmd::Next, 1, 4, false, 7, false, true},
+        {cmd::Last, 1, 5, false, 8, false, true},
+        {cmd::Calculator, 1, 6, true, 0, false},
+        {cmd::LinkPlans, 2, 1, false, 0, false},
+        {cmd::Generate, 2, 2, false, 12, true, false, K::Popup, K::Popup},
+        {cmd::LimitLabel, 0, 0, false, 14, true, false, K::Action, K::Widget},
+        {cmd::LimitBox, 0, 0, false, 15, false, false, K::Action, K::Widget},
+    };
+    for (core::Command &c : rows)
+        for (const Place &p : places)
+            if (p.id == c.id) {
+                const core::ModeMask disabledIn = p.disabled ? core::kEveryMode : 0;
+                c.menu = {.menu = p.menu, .position = p.position, .groupStart = p.group, .disabledIn = disabledIn,
+                          .kind = p.menuKind};
+                c.toolbar = {.position = p.slot, .groupStart = p.toolGroup, .disabledIn = disabledIn, .kind = p.toolKind};
+            }
+    return rows;
 }
 
 } // namespace tw::fillin

@@ -146,9 +146,9 @@ bool FillInWindow::load()
     }
     template_ = *t;
     core::SetFormIcon(this);
-    bars_ = new CommandBars(this);
-    connect(bars_, &CommandBars::executed, this, [this](const QString &caption, int index) { execute(caption, index); });
     buildCommands();
+    bars_ = new CommandBars(this, commands_.rows());
+    connect(bars_, &CommandBars::executed, this, [this](const QString &caption, int index) { execute(caption, index); });
     LoadTemplatePage();
     loaded_ = true;
     g_loaded.append(this);

@@ -60,12 +60,6 @@ void storeShowBackground(const ConnectionSource &source, bool on)
     }
 }
 
-struct Button {
-    const char *caption;
-    int id;
-    bool group;
-};
-
 // A magnifier with a plus or a minus, for the zoom buttons.
 QIcon magnifier(bool in)
 {
@@ -134,12 +128,8 @@ QIcon buttonIcon(const QStyle *style, int id)
     }
     return style->standardIcon(p);
 }
-const Button kButtons[] = {
-    {"打印", 101, false}, {"放大", 102, true},  {"缩小", 103, false}, {"最前", 104, true},
-    {"上一", 105, false}, {"下一", 106, false}, {"最后", 107, false}, {"保存", 201, true},
-    {"取消", 202, false}, {"背景", 110, true},  {"移动", 112, false}, {"拖动", 113, true},
-    {"微调", 114, false}, {"显示比例", 111, true}, {"退出", 108, true}, {"返回", 108, true},
-};
+
+constexpr int kZoomButton = 111;
 } // namespace
 
 FrmPreview::FrmPreview(ConnectionSource connection) : QDialog(nullptr), source_(std::move(connection))
@@ -157,46 +147,6 @@ FrmPreview::FrmPreview(ConnectionSource connection) : QDialog(nullptr), source_(
     bar_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     bar_->setIconSize(QSize(16, 16));
     layout_->addWidget(bar_);
-    for (const Button &b : kButtons) {
-        const QString caption = QString::fromUtf8(b.caption);
-        if (b.group)
-            groups_.append(std::make_pair(bar_->addSeparator(), QList<QAction *>()));
-        if (caption == QStringLiteral("显示比例")) {
-            zoomButton_ = new QToolButton(bar_);
-            zoomButton_->setText(caption);
-            zoomButton_->setIcon(buttonIcon(style(), b.id));
-            zoomButton_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-            zoomButton_->setPopupMode(QToolButton::MenuButtonPopup);
-            zoomButton_->setMinimumWidth(70);
-            auto *menu = new QMenu(zoomButton_);
-            for (const ZoomEntry &e : zoomEntries()) {
-                if (e.id == 308)
-                    menu->addSeparator();
-                QAction *a = menu->addAction(e.caption);
-                a->setCheckable(true);
-                a->setData(e.id);
-                connect(a, &QAction::triggered, this, [this, c = e.caption] { RunPreviewCommand(c); });
-                zoomActions_ << a;
-            }
-            zoomButton_->setMenu(menu);
-            QAction *a = bar_->addWidget(zoomButton_);
-            a->setData(b.id);
-            groups_.back().second << a;
-            commands_.insert(caption, a);
-            continue;
-        }
-        QAction *a = bar_->addAction(buttonIcon(style(), b.id), caption);
-        a->setData(b.id);
-        if (!groups_.isEmpty())
-            groups_.back().second << a;
-        a->setCheckable(caption == QStringLiteral("放大") || caption == QStringLiteral("缩小") ||
-                        caption == QStringLiteral("背景") || caption == QStringLiteral("拖动") ||
-                        caption == QStringLiteral("微调"));
-        if (a->isCheckable())
-            connect(a, &QAction::triggered, this, [a](bool) { a->setChecked(!a->isChecked()); }); // the handler ticks
-        connect(a, &QAction::triggered, this, [this, caption] { RunPreviewCommand(caption); });
-        commands_.insert(caption, a);
-    }
     auto *status = new QStatusBar(this);
     status->setSizeGripEnabled(true);
     const QColor workspace = palette().color(QPalette::Dark);
@@ -215,6 +165,7 @@ FrmPreview::FrmPreview(ConnectionSource connection) : QDialog(nullptr), source_(
     attachSurface();
     dispatch_.setOwner(this);
     dispatch_.add(commandTable());
+    buildToolbar();
     resize(900, 700);
     if (QCoreApplication::instance())
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
@@ -352,23 +303,40 @@ bool FrmPreview::paneVisible(int pane) const
     return pane >= 1 && pane <= panes_.size() && !panes_[pane - 1]->isHidden();
 }
 
+// The toolbar, once, from the command rows.
+void FrmPreview::buildToolbar()
+{
+    core::fillToolBar(bar_, toolbarPlan(kReportBar), [this](QAction *a, const core::BarItem &item) {
+        a->setIcon(buttonIcon(style(), item.id));
+        a->setData(item.id);
+        const QString caption = item.caption;
+        if (item.id > 300 && item.id <= 308) { // the zoom list's entries
+            connect(a, &QAction::triggered, this, [this, caption] { RunPreviewCommand(caption); });
+            zoomActions_ << a;
+            return;
+        }
+        if (item.kind == core::BarKind::Popup)
+            bar_->widgetForAction(a)->setMinimumWidth(70);
+        else if (a->isCheckable())
+            connect(a, &QAction::triggered, this, [a](bool) { a->setChecked(!a->isChecked()); }); // the handler ticks
+        connect(a, &QAction::triggered, this, [this, caption] { RunPreviewCommand(caption); });
+        commands_.insert(caption, a);
+    });
+}
+
+// Each showing shows the toolbar as its kind of preview has it, every
+// button enabled and unticked but the tools' defaults.
 void FrmPreview::BuildPreviewBars()
 {
     barsBuilt_ = true;
-    const bool bill = isBillPreview();
+    showToolbar(isBillPreview() ? kBillBar : kReportBar);
     for (QAction *a : std::as_const(commands_)) {
-        a->setVisible(true);
         a->setEnabled(true);
         a->setChecked(false);
     }
     command(QStringLiteral("放大"))->setChecked(true);
-    for (const char *hidden : {"保存", "取消", "拖动", "微调", "返回"})
-        command(QString::fromUtf8(hidden))->setVisible(false);
     command(QStringLiteral("微调"))->setChecked(true);
     command(QStringLiteral("背景"))->setEnabled(!PrtBack);
-    command(QStringLiteral("背景"))->setVisible(bill);
-    command(QStringLiteral("移动"))->setVisible(bill);
-    command(QStringLiteral("显示比例"))->setVisible(bill);
     for (QAction *a : std::as_const(zoomActions_))
         a->setChecked(false);
     zoomActions_[2]->setChecked(true); // 实际
@@ -380,7 +348,6 @@ void FrmPreview::BuildPreviewBars()
     panes_[2]->hide();
     panes_[3]->setText(QStringLiteral("显示比例: 100%"));
 
-    updateSeparators();
 
     const bool show = storedShowBackground(source_).value_or(false);
     command(QStringLiteral("背景"))->setChecked(show);
@@ -390,12 +357,14 @@ void FrmPreview::BuildPreviewBars()
     }
 }
 
-void FrmPreview::updateSeparators()
+std::vector<core::BarItem> FrmPreview::toolbarPlan(core::ModeMask mode) const
 {
-    // A group's separator shows only with a command of its group.
-    for (auto &[separator, members] : groups_)
-        separator->setVisible(std::any_of(members.begin(), members.end(), [](QAction *a) { return a->isVisible(); }));
+    std::vector<core::BarItem> items = core::planBars(dispatch_.rows(), {}, mode).toolbar;
+    core::placeGroupLines(items);
+    return items;
 }
+
+void FrmPreview::showToolbar(core::ModeMask mode) { core::showPlanned(bar_, toolbarPlan(mode)); }
 
 void FrmPreview::ShowPageStatus()
 {
@@ -438,7 +407,8 @@ void FrmPreview::toggleBackground()
     }
 }
 
-// The toolbar's commands and the zoom menu's entries, by caption.
+// The toolbar's commands and the zoom list's entries, by caption, with
+// their places on the toolbar.
 std::vector<core::Command> FrmPreview::commandTable()
 {
     auto page = [this](int (*to)(const print::PrintSurface &)) {
@@ -455,33 +425,52 @@ std::vector<core::Command> FrmPreview::commandTable()
             command(QStringLiteral("缩小"))->setChecked(!in);
         };
     };
-    std::vector<core::Command> rows{
-        {101, QStringLiteral("打印"), {}, {}, [this] { printFromPreview(); }},
-        {102, QStringLiteral("放大"), {}, {}, zoomTool(true)},
-        {103, QStringLiteral("缩小"), {}, {}, zoomTool(false)},
-        {104, QStringLiteral("最前"), {}, {}, page([](const print::PrintSurface &) { return 1; })},
-        {105, QStringLiteral("上一"), {}, {}, page([](const print::PrintSurface &s) { return s.previewPage() - 1; })},
-        {106, QStringLiteral("下一"), {}, {}, page([](const print::PrintSurface &s) { return s.previewPage() + 1; })},
-        {107, QStringLiteral("最后"), {}, {}, page([](const print::PrintSurface &s) { return s.pageCount(); })},
-        {110, QStringLiteral("背景"), {}, {}, [this] { toggleBackground(); }},
-        {108, QStringLiteral("退出"), {}, {}, [this] { close(); }},
-        {112, QStringLiteral("移动"), {}, {}, [this] { enterMoveMode(); }},
-        {113, QStringLiteral("拖动"), {}, {}, [this] { setDragging(true); }},
-        {114, QStringLiteral("微调"), {}, {}, [this] { setDragging(false); }},
-        {201, QStringLiteral("保存"), {}, {}, [this] { saveMoves(); }},
-        {202, QStringLiteral("取消"), {}, {}, [this] { cancelMoves(); }},
-        {108, QStringLiteral("返回"), {}, {}, [this] { leaveMoveMode(); }},
+    // On the toolbar: its slot, a line before it, the kinds of preview that
+    // hide it, whether it ticks.
+    auto at = [](int slot, bool group, core::ModeMask hiddenIn, bool ticks = false) {
+        return core::BarPlace{.position = slot, .groupStart = group, .hiddenIn = hiddenIn, .checkable = ticks};
     };
+    auto row = [](int id, const QString &caption, std::function<void()> handler, core::BarPlace place) {
+        core::Command c{id, caption, {}, {}, std::move(handler)};
+        c.toolbar = place;
+        return c;
+    };
+    core::BarPlace zoomList = at(14, true, kReportBar);
+    zoomList.kind = core::BarKind::Popup;
+    std::vector<core::Command> rows{
+        row(101, QStringLiteral("打印"), [this] { printFromPreview(); }, at(1, false, kMoveBar)),
+        row(102, QStringLiteral("放大"), zoomTool(true), at(2, true, kMoveBar, true)),
+        row(103, QStringLiteral("缩小"), zoomTool(false), at(3, false, kMoveBar, true)),
+        row(104, QStringLiteral("最前"), page([](const print::PrintSurface &) { return 1; }), at(4, true, kMoveBar)),
+        row(105, QStringLiteral("上一"), page([](const print::PrintSurface &s) { return s.previewPage() - 1; }),
+            at(5, false, kMoveBar)),
+        row(106, QStringLiteral("下一"), page([](const print::PrintSurface &s) { return s.previewPage() + 1; }),
+            at(6, false, kMoveBar)),
+        row(107, QStringLiteral("最后"), page([](const print::PrintSurface &s) { return s.pageCount(); }),
+            at(7, false, kMoveBar)),
+        row(201, QStringLiteral("保存"), [this] { saveMoves(); }, at(8, true, kReportBar | kBillBar)),
+        row(202, QStringLiteral("取消"), [this] { cancelMoves(); }, at(9, false, kReportBar | kBillBar)),
+        row(110, QStringLiteral("背景"), [this] { toggleBackground(); }, at(10, true, kReportBar, true)),
+        row(112, QStringLiteral("移动"), [this] { enterMoveMode(); }, at(11, false, kReportBar | kMoveBar)),
+        row(113, QStringLiteral("拖动"), [this] { setDragging(true); }, at(12, true, kReportBar | kBillBar, true)),
+        row(114, QStringLiteral("微调"), [this] { setDragging(false); }, at(13, false, kReportBar | kBillBar, true)),
+        row(kZoomButton, QStringLiteral("显示比例"), {}, zoomList), // its list picks
+        row(108, QStringLiteral("退出"), [this] { close(); }, at(15, true, kMoveBar)),
+        row(108, QStringLiteral("返回"), [this] { leaveMoveMode(); }, at(16, true, kReportBar | kBillBar)),
+    };
+    // The zoom list: a line before 200%.
     for (int i = 0; i < int(zoomEntries().size()); ++i) {
         const ZoomEntry &e = zoomEntries()[std::size_t(i)];
-        rows.push_back({e.id, e.caption, {}, {}, [this, i] {
-                            const ZoomEntry &z = zoomEntries()[std::size_t(i)];
-                            if (z.mode == 0)
-                                shown_->setZoom(z.zoom);
-                            else
-                                shown_->setZoomMode(z.mode);
-                            ShowZoomStatus(i + 1);
-                        }});
+        core::BarPlace place = at(i + 1, e.id == 308, 0, true);
+        place.popup = kZoomButton;
+        rows.push_back(row(e.id, e.caption, [this, i] {
+                               const ZoomEntry &z = zoomEntries()[std::size_t(i)];
+                               if (z.mode == 0)
+                                   shown_->setZoom(z.zoom);
+                               else
+                                   shown_->setZoomMode(z.mode);
+                               ShowZoomStatus(i + 1);
+                           }, place));
     }
     return rows;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/commands.h"
+#include "core/command_bars.h"
 #include "printing/previewcore.h"
 #include "printing/previewmove.h"
 #include "printing/printinglink.h"
@@ -11,7 +11,6 @@
 class QAction;
 class QLabel;
 class QToolBar;
-class QToolButton;
 class QVBoxLayout;
 
 namespace tw::print {
@@ -89,6 +88,7 @@ private:
     void load();
     void linkBill(BillRenderHost *bill);
     void attachSurface();
+    void buildToolbar();
     void BuildPreviewBars();
     std::vector<core::Command> commandTable();
     void printFromPreview();
@@ -97,7 +97,11 @@ private:
     void ShowZoomStatus(int n);
     void toggleBackground();
     void surfaceClicked();
-    void updateSeparators();
+    // The toolbar as a kind of preview shows it: a paged report, a bill, a
+    // bill in the move mode.
+    static constexpr core::ModeMask kReportBar = 1, kBillBar = 2, kMoveBar = 4;
+    std::vector<core::BarItem> toolbarPlan(core::ModeMask mode) const;
+    void showToolbar(core::ModeMask mode);
 
     // The move mode.
     bool inMoveMode() const;
@@ -120,12 +124,9 @@ private:
     print::PreviewWidget *view_ = nullptr;
     QVBoxLayout *layout_ = nullptr;
     QToolBar *bar_ = nullptr;
-    QToolButton *zoomButton_ = nullptr;
     QMap<QString, QAction *> commands_;
     core::Dispatcher dispatch_;
     QList<QAction *> zoomActions_;
-    // Each group's separator and the commands after it.
-    QList<std::pair<QAction *, QList<QAction *>>> groups_;
     QList<QLabel *> panes_;
     bool loaded_ = false;
     bool barsBuilt_ = false;

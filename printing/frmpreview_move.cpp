@@ -52,11 +52,7 @@ void FrmPreview::redrawBill()
 
 void FrmPreview::enterMoveMode()
 {
-    for (const char *shown : {"返回", "拖动", "微调", "保存", "取消"})
-        command(QString::fromUtf8(shown))->setVisible(true);
-    for (const char *hidden : {"退出", "移动", "打印", "放大", "缩小", "最前", "上一", "下一", "最后"})
-        command(QString::fromUtf8(hidden))->setVisible(false);
-    updateSeparators();
+    showToolbar(kMoveBar);
     panes_[1]->show();
     panes_[2]->show();
     setDragging(false);
@@ -89,11 +85,7 @@ void FrmPreview::leaveMoveMode()
         }
     }
     FieldsMoved = false;
-    for (const char *shown : {"打印", "放大", "缩小", "最前", "上一", "下一", "最后", "移动", "退出"})
-        command(QString::fromUtf8(shown))->setVisible(true);
-    for (const char *hidden : {"返回", "拖动", "微调", "保存", "取消"})
-        command(QString::fromUtf8(hidden))->setVisible(false);
-    updateSeparators();
+    showToolbar(kBillBar);
     panes_[1]->hide();
     panes_[2]->hide();
     shown_->setMousePointer(print::Pointer::Custom);

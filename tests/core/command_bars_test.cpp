@@ -5,9 +5,12 @@
 #include "platform/messages.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -27,6 +30,13 @@ Command row(int id, const char *caption, BarPlace menu, BarPlace toolbar = {}, M
     c.unavailableIn = unavailableIn;
     c.handler = [] {};
     return c;
+}
+
+// A place on a bar; an item of a popup ticks.
+BarPlace place(int position, bool group, ModeMask hiddenIn = 0, BarKind kind = BarKind::Action, int popup = 0)
+{
+    return {.position = position, .groupStart = group, .hiddenIn = hiddenIn, .kind = kind, .popup = popup,
+            .checkable = popup != 0};
 }
 
 // Listed out of order on purpose: the plan orders by position and slot.
@@ -161,6 +171,116 @@ TEST(CommandBars, PopupsTakeTheirItemsAndLines)
     ASSERT_TRUE(menu.actions().first()->menu());
     EXPECT_EQ(shownText(menu.actions().first()->menu()), "左 | 右");
     EXPECT_EQ(hooked, (QStringList{"对齐*", "左", "右", "锁定"}));
+}
+
+// Rows placed in a popup stand among its items: in a menu a sub-menu, on
+// the toolbar a split button whose face runs its own row and whose
+// drop-down holds the popup's items; a widget item is the window's.
+TEST(CommandBars, PopupRowsBuildSubMenusSplitButtonsAndWidgets)
+{
+    std::vector<Command> rows{
+        row(12, "实际", {}, place(2, false, 0, BarKind::Action, 10)),
+        row(10, "比例", place(2, true, 0, BarKind::Popup), place(2, true, 0, BarKind::Popup)),
+        row(1, "打印", place(1, false), place(1, false)),
+        row(11, "页宽", {}, place(1, false, 0, BarKind::Action, 10)),
+        row(13, "200%", {}, place(3, true, A, BarKind::Action, 10)),
+        row(20, "限额", {}, place(3, true, 0, BarKind::Widget)),
+        row(21, "没有", {}, place(4, false, 0, BarKind::Widget)),
+    };
+    for (ModeMask mode : {B, A}) {
+        SCOPED_TRACE(mode);
+        const BarPlan plan = planBars(rows, {{QStringLiteral("一")}}, mode);
+        ASSERT_EQ(plan.toolbar.size(), 4u);
+        const BarItem &zoom = plan.toolbar[1];
+        EXPECT_TRUE(zoom.isPopup());
+        EXPECT_EQ(plannedText(zoom.children), mode == B ? "页宽 实际 | 200%" : "页宽 实际");
+        EXPECT_TRUE(zoom.children[0].checkable);
+        ASSERT_EQ(plan.menus[0].items.size(), 2u);
+        EXPECT_TRUE(plan.menus[0].items[1].isPopup()); // a popup with no row placed in it yet
+        EXPECT_TRUE(plan.menus[0].items[1].children.empty());
+    }
+
+    const BarPlan plan = planBars(rows, {{QStringLiteral("一")}}, B);
+    QWidget window;
+    QMenuBar menuBar(&window);
+    fillMenuBar(&menuBar, plan.menus, {});
+    QMenu *menu = menuBar.actions().first()->menu();
+    ASSERT_EQ(menu->actions().size(), 3);
+    EXPECT_TRUE(menu->actions()[2]->menu()); // 比例, after its line
+    EXPECT_TRUE(menu->actions()[2]->menu()->actions().isEmpty());
+
+    QToolBar toolBar(&window);
+    toolBar.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QStringList ran, made;
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    auto hook = [&](QAction *a, const BarItem &item) {
+        a->setIcon(QIcon(red));
+        QObject::connect(a, &QAction::triggered, [&ran, c = item.caption] { ran << c; });
+    };
+    auto maker = [&](QToolBar *bar, const BarItem &item) -> QWidget * {
+        made << item.caption;
+        return item.id == 20 ? new QLabel(item.caption, bar) : nullptr;
+    };
+    fillToolBar(&toolBar, plan.toolbar, hook, QSize(56, 42), maker);
+    EXPECT_EQ(made, (QStringList{"限额", "没有"}));
+    EXPECT_EQ(shownText(&toolBar), "打印 | 比例 | 限额"); // 没有 left out
+    ASSERT_EQ(toolBar.actions().size(), 5);
+    auto *button = qobject_cast<QToolButton *>(toolBar.widgetForAction(toolBar.actions()[2]));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), "比例");
+    EXPECT_EQ(button->popupMode(), QToolButton::MenuButtonPopup);
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    EXPECT_FALSE(button->icon().isNull()); // the icon the hook gave
+    EXPECT_NE(button->size(), QSize(56, 42)); // the fixed size is the plain buttons'
+    ASSERT_TRUE(button->menu());
+    EXPECT_EQ(shownText(button->menu()), "页宽 实际 | 200%");
+    EXPECT_TRUE(button->menu()->actions().first()->isCheckable());
+    button->click();
+    button->menu()->actions()[1]->trigger();
+    EXPECT_EQ(ran, (QStringList{"比例", "实际"}));
+    EXPECT_TRUE(qobject_cast<QLabel *>(toolBar.widgetForAction(toolBar.actions()[4])));
+}
+
+// A bar built in one mode shows another mode's plan of the same rows: the
+// items and the popup's items shown or hidden, the lines drawn afresh
+// between shown groups, the enabling the window set kept.
+TEST(CommandBars, AnOpenBarShowsAnotherModesPlan)
+{
+    std::vector<Command> rows{
+        row(1, "打印", {}, place(1, false, B)),
+        row(2, "放大", {}, place(2, true, B)),
+        row(3, "保存", {}, place(3, true, A)),
+        row(4, "背景", {}, place(4, true)),
+        row(5, "比例", {}, place(5, true, 0, BarKind::Popup)),
+        row(6, "页宽", {}, place(1, false, 0, BarKind::Action, 5)),
+        row(7, "200%", {}, place(2, true, B, BarKind::Action, 5)),
+        row(8, "返回", {}, place(6, true, A)),
+    };
+    QWidget window;
+    QToolBar toolBar(&window);
+    fillToolBar(&toolBar, planBars(rows, {}, A).toolbar, {});
+    QToolButton *button = nullptr;
+    for (QAction *a : toolBar.actions())
+        if (auto *w = qobject_cast<QWidgetAction *>(a))
+            button = qobject_cast<QToolButton *>(w->defaultWidget());
+    ASSERT_TRUE(button && button->menu());
+    EXPECT_EQ(shownText(&toolBar), "打印 | 放大 | 背景 | 比例");
+    toolBar.actions()[2]->setEnabled(false); // 放大, by the window
+    for (int round = 0; round < 2; ++round) {
+        showPlanned(&toolBar, planBars(rows, {}, B).toolbar);
+        EXPECT_EQ(shownText(&toolBar), "保存 | 背景 | 比例 | 返回"); // no line before the first shown item
+        EXPECT_EQ(shownText(button->menu()), "页宽");
+        showPlanned(&toolBar, planBars(rows, {}, A).toolbar);
+        EXPECT_EQ(shownText(&toolBar), "打印 | -放大 | 背景 | 比例");
+        EXPECT_EQ(shownText(button->menu()), "页宽 | 200%");
+    }
+    // The preview's lines: before every group an item of which shows, at
+    // the start of the bar too.
+    std::vector<BarItem> items = planBars(rows, {}, B).toolbar;
+    placeGroupLines(items);
+    showPlanned(&toolBar, items);
+    EXPECT_EQ(shownText(&toolBar), "| 保存 | 背景 | 比例 | 返回");
 }
 
 TEST(CommandRows, ModeAndRightsDecideWhetherARowRuns)

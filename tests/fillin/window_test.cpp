@@ -5,6 +5,7 @@
 #include "fillin/registerwindow.h"
 #include "fillinfixture.h"
 #include "stubregister.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -245,6 +246,24 @@ TEST_F(Window, CommandBarsAsBuiltAndDispatchedByCaption)
     bars->trigger(cmd::Generate); // the face of the split button does nothing
     bars->trigger(cmd::First);    // disabled: nothing
     EXPECT_EQ(int(responder.script.calls().size()), calls);
+}
+
+// The menus and the toolbar as the window shows them: without a limit, with
+// the limit box of a money field, and with templates linked for 生成票据.
+TEST_F(Window, BarsShowTheirItemsAsBuilt)
+{
+    makeTemplate(QStringLiteral("命令"), {field(FieldType::TextBox, QStringLiteral("甲"))});
+    makeTemplate(QStringLiteral("限额"), {field(FieldType::Money, QStringLiteral("金额"), {{3, "5"}, {4, "11"}, {6, "1"}})});
+    FillInWindow *plain = FillInWindow::open(session, QStringLiteral("命令"));
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(test::barText(plain->commandBars()->menuBar()).toStdString(), "编辑(&E)(保存@ | 打印@ 预览@ | 票据查询@ | 资料表@ 保存资料@ | 退出@) 操作(&O)(新开票@ | -最前@ -上一@ -下一@ -最后@ | 计算器@) 智能生成(&R)(设置关联方案@ -生成票据@())");
+    EXPECT_EQ(test::barText(plain->commandBars()->toolBar()).toStdString(), "保存@#58x42 | 打印@#58x42 预览@#58x42 | 新开票@#58x42 | -最前@#58x42 -上一@#58x42 -下一@#58x42 -最后@#58x42 | 票据查询@#58x42 | 资料表@#58x42 保存资料@#58x42 | -生成票据@#68x42() | 退出@#58x42 |");
+    plain->commandBars()->setLinkedTemplates({QStringLiteral("甲"), QStringLiteral("乙")});
+    EXPECT_EQ(test::barText(plain->commandBars()->menuBar()).toStdString(), "编辑(&E)(保存@ | 打印@ 预览@ | 票据查询@ | 资料表@ 保存资料@ | 退出@) 操作(&O)(新开票@ | -最前@ -上一@ -下一@ -最后@ | 计算器@) 智能生成(&R)(设置关联方案@ -生成票据@(甲 乙))");
+    EXPECT_EQ(test::barText(plain->commandBars()->toolBar()).toStdString(), "保存@#58x42 | 打印@#58x42 预览@#58x42 | 新开票@#58x42 | -最前@#58x42 -上一@#58x42 -下一@#58x42 -最后@#58x42 | 票据查询@#58x42 | 资料表@#58x42 保存资料@#58x42 | -生成票据@#68x42(甲 乙) | 退出@#58x42 |");
+    FillInWindow *limited = FillInWindow::open(session, QStringLiteral("限额"));
+    ASSERT_TRUE(limited);
+    EXPECT_EQ(test::barText(limited->commandBars()->toolBar()).toStdString(), "保存@#58x42 | 打印@#58x42 预览@#58x42 | 新开票@#58x42 | -最前@#58x42 -上一@#58x42 -下一@#58x42 -最后@#58x42 | 票据查询@#58x42 | 资料表@#58x42 保存资料@#58x42 | -生成票据@#68x42() | 退出@#58x42 | [label 限额：] [box <限额框> #46]");
 }
 
 TEST_F(Window, RightsCheckWarnsForAUserWithoutTheRight)

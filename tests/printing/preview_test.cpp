@@ -3,10 +3,12 @@
 #include "platform/print/surface.h"
 #include "printing/frmpreview.h"
 #include "printing/previewcore.h"
+#include "testsupport.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -114,6 +116,35 @@ TEST_F(Preview, EveryToolbarCommandHasItsPicture)
     }
     EXPECT_NE(preview().command(QStringLiteral("放大"))->icon().pixmap(16, 16).toImage(),
               preview().command(QStringLiteral("缩小"))->icon().pixmap(16, 16).toImage());
+}
+
+// The toolbar as each kind of preview shows it: a report's, a bill's (its
+// background toggle disabled when the template prints the background), the
+// move mode's, and the bill's again after it.
+TEST_F(Preview, ToolbarOfEachKindOfPreview)
+{
+    QToolBar *bar = preview().findChild<QToolBar *>();
+    ASSERT_TRUE(bar);
+    auto text = [&] { return test::barText(bar).toStdString(); };
+    drawPages(preview().VSPrinter1(), 1);
+    preview().PrtStyle = 2;
+    preview().showPreview(false);
+    EXPECT_EQ(text(), "打印@ | 放大*@ 缩小~@ | -最前@ -上一@ -下一@ -最后@ | 退出@");
+    preview().RunPreviewCommand(QStringLiteral("退出"));
+
+    openBill(QStringLiteral("支票"), 0, true);
+    EXPECT_EQ(text(), "打印@ | 放大*@ 缩小~@ | -最前@ -上一@ -下一@ -最后@ | -背景~@ 移动@ | 显示比例@#70(页宽~ 整页~ 实际* | 200%~ 100%~ 75%~ 50%~ 25%~) | 退出@");
+    preview().RunPreviewCommand(QStringLiteral("退出"));
+
+    openBill(QStringLiteral("支票"));
+    EXPECT_EQ(text(), "打印@ | 放大*@ 缩小~@ | -最前@ -上一@ -下一@ -最后@ | 背景~@ 移动@ | 显示比例@#70(页宽~ 整页~ 实际* | 200%~ 100%~ 75%~ 50%~ 25%~) | 退出@");
+    preview().RunPreviewCommand(QStringLiteral("缩小"));
+    preview().RunPreviewCommand(QStringLiteral("75%"));
+    preview().RunPreviewCommand(QStringLiteral("移动"));
+    EXPECT_EQ(text(), "| 保存@ 取消@ | 背景~@ | 拖动~@ 微调*@ | 显示比例@#70(页宽~ 整页~ 实际~ | 200%~ 100%~ 75%* 50%~ 25%~) | 返回@");
+    preview().RunPreviewCommand(QStringLiteral("拖动"));
+    preview().RunPreviewCommand(QStringLiteral("返回"));
+    EXPECT_EQ(text(), "打印@ | 放大~@ 缩小*@ | -最前@ -上一@ -下一@ -最后@ | 背景~@ 移动@ | 显示比例@#70(页宽~ 整页~ 实际~ | 200%~ 100%~ 75%* 50%~ 25%~) | 退出@");
 }
 
 TEST_F(Preview, ZoomListTicksOneEntryAndClicksStepByTwentyFive)

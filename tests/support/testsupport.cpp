@@ -2,7 +2,14 @@
 #include "platform/db.h"
 #include "platform/paths.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidgetAction>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -71,5 +78,65 @@ ui::Answer StepOnFirstMessage::message(const ui::Call &call, QWidget *parent)
 ShortBusyTimeout::ShortBusyTimeout(int ms) : before_(db::busyTimeoutMs()) { db::setBusyTimeoutMs(ms); }
 
 ShortBusyTimeout::~ShortBusyTimeout() { db::setBusyTimeoutMs(before_); }
+
+namespace {
+
+QString itemText(QAction *a, const QWidget *bar)
+{
+    QString text = a->text(), tip = a->toolTip(), shown = text;
+    QIcon icon = a->icon();
+    bool enabled = a->isEnabled();
+    const QMenu *menu = a->menu();
+    QWidget *widget = nullptr;
+    if (auto *w = qobject_cast<QWidgetAction *>(a))
+        widget = w->defaultWidget();
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return QStringLiteral("[label %1]").arg(label->text());
+    if (auto *box = qobject_cast<QComboBox *>(widget))
+        return QStringLiteral("[box") + (box->toolTip().isEmpty() ? QString() : QStringLiteral(" <%1>").arg(box->toolTip())) +
+               (box->minimumWidth() > 0 ? QStringLiteral(" #%1").arg(box->minimumWidth()) : QString()) + QStringLiteral("]");
+    if (auto *button = qobject_cast<QToolButton *>(widget)) {
+        text = button->text();
+        tip = button->toolTip();
+        icon = button->icon();
+        enabled = enabled && button->isEnabled();
+        menu = button->menu();
+        shown = text;
+    }
+    QString out = (enabled ? QString() : QStringLiteral("-")) + shown;
+    if (a->isCheckable())
+        out += a->isChecked() ? QLatin1Char('*') : QLatin1Char('~');
+    if (!icon.isNull())
+        out += QLatin1Char('@');
+    if (!a->shortcut().isEmpty())
+        out += QLatin1Char('{') + a->shortcut().toString() + QLatin1Char('}');
+    QString plain = text;
+    plain.remove(QLatin1Char('&'));
+    if (!tip.isEmpty() && tip != plain && tip != text)
+        out += QLatin1Char('<') + tip + QLatin1Char('>');
+    if (bar && qobject_cast<const QToolBar *>(bar) == nullptr)
+        bar = nullptr;
+    if (bar) {
+        QWidget *button = widget ? widget : static_cast<const QToolBar *>(bar)->widgetForAction(a);
+        if (button && button->minimumSize() == button->maximumSize())
+            out += QStringLiteral("#%1x%2").arg(button->width()).arg(button->height());
+        else if (button && button->minimumWidth() > 0)
+            out += QStringLiteral("#%1").arg(button->minimumWidth());
+    }
+    if (menu)
+        out += QLatin1Char('(') + barText(menu) + QLatin1Char(')');
+    return out;
+}
+
+} // namespace
+
+QString barText(const QWidget *bar)
+{
+    QStringList out;
+    for (QAction *a : bar->actions())
+        if (a->isVisible())
+            out << (a->isSeparator() ? QStringLiteral("|") : itemText(a, bar));
+    return out.join(QLatin1Char(' '));
+}
 
 } // namespace tw::test

@@ -49,6 +49,14 @@ private:
     ui::Responder *before_;
 };
 
+// The items a menu, menu bar or toolbar shows, as one line of text, to pin
+// a window's bars: "|" a line; then per item "-" when disabled, the
+// caption, "~" checkable or "*" checked, "@" a picture, "{keys}" its
+// shortcut, "<tip>" a tooltip other than the caption, "#WxH" a button's
+// fixed size ("#W" a minimum width), and its menu's items in "( )" (a split
+// button's too); a label or box on a toolbar as "[label text]", "[box]".
+QString barText(const QWidget *bar);
+
 // Shortens how long a connection waits for a locked account set, for the
 // lifetime of the guard (a locked set is then reported at once).
 class ShortBusyTimeout {
