@@ -343,8 +343,8 @@ void FrmBatchPrint::StartBatchPreview()
     printing::BatchPrinter &job = *printer_;
     job.options = currentOptions();
     job.selRows = SelRows;
-    job.ox = 0;
-    job.oy = 0;
+    job.printOffsetX = 0;
+    job.printOffsetY = 0;
     printing::FrmPreview &preview = printing::printingLink(session_).preview();
     print::PrintSurface &surface = preview.VSPrinter1();
     surface.setDevice(QStringLiteral("DISPLAY"));

@@ -9,7 +9,7 @@
 // available" while none is set. The program sets WindowBillPrinter
 // (windowprinter.h).
 //
-// The render state is the window's: the print shifts `ox` and `oy`
+// The render state is the window's: the print shifts `printOffsetX` and `printOffsetY`
 // (millimetres, across and down) and the required-field stop
 // `PrintStopped`, which a drawing clears when it starts and sets when it
 // meets an empty required field (after reporting it).
@@ -51,7 +51,7 @@ public:
 
     // The print run (PrintBill without its ending): asks the print
     // settings and prints every copy at the printer's calibration, setting
-    // the window's ox, oy and PrintStopped. True when the print settings
+    // the window's printOffsetX, printOffsetY and PrintStopped. True when the print settings
     // were confirmed. The window runs "AfterPrint" and the after-print
     // saving itself, only when this returns true and PrintStopped is false.
     virtual bool printCopies(FillInWindow &window) = 0;

@@ -76,8 +76,8 @@ void preview(FillInWindow &w)
     }
     w.SendKeyStroke();
     runTemplateScript(w, QStringLiteral("BeforePrint"));
-    w.ox = 0;
-    w.oy = 0;
+    w.printOffsetX = 0;
+    w.printOffsetY = 0;
     const templates::TemplateRecord &t = w.templateRecord();
     PreviewPage page;
     page.widthTwips = t.pageWidth * kTwipsPerMm;

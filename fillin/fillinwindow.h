@@ -157,8 +157,8 @@ public:
     // The field that last had the focus; the print shifts (mm, across and
     // down) and the required-field stop of the bill rendering.
     QString currentField;
-    double ox = 0;
-    double oy = 0;
+    double printOffsetX = 0;
+    double printOffsetY = 0;
     bool PrintStopped = false;
 
     // The paper forms of the default printer (windowprinter.cpp): the

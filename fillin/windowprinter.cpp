@@ -39,12 +39,12 @@ std::vector<printing::FieldPrintView> BillWindowHost::fieldViews()
                                      [this](const QString &name) { return controlOf(window_, name); });
 }
 
-printing::PrintOffsets BillWindowHost::offsets() const { return {window_.ox, window_.oy}; }
+printing::PrintOffsets BillWindowHost::offsets() const { return {window_.printOffsetX, window_.printOffsetY}; }
 
 void BillWindowHost::setOffsets(const printing::PrintOffsets &offsets)
 {
-    window_.ox = offsets.ox;
-    window_.oy = offsets.oy;
+    window_.printOffsetX = offsets.printOffsetX;
+    window_.printOffsetY = offsets.printOffsetY;
 }
 
 bool BillWindowHost::printBackPic() const { return window_.PrintBackPic; }

@@ -12,7 +12,7 @@ namespace tw::fillin {
 
 // A fill-in window as the print job and the preview see it: its template,
 // its fields in field-list order as the controls hold them now, and its
-// render state (ox, oy, PrintBackPic, PrintMoveSet, PrintStopped). The
+// render state (printOffsetX, printOffsetY, PrintBackPic, PrintMoveSet, PrintStopped). The
 // window's preview is given it, so that the preview's background switch and
 // move mode draw through the window and move its fields.
 //

@@ -47,7 +47,7 @@ bool BatchPrinter::generate(print::PrintSurface &surface, bool toPrinter)
     std::function<bool(print::PrintSurface &)> begin;
     if (toPrinter)
         begin = [](print::PrintSurface &s) { return s.startPrintDoc(false); };
-    BatchRun run(bill_, surface, rows(), options, ox, oy, std::move(begin));
+    BatchRun run(bill_, surface, rows(), options, printOffsetX, printOffsetY, std::move(begin));
     const bool done = link_.runBatchProgress(run, owner);
     billCount_ = run.billCount();
     billNo_ = run.billNo();
@@ -103,8 +103,8 @@ void BatchPrinter::printBatch(print::PrintSurface &surface, const BatchPrintChoi
     in.paperHeightTwips = surface.paperHeight();
     in.pageHeight = templ_.pageHeight;
     const PrintOffsets offsets = printOffsets(in);
-    ox = offsets.ox;
-    oy = offsets.oy;
+    printOffsetX = offsets.printOffsetX;
+    printOffsetY = offsets.printOffsetY;
 
     for (int copy = 1; copy <= choice.copies; ++copy) {
         if (options.pausePerPage)
@@ -145,7 +145,7 @@ void BatchPrinter::PrintSinglePages(print::PrintSurface &surface)
         const int page = int(*n);
         if (!surface.startPrintDoc(false))
             return;
-        bill_.drawRow(surface, bills[std::size_t(page - 1)], ox, oy, 0);
+        bill_.drawRow(surface, bills[std::size_t(page - 1)], printOffsetX, printOffsetY, 0);
         surface.endDoc();
         billNo_ = page + 1;
     }

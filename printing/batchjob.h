@@ -50,7 +50,7 @@ public:
 
     BatchOptions options;
     std::vector<int> selRows; // the selection blocks' first rows
-    double ox = 0, oy = 0;    // print offsets, mm
+    double printOffsetX = 0, printOffsetY = 0; // print offsets, mm
     QWidget *owner = nullptr;
 
     // The state of the last run or page.

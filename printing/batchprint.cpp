@@ -186,30 +186,31 @@ void BatchBill::RunBeforePrint()
         ui::warn(script::codeErrorMessage(c_.engine.error()));
 }
 
-RenderResult BatchBill::DrawPrt(print::PrintSurface &surface, double ox, double oy, int paperOffset)
+RenderResult BatchBill::DrawPrt(print::PrintSurface &surface, double printOffsetX, double printOffsetY, int paperOffset)
 {
     RenderOptions options;
-    options.ox = ox;
-    options.oy = oy;
+    options.printOffsetX = printOffsetX;
+    options.printOffsetY = printOffsetY;
     options.batch = true;
     options.paperOffset = paperOffset;
     return renderBill(surface, background_, fieldPrintViews(c_.fields, c_.find), options);
 }
 
-RenderResult BatchBill::drawRow(print::PrintSurface &surface, int row, double ox, double oy, int paperOffset)
+RenderResult BatchBill::drawRow(print::PrintSurface &surface, int row, double printOffsetX, double printOffsetY,
+                                int paperOffset)
 {
     FillFromGridRow(row);
     RecalcFormulas();
     RunBeforePrint();
-    return DrawPrt(surface, ox, oy, paperOffset);
+    return DrawPrt(surface, printOffsetX, printOffsetY, paperOffset);
 }
 
 // ---- BatchRun --------------------------------------------------------------
 
 BatchRun::BatchRun(BatchBill &bill, print::PrintSurface &surface, std::vector<int> rows, const BatchOptions &options,
-                   double ox, double oy, std::function<bool(print::PrintSurface &)> beginDocument)
-    : bill_(bill), surface_(surface), rows_(std::move(rows)), options_(options), ox_(ox), oy_(oy),
-      begin_(std::move(beginDocument))
+                   double printOffsetX, double printOffsetY, std::function<bool(print::PrintSurface &)> beginDocument)
+    : bill_(bill), surface_(surface), rows_(std::move(rows)), options_(options), printOffsetX_(printOffsetX),
+      printOffsetY_(printOffsetY), begin_(std::move(beginDocument))
 {
     if (!begin_)
         begin_ = [](print::PrintSurface &s) {
@@ -234,7 +235,7 @@ bool BatchRun::step()
         return false;
     }
     offsets_.push_back(paperOffset_);
-    bill_.drawRow(surface_, rows_[std::size_t(billNo_ - 1)], ox_, oy_, paperOffset_);
+    bill_.drawRow(surface_, rows_[std::size_t(billNo_ - 1)], printOffsetX_, printOffsetY_, paperOffset_);
     if (billNo_ == billCount()) {
         finished_ = surface_.endDoc();
         done_ = true;

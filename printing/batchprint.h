@@ -91,9 +91,10 @@ public:
     void FillFromGridRow(int row);
     void RecalcFormulas();
     void RunBeforePrint();
-    RenderResult DrawPrt(print::PrintSurface &surface, double ox, double oy, int paperOffset);
+    RenderResult DrawPrt(print::PrintSurface &surface, double printOffsetX, double printOffsetY, int paperOffset);
     // The four in order.
-    RenderResult drawRow(print::PrintSurface &surface, int row, double ox, double oy, int paperOffset);
+    RenderResult drawRow(print::PrintSurface &surface, int row, double printOffsetX, double printOffsetY,
+                         int paperOffset);
 
     const core::RegisterRowSource &rows() const { return c_.rows; }
 
@@ -121,7 +122,7 @@ public:
     // startDoc by default; a print job opens a straight job); false when
     // it could not, which ends the run as failed.
     BatchRun(BatchBill &bill, print::PrintSurface &surface, std::vector<int> rows, const BatchOptions &options,
-             double ox, double oy, std::function<bool(print::PrintSurface &)> beginDocument = {});
+             double printOffsetX, double printOffsetY, std::function<bool(print::PrintSurface &)> beginDocument = {});
 
     // Draws the next bill; false once the run is over.
     bool step();
@@ -145,7 +146,7 @@ private:
     print::PrintSurface &surface_;
     std::vector<int> rows_;
     BatchOptions options_;
-    double ox_, oy_;
+    double printOffsetX_, printOffsetY_;
     std::function<bool(print::PrintSurface &)> begin_;
     int billNo_ = 1;
     int paperOffset_ = 0;

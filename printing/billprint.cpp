@@ -21,8 +21,8 @@ RenderResult DrawPrt(BillPrintHost &host, print::PrintSurface &surface, const Bi
 {
     RenderOptions o;
     const PrintOffsets offsets = host.offsets();
-    o.ox = offsets.ox;
-    o.oy = offsets.oy;
+    o.printOffsetX = offsets.printOffsetX;
+    o.printOffsetY = offsets.printOffsetY;
     o.printBackPic = host.printBackPic();
     o.moveMode = host.printMoveSet();
     const RenderResult r = renderBill(surface, background, host.fieldViews(), o);

@@ -36,7 +36,7 @@ public:
     virtual templates::TemplateRecord templateRecord() const = 0;
     // The fields in the window's field-list order, as the controls hold them now.
     virtual std::vector<FieldPrintView> fieldViews() = 0;
-    // The render state of the window (ox, oy, PrintBackPic, PrintMoveSet,
+    // The render state of the window (printOffsetX, printOffsetY, PrintBackPic, PrintMoveSet,
     // PrintStopped).
     virtual PrintOffsets offsets() const = 0;
     virtual void setOffsets(const PrintOffsets &offsets) = 0;

@@ -28,10 +28,10 @@ void drawBackground(print::PrintSurface &s, const BillBackground &bg, const Rend
         page = QImage(1, 1, QImage::Format_RGB32);
         page.fill(bg.clearColor);
     }
-    s.drawPicture(page, twips(o.ox), twips(o.oy), twips(bg.pageWidth), twips(bg.pageHeight));
+    s.drawPicture(page, twips(o.printOffsetX), twips(o.printOffsetY), twips(bg.pageWidth), twips(bg.pageHeight));
 }
 
-void drawMoveBox(print::PrintSurface &s, const FieldPrintView &f, double ox, double oy)
+void drawMoveBox(print::PrintSurface &s, const FieldPrintView &f, double printOffsetX, double printOffsetY)
 {
     FontText font;
     font.name = QStringLiteral("宋体");
@@ -47,7 +47,7 @@ void drawMoveBox(print::PrintSurface &s, const FieldPrintView &f, double ox, dou
     s.setPenStyle(0);
     s.setPenWidth(0.0); // one screen pixel at every zoom
     s.setBrushStyle(1);
-    const double l = f.prtLeft + ox, t = f.prtTop + oy;
+    const double l = f.prtLeft + printOffsetX, t = f.prtTop + printOffsetY;
     s.drawRectangle(twips(l), twips(t), twips(l + f.prtWidth), twips(t + f.prtHeight));
     s.textBox(f.name, twips(l), twips(t), twips(f.prtWidth), twips(f.prtHeight));
     s.setPenColor(qint64(0));
@@ -116,8 +116,8 @@ RenderResult renderBill(print::PrintSurface &s, const BillBackground &background
     if (background.printBackground || (options.printBackPic && !options.batch))
         drawBackground(s, background, options);
 
-    const double ox = options.ox;
-    const double oy = options.oy + (options.batch ? options.paperOffset : 0);
+    const double printOffsetX = options.printOffsetX;
+    const double printOffsetY = options.printOffsetY + (options.batch ? options.paperOffset : 0);
     for (const FieldPrintView &f : fields) {
         if (f.print != QLatin1String("1"))
             continue;
@@ -127,7 +127,7 @@ RenderResult renderBill(print::PrintSurface &s, const BillBackground &background
 
         if (moveMode) {
             if (!noText && f.hasControl)
-                drawMoveBox(s, f, ox, oy);
+                drawMoveBox(s, f, printOffsetX, printOffsetY);
             continue;
         }
         // A field without its control has nothing to print.
@@ -136,7 +136,7 @@ RenderResult renderBill(print::PrintSurface &s, const BillBackground &background
         if (!noText)
             textSetUp(s, f);
 
-        FieldPrint p{s, f, ox, oy};
+        FieldPrint p{s, f, printOffsetX, printOffsetY};
         if (type == FieldType::TextBox || type == FieldType::ComboBox) {
             if (stopsAsRequired(f)) {
                 ui::warn(QStringLiteral("[") + f.name + QStringLiteral("]已设置了必填,请输入数据！"));
@@ -150,12 +150,13 @@ RenderResult renderBill(print::PrintSurface &s, const BillBackground &background
         switch (*type) {
         case FieldType::Line:
             setPen(s, f, false);
-            s.drawLine(twips(f.left + ox), twips(f.top + oy), twips(f.width + ox), twips(f.height + oy));
+            s.drawLine(twips(f.left + printOffsetX), twips(f.top + printOffsetY), twips(f.width + printOffsetX),
+                       twips(f.height + printOffsetY));
             break;
         case FieldType::Rectangle:
             setPen(s, f, true);
-            s.drawRectangle(twips(f.left + ox), twips(f.top + oy), twips(f.left + ox + f.width),
-                            twips(f.top + oy + f.height));
+            s.drawRectangle(twips(f.left + printOffsetX), twips(f.top + printOffsetY),
+                            twips(f.left + printOffsetX + f.width), twips(f.top + printOffsetY + f.height));
             break;
         case FieldType::Label: printLabel(p); break;
         case FieldType::TextBox:

@@ -36,8 +36,8 @@ struct BillBackground {
 BillBackground billBackground(const templates::TemplateRecord &t);
 
 struct RenderOptions {
-    double ox = 0; // horizontal print offset, mm
-    double oy = 0; // vertical print offset, mm
+    double printOffsetX = 0; // horizontal print offset, mm
+    double printOffsetY = 0; // vertical print offset, mm
     // Print the background even when the template does not ask for it.
     bool printBackPic = false;
     // Draw every field as a grey box labelled with its name.

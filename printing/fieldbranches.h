@@ -11,17 +11,17 @@ class PrintSurface;
 // character extra 0). Internal to the printing folder.
 namespace tw::printing {
 
-// One field being printed: the surface, the view and the offsets (oy
+// One field being printed: the surface, the view and the offsets (printOffsetY
 // already holds a batch's paper offset).
 struct FieldPrint {
     print::PrintSurface &s;
     const FieldPrintView &f;
-    double ox = 0;
-    double oy = 0;
+    double printOffsetX = 0;
+    double printOffsetY = 0;
 
     // The print box's left and top edge (control placement plus offsets), mm.
-    double left() const { return f.prtLeft + ox; }
-    double top() const { return f.prtTop + oy; }
+    double left() const { return f.prtLeft + printOffsetX; }
+    double top() const { return f.prtTop + printOffsetY; }
     // The type parameter that sets the named member of the field's control,
     // as a number (0 when empty, not a number or not one of the type's).
     double number(const char *property) const;

@@ -29,8 +29,8 @@ void placeLabelText(FieldPrint &p)
     in.th = s.textHeight(f.text) / units::TwipsPerMm;
     // Where no offset is defined the text keeps the print box's corner.
     const QPointF d = rotationOffset(s.textAlign(), paramNumber(f.param("TextAngle")), in).value_or(QPointF());
-    s.textBox(f.text, twips(f.prtLeft + d.x() + p.ox), twips(f.prtTop + d.y() + p.oy), twips(f.width),
-              twips(f.height));
+    s.textBox(f.text, twips(f.prtLeft + d.x() + p.printOffsetX), twips(f.prtTop + d.y() + p.printOffsetY),
+              twips(f.width), twips(f.height));
     s.setTextAngle(0);
 }
 

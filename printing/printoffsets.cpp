@@ -23,10 +23,10 @@ double feedTerm(const QString &feed, double paperHeightTwips, double pageHeight)
 PrintOffsets printOffsets(const OffsetInput &in)
 {
     PrintOffsets o;
-    o.ox = in.scheme.offsetX(in.landscape) + in.rightMove;
-    o.oy = in.scheme.offsetY(in.landscape) + in.bottomMove;
+    o.printOffsetX = in.scheme.offsetX(in.landscape) + in.rightMove;
+    o.printOffsetY = in.scheme.offsetY(in.landscape) + in.bottomMove;
     if (in.landscape)
-        o.oy += feedTerm(in.feed, in.paperHeightTwips, in.pageHeight);
+        o.printOffsetY += feedTerm(in.feed, in.paperHeightTwips, in.pageHeight);
     return o;
 }
 

@@ -24,8 +24,8 @@ struct OffsetInput {
 };
 
 struct PrintOffsets {
-    double ox = 0; // mm added to every horizontal position
-    double oy = 0; // mm added to every vertical position
+    double printOffsetX = 0; // mm added to every horizontal position
+    double printOffsetY = 0; // mm added to every vertical position
     bool operator==(const PrintOffsets &) const = default;
 };
 

@@ -49,7 +49,7 @@ struct FakePrinter : BillPrinter {
     void drawPreview(FillInWindow &w, const PreviewPage &p) override
     {
         static_cast<LogWindow &>(w).log(QStringLiteral("D"));
-        shiftsAtDraw = {w.ox, w.oy};
+        shiftsAtDraw = {w.printOffsetX, w.printOffsetY};
         page = p;
         w.PrintStopped = stopOnDraw;
     }
@@ -62,7 +62,7 @@ struct FakePrinter : BillPrinter {
     bool printCopies(FillInWindow &w) override
     {
         static_cast<LogWindow &>(w).log(QStringLiteral("P"));
-        w.ox = 1.5;
+        w.printOffsetX = 1.5;
         w.PrintStopped = stopOnPrint;
         return confirmed;
     }
@@ -217,8 +217,8 @@ TEST_F(Commands, PreviewDrawsAtNoShiftAndShowsOnlyWhenNotStopped)
         printer.stopOnDraw = c.stopOnDraw;
         printer.printInPreview = c.printInPreview;
         printer.confirmed = c.confirmed;
-        w->ox = 3;
-        w->oy = 4;
+        w->printOffsetX = 3;
+        w->printOffsetY = 4;
         EXPECT_EQ(run(QStringLiteral("预览")), QString::fromUtf8(c.log)) << c.log;
         EXPECT_EQ(printer.shiftsAtDraw, QPointF(0, 0));
     }

@@ -186,8 +186,8 @@ TEST_F(WindowPrinting, PrintSendsEachCopyToThePrinterWithTheFieldAtItsCalibrated
     EXPECT_EQ(w->saves, 1);
     EXPECT_FALSE(w->PrintBackPic);
     // 10 − 14 + 右移 and 10 − 15 + 下移, kept by the window after the job.
-    EXPECT_DOUBLE_EQ(w->ox, -3);
-    EXPECT_DOUBLE_EQ(w->oy, -3);
+    EXPECT_DOUBLE_EQ(w->printOffsetX, -3);
+    EXPECT_DOUBLE_EQ(w->printOffsetY, -3);
     EXPECT_TRUE(responder.script.calls().empty());
 
     // Every copy is a print of its own; AfterPrint and the saving once.
@@ -218,7 +218,7 @@ TEST_F(WindowPrinting, AStoppedOrCancelledPrintPrintsRunsAndSavesNothing)
         bool confirm;
         int copies;
         QStringList messages;
-        double offset; // ox and oy afterwards
+        double offset; // printOffsetX and printOffsetY afterwards
     } cases[] = {
         // The required message once per copy, no copy printed; the job's
         // offsets stay.
@@ -235,14 +235,14 @@ TEST_F(WindowPrinting, AStoppedOrCancelledPrintPrintsRunsAndSavesNothing)
         setValue(w, "金额", QString::fromUtf8(c.amount));
         confirm = c.confirm;
         choice.copies = c.copies;
-        w->ox = w->oy = 7;
+        w->printOffsetX = w->printOffsetY = 7;
         w->PrintStopped = false;
         EXPECT_EQ(run(QString::fromUtf8(c.command)), QStringLiteral("<bp>"));
         EXPECT_EQ(responder.script.texts(), c.messages);
         EXPECT_TRUE(printers_->jobs().isEmpty());
         EXPECT_EQ(w->saves, 0);
-        EXPECT_DOUBLE_EQ(w->ox, c.offset);
-        EXPECT_DOUBLE_EQ(w->oy, c.offset);
+        EXPECT_DOUBLE_EQ(w->printOffsetX, c.offset);
+        EXPECT_DOUBLE_EQ(w->printOffsetY, c.offset);
         EXPECT_EQ(w->PrintStopped, c.confirm);
     }
     EXPECT_EQ(leave.shown, 0);
@@ -250,7 +250,7 @@ TEST_F(WindowPrinting, AStoppedOrCancelledPrintPrintsRunsAndSavesNothing)
 
 TEST_F(WindowPrinting, PreviewShowsTheBillDrawnThroughTheWindowAndPrintsFromIt)
 {
-    w->ox = w->oy = 7;
+    w->printOffsetX = w->printOffsetY = 7;
     QStringList normal, boxes, afterReturn, moveRecords;
     bool moveSetInMoveMode = false;
     double movedLeft = 0;
@@ -262,8 +262,8 @@ TEST_F(WindowPrinting, PreviewShowsTheBillDrawnThroughTheWindowAndPrintsFromIt)
         EXPECT_DOUBLE_EQ(s.paperWidth(), 100 * 56.7);
         EXPECT_DOUBLE_EQ(s.paperHeight(), 50 * 56.7);
         EXPECT_EQ(s.pageCount(), 1);
-        EXPECT_DOUBLE_EQ(w->ox, 0);
-        EXPECT_DOUBLE_EQ(w->oy, 0);
+        EXPECT_DOUBLE_EQ(w->printOffsetX, 0);
+        EXPECT_DOUBLE_EQ(w->printOffsetY, 0);
         normal = previewTexts();
         // The preview draws through the window it was opened from: the move
         // mode draws the fields as named boxes and moves the window's fields.
@@ -297,7 +297,7 @@ TEST_F(WindowPrinting, PreviewShowsTheBillDrawnThroughTheWindowAndPrintsFromIt)
     EXPECT_EQ(asked.size(), 1);
     ASSERT_EQ(printers_->jobs().size(), 1);
     EXPECT_EQ(w->saves, 1);
-    EXPECT_DOUBLE_EQ(w->ox, -3);
+    EXPECT_DOUBLE_EQ(w->printOffsetX, -3);
     EXPECT_FALSE(preview().isVisible());
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() || !test::haveTestFont())
         GTEST_SKIP() << "poppler-utils or Liberation Sans missing";

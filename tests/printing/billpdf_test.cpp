@@ -68,8 +68,8 @@ TEST_F(BillPdf, TextAndCodesLandWhereTheBillSays)
     surface.setPaperWidth(130 * 56.7);
     surface.setPaperHeight(80 * 56.7);
     RenderOptions o;
-    o.ox = 2;
-    o.oy = 3;
+    o.printOffsetX = 2;
+    o.printOffsetY = 3;
     ASSERT_FALSE(render({left, centred, qrField, eanField}, o).stopped);
     const QString pdf = scratch_.path(QStringLiteral("bill.pdf"));
     ASSERT_TRUE(surface.writePdf(pdf));

@@ -184,7 +184,7 @@ TEST_F(PrintJob, TheSurfaceGetsTheSchemeMarginsTheDeviceTheTemplateFormAndTheOri
     } cases[] = {
         // 顶边距 − 10 + 右移; 左边距 − 10 + 下移 + the feed term (P = 100).
         {"靠左", {6, 6 + 20}},
-        {"", {6, 6}}, // no feed position: no feed term, not the last job's oy
+        {"", {6, 6}}, // no feed position: no feed term, not the last job's printOffsetY
         {"居中", {6, 6 + 10}},
         {"靠右", {6, 6}},
     };

@@ -49,8 +49,8 @@ TEST_F(BillRender, OffsetsMoveFieldsAndTheBackground)
         BillBackground bg = c.background;
         bg.printBackground = c.printBackground;
         RenderOptions o;
-        o.ox = 3;
-        o.oy = -2;
+        o.printOffsetX = 3;
+        o.printOffsetY = -2;
         o.printBackPic = c.printBackPic;
         o.batch = c.batch;
         o.paperOffset = c.paperOffset;
@@ -157,8 +157,8 @@ TEST_F(BillRender, LinesAndRectanglesTakeTheirPenFromTheRecord)
         {"矩形", "1", 0, 13}, {"矩形", "2", 1, 13}, {"矩形", "3", 2, 0}, {"矩形", "4", 3, 13}, {"矩形", "5", 4, 13},
     };
     RenderOptions o;
-    o.ox = 3;
-    o.oy = -2;
+    o.printOffsetX = 3;
+    o.printOffsetY = -2;
     for (const Case &c : cases) {
         // A wide pen left over from before must not leak into a dotted one.
         surface.setPenWidth(99.0);
@@ -202,8 +202,8 @@ TEST_F(BillRender, MoveModeDrawsGreyNamedBoxes)
     surface.setTextAngle(900);
     surface.setTextCharacterExtra(4);
     RenderOptions o;
-    o.ox = 1;
-    o.oy = 2;
+    o.printOffsetX = 1;
+    o.printOffsetY = 2;
     o.moveMode = true;
     render({shape(QStringLiteral("直线"), 0, 0, 10, 10, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")),
             shape(QStringLiteral("矩形"), 0, 0, 10, 10, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")),
@@ -311,7 +311,7 @@ TEST_F(BillRender, BatchDrawsIntoTheOpenDocumentAndLowersEveryField)
     RenderOptions o;
     o.batch = true;
     o.moveMode = true; // the batch has no move mode
-    o.oy = 1;
+    o.printOffsetY = 1;
     o.paperOffset = 100;
     render({shape(QStringLiteral("直线"), 10, 20, 50, 40, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")),
             shape(QStringLiteral("矩形"), 10, 20, 50, 40, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0")),

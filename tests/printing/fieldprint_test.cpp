@@ -267,8 +267,8 @@ TEST_F(FieldPrint, CodesAndPicturesFillTheRecordBox)
     pictureField.picture = picture;
     pictureField.height = 20;
     RenderOptions o;
-    o.ox = 1;
-    o.oy = 2;
+    o.printOffsetX = 1;
+    o.printOffsetY = 2;
     surface.setPrintQuality(-4);
     render({codeField, pictureField}, o);
     ASSERT_EQ(ops().size(), 2u);

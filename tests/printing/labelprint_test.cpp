@@ -81,8 +81,8 @@ TEST_F(LabelPrint, DirectionSpacingAndBoxOfFitZero)
         f.mt[11] = QString::fromUtf8(c.direction);
         f.prtChrSpace = c.spacing;
         RenderOptions o;
-        o.ox = 1;
-        o.oy = 2;
+        o.printOffsetX = 1;
+        o.printOffsetY = 2;
         render({f}, o);
         const auto texts = opsOf<TextOp>();
         ASSERT_EQ(texts.size(), 1u) << c.direction;

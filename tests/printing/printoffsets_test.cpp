@@ -50,8 +50,8 @@ TEST(PrintOffsets, ByOrientationShiftsAndFeedPosition)
         in.paperHeightTwips = k.paperTwips;
         in.pageHeight = k.pageHeight;
         const PrintOffsets got = printOffsets(in);
-        EXPECT_DOUBLE_EQ(got.ox, k.expected.ox);
-        EXPECT_DOUBLE_EQ(got.oy, k.expected.oy);
+        EXPECT_DOUBLE_EQ(got.printOffsetX, k.expected.printOffsetX);
+        EXPECT_DOUBLE_EQ(got.printOffsetY, k.expected.printOffsetY);
     }
 }
 
