@@ -1,5 +1,5 @@
 #include "app/bill_overview.h"
-#include "app/mainfrm.h"
+#include "app/main_window.h"
 #include "core/session.h"
 #include "core/windows.h"
 #include "platform/dates.h"

@@ -2,7 +2,7 @@
 #include "app/template_ops.h"
 #include "platform/db.h"
 #include "platform/messages.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 namespace tw::app {
 

@@ -2,7 +2,7 @@
 #include "core/user_records.h"
 #include "app/passwords.h"
 #include "maintenance/jet_account_set.h"
-#include "platform/jet/jetfile.h"
+#include "platform/jet/jet_file.h"
 #include "platform/dates.h"
 #include "platform/paths.h"
 

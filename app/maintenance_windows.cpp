@@ -1,9 +1,9 @@
 // Where maintenance meets the application shell: the session, the main
 // window and the frame.
 #include "app/maintenance_windows.h"
-#include "app/frmlogin.h"
-#include "app/mainfrm.h"
-#include "app/mdifrm.h"
+#include "app/login_window.h"
+#include "app/main_window.h"
+#include "app/frame_window.h"
 #include "core/session.h"
 #include "maintenance/commands.h"
 #include "maintenance/new_account_set_dialog.h"

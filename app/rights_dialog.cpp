@@ -2,7 +2,7 @@
 #include "core/form_icon.h"
 #include "core/user_records.h"
 #include "core/rights.h"
-#include "platform/fonttext.h"
+#include "platform/font_text.h"
 #include "platform/messages.h"
 
 #include <QHBoxLayout>

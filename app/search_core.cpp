@@ -1,6 +1,6 @@
 #include "app/search_core.h"
 #include "platform/db.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 namespace tw::app::search {
 

@@ -1,5 +1,5 @@
 #include "app/section_bar.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 #include "platform/units.h"
 
 #include <algorithm>

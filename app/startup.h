@@ -20,7 +20,7 @@ class MDIFrm;
 // and the user. Returns the frame (the session's main window).
 MDIFrm *handOverLogin(core::Session &session, const QString &path, const QString &boxText, const QString &user);
 
-// Registers the login window (kLoginWindow, app/frmlogin.h).
+// Registers the login window (kLoginWindow, app/login_window.h).
 void registerLoginWindow(core::Session &session);
 
 // Declares the public faces of the windows of app/ (tests that stand in

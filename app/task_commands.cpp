@@ -1,7 +1,7 @@
 #include "app/task_commands.h"
 #include "app/folder_ops.h"
 #include "app/folder_order_dialog.h"
-#include "app/mainfrm.h"
+#include "app/main_window.h"
 #include "app/search_box.h"
 #include "app/task_panel.h"
 #include "app/template_export.h"
@@ -11,8 +11,8 @@
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "templates/field_queries.h"
-#include "templates/registertables.h"
-#include "templates/templaterecord.h"
+#include "templates/register_tables.h"
+#include "templates/template_record.h"
 
 #include <QScrollArea>
 #include <QTabBar>

@@ -1,5 +1,5 @@
 #include "app/template_import.h"
-#include "app/mainfrm.h"
+#include "app/main_window.h"
 #include "app/template_ops.h"
 #include "core/form_icon.h"
 #include "core/modal.h"

@@ -8,7 +8,7 @@
 #include "platform/messages.h"
 #include "templates/template_properties_dialog.h"
 #include "templates/template_store.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 namespace tw::app {
 

@@ -27,19 +27,19 @@
 // batch_print_bench --job <account set> <output folder> runs one job.
 #include "core/register_rows.h"
 #include "core/session.h"
-#include "fillin/batchprintwindow.h"
+#include "fillin/batch_print_window.h"
 #include "floor_compare.h"
 #include "platform/db.h"
 #include "platform/print/printers.h"
 #include "platform/print/surface.h"
-#include "printing/batchjob.h"
-#include "printing/batchprint.h"
-#include "printing/frmpreview.h"
-#include "printing/printinglink.h"
-#include "printing/printschemes.h"
-#include "printing/tablerows.h"
-#include "templates/fieldrecord.h"
-#include "templates/templaterecord.h"
+#include "printing/batch_job.h"
+#include "printing/batch_print.h"
+#include "printing/preview_window.h"
+#include "printing/printing_link.h"
+#include "printing/print_schemes.h"
+#include "printing/table_rows.h"
+#include "templates/field_record.h"
+#include "templates/template_record.h"
 
 #include <QApplication>
 #include <QDir>

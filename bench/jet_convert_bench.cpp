@@ -8,7 +8,7 @@
 #include "jetwriter.h"
 #include "maintenance/jet_account_set.h"
 #include "platform/db.h"
-#include "platform/jet/jetfile.h"
+#include "platform/jet/jet_file.h"
 #include "supplied_set.h"
 
 #include <QCoreApplication>

@@ -8,8 +8,8 @@
 #include "platform/db.h"
 #include "registers/bill_account_core.h"
 #include "registers/number_registration.h"
-#include "templates/fieldrecord.h"
-#include "templates/templaterecord.h"
+#include "templates/field_record.h"
+#include "templates/template_record.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

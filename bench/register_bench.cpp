@@ -10,8 +10,8 @@
 #include "platform/grid/grid_view.h"
 #include "registers/cell_delegates.h"
 #include "registers/register_window.h"
-#include "templates/fieldrecord.h"
-#include "templates/templaterecord.h"
+#include "templates/field_record.h"
+#include "templates/template_record.h"
 
 #include <QApplication>
 #include <QBuffer>

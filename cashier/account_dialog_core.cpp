@@ -2,7 +2,7 @@
 #include "cashier/cashier_records.h"
 #include "platform/db.h"
 #include "platform/dates.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 
 namespace tw::cashier {
 

@@ -4,7 +4,7 @@
 #include "cashier/recon_core.h"
 #include "platform/dates.h"
 #include "platform/db.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 #include "platform/text_order.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "cashier/journal_rows.h"
 #include "platform/dates.h"
 #include "platform/db.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 
 namespace tw::cashier {
 

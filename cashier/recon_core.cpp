@@ -2,7 +2,7 @@
 #include "cashier/cashier_records.h"
 #include "cashier/journal_rows.h"
 #include "platform/db.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 
 #include <sqlite3.h>
 

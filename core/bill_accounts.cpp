@@ -1,8 +1,8 @@
 #include "core/bill_accounts.h"
 #include "platform/db.h"
 #include "templates/field_queries.h"
-#include "templates/registertables.h"
-#include "templates/templaterecord.h"
+#include "templates/register_tables.h"
+#include "templates/template_record.h"
 
 #include <QSet>
 

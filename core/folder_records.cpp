@@ -1,7 +1,7 @@
 #include "core/folder_records.h"
 #include "platform/db.h"
 #include "platform/messages.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 namespace tw::core::folders {
 

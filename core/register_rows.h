@@ -7,7 +7,7 @@
 #include <vector>
 
 // The register's rows: one view of them for every reader. The register
-// window gives its grid's rows in view order (fillin/registerwindow.h adds
+// window gives its grid's rows in view order (fillin/register_window.h adds
 // what the fill-in window asks of the window itself); printing's
 // TableRowSource reads a register table straight. Rows are reached by index
 // (0 for the first row); the current row is the one the fill-in window

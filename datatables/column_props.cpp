@@ -1,9 +1,9 @@
 #include "datatables/column_props.h"
 #include "core/column_layout.h"
 #include "datatables/catalogue.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 #include "templates/field_queries.h"
-#include "templates/fieldrecord.h"
+#include "templates/field_record.h"
 
 #include <QLocale>
 #include <algorithm>

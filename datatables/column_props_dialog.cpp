@@ -1,7 +1,7 @@
 #include "datatables/column_props_dialog.h"
 #include "platform/layout_fit.h"
 #include "platform/messages.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 #include "platform/paths.h"
 
 #include <QBrush>

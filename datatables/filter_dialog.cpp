@@ -1,7 +1,7 @@
 #include "datatables/filter_dialog.h"
 #include "platform/dates.h"
 #include "platform/messages.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "datatables/filter_spec.h"
 #include "datatables/sort_order.h"
 #include "platform/dates.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 #include "platform/text_order.h"
 
 #include <QJsonArray>

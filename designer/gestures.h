@@ -1,7 +1,7 @@
 #pragma once
-#include "designer/dragstep.h"
-#include "designer/hittest.h"
-#include "designer/layoutmodel.h"
+#include "designer/drag_step.h"
+#include "designer/hit_test.h"
+#include "designer/layout_model.h"
 
 #include <QLine>
 #include <QString>

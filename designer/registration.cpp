@@ -5,7 +5,7 @@
 #include "core/session.h"
 #include "core/windows.h"
 #include "core/work_area.h"
-#include "designer/designerwindow.h"
+#include "designer/designer_window.h"
 #include "designer/formula_editor.h"
 #include "platform/messages.h"
 

@@ -1,5 +1,5 @@
 // The sheets of the boxed fields: amounts in boxes and spaced boxes.
-#include "designer/sheetitems.h"
+#include "designer/sheet_items.h"
 
 namespace tw::designer {
 

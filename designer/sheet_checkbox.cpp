@@ -1,5 +1,5 @@
 // The sheet of check boxes and the check box's 类型.
-#include "designer/sheetitems.h"
+#include "designer/sheet_items.h"
 
 namespace tw::designer {
 

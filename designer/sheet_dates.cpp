@@ -1,5 +1,5 @@
 // The sheets of date fields and drop-downs.
-#include "designer/sheetitems.h"
+#include "designer/sheet_items.h"
 
 #include <QPixmap>
 

@@ -1,10 +1,10 @@
 // Change handlers of the items that set how a field looks, where it lies on
 // the canvas, how and where it prints and how it behaves in a bill.
-#include "designer/hittest.h"
-#include "designer/sheetitems.h"
+#include "designer/hit_test.h"
+#include "designer/sheet_items.h"
 
-#include "platform/fonttext.h"
-#include "platform/numtext.h"
+#include "platform/font_text.h"
+#include "platform/num_text.h"
 
 namespace tw::designer {
 

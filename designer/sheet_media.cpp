@@ -1,5 +1,5 @@
 // The sheets of pictures and of barcodes and QR codes.
-#include "designer/sheetitems.h"
+#include "designer/sheet_items.h"
 
 namespace tw::designer {
 

@@ -1,6 +1,6 @@
 // The in-place pickers (data-table lists, picture file, script editor) and
 // the change handlers of a field's data link.
-#include "designer/sheetitems.h"
+#include "designer/sheet_items.h"
 
 #include "platform/messages.h"
 #include "platform/paths.h"

@@ -1,8 +1,8 @@
 // The sheets of the fields drawn with plain controls: lines, rectangles and
 // buttons.
-#include "designer/sheetitems.h"
+#include "designer/sheet_items.h"
 
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 
 namespace tw::designer {
 

@@ -1,5 +1,5 @@
 // The sheets of the text fields: labels and text boxes.
-#include "designer/sheetitems.h"
+#include "designer/sheet_items.h"
 
 namespace tw::designer {
 

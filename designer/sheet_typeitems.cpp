@@ -1,11 +1,11 @@
 // Change handlers of the type items: codes, pictures, check boxes, spaced
 // boxes, amounts, the items several types share, and the items of
 // drop-downs and dates.
-#include "designer/hittest.h"
-#include "designer/sheetitems.h"
+#include "designer/hit_test.h"
+#include "designer/sheet_items.h"
 
 #include "platform/messages.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
 #include "fields/scheckbox.h"
 
-#include "fields/checkglyph.h"
-#include "fields/fieldcolor.h"
-#include "fields/fieldinput.h"
-#include "fields/fieldsurface.h"
-#include "fields/sealmark.h"
+#include "fields/check_glyph.h"
+#include "fields/field_color.h"
+#include "fields/field_input.h"
+#include "fields/field_surface.h"
+#include "fields/seal_mark.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,5 +1,5 @@
 #pragma once
-#include "fields/fieldcontrol.h"
+#include "fields/field_control.h"
 
 namespace tw::fields {
 

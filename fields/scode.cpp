@@ -1,6 +1,6 @@
 #include "fields/scode.h"
 
-#include "fields/fieldcolor.h"
+#include "fields/field_color.h"
 
 #include <QPainter>
 

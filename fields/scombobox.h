@@ -1,6 +1,6 @@
 #pragma once
-#include "fields/dropdownitems.h"
-#include "fields/fieldcontrol.h"
+#include "fields/dropdown_items.h"
+#include "fields/field_control.h"
 
 #include <QPixmap>
 

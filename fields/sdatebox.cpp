@@ -1,11 +1,11 @@
 #include "fields/sdatebox.h"
 
-#include "fields/datecalendar.h"
-#include "fields/fieldcolor.h"
-#include "fields/fieldedit.h"
-#include "fields/fieldinput.h"
-#include "fields/outsidepress.h"
-#include "fields/popupplacement.h"
+#include "fields/date_calendar.h"
+#include "fields/field_color.h"
+#include "fields/field_edit.h"
+#include "fields/field_input.h"
+#include "fields/outside_press.h"
+#include "fields/popup_placement.h"
 #include "platform/dates.h"
 
 #include <QFocusEvent>

@@ -1,6 +1,6 @@
 #pragma once
-#include "fields/datedrawing.h"
-#include "fields/fieldcontrol.h"
+#include "fields/date_drawing.h"
+#include "fields/field_control.h"
 
 #include <QDate>
 

@@ -1,7 +1,7 @@
 #include "fields/sframe.h"
 
-#include "fields/fieldcolor.h"
-#include "fields/fieldinput.h"
+#include "fields/field_color.h"
+#include "fields/field_input.h"
 
 #include <QMouseEvent>
 #include <functional>

@@ -1,5 +1,5 @@
 #pragma once
-#include "fields/propertybag.h"
+#include "fields/property_bag.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "fields/simage.h"
 
-#include "fields/fieldcolor.h"
-#include "fields/fieldinput.h"
-#include "fields/fieldsurface.h"
+#include "fields/field_color.h"
+#include "fields/field_input.h"
+#include "fields/field_surface.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -1,5 +1,5 @@
 #pragma once
-#include "fields/fieldcontrol.h"
+#include "fields/field_control.h"
 #include "platform/picture_draw.h"
 
 #include <QImage>

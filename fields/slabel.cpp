@@ -1,9 +1,9 @@
 #include "fields/slabel.h"
 
-#include "fields/fieldcolor.h"
-#include "fields/labelformat.h"
-#include "fields/textfit.h"
-#include "fields/valueformatter.h"
+#include "fields/field_color.h"
+#include "fields/label_format.h"
+#include "fields/text_fit.h"
+#include "fields/value_formatter.h"
 
 #include <QPainter>
 #include <QResizeEvent>

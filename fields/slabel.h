@@ -1,6 +1,6 @@
 #pragma once
-#include "fields/fieldcontrol.h"
-#include "fields/labelpainter.h"
+#include "fields/field_control.h"
+#include "fields/label_painter.h"
 
 #include <QImage>
 

@@ -1,11 +1,11 @@
 #include "fields/smoney.h"
 
-#include "fields/amounttext.h"
-#include "fields/boxgeometry.h"
-#include "fields/boxsurface.h"
-#include "fields/fieldcaret.h"
-#include "fields/fieldcolor.h"
-#include "fields/fieldinput.h"
+#include "fields/amount_text.h"
+#include "fields/box_geometry.h"
+#include "fields/box_surface.h"
+#include "fields/field_caret.h"
+#include "fields/field_color.h"
+#include "fields/field_input.h"
 
 #include <QKeyEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
-#include "fields/fieldcontrol.h"
-#include "fields/moneymodel.h"
+#include "fields/field_control.h"
+#include "fields/money_model.h"
 
 namespace tw::fields {
 
@@ -11,7 +11,7 @@ class FieldCaret;
 // box under a header row of place names, coloured lines at the decimal
 // point and the thousands, the currency sign in front of the highest digit,
 // and calculator-like entry with a blinking caret under the current box.
-// The rules live in MoneyModel; the geometry in boxgeometry.h.
+// The rules live in MoneyModel; the geometry in box_geometry.h.
 //
 // Value: empty, "0", or an amount "###.00" (written in layout mode it is
 // kept as written). In entry mode a write shows the amount in the boxes

@@ -1,6 +1,6 @@
 #pragma once
-#include "fields/fieldcontrol.h"
-#include "fields/spacemodel.h"
+#include "fields/field_control.h"
+#include "fields/space_model.h"
 
 namespace tw::fields {
 
@@ -13,7 +13,7 @@ class FieldCaret;
 // mark "×" drawn as the seal mark); CtlStyle 1 (identity-card number, one
 // strip, typing inserts), 2 (post code) and 3 (custom code) show
 // NumberCount separate characters (separate boxes, typing overwrites).
-// The rules live in SpaceModel; the geometry in boxgeometry.h.
+// The rules live in SpaceModel; the geometry in box_geometry.h.
 //
 // Value: the raw value (amount "###.00", or the code as set); setting it
 // derives Text and repaints. An amount with digits above the highest box

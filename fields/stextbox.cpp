@@ -1,13 +1,13 @@
 #include "fields/stextbox.h"
 
-#include "fields/editorfit.h"
-#include "fields/fieldcolor.h"
-#include "fields/fieldedit.h"
-#include "fields/fieldinput.h"
-#include "fields/textfilter.h"
-#include "fields/textfit.h"
-#include "fields/valueformatter.h"
-#include "platform/numtext.h"
+#include "fields/editor_fit.h"
+#include "fields/field_color.h"
+#include "fields/field_edit.h"
+#include "fields/field_input.h"
+#include "fields/text_filter.h"
+#include "fields/text_fit.h"
+#include "fields/value_formatter.h"
+#include "platform/num_text.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,7 +1,7 @@
 #include "fillin/formulas.h"
 
-#include "fillin/billfields.h"
-#include "fillin/fillinwindow.h"
+#include "fillin/bill_fields.h"
+#include "fillin/fillin_window.h"
 #include "platform/messages.h"
 
 namespace tw::fillin {

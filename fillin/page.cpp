@@ -1,6 +1,6 @@
 #include "fillin/page.h"
 #include "platform/units.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "maintenance/account_files.h"
 #include "core/account_settings.h"
 
-#include "maintenance/besidefile.h"
+#include "maintenance/beside_file.h"
 #include "maintenance/kvr.h"
 #include "platform/db.h"
 

@@ -2,10 +2,10 @@
 #include "core/schema_upgrade.h"
 
 #include "maintenance/account_files.h"
-#include "maintenance/besidefile.h"
+#include "maintenance/beside_file.h"
 #include "maintenance/kvr.h"
 #include "platform/db.h"
-#include "platform/jet/jetfile.h"
+#include "platform/jet/jet_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "maintenance/kvr.h"
 
-#include "maintenance/besidefile.h"
-#include "platform/jet/jetfile.h"
+#include "maintenance/beside_file.h"
+#include "platform/jet/jet_file.h"
 
 #include <QFile>
 #include <QFileInfo>

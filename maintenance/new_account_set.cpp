@@ -3,9 +3,9 @@
 #include "core/folder_records.h"
 
 #include "maintenance/account_files.h"
-#include "maintenance/besidefile.h"
+#include "maintenance/beside_file.h"
 #include "platform/db.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 #include "platform/text_order.h"
 
 #include <QSet>

@@ -2,7 +2,7 @@
 #include "platform/text_order.h"
 #include "platform/dates.h"
 #include "platform/money.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 #include "platform/settings.h"
 
 #include <QDate>

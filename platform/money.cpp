@@ -1,5 +1,5 @@
 #include "platform/money.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 
 #include <QRegularExpression>
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "platform/picture_draw.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 
 #include <QBuffer>
 #include <QImage>

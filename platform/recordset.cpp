@@ -1,6 +1,6 @@
 #include "platform/recordset.h"
 #include "platform/dates.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 #include "platform/text_order.h"
 
 #include <sqlite3.h>

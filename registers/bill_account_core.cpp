@@ -4,9 +4,9 @@
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "templates/field_queries.h"
-#include "templates/fieldrecord.h"
-#include "templates/registertables.h"
-#include "templates/templaterecord.h"
+#include "templates/field_record.h"
+#include "templates/register_tables.h"
+#include "templates/template_record.h"
 
 #include <limits>
 

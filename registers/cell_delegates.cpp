@@ -2,7 +2,7 @@
 
 #include "platform/dates.h"
 #include "platform/db.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 
 #include <QApplication>
 #include <QDoubleValidator>

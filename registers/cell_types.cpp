@@ -1,6 +1,6 @@
 #include "registers/cell_types.h"
 #include "platform/money.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 
 #include <QLocale>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "templates/fieldrecord.h"
+#include "templates/field_record.h"
 
 #include <QChar>
 #include <QString>

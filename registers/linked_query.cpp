@@ -1,7 +1,7 @@
 #include "registers/linked_query.h"
 #include "platform/db.h"
 #include "templates/field_queries.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 #include <map>
 

@@ -2,7 +2,7 @@
 #include "core/form_icon.h"
 #include "platform/messages.h"
 #include "registers/dialog_grid.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 #include <QComboBox>
 #include <QGroupBox>

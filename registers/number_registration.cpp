@@ -1,6 +1,6 @@
 #include "registers/number_registration.h"
 #include "platform/db.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 #include <sqlite3.h>
 

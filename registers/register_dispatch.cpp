@@ -9,7 +9,7 @@
 #include "datatables/commands.h"
 #include "datatables/filter_spec.h"
 #include "datatables/import_wizard.h"
-#include "fillin/fillincommands.h"
+#include "fillin/fillin_commands.h"
 #include "platform/grid/frozen_columns.h"
 #include "platform/grid/grid_report.h"
 #include "platform/layout_fit.h"

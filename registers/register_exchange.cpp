@@ -1,8 +1,8 @@
 #include "registers/register_exchange.h"
 
 #include "platform/db.h"
-#include "platform/numtext.h"
-#include "templates/templaterecord.h"
+#include "platform/num_text.h"
+#include "templates/template_record.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 #include "registers/register_query.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 #include <QStringList>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "platform/db.h"
 #include "registers/register_query.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 #include <algorithm>
 

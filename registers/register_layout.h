@@ -1,7 +1,7 @@
 #pragma once
 #include "registers/cell_types.h"
 #include "registers/register_mode.h"
-#include "templates/fieldrecord.h"
+#include "templates/field_record.h"
 
 #include <QColor>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "registers/register_mode.h"
 
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 namespace tw::registers {
 

@@ -1,8 +1,8 @@
 #include "registers/register_query.h"
 
 #include "platform/db.h"
-#include "templates/fieldrecord.h"
-#include "templates/templaterecord.h"
+#include "templates/field_record.h"
+#include "templates/template_record.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "registers/register_settings.h"
 
 #include "platform/db.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 
 namespace tw::registers {
 

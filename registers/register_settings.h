@@ -1,6 +1,6 @@
 #pragma once
 #include "templates/field_queries.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 #include <QString>
 #include <optional>

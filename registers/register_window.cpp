@@ -7,7 +7,7 @@
 #include "core/session.h"
 #include "core/windows.h"
 #include "core/work_area.h"
-#include "fillin/fillinwindow.h"
+#include "fillin/fillin_window.h"
 #include "platform/messages.h"
 #include "registers/cell_delegates.h"
 #include "registers/register_dispatch.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/register_rows.h"
-#include "fillin/registerwindow.h"
+#include "fillin/register_window.h"
 #include "platform/grid/frozen_columns.h"
 #include "platform/grid/grid_view.h"
 #include "datatables/filter_spec.h"

@@ -2,7 +2,7 @@
 #include "platform/db.h"
 #include "platform/recordset.h"
 #include "platform/text_order.h"
-#include "templates/fieldrecord.h"
+#include "templates/field_record.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "templates/fieldtype.h"
+#include "templates/field_type.h"
 
 #include <QHash>
 #include <QString>
@@ -14,7 +14,7 @@ class RecordSet;
 } // namespace tw::db
 
 // The queries of 模板明细表 that windows make beside whole field records
-// (fieldrecord.h): the field records as a record set, the fields of a data
+// (field_record.h): the field records as a record set, the fields of a data
 // link, a check box's group, a button's script, a field by name or by key,
 // the names of a template's fields, and the register settings a field keeps.
 

@@ -1,8 +1,8 @@
 #include "templates/formula_preamble.h"
 
 #include "platform/dates.h"
-#include "platform/numtext.h"
-#include "platform/plaindecimal.h"
+#include "platform/num_text.h"
+#include "platform/plain_decimal.h"
 #include "platform/script/engine.h"
 #include "platform/script/formula.h"
 

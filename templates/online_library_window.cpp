@@ -1,7 +1,7 @@
 #include "templates/online_library_window.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 #include <QCursor>
 #include <QFile>

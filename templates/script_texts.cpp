@@ -1,7 +1,7 @@
 #include "templates/script_texts.h"
 #include "platform/db.h"
-#include "templates/fieldrecord.h"
-#include "templates/templaterecord.h"
+#include "templates/field_record.h"
+#include "templates/template_record.h"
 #include "platform/text_order.h"
 
 namespace tw::templates::scripts {

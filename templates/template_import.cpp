@@ -1,10 +1,10 @@
 #include "templates/template_import.h"
-#include "platform/jet/jetfile.h"
+#include "platform/jet/jet_file.h"
 #include "platform/messages.h"
-#include "platform/numtext.h"
-#include "templates/fieldrecord.h"
+#include "platform/num_text.h"
+#include "templates/field_record.h"
 #include "templates/template_package.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 #include <QFile>
 #include <QFileInfo>

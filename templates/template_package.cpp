@@ -1,8 +1,8 @@
 #include "templates/template_package.h"
 #include "platform/db_file.h"
 #include "platform/db.h"
-#include "templates/fieldrecord.h"
-#include "templates/templaterecord.h"
+#include "templates/field_record.h"
+#include "templates/template_record.h"
 
 #include <QDateTime>
 #include <QDir>

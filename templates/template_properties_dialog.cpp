@@ -1,7 +1,7 @@
 #include "templates/template_properties_dialog.h"
 #include "platform/messages.h"
 #include "platform/picture_draw.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

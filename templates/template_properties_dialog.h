@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/db.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 #include <QDialog>
 #include <QString>

@@ -1,5 +1,5 @@
 // Kestrun: brings the main program Tallworks up to date.
-#include "updater/frmupdate.h"
+#include "updater/update_window.h"
 
 #include <QApplication>
 #include <QStyleFactory>

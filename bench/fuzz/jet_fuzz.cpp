@@ -2,7 +2,7 @@
 // file, read in this process the way the reader's child process reads one
 // (the tables, then every row of each), which must refuse or read it
 // without a crash or a sanitizer report.
-#include "platform/jet/jetpages.h"
+#include "platform/jet/jet_pages.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "platform/barcode/barcode.h"
 
-#include "platform/fonttext.h"
+#include "platform/font_text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "platform/print/printers.h"
 
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 #include "platform/settings.h"
 
 #include <QDir>

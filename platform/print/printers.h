@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/print/printdocument.h"
+#include "platform/print/print_document.h"
 
 #include <QList>
 #include <QMarginsF>

@@ -1,9 +1,9 @@
 #include "platform/print/surface.h"
 
 #include "platform/messages.h"
-#include "platform/print/previewwidget.h"
+#include "platform/print/preview_widget.h"
 #include "platform/print/printers.h"
-#include "platform/print/textlayout.h"
+#include "platform/print/text_layout.h"
 #include "platform/units.h"
 
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/fonttext.h"
-#include "platform/print/pagestore.h"
-#include "platform/print/printdocument.h"
+#include "platform/font_text.h"
+#include "platform/print/page_store.h"
+#include "platform/print/print_document.h"
 #include "platform/print/printers.h"
-#include "platform/print/printtable.h"
+#include "platform/print/print_table.h"
 
 #include <QCursor>
 #include <QFont>

@@ -4,7 +4,7 @@
 // for every other, as GetObject always does.
 #include "platform/dates.h"
 #include "platform/messages.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 #include "platform/script/interp.h"
 #include "platform/script/objects.h"
 #include "platform/script/runtime.h"

@@ -1,6 +1,6 @@
 #include "platform/script/engine.h"
 
-#include "platform/script/hostobject.h"
+#include "platform/script/host_object.h"
 #include "platform/script/interp.h"
 #include "platform/script/parser.h"
 

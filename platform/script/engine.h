@@ -20,7 +20,7 @@ class QWidget;
 // variables.
 //
 // Scripts reach the host only through the objects added with addObject (see
-// hostobject.h for how members of a QObject are found, and how
+// host_object.h for how members of a QObject are found, and how
 // My.Controls("x_Name") finds a control). They get no file, process or
 // registry access. The objects they can make are their own classes (Class,
 // New) and the two in-memory helpers CreateObject gives,

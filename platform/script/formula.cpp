@@ -1,6 +1,6 @@
 #include "platform/script/formula.h"
 
-#include "platform/plaindecimal.h"
+#include "platform/plain_decimal.h"
 #include "platform/script/interp.h"
 #include "platform/script/lexer.h"
 #include "platform/script/parser.h"

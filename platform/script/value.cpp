@@ -1,9 +1,9 @@
 #include "platform/script/value.h"
 
 #include "platform/dates.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 #include "platform/script/errors.h"
-#include "platform/script/hostobject.h"
+#include "platform/script/host_object.h"
 #include "platform/script/object.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "platform/xls/workbook.h"
 
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 
 #include <QHash>
 #include <QSaveFile>

@@ -1,6 +1,6 @@
 #include "app/bill_overview.h"
-#include "app/mainfrm.h"
-#include "app/mdifrm.h"
+#include "app/main_window.h"
+#include "app/frame_window.h"
 #include "app/task_commands.h"
 #include "mainwin_fixture.h"
 #include "platform/dates.h"
@@ -9,8 +9,8 @@
 #include "platform/paths.h"
 #include "registers/bill_account_core.h"
 #include "registers/bill_windows.h"
-#include "templates/fieldrecord.h"
-#include "templates/templaterecord.h"
+#include "templates/field_record.h"
+#include "templates/template_record.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "app/login_core.h"
-#include "app/mdifrm.h"
+#include "app/frame_window.h"
 #include "core/schema_upgrade.h"
 #include "core/session.h"
 #include "app/passwords.h"

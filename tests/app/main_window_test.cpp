@@ -1,6 +1,6 @@
-#include "app/mainfrm.h"
+#include "app/main_window.h"
 #include "app/startup.h"
-#include "app/mdifrm.h"
+#include "app/frame_window.h"
 #include "app/menu_about.h"
 #include "app/search_box.h"
 #include "app/tile_view.h"

@@ -7,7 +7,7 @@
 #include "platform/settings.h"
 #include "templates/online_library_window.h"
 #include "templates/template_package.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 #include "templates/httpfixture.h"
 #include "testsupport.h"
 

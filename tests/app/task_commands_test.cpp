@@ -1,6 +1,6 @@
 #include "app/folder_order_dialog.h"
-#include "app/mainfrm.h"
-#include "app/mdifrm.h"
+#include "app/main_window.h"
+#include "app/frame_window.h"
 #include "app/search_box.h"
 #include "app/task_commands.h"
 #include "app/task_panel.h"
@@ -13,7 +13,7 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "templates/template_properties_dialog.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 #include "testsupport.h"
 #include "supplied_names.h"
 

@@ -1,9 +1,9 @@
 #include "app/template_export.h"
 #include "platform/db.h"
 #include "platform/messages.h"
-#include "templates/fieldrecord.h"
+#include "templates/field_record.h"
 #include "templates/template_package.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 #include "testsupport.h"
 #include "supplied_names.h"
 

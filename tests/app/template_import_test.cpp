@@ -2,7 +2,7 @@
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "templates/template_package.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 #include "testsupport.h"
 #include "supplied_names.h"
 

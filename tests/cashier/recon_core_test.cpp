@@ -1,6 +1,6 @@
 #include "cashier/recon_core.h"
 #include "cashier_fixture.h"
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 
 #include <functional>
 

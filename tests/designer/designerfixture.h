@@ -1,8 +1,8 @@
 #pragma once
-#include "designer/dragstep.h"
-#include "designer/hittest.h"
-#include "designer/layoutmodel.h"
-#include "templates/fieldrecord.h"
+#include "designer/drag_step.h"
+#include "designer/hit_test.h"
+#include "designer/layout_model.h"
+#include "templates/field_record.h"
 
 #include <QBuffer>
 #include <QColor>

@@ -4,9 +4,9 @@
 #include "designer/formula_editor.h"
 #include "platform/messages.h"
 #include "platform/rtf.h"
-#include "templates/fieldrecord.h"
+#include "templates/field_record.h"
 #include "templates/script_texts.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 #include "testsupport.h"
 
 #include <QAction>

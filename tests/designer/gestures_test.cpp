@@ -1,4 +1,4 @@
-#include "designer/fieldedits.h"
+#include "designer/field_edits.h"
 #include "designer/gestures.h"
 #include "designerfixture.h"
 

@@ -1,9 +1,9 @@
 #pragma once
-#include "designer/propertyframe.h"
-#include "designer/sheetitems.h"
+#include "designer/property_frame.h"
+#include "designer/sheet_items.h"
 #include "designerfixture.h"
-#include "fields/fieldcontrol.h"
-#include "fields/fieldregistry.h"
+#include "fields/field_control.h"
+#include "fields/field_registry.h"
 #include "platform/messages.h"
 
 #include <QRect>

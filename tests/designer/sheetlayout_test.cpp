@@ -3,7 +3,7 @@
 #include "fields/scheckbox.h"
 #include "fields/sdatebox.h"
 #include "fields/slabel.h"
-#include "platform/fonttext.h"
+#include "platform/font_text.h"
 
 #include <QColor>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "fields/slabel.h"
 #include "fields/smoney.h"
 #include "fields/sspace.h"
-#include "templates/fieldschema.h"
+#include "templates/field_schema.h"
 
 #include <QBuffer>
 #include <QDir>

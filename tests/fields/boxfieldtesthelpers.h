@@ -1,5 +1,5 @@
 #pragma once
-#include "fields/fieldtimer.h"
+#include "fields/field_timer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

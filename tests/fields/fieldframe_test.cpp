@@ -1,11 +1,11 @@
 #include "fieldtesthelpers.h"
 
-#include "fields/fieldcolor.h"
-#include "fields/fieldedit.h"
-#include "fields/outsidepress.h"
+#include "fields/field_color.h"
+#include "fields/field_edit.h"
+#include "fields/outside_press.h"
 #include "fields/stextbox.h"
-#include "fields/textfilter.h"
-#include "fields/textfit.h"
+#include "fields/text_filter.h"
+#include "fields/text_fit.h"
 
 #include <gtest/gtest.h>
 

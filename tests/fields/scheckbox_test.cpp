@@ -1,11 +1,11 @@
 #include "fieldtesthelpers.h"
 
-#include "fields/checkglyph.h"
-#include "fields/fieldcolor.h"
-#include "fields/fieldregistry.h"
-#include "fields/fieldsurface.h"
+#include "fields/check_glyph.h"
+#include "fields/field_color.h"
+#include "fields/field_registry.h"
+#include "fields/field_surface.h"
 #include "fields/scheckbox.h"
-#include "fields/sealmark.h"
+#include "fields/seal_mark.h"
 
 #include <QPainter>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "fields/fieldcolor.h"
-#include "fields/fieldregistry.h"
+#include "fields/field_color.h"
+#include "fields/field_registry.h"
 #include "fields/scode.h"
 #include "fieldtesthelpers.h"
 #include "testsupport.h"

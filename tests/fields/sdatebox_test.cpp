@@ -1,10 +1,10 @@
 #include "fieldtesthelpers.h"
 
-#include "fields/datecalendar.h"
-#include "fields/fieldcolor.h"
-#include "fields/fieldregistry.h"
-#include "fields/outsidepress.h"
-#include "fields/popupplacement.h"
+#include "fields/date_calendar.h"
+#include "fields/field_color.h"
+#include "fields/field_registry.h"
+#include "fields/outside_press.h"
+#include "fields/popup_placement.h"
 #include "fields/sdatebox.h"
 #include "platform/dates.h"
 

@@ -1,4 +1,4 @@
-#include "fields/fieldcolor.h"
+#include "fields/field_color.h"
 #include "fields/sframe.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "fieldtesthelpers.h"
 #include "testsupport.h"
 
-#include "fields/fieldcolor.h"
-#include "fields/fieldregistry.h"
-#include "fields/fieldsurface.h"
+#include "fields/field_color.h"
+#include "fields/field_registry.h"
+#include "fields/field_surface.h"
 #include "fields/simage.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 #include "fieldtesthelpers.h"
 
-#include "fields/fieldcolor.h"
-#include "fields/fieldregistry.h"
-#include "fields/labelformat.h"
+#include "fields/field_color.h"
+#include "fields/field_registry.h"
+#include "fields/label_format.h"
 #include "fields/slabel.h"
 
 #include <QPainter>

@@ -1,12 +1,12 @@
 #include "boxfieldtesthelpers.h"
 #include "fieldtesthelpers.h"
 
-#include "fields/amounttext.h"
-#include "fields/boxgeometry.h"
-#include "fields/boxsurface.h"
-#include "fields/fieldcaret.h"
-#include "fields/fieldcolor.h"
-#include "fields/fieldregistry.h"
+#include "fields/amount_text.h"
+#include "fields/box_geometry.h"
+#include "fields/box_surface.h"
+#include "fields/field_caret.h"
+#include "fields/field_color.h"
+#include "fields/field_registry.h"
 #include "fields/smoney.h"
 #include "platform/messages.h"
 

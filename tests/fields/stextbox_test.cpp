@@ -1,10 +1,10 @@
 #include "fieldtesthelpers.h"
 
-#include "fields/fieldcolor.h"
-#include "fields/fieldedit.h"
-#include "fields/fieldregistry.h"
+#include "fields/field_color.h"
+#include "fields/field_edit.h"
+#include "fields/field_registry.h"
 #include "fields/stextbox.h"
-#include "fields/valueformatter.h"
+#include "fields/value_formatter.h"
 #include "platform/messages.h"
 
 #include <QClipboard>

@@ -1,8 +1,8 @@
 #pragma once
-#include "fillin/fillinwindow.h"
-#include "fillin/registerwindow.h"
+#include "fillin/fillin_window.h"
+#include "fillin/register_window.h"
 #include "fillinfixture.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 #include <QApplication>
 #include <QVariantMap>

@@ -1,9 +1,9 @@
 // AddCtl around the mapping: record order, names, the limit box, the tab
 // rule, the router, stacking and the batch window's variant.
-#include "fields/controlitems.h"
-#include "fields/fieldcontrol.h"
-#include "fields/fieldregistry.h"
-#include "fillin/fieldbuilder.h"
+#include "fields/control_items.h"
+#include "fields/field_control.h"
+#include "fields/field_registry.h"
+#include "fillin/field_builder.h"
 #include "fillinfixture.h"
 #include "templates/field_queries.h"
 

@@ -2,12 +2,12 @@
 // preview through a fake bill printer, the windows the commands open.
 #include "core/modal.h"
 #include "datafixture.h"
-#include "fillin/billprinter.h"
-#include "fillin/commandbars.h"
-#include "fillin/datarows.h"
-#include "fillin/fillincommands.h"
-#include "fillin/linkplans.h"
-#include "fillin/registerwindow.h"
+#include "fillin/bill_printer.h"
+#include "fillin/command_bars.h"
+#include "fillin/data_rows.h"
+#include "fillin/fillin_commands.h"
+#include "fillin/link_plans.h"
+#include "fillin/register_window.h"
 #include "platform/settings.h"
 #include "stubregister.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/windows.h"
-#include "fillin/fillinwindow.h"
+#include "fillin/fillin_window.h"
 #include "fillinfixture.h"
 
 #include <QApplication>

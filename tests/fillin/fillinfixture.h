@@ -1,12 +1,12 @@
 #pragma once
-#include "fillin/fieldbuilder.h"
+#include "fillin/field_builder.h"
 #include "core/session.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "platform/recordset.h"
 #include "templates/field_queries.h"
-#include "templates/fieldrecord.h"
-#include "templates/templaterecord.h"
+#include "templates/field_record.h"
+#include "templates/template_record.h"
 #include "testsupport.h"
 
 #include <QBuffer>

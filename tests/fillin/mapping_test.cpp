@@ -1,10 +1,10 @@
 // The mapping of field-record columns to control members, type by type.
-#include "fields/controlitems.h"
-#include "fields/fieldcontrol.h"
-#include "fields/fieldregistry.h"
-#include "fillin/fieldbuilder.h"
+#include "fields/control_items.h"
+#include "fields/field_control.h"
+#include "fields/field_registry.h"
+#include "fillin/field_builder.h"
 #include "fillinfixture.h"
-#include "platform/fonttext.h"
+#include "platform/font_text.h"
 
 #include <QBuffer>
 #include <QFont>

@@ -1,5 +1,5 @@
 #include "fillin/page.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 #include <gtest/gtest.h>
 

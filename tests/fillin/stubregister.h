@@ -1,6 +1,6 @@
 #pragma once
 #include "core/session.h"
-#include "fillin/registerwindow.h"
+#include "fillin/register_window.h"
 
 namespace tw::test::fillin {
 

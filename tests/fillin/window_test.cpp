@@ -1,8 +1,8 @@
 // The fill-in window on a scratch copy of the supplied account set.
-#include "fields/fieldcontrol.h"
-#include "fillin/commandbars.h"
-#include "fillin/fillinwindow.h"
-#include "fillin/registerwindow.h"
+#include "fields/field_control.h"
+#include "fillin/command_bars.h"
+#include "fillin/fillin_window.h"
+#include "fillin/register_window.h"
 #include "fillinfixture.h"
 #include "stubregister.h"
 #include "testsupport.h"

@@ -1,7 +1,7 @@
 #include "maintenance/new_account_set.h"
 #include "maintenance_fixture.h"
 #include "platform/db.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 
 using namespace tw;
 using namespace tw::maintenance;

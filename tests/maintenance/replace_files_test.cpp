@@ -2,7 +2,7 @@
 // account set): nothing of the old file reaches the new one, a file in use
 // is left alone, and the scratch files of killed runs are cleared away.
 #include "maintenance/account_files.h"
-#include "maintenance/besidefile.h"
+#include "maintenance/beside_file.h"
 #include "maintenance/new_account_set.h"
 #include "maintenance_fixture.h"
 #include "platform/db.h"

@@ -1,6 +1,6 @@
 #include "jetcheck.h"
 #include "jetwriter.h"
-#include "platform/jet/jetfile.h"
+#include "platform/jet/jet_file.h"
 #include "testsupport.h"
 
 #include <QDate>

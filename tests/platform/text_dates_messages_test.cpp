@@ -1,6 +1,6 @@
 #include "platform/dates.h"
 #include "platform/file_dialog_start.h"
-#include "platform/fonttext.h"
+#include "platform/font_text.h"
 #include "platform/messages.h"
 
 #include <QDialogButtonBox>

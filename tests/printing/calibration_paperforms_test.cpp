@@ -1,8 +1,8 @@
 #include "printsetup_fixture.h"
 #include "platform/print/surface.h"
 #include "platform/settings.h"
-#include "printing/paperforms.h"
-#include "printing/schemecore.h"
+#include "printing/paper_forms.h"
+#include "printing/scheme_core.h"
 
 using namespace tw;
 using namespace tw::printing;

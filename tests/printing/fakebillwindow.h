@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/print/surface.h"
-#include "printing/previewcore.h"
+#include "printing/preview_core.h"
 
 #include <QMap>
 #include <QPointF>

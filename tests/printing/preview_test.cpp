@@ -1,8 +1,8 @@
 #include "fakebillwindow.h"
 #include "printsetup_fixture.h"
 #include "platform/print/surface.h"
-#include "printing/frmpreview.h"
-#include "printing/previewcore.h"
+#include "printing/preview_window.h"
+#include "printing/preview_core.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #pragma once
 #include "../platform/print/printtest_support.h"
 #include "platform/print/surface.h"
-#include "printing/billrender.h"
-#include "printing/fieldprintview.h"
+#include "printing/bill_render.h"
+#include "printing/field_print_view.h"
 
 #include <QHash>
 #include <QProcess>

@@ -3,8 +3,8 @@
 #include "core/modal.h"
 #include "platform/db.h"
 #include "platform/messages.h"
-#include "printing/printinglink.h"
-#include "printing/printsettings.h"
+#include "printing/printing_link.h"
+#include "printing/print_settings.h"
 
 #include <QDialog>
 

@@ -4,9 +4,9 @@
 #include "core/report_runner.h"
 #include "core/session.h"
 #include "platform/print/surface.h"
-#include "printing/frmpreview.h"
-#include "printing/printinglink.h"
-#include "printing/reportpreview.h"
+#include "printing/preview_window.h"
+#include "printing/printing_link.h"
+#include "printing/report_preview.h"
 #include "printsetup_fixture.h"
 
 #include <QTimer>

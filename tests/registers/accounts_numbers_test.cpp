@@ -2,7 +2,7 @@
 #include "platform/dates.h"
 #include "registers/bill_account_core.h"
 #include "registers/number_registration.h"
-#include "templates/registertables.h"
+#include "templates/register_tables.h"
 
 namespace tw::test::registers {
 

@@ -9,7 +9,7 @@
 #include "core/rights.h"
 #include "core/windows.h"
 #include "datatables/import_wizard.h"
-#include "fillin/fillincommands.h"
+#include "fillin/fillin_commands.h"
 #include "platform/settings.h"
 #include "platform/grid/frozen_columns.h"
 #include "platform/print/printers.h"

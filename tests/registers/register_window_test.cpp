@@ -1,5 +1,5 @@
 #include "core/bill_accounts.h"
-#include "fillin/fillinwindow.h"
+#include "fillin/fillin_window.h"
 #include "platform/grid/frozen_columns.h"
 #include "register_fixture.h"
 #include "registers/cell_delegates.h"

@@ -1,5 +1,5 @@
 #include "templatefixture.h"
-#include "templates/fieldtype.h"
+#include "templates/field_type.h"
 #include "templates/template_store.h"
 
 using namespace tw;

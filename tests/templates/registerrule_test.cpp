@@ -1,4 +1,4 @@
-#include "templates/registertables.h"
+#include "templates/register_tables.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <climits>
-#include "platform/jet/jetfile.h"
+#include "platform/jet/jet_file.h"
 #include "testsupport.h"
 
 using namespace tw;

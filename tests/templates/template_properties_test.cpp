@@ -1,7 +1,7 @@
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "templates/template_properties_dialog.h"
-#include "templates/templaterecord.h"
+#include "templates/template_record.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/db.h"
-#include "templates/fieldrecord.h"
-#include "templates/registertables.h"
-#include "templates/templaterecord.h"
+#include "templates/field_record.h"
+#include "templates/register_tables.h"
+#include "templates/template_record.h"
 #include "testsupport.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 #include "httpfixture.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
-#include "updater/frmupdate.h"
+#include "updater/update_window.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "platform/print/surface.h"
-#include "platform/print/textlayout.h"
+#include "platform/print/text_layout.h"
 #include "printtest_support.h"
 
 #include <QPainter>

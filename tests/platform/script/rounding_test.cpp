@@ -1,4 +1,4 @@
-#include "platform/numtext.h"
+#include "platform/num_text.h"
 #include "platform/script/engine.h"
 
 #include <gtest/gtest.h>

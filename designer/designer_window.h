@@ -1,0 +1,322 @@
+#pragma once
+#include "core/commands.h"
+#include "designer/control_factory.h"
+#include "designer/date_controls.h"
+#include "designer/gestures.h"
+#include "designer/layout_model.h"
+#include "designer/property_frame.h"
+#include "designer/rulers.h"
+#include "platform/db.h"
+#include "templates/field_record.h"
+#include "templates/template_record.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QAction;
+class QGroupBox;
+class QMenu;
+class QMenuBar;
+class QScrollArea;
+class QToolBar;
+class QToolButton;
+
+namespace tw::core {
+class Session;
+}
+namespace tw::fields {
+class ControlItems;
+class SComboBox;
+class SFrame;
+} // namespace tw::fields
+namespace tw::propgrid {
+class PropertySheet;
+}
+
+namespace tw::designer {
+
+inline const QString kDesignerWindowName = QStringLiteral("Frm票据打印_票据设计");
+inline const QString kDesignerMode = QStringLiteral("票据设计");
+inline const QString kSaveQuestion = QStringLiteral("是否保存对模板的更改？");
+
+// The canvas: the template's picture stretched over the page, or the blank
+// page in its colour.
+class CanvasPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CanvasPage(QWidget *parent = nullptr);
+    void setPicture(const QImage &picture); // a null image: no picture
+    void setBackColour(const QColor &colour);
+    const QImage &picture() const { return picture_; }
+
+signals:
+    // The canvas's mouse events in canvas pixels (button 1 left, 2 right, 4
+    // middle; shift 1 Shift, 2 Ctrl, 4 Alt).
+    void MouseDown(int button, int shift, double x, double y);
+    void MouseMove(int button, int shift, double x, double y);
+    void MouseUp(int button, int shift, double x, double y);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QImage picture_;
+    QColor colour_ = Qt::white;
+};
+
+// One ruler (or the corner piece): paints rulerDrawing() and its guide line.
+class RulerBar : public QWidget {
+    Q_OBJECT
+public:
+    enum Kind { Across, Down, Corner };
+    explicit RulerBar(Kind kind, QWidget *parent = nullptr);
+    void setScale(int unit, double zoom);
+    // The red guide line at a ruler position; hidden by hideGuide().
+    void showGuide(int position);
+    void hideGuide();
+    bool guideShown() const { return guide_.has_value(); }
+    int guidePosition() const { return guide_.value_or(-1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    Kind kind_;
+    int unit_ = 4;
+    double zoom_ = 100;
+    std::optional<int> guide_;
+};
+
+// The format panel: five groups of link buttons. A click emits the item's
+// caption and id; the dispatch goes by the caption.
+class FormatPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormatPanel(QWidget *parent = nullptr);
+    QList<QGroupBox *> groups() const;
+    // The link of that group id and caption; null when none.
+    QToolButton *link(int groupId, const QString &caption) const;
+
+signals:
+    void itemClicked(const QString &caption, int id);
+};
+
+// The designer window: the fields of one template laid out over its page
+// at scale, with rulers, the field-name list, the property sheet or format
+// panel, the menus, the toolbar and the context menu. Its field rows are one
+// batch in memory until they are saved.
+class DesignerWindow : public QWidget, private SheetContext {
+    Q_OBJECT
+public:
+    // Loads the window for the template, captioned "票据设计 - " + its
+    // name. Throws db::DbError when the account set cannot be opened.
+    DesignerWindow(core::Session &session, const QString &templateName, QWidget *parent = nullptr);
+    ~DesignerWindow() override;
+
+    QString templateName() const { return templateName_; }
+
+    // ---- the designer state ----
+    std::vector<templates::FieldRecord> &fieldRows() { return rows_; }
+    const templates::TemplateRecord &templateRow() const { return template_; }
+    LayoutModel &layoutModel() { return model_; }
+    bool isModified() const { return modified_; }
+    void setModified(bool on) { modified_ = on; }
+    QString tool() const { return gestures_.tool; }
+    QString pointerMode() const { return gestures_.pointerMode; }
+    bool copyPending() const { return copyPending_; }
+    Gestures &gestures() { return gestures_; }
+    int contextMenuRequests() const { return contextMenuRequests_; }
+    int rulerUnit() const { return rulerUnit_; }
+    QWidget *currentControl() const { return currentControl_; }
+    CanvasControls &controls() { return controls_; }
+    fields::ControlItems *controlItems() const { return ctrlItems_; }
+    db::Connection &connection() { return connection_; }
+
+    // ---- the panes ----
+    QWidget *mainPic() const { return mainPic_; }
+    CanvasPage *canvas() const { return backPic_; }
+    fields::SFrame *overlay() const { return frame_; }
+    QScrollArea *resizer() const { return resizer_; }
+    RulerBar *rulerAcross() const { return rulerW_; }
+    RulerBar *rulerDown() const { return rulerH_; }
+    RulerBar *rulerCorner() const { return rulerHead_; }
+    fields::SComboBox *fieldList() const { return nameList_; }
+    propgrid::PropertySheet *propertySheet() const { return sheet_; }
+    PropertyFrame *propertyFrame() const { return frameSheet_.get(); }
+    FormatPanel *formatPanel() const { return panel_; }
+    QMenuBar *menuBar() const { return menuBar_; }
+    QToolBar *toolBar() const { return toolBar_; }
+    QMenu *toolMenu() const { return toolMenu_; }
+    QMenu *contextMenu() const { return contextMenu_; }
+    // The horizontal ruler's left edge and the vertical ruler's top edge
+    // in MainPic's pixels (24 at rest, less the scroll position).
+    int rulerAcrossLeft() const;
+    int rulerDownTop() const;
+
+    // The first activation creates the field controls, the entries and the
+    // name list and shows MainPic; later activations create nothing.
+    void activate();
+    bool fieldsLoaded() const { return fieldsLoaded_; }
+
+    // The page picture, the field controls, the layout entries.
+    void loadTemplateBackground();
+    void loadAllFields();
+    void rebuildEntries();
+    // Lays out the panes for MainPic's size, scrolls to the origin and
+    // redraws the rulers.
+    void layoutPanes();
+    // The guide lines at a canvas point; hidden again by hideGuideLines().
+    void showGuideLines(int x, int y);
+    void hideGuideLines();
+
+    // The rights check: true when the user lacks the designer right (warned).
+    bool rightDenied(const QString &right);
+    // Opens a window of the program by name, modal, with its caption and
+    // public members.
+    void openDialog(const QString &name, const QString &caption, std::map<QString, QString> members);
+
+    // Ticks the tool of that caption in the 控件(&C) menu and on the toolbar
+    // and unticks the others.
+    void tickTool(const QString &caption);
+
+    // The selection: none selected; the marks drawn again from the entries.
+    void clearSelection();
+    void refreshSelectionMarks();
+
+    // The save question when the fields changed; false when the window
+    // must stay open (Cancel, or a save that failed).
+    bool queryClose();
+    // Closes the window as 退出 does (inside the frame, its sub-window).
+    bool closeWindow();
+
+    // Runs a command by its caption (menus, toolbar, context menu, panel)
+    // through the window's command table.
+    void runCommand(const QString &caption);
+    // A click on the format panel: its format commands, 复制 and 粘贴.
+    void formatPanelItemClick(const QString &caption);
+    // The Delete key, as the window sees it before its controls.
+    void deleteKey();
+
+    // The canvas's mouse handlers (canvas pixels; button 1 left, 2 right;
+    // shift 1 Shift, 2 Ctrl, 4 Alt), and the overlay's and the field
+    // controls' (twips of the overlay or of the control).
+    void canvasMouseDown(int button, int shift, double x, double y);
+    void canvasMouseMove(int button, int shift, double x, double y);
+    // Ends the canvas's hold on the pointer after a gesture.
+    void releaseCanvasPointer();
+    void canvasMouseUp(int button, int shift, double x, double y);
+    void overlayMouse(int kind, int button, int shift, double xTwips, double yTwips);
+    void controlMouse(int kind, QWidget *control, int button, int shift, double xTwips, double yTwips);
+
+    // The commands behind the captions.
+    void save();
+    void cancelEdits();
+    void paste();
+    void setZOrder(int zOrder);
+    void deleteSelectedFields();
+    void smartPositionSelected(bool all);
+    void choosePointer();
+    void chooseTool(const QString &caption);
+    void templateProperties();
+    void templateText(const QString &caption);
+    void addNewField(const QString &tool, int fromX, int fromY, int toX, int toY, bool redLine);
+    void commitDrag();
+    void applyDragStep(const DragStepResult &step);
+    // The name list at a position, its change handling run once.
+    void setNameListIndex(int index);
+
+signals:
+    // Every command of the bars and the panel, by caption.
+    void commandChosen(const QString &caption);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // The command table: the captions of the bars and the panel, the tools
+    // and the format commands, with 删除 under its right.
+    void buildCommands();
+    void applyFormat(const QString &caption);
+    void writeSplit(int entry, const QString &ctlSplit);
+    void placeControl(int entry);
+    // SheetContext
+    std::vector<templates::FieldRecord> &rows() override { return rows_; }
+    LayoutModel &layout() override { return model_; }
+    QSize canvasPixels() const override;
+    void setModified() override { modified_ = true; }
+    void hideFormatPanel() override;
+    void markField(const fields::SelectionItem &mark) override;
+    QStringList nameList() const override;
+    int nameListIndex() const override;
+    QString nameListText() const override;
+    void setNameListItem(int index, const QString &text) override;
+    void setNameListTextSilently(const QString &text) override;
+    void setControlProperty(const QString &property, const QVariant &value) override;
+    QVariant controlProperty(const QString &property) const override;
+    void refreshControl() override;
+    void drawSelectionMarks() override;
+    void recreateControl(int row, const QString &oldControlName) override;
+    templates::DataCatalogue dataCatalogue() override;
+    std::optional<QString> editScript(const QString &caption, const QString &script) override;
+
+    void buildPanes();
+    void buildBars();
+    void nameListChanged();
+    void scrolledAcross(int value);
+    void scrolledDown(int value);
+    void refreshLinearCodes();
+
+    core::Session &session_;
+    QString templateName_;
+    db::Connection connection_;
+    std::vector<templates::FieldRecord> rows_;
+    templates::TemplateRecord template_;
+    LayoutModel model_;
+    CanvasControls controls_;
+    fields::ControlItems *ctrlItems_ = nullptr;
+    QPointer<QWidget> currentControl_;
+    class GestureBridge;
+    std::unique_ptr<GestureBridge> gestureBridge_;
+    SDateBoxParts dateParts_;
+    Gestures gestures_;
+    int contextMenuRequests_ = 0;
+    QWidget *feedback_ = nullptr; // band, outlines and the line preview
+    bool modified_ = false;
+    bool copyPending_ = false;
+    core::Dispatcher commands_;
+    bool nameListSilent_ = false;
+    int rulerUnit_ = 4;
+    bool fieldsLoaded_ = false;
+
+    QMenuBar *menuBar_ = nullptr;
+    QToolBar *toolBar_ = nullptr;
+    QMenu *toolMenu_ = nullptr;
+    QMenu *contextMenu_ = nullptr;
+    QWidget *mainPic_ = nullptr;
+    RulerBar *rulerHead_ = nullptr;
+    QWidget *rulerWClip_ = nullptr;
+    QWidget *rulerHClip_ = nullptr;
+    RulerBar *rulerW_ = nullptr;
+    RulerBar *rulerH_ = nullptr;
+    QScrollArea *resizer_ = nullptr;
+    QWidget *sheetArea_ = nullptr; // the scroll area's content
+    CanvasPage *backPic_ = nullptr;
+    fields::SFrame *frame_ = nullptr;
+    fields::SComboBox *nameList_ = nullptr;
+    propgrid::PropertySheet *sheet_ = nullptr;
+    std::unique_ptr<PropertyFrame> frameSheet_;
+    FormatPanel *panel_ = nullptr;
+};
+
+} // namespace tw::designer

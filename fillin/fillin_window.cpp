@@ -1,0 +1,402 @@
+#include "fillin/fillin_window.h"
+#include "core/form_icon.h"
+#include "platform/busy_retry.h"
+#include "platform/keystroke.h"
+#include "fields/control_items.h"
+#include "fields/field_control.h"
+#include "fillin/bill_printer.h"
+#include "fillin/bill_status.h"
+#include "fillin/command_bars.h"
+#include "fillin/field_events.h"
+#include "fillin/dropdowns.h"
+#include "fillin/field_builder.h"
+#include "fillin/fillin_commands.h"
+#include "fillin/register_window.h"
+#include "platform/messages.h"
+#include "platform/picture_draw.h"
+#include "platform/units.h"
+#include "templates/field_queries.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolBar>
+#include <cmath>
+
+namespace tw::fillin {
+
+namespace {
+
+QPointer<FillInWindow> g_shared;
+QList<FillInWindow *> g_loaded;
+
+int twipsToPx(double twips) { return units::twipsToWholePixels(twips); }
+
+} // namespace
+
+QString missingTemplateMessage(const QString &name)
+{
+    return QStringLiteral("票据模板\"") + name + QStringLiteral("\"不存在！");
+}
+
+// ---- the page ----------------------------------------------------------------
+
+PagePicture::PagePicture(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("BackPic"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PagePicture::clear()
+{
+    picture_ = QPixmap();
+    fill_ = Qt::white;
+    update();
+}
+
+void PagePicture::setPicture(const QPixmap &picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void PagePicture::setFill(const QColor &colour)
+{
+    picture_ = QPixmap();
+    fill_ = colour;
+    update();
+}
+
+void PagePicture::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), fill_);
+    if (!picture_.isNull())
+        p.drawPixmap(0, 0, picture_);
+}
+
+// ---- the window --------------------------------------------------------------
+
+FillInWindow::FillInWindow(core::Session &session, QWidget *parent) : QWidget(parent), session_(session)
+{
+    setObjectName(kFillInWindowName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(1000, 600);
+}
+
+FillInWindow::~FillInWindow()
+{
+    if (loaded_)
+        Form_Unload();
+}
+
+BillPrinting &billPrinting(core::Session &session)
+{
+    return core::sessionPart<BillPrinting>(session);
+}
+
+FillInWindow *FillInWindow::shared() { return g_shared.data(); }
+QList<FillInWindow *> FillInWindow::loadedWindows() { return g_loaded; }
+bool FillInWindow::anyLoaded() { return !g_loaded.isEmpty(); }
+
+bool FillInWindow::load()
+{
+    if (loaded_)
+        return true;
+    const QString name = session_.loadMode().subject;
+    templateName_ = name;
+    engine_ = std::make_unique<script::Engine>();
+    engine_->addObject(QStringLiteral("My"), this);
+    ctrlItems_ = new fields::ControlItems(this);
+    new FieldEvents(*this);
+    qApp->installEventFilter(new KeyPreview(this));
+    connectDropDowns(*this);
+
+    resizer_ = new QScrollArea(this);
+    resizer_->setObjectName(QStringLiteral("Resizer1"));
+    resizer_->setFrameShape(QFrame::NoFrame);
+    resizer_->setWidgetResizable(false);
+    resizer_->setBackgroundRole(QPalette::Dark);
+    pageHolder_ = new QWidget;
+    backPic_ = new PagePicture(pageHolder_);
+    resizer_->setWidget(pageHolder_);
+    resizer_->hide();
+
+    // A busy account set is said so, and the user may try again.
+    std::optional<templates::TemplateRecord> t;
+    const bool read = db::retryWhileBusy([&] {
+        conn_ = session_.openConnection();
+        t = templates::loadTemplate(conn_, name);
+        if (t)
+            templates::openFieldRecords(fields_, conn_, name, templates::FieldOrder::Stored);
+    }, this);
+    if (!read) {
+        conn_.close();
+        return false;
+    }
+    if (!t) {
+        conn_.close();
+        ui::warn(missingTemplateMessage(name), this);
+        return false;
+    }
+    template_ = *t;
+    core::SetFormIcon(this);
+    buildCommands();
+    bars_ = new CommandBars(this, commands_.rows());
+    connect(bars_, &CommandBars::executed, this, [this](const QString &caption, int index) { execute(caption, index); });
+    LoadTemplatePage();
+    loaded_ = true;
+    g_loaded.append(this);
+    Form_Resize();
+    return true;
+}
+
+void FillInWindow::LoadTemplatePage()
+{
+    backPic_->clear();
+    pageTwips_ = pageSizeTwips(template_);
+    const QSize px = pagePixels(pageTwips_);
+    backPic_->resize(px);
+    if (!template_.blankPage) {
+        QPixmap picture(px.isEmpty() ? QSize(1, 1) : px);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        bool drawn = false;
+        if (template_.embedded)
+            drawn = picture::DrawImageFromBytes(painter, template_.backgroundPicture, 0, 0, px.width(), px.height(),
+                                                picture::FitStretch);
+        else if (!template_.filePath.isEmpty() && QFileInfo::exists(template_.filePath))
+            drawn = picture::DrawImageFromFile(painter, template_.filePath, 0, 0, px.width(), px.height(),
+                                               picture::FitStretch);
+        painter.end();
+        if (drawn)
+            backPic_->setPicture(picture);
+    } else {
+        backPic_->setFill(colorFromNumber(template_.backColor));
+    }
+    backPic_->setCursor(Qt::ArrowCursor);
+}
+
+void FillInWindow::FirstShow()
+{
+    if (!loaded_ || viewportShown())
+        return;
+    LoadLinkedBills(*this);
+    AddCtl();
+    BatchPrt = false;
+    SqlForm = false;
+    const FirstShowPlan plan = planFirstShow(registerWindows(session_).first(), CreatNew);
+    SqlForm = plan.sqlForm;
+    BatchPrt = plan.batchPrt;
+    if (plan.statusStamp) {
+        mbox_ = new StatusStamp(this);
+        mbox_->raise();
+    }
+    if (plan.disableNavigation)
+        for (int id : {cmd::First, cmd::Previous, cmd::Next, cmd::Last})
+            bars_->setEnabled(id, false);
+    if (plan.disableQuery)
+        bars_->setEnabled(cmd::Query, false);
+    if (plan.showRegisterRow)
+        ShowBillStatus();
+    if (plan.runFormActivate)
+        RunScript(template_.script, QStringLiteral("Form_Activate"));
+    if (plan.fillFromNewData) {
+        FillFromNewData(*this);
+        RecalcFormulas();
+    }
+    resizer_->show();
+    Form_Resize();
+}
+
+bool FillInWindow::viewportShown() const { return resizer_ && !resizer_->isHidden(); }
+
+void FillInWindow::MyShow()
+{
+    if (!viewportShown())
+        FirstShow();
+}
+
+void FillInWindow::AddCtl()
+{
+    FieldBuilder builder(backPic_, BuildOptions::fillIn(), ctrlItems_, bars_);
+    builder.build(fields_);
+    if (!builder.limitField().isEmpty() && limitField_.isEmpty())
+        limitField_ = builder.limitField();
+}
+
+bool FillInWindow::rightDenied(const QString &right)
+{
+    return session_.rightDenied(conn_, right, core::RightsCaller::FillIn);
+}
+
+QWidget *FillInWindow::fieldControl(const QString &fieldName) const
+{
+    return backPic_ ? backPic_->findChild<QWidget *>(controlName(fieldName), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void FillInWindow::Form_Resize()
+{
+    if (!resizer_)
+        return;
+    const std::optional<ViewportLayout> l =
+        layoutViewport(width() * double(units::TwipsPerPixel), height() * double(units::TwipsPerPixel), pageTwips_);
+    if (!l)
+        return;
+    const QRect viewport(twipsToPx(l->viewport.left()), twipsToPx(l->viewport.top()), twipsToPx(l->viewport.width()),
+                         twipsToPx(l->viewport.height()));
+    if (bars_) {
+        const int menuHeight = bars_->menuBar()->sizeHint().height();
+        bars_->menuBar()->setGeometry(0, 0, width(), menuHeight);
+        bars_->toolBar()->setGeometry(0, menuHeight, width(), qMax(0, viewport.top() - menuHeight));
+    }
+    resizer_->setGeometry(viewport);
+    resizer_->horizontalScrollBar()->setValue(0);
+    resizer_->verticalScrollBar()->setValue(0);
+    const QPoint page(twipsToPx(l->page.x()), twipsToPx(l->page.y()));
+    backPic_->move(page);
+    pageHolder_->resize(page.x() + backPic_->width(), page.y() + backPic_->height());
+}
+
+void FillInWindow::Form_Unload()
+{
+    if (!loaded_)
+        return;
+    loaded_ = false;
+    g_loaded.removeAll(this);
+    fields_.close();
+    conn_.close();
+    DeleteTemplatePaper();
+    if (CreatNew)
+        CreatNew = false;
+}
+
+void FillInWindow::DeleteTemplatePaper()
+{
+    if (const auto &deletePaper = billPrinting(session_).deleteTemplatePaper)
+        deletePaper(*this);
+}
+
+void FillInWindow::RunScript(const QString &script, const QString &event)
+{
+    if (script.isEmpty() || !script.contains(event))
+        return;
+    if (!engine_->addCode(script) || !engine_->run(event))
+        ui::warn(script::codeErrorMessage(engine_->error(), script), this);
+}
+
+void FillInWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void FillInWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    FirstShow();
+}
+
+void FillInWindow::closeEvent(QCloseEvent *event)
+{
+    Form_Unload();
+    QWidget::closeEvent(event);
+}
+
+// ---- commands ----------------------------------------------------------------
+
+void FillInWindow::notAvailable(const QString &caption) { ui::inform(kNotAvailablePrefix + caption, this); }
+
+void FillInWindow::buildCommands()
+{
+    commands_.setRightsCheck([this](const QString &right) { return rightDenied(right); });
+    commands_.add(fillInCommands(*this));
+}
+
+void FillInWindow::execute(const QString &caption, int index)
+{
+    commandIndex_ = index;
+    // Any other caption names a linked template; generating commits the
+    // input first.
+    if (!commands_.run(caption))
+        GenerateLinkedBill(*this, caption);
+}
+
+void FillInWindow::SendKeyStroke() { ui::SendKeyStroke(9); }
+
+void FillInWindow::ReloadRecords()
+{
+    fields_.close();
+    conn_.close();
+    conn_ = session_.openConnection();
+    templates::openFieldRecords(fields_, conn_, templateName(), templates::FieldOrder::ByTab);
+    if (const std::optional<templates::TemplateRecord> t = templates::loadTemplate(conn_, templateName()))
+        template_ = *t;
+}
+
+// ---- opening -----------------------------------------------------------------
+
+FillInWindow *FillInWindow::open(core::Session &session, const QString &templateName, bool newInstance,
+                                 bool creatNew, std::optional<std::vector<LinkedFieldValue>> presets)
+{
+    const core::WorkMode work{kBillMode, templateName};
+    FillInWindow *w = nullptr;
+    if (newInstance) {
+        w = new FillInWindow(session);
+        w->CreatNew = creatNew;
+        w->linkedPresets = std::move(presets);
+    } else {
+        w = g_shared.data();
+        // The shared window asked for another template loads anew.
+        if (w && w->isLoaded() && w->templateName() != templateName) {
+            w->close();
+            w = nullptr;
+        }
+        if (!w || !w->isLoaded()) {
+            if (w)
+                w->deleteLater();
+            w = new FillInWindow(session);
+            g_shared = w;
+        }
+    }
+    session.setLoadMode(work);
+    w->setWindowTitle(work.caption());
+    if (!w->isLoaded()) {
+        bool ok = false;
+        try {
+            ok = w->load();
+        } catch (const db::DbError &e) {
+            ui::error(e.message());
+        }
+        if (!ok) {
+            w->Form_Unload();
+            delete w;
+            return nullptr;
+        }
+    }
+    core::showWorkWindow(session, w);
+    return w;
+}
+
+void registerFillInWindows(core::Session &session)
+{
+    session.windows().add(kFillInWindow, [&session](const core::OpenRequest &request) {
+        auto flag = [&](const QString &name) {
+            auto it = request.members.find(name);
+            return it != request.members.end() && it->second.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
+        };
+        FillInWindow *w =
+            FillInWindow::open(session, request.work.subject, flag(kNewInstance), flag(kCreatNew));
+        core::OpenResult result;
+        result.accepted = w != nullptr;
+        result.members[kLoaded] = w ? QStringLiteral("True") : QStringLiteral("False");
+        return result;
+    });
+}
+
+} // namespace tw::fillin

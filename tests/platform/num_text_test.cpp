@@ -1,0 +1,55 @@
+#include "platform/num_text.h"
+
+#include <gtest/gtest.h>
+
+using namespace tw::num;
+
+TEST(NumText, RoundHalfEven)
+{
+    struct Case { double in; int decimals; double out; };
+    const Case cases[] = {
+        {2.5, 0, 2}, {3.5, 0, 4}, {-2.5, 0, -2}, {0.125, 2, 0.12}, {0.135, 2, 0.14},
+        {2.675, 2, 2.68}, {1.005, 2, 1.0}, {1234.5678, 2, 1234.57}, {-0.5, 0, 0}, {0.0, 2, 0},
+        {99.995, 2, 100.0}, {12345678901.125, 2, 12345678901.12},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(roundHalfEven(c.in, c.decimals), c.out) << c.in << " @" << c.decimals;
+}
+
+TEST(NumText, NumberToTextFifteenDigits)
+{
+    struct Case { double in; const char *out; };
+    const Case cases[] = {
+        {0, "0"}, {12, "12"}, {-12, "-12"}, {0.1 + 0.2, "0.3"}, {1.0 / 3, "0.333333333333333"},
+        {123456789012345.0, "123456789012345"}, {1234567890123456.0, "1.23456789012346E+15"},
+        {1e16, "1E+16"}, {0.0001, "0.0001"}, {0.00001, "1E-05"}, {100.5, "100.5"}, {-0.0, "0"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(numberToText(c.in), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(NumText, NumericTestAndReaders)
+{
+    struct Case { const char *text; bool numeric; double value; double val; };
+    const Case cases[] = {
+        {"12", true, 12, 12}, {" -3.5 ", true, -3.5, -3.5}, {"1,234.5", true, 1234.5, 1}, {"1e3", true, 1000, 1000},
+        {".5", true, 0.5, 0.5}, {"", false, 0, 0}, {"   ", false, 0, 0}, {"12abc", false, 0, 12}, {"abc", false, 0, 0},
+        {"1,23", false, 0, 1}, {"--1", false, 0, 0}, {"+7", true, 7, 7}, {"1 2", false, 0, 12},
+    };
+    for (const Case &c : cases) {
+        const QString t = QString::fromUtf8(c.text);
+        EXPECT_EQ(isNumeric(t), c.numeric) << c.text;
+        if (c.numeric)
+            EXPECT_DOUBLE_EQ(*toNumber(t), c.value) << c.text;
+        else
+            EXPECT_FALSE(toNumber(t).has_value()) << c.text;
+        EXPECT_DOUBLE_EQ(val(t), c.val) << c.text;
+    }
+}
+
+TEST(NumText, FixedDecimals)
+{
+    EXPECT_EQ(fixed(2.675, 2), QStringLiteral("2.68"));
+    EXPECT_EQ(fixed(-0.001, 2), QStringLiteral("0.00"));
+    EXPECT_EQ(fixed(1234567.5, 0), QStringLiteral("1234568"));
+}
