@@ -38,7 +38,8 @@ public:
 
 } // namespace
 
-FrmSortDialog::FrmSortDialog(db::Connection connection, QWidget *parent) : GridDialog(std::move(connection), parent)
+FrmSortDialog::FrmSortDialog(db::Connection connection, WindowKey key, QWidget *parent)
+    : GridDialog(std::move(connection), parent), key_(std::move(key))
 {
     setObjectName(QStringLiteral("Frm公共_排序"));
     GroupBox1 = new QGroupBox(QStringLiteral("候选序列"), this);
@@ -137,7 +138,7 @@ void FrmSortDialog::appendResult(const QString &caption, bool ascending)
 void FrmSortDialog::LoadSortOrder()
 {
     loading_ = true;
-    const SortOrder stored = readSortOrder(connection(), WindowKey::split(windowTitle()));
+    const SortOrder stored = readSortOrder(connection(), key_);
     for (const SortColumn &k : stored.keys) {
         const auto found = VSFlexGrid1->findItems(k.column, Qt::MatchExactly);
         if (found.isEmpty())
@@ -150,7 +151,7 @@ void FrmSortDialog::LoadSortOrder()
 
 bool FrmSortDialog::SaveSortOrder()
 {
-    return saved([&] { writeSortOrder(connection(), WindowKey::split(windowTitle()), result()); });
+    return saved([&] { writeSortOrder(connection(), key_, result()); });
 }
 
 void FrmSortDialog::addSelected()
