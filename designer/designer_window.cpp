@@ -1220,9 +1220,10 @@ templates::DataCatalogue DesignerWindow::dataCatalogue()
     return templates::DataCatalogue::read(connection_);
 }
 
-std::optional<QString> DesignerWindow::editScript(const QString &caption, const QString &script)
+std::optional<QString> DesignerWindow::editScript(const QString &fieldName, const QString &caption,
+                                                  const QString &script)
 {
-    return core::windows::editFieldScript(session_, templateName_, caption, script, this);
+    return core::windows::editFieldScript(session_, templateName_, fieldName, caption, script, this);
 }
 
 void DesignerWindow::refreshControl()
