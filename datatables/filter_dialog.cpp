@@ -1,4 +1,5 @@
 #include "datatables/filter_dialog.h"
+#include "platform/units.h"
 #include "platform/dates.h"
 #include "platform/messages.h"
 #include "platform/num_text.h"
@@ -19,7 +20,7 @@ namespace tw::datatables {
 
 namespace {
 
-constexpr int kRowPixels = 380 / 15;
+constexpr int kRowPixels = units::twipsToPixelsTruncated(380);
 
 // The value box: its list is filled when it drops down.
 class ValueBox : public QComboBox {

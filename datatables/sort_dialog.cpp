@@ -1,4 +1,5 @@
 #include "datatables/sort_dialog.h"
+#include "platform/units.h"
 #include "platform/messages.h"
 
 #include <QComboBox>
@@ -48,8 +49,8 @@ FrmSortDialog::FrmSortDialog(db::Connection connection, WindowKey key, QWidget *
     VSFlexGrid2 = new QTableWidget(0, 2, GroupBox2);
     VSFlexGrid2->horizontalHeader()->hide();
     VSFlexGrid2->verticalHeader()->hide();
-    VSFlexGrid2->setColumnWidth(0, 2100 / 15);
-    VSFlexGrid2->setColumnWidth(1, 900 / 15);
+    VSFlexGrid2->setColumnWidth(0, units::twipsToPixelsTruncated(2100));
+    VSFlexGrid2->setColumnWidth(1, units::twipsToPixelsTruncated(900));
     VSFlexGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     VSFlexGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     VSFlexGrid2->setItemDelegateForColumn(1, new DirectionDelegate(VSFlexGrid2));
