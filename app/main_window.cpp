@@ -156,10 +156,10 @@ void MainFrm::buildSections()
     searchTitle->setFont(tf);
     search_ = new TemplateSearchBox(taskPanels_[0]);
     search_->move(20, 36);
-    connect(search_, &TemplateSearchBox::gotFocus, this, &MainFrm::FindEdit_GotFocus);
-    connect(search_, &TemplateSearchBox::dropDownOpen, this, &MainFrm::FindEdit_DropDownOpen);
-    connect(search_, &TemplateSearchBox::dropDownPicClick, this, &MainFrm::FindEdit_DropDownPicClick);
-    connect(search_, &TemplateSearchBox::radioClicked, this, &MainFrm::RadioFind_Click);
+    connect(search_, &TemplateSearchBox::gotFocus, this, &MainFrm::loadSearchCandidates);
+    connect(search_, &TemplateSearchBox::dropDownOpen, this, &MainFrm::listSearchSuggestions);
+    connect(search_, &TemplateSearchBox::dropDownPicClick, this, &MainFrm::findTemplate);
+    connect(search_, &TemplateSearchBox::radioClicked, this, &MainFrm::setSearchScope);
 
     overview_ = new QWidget(frames_[section::BillManagement]);
     overview_->setObjectName(QStringLiteral("fpSpread1Host"));
@@ -221,9 +221,9 @@ void MainFrm::buildTileArea()
 
     drawPic_ = new tiles::TileSurface(backPic_);
     drawPic_->setObjectName(QStringLiteral("DrawPic"));
-    connect(drawPic_, &tiles::TileSurface::pressed, this, &MainFrm::DrawPic_MouseDown);
-    connect(drawPic_, &tiles::TileSurface::moved, this, &MainFrm::DrawPic_MouseMove);
-    connect(drawPic_, &tiles::TileSurface::doubleClicked, this, &MainFrm::DrawPic_DblClick);
+    connect(drawPic_, &tiles::TileSurface::pressed, this, &MainFrm::selectTileAt);
+    connect(drawPic_, &tiles::TileSurface::moved, this, &MainFrm::hoverTileAt);
+    connect(drawPic_, &tiles::TileSurface::doubleClicked, this, &MainFrm::openSelectedTile);
 
     vscroll_ = new QScrollBar(Qt::Vertical, backPic_);
     vscroll_->setObjectName(QStringLiteral("VScroll1"));
@@ -449,7 +449,7 @@ void MainFrm::CompactAcc() { OpenWindow(QStringLiteral("CompactAcc")); }
 QLabel *MainFrm::SubLabel(int index) const { return index >= 0 && index < 15 ? subLabels_[index] : nullptr; }
 QLabel *MainFrm::SubIcon(int index) const { return index >= 0 && index < 15 ? subIcons_[index] : nullptr; }
 
-void MainFrm::SubLabel_Click(int index)
+void MainFrm::runSectionLink(int index)
 {
     if (QLabel *label = SubLabel(index))
         RunCommand(label->text());
@@ -485,7 +485,7 @@ void MainFrm::AddManager()
 
 QWidget *MainFrm::Frame1(int k) const { return k >= 0 && k < section::kSectionCount ? frames_[k] : nullptr; }
 
-void MainFrm::LeftImage_MouseMove(int x, int y)
+void MainFrm::showSectionHover(int x, int y)
 {
     const section::Hover h = section::hoverAt(x, y, openSection_);
     if (!h.show) {
@@ -501,7 +501,7 @@ void MainFrm::LeftImage_MouseMove(int x, int y)
     moveImage_->raise();
 }
 
-void MainFrm::MoveImage_Click()
+void MainFrm::openHoveredSection()
 {
     moveImage_->hide();
     for (QWidget *f : frames_)
@@ -741,7 +741,7 @@ void MainFrm::ShowFolderTemplates(const QString &folder, const QString &selectNa
     }
 }
 
-void MainFrm::DrawPic_MouseDown(int x, int y)
+void MainFrm::selectTileAt(int x, int y)
 {
     const auto hit = TileGeometry().hitTest(x, y, TileCount);
     if (!hit) {
@@ -757,7 +757,7 @@ void MainFrm::DrawPic_MouseDown(int x, int y)
     SetTaskItemCaption(kRenameItem, kRenameTemplate);
 }
 
-void MainFrm::DrawPic_MouseMove(int x, int y)
+void MainFrm::hoverTileAt(int x, int y)
 {
     if (!timerFrame_->isActive())
         timerFrame_->start();
@@ -804,7 +804,7 @@ void MainFrm::tileKeyDown(int keyCode)
         vscroll_->setValue(vscroll_->value() + 1);
 }
 
-void MainFrm::DrawPic_DblClick()
+void MainFrm::openSelectedTile()
 {
     if (SelRow == -1 || SelCol == -1)
         return;
@@ -824,7 +824,7 @@ void MainFrm::DrawPic_DblClick()
     OpenWorkWindow(QStringLiteral("Frm票据打印_票据打印"), {QStringLiteral("票据打印"), CurTemplate}, false);
 }
 
-void MainFrm::Form_Activate()
+void MainFrm::restoreTileSelection()
 {
     if (SelCol < 0 || SelRow < 0)
         return;
@@ -842,7 +842,7 @@ void MainFrm::Form_Activate()
 
 // ---- template search -----------------------------------------------------------
 
-void MainFrm::FindEdit_GotFocus()
+void MainFrm::loadSearchCandidates()
 {
     search_->Clear();
     search_->setItemData(QString());
@@ -855,7 +855,7 @@ void MainFrm::FindEdit_GotFocus()
     search_->setItemData(search::joinItemData(names));
 }
 
-void MainFrm::FindEdit_DropDownOpen()
+void MainFrm::listSearchSuggestions()
 {
     if (search_->text().isEmpty() || search_->scope() == search::Scope::Online)
         return;
@@ -864,7 +864,7 @@ void MainFrm::FindEdit_DropDownOpen()
         search_->AddItem(name);
 }
 
-void MainFrm::FindEdit_DropDownPicClick()
+void MainFrm::findTemplate()
 {
     if (folderCount() == 0) {
         ui::inform(search::kMsgNoFolder, this);
@@ -903,7 +903,7 @@ void MainFrm::FindEdit_DropDownPicClick()
     ShowFolderTemplates(currentFolder(), hit->name);
 }
 
-void MainFrm::RadioFind_Click(int index)
+void MainFrm::setSearchScope(int index)
 {
     search_->AutoFilter = search::autoFilter(search::Scope(index));
     search_->update();
@@ -978,12 +978,12 @@ bool MainFrm::eventFilter(QObject *watched, QEvent *event)
 
     if (watched == leftImage_ && type == QEvent::MouseMove) {
         const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
-        LeftImage_MouseMove(p.x(), p.y());
+        showSectionHover(p.x(), p.y());
         return false;
     }
     if (watched == moveImage_ && type == QEvent::MouseButtonRelease) {
         if (moveImage_->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
-            MoveImage_Click();
+            openHoveredSection();
         return true;
     }
     if (watched == combo1_) {
@@ -1021,7 +1021,7 @@ bool MainFrm::eventFilter(QObject *watched, QEvent *event)
         if (type == QEvent::MouseButtonRelease
                  && static_cast<QWidget *>(watched)->rect().contains(
                      static_cast<QMouseEvent *>(event)->position().toPoint()))
-            SubLabel_Click(i);
+            runSectionLink(i);
         return false;
     }
     return QWidget::eventFilter(watched, event);
@@ -1044,7 +1044,7 @@ QWidget *createMainWindow(MDIFrm *frame)
     QMdiSubWindow *sub = core::addWorkWindow(frame->mdiArea(), window);
     QObject::connect(frame->mdiArea(), &QMdiArea::subWindowActivated, window, [window, sub](QMdiSubWindow *active) {
         if (active == sub)
-            window->Form_Activate();
+            window->restoreTileSelection();
     });
     sub->showMaximized();
     return window;

@@ -105,7 +105,7 @@ public:
     void RestoreAcc();
     void CompactAcc();
     // Section link i (label or icon): runs the link's caption.
-    void SubLabel_Click(int index);
+    void runSectionLink(int index);
     QLabel *SubLabel(int index) const;
     QLabel *SubIcon(int index) const;
 
@@ -133,8 +133,8 @@ public:
     QWidget *Frame1(int section) const;
     QLabel *LeftImage() const { return leftImage_; }
     QLabel *MoveImage() const { return moveImage_; }
-    void LeftImage_MouseMove(int x, int y);
-    void MoveImage_Click();
+    void showSectionHover(int x, int y);
+    void openHoveredSection();
     // The layout of the window for its current size.
     void LayoutWindow();
 
@@ -145,21 +145,21 @@ public:
     QComboBox *Combo1() const { return combo1_; }
     QTimer *TimerFrame() const { return timerFrame_; }
     tiles::Geometry TileGeometry() const;
-    void DrawPic_MouseDown(int xTwips, int yTwips);
-    void DrawPic_MouseMove(int xTwips, int yTwips);
-    void DrawPic_DblClick();
+    void selectTileAt(int xTwips, int yTwips);
+    void hoverTileAt(int xTwips, int yTwips);
+    void openSelectedTile();
     void followPointer();
     void scrollTiles();
     void tileKeyDown(int keyCode);
-    void Form_Activate();
+    void restoreTileSelection();
     // The tile area's rectangle on the screen, in pixels.
     tiles::Edges TileAreaOnScreen() const;
 
     // ---- template search ----------------------------------------------
-    void FindEdit_GotFocus();
-    void FindEdit_DropDownOpen();
-    void FindEdit_DropDownPicClick();
-    void RadioFind_Click(int index);
+    void loadSearchCandidates();
+    void listSearchSuggestions();
+    void findTemplate();
+    void setSearchScope(int index);
 
     // ---- exit -----------------------------------------------------------
     // The backup reminder and the exit question; true when the program

@@ -110,7 +110,7 @@ bool canTakeFocus(const QWidget *control)
 
 } // namespace
 
-bool FillInWindow::Form_KeyPress(int &keyAscii)
+bool FillInWindow::previewEnterKey(int &keyAscii)
 {
     if (keyAscii != 13 || !loaded_)
         return false;
@@ -153,7 +153,7 @@ void FillInWindow::focusField(QWidget *control)
     target->setFocus(Qt::TabFocusReason);
 }
 
-// Key preview: Enter pressed anywhere in the window reaches Form_KeyPress
+// Key preview: Enter pressed anywhere in the window reaches previewEnterKey
 // before the field that has the focus.
 bool FillInWindow::KeyPreview::eventFilter(QObject *watched, QEvent *event)
 {
@@ -172,7 +172,7 @@ bool FillInWindow::KeyPreview::eventFilter(QObject *watched, QEvent *event)
     lastTime_ = key->timestamp();
     lastReceiver_ = widget;
     int code = 13;
-    window_->Form_KeyPress(code);
+    window_->previewEnterKey(code);
     return code == 0;
 }
 

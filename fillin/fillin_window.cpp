@@ -92,7 +92,7 @@ FillInWindow::FillInWindow(core::Session &session, QWidget *parent) : QWidget(pa
 FillInWindow::~FillInWindow()
 {
     if (loaded_)
-        Form_Unload();
+        unloadBill();
 }
 
 BillPrinting &billPrinting(core::Session &session)
@@ -152,7 +152,7 @@ bool FillInWindow::load()
     LoadTemplatePage();
     loaded_ = true;
     g_loaded.append(this);
-    Form_Resize();
+    layoutViewportToWindow();
     return true;
 }
 
@@ -211,7 +211,7 @@ void FillInWindow::FirstShow()
         RecalcFormulas();
     }
     resizer_->show();
-    Form_Resize();
+    layoutViewportToWindow();
 }
 
 bool FillInWindow::viewportShown() const { return resizer_ && !resizer_->isHidden(); }
@@ -240,7 +240,7 @@ QWidget *FillInWindow::fieldControl(const QString &fieldName) const
     return backPic_ ? backPic_->findChild<QWidget *>(controlName(fieldName), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
-void FillInWindow::Form_Resize()
+void FillInWindow::layoutViewportToWindow()
 {
     if (!resizer_)
         return;
@@ -263,7 +263,7 @@ void FillInWindow::Form_Resize()
     pageHolder_->resize(page.x() + backPic_->width(), page.y() + backPic_->height());
 }
 
-void FillInWindow::Form_Unload()
+void FillInWindow::unloadBill()
 {
     if (!loaded_)
         return;
@@ -293,7 +293,7 @@ void FillInWindow::RunScript(const QString &script, const QString &event)
 void FillInWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    Form_Resize();
+    layoutViewportToWindow();
 }
 
 void FillInWindow::showEvent(QShowEvent *event)
@@ -304,7 +304,7 @@ void FillInWindow::showEvent(QShowEvent *event)
 
 void FillInWindow::closeEvent(QCloseEvent *event)
 {
-    Form_Unload();
+    unloadBill();
     QWidget::closeEvent(event);
 }
 
@@ -374,7 +374,7 @@ FillInWindow *FillInWindow::open(core::Session &session, const QString &template
             ui::error(e.message());
         }
         if (!ok) {
-            w->Form_Unload();
+            w->unloadBill();
             delete w;
             return nullptr;
         }

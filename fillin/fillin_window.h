@@ -101,9 +101,9 @@ public:
     Q_INVOKABLE bool CheckLimit(const QString &right) { return rightDenied(right); }
     void LoadTemplatePage();
     // Lays the viewport and the page out for the window's inner size.
-    void Form_Resize();
+    void layoutViewportToWindow();
     // Releases the connection and the printer form; clears CreatNew.
-    void Form_Unload();
+    void unloadBill();
 
     // Runs the procedure of an event from a script text when the text
     // names the event; a failure is reported and the caller goes on.
@@ -117,7 +117,7 @@ public:
     // A key pressed anywhere in the window, before the field gets it: Enter
     // (13) runs the current field's "KeyReturnDown" and, when the field asks
     // for it, swallows the key (code 0, true) and moves the focus on.
-    bool Form_KeyPress(int &keyAscii);
+    bool previewEnterKey(int &keyAscii);
     // Puts the fields marked for it back to their presets, then the formula.
     virtual void NewBillReset();
     // Saves the bill as a row of the template's bill register; false when
@@ -204,7 +204,7 @@ private:
     void DeleteTemplatePaper();
     void focusField(QWidget *control);
 
-    // Key preview for Form_KeyPress: an application event filter that
+    // Key preview for previewEnterKey: an application event filter that
     // takes Enter pressed in any widget of the window.
     class KeyPreview : public QObject {
     public:

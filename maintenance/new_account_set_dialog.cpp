@@ -58,7 +58,7 @@ FrmNewAccountSet::FrmNewAccountSet(const QString &openAccountSet, QWidget *paren
     layout->addLayout(buttons);
     resize(420, 520);
 
-    connect(BtnOK, &QPushButton::clicked, this, &FrmNewAccountSet::BtnOK_Click);
+    connect(BtnOK, &QPushButton::clicked, this, &FrmNewAccountSet::createFromForm);
     connect(BtnCancel, &QPushButton::clicked, this, [this] {
         ResultDlg = 0;
         reject();
@@ -78,7 +78,7 @@ FrmNewAccountSet::FrmNewAccountSet(const QString &openAccountSet, QWidget *paren
         root->setExpanded(true);
 }
 
-void FrmNewAccountSet::BtnOK_Click()
+void FrmNewAccountSet::createFromForm()
 {
     const QString name = CompanyName->text();
     if (name.isEmpty()) {

@@ -28,7 +28,7 @@ public:
     qint16 ResultDlg = 0;
     QString NewAccountSetPath;
 
-    void BtnOK_Click();
+    void createFromForm();
 
     fields::STextBox *CompanyName;
     QDateEdit *DateTimePicker1;

@@ -82,9 +82,9 @@ FrmAccountSettings::FrmAccountSettings(db::Connection connection,
     layout->addWidget(backup);
     layout->addLayout(buttons);
 
-    connect(BtnOK, &QPushButton::clicked, this, &FrmAccountSettings::BtnOK_Click);
+    connect(BtnOK, &QPushButton::clicked, this, &FrmAccountSettings::saveSettings);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BtnPath, &QPushButton::clicked, this, &FrmAccountSettings::BtnPath_Click);
+    connect(BtnPath, &QPushButton::clicked, this, &FrmAccountSettings::chooseBackupFolder);
 
     loaded_ = loadAccountSettings(cn_);
     CompanyName->setText(loaded_.companyName);
@@ -117,14 +117,14 @@ AccountSettings FrmAccountSettings::values() const
     return s;
 }
 
-void FrmAccountSettings::BtnPath_Click()
+void FrmAccountSettings::chooseBackupFolder()
 {
     const std::optional<QString> folder = ui::folderName(QStringLiteral("备份路径"), BackPath->text(), this);
     if (folder)
         BackPath->setText(*folder);
 }
 
-void FrmAccountSettings::BtnOK_Click()
+void FrmAccountSettings::saveSettings()
 {
     const AccountSettings s = values();
     const QString problem = settingsProblem(s);

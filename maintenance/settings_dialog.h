@@ -24,8 +24,8 @@ public:
 
     // The controls' values as settings (the periods as loaded).
     AccountSettings values() const;
-    void BtnOK_Click();
-    void BtnPath_Click();
+    void saveSettings();
+    void chooseBackupFolder();
 
     QLineEdit *CompanyName;
     QCheckBox *PrtSaveNote;

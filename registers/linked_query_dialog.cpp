@@ -115,17 +115,17 @@ FrmLinkedQueryDialog::FrmLinkedQueryDialog(db::Connection connection, QWidget *p
     BtnUp->setEnabled(false);
     BtnDown->setEnabled(false);
 
-    connect(BtnAddRow, &QPushButton::clicked, this, &FrmLinkedQueryDialog::BtnAddRow_Click);
-    connect(BtnDelRow, &QPushButton::clicked, this, &FrmLinkedQueryDialog::BtnDelRow_Click);
-    connect(BtnAddCol, &QPushButton::clicked, this, &FrmLinkedQueryDialog::BtnAddCol_Click);
-    connect(BtnDelCol, &QPushButton::clicked, this, &FrmLinkedQueryDialog::BtnDelCol_Click);
-    connect(BtnUp, &QPushButton::clicked, this, &FrmLinkedQueryDialog::BtnUp_Click);
-    connect(BtnDown, &QPushButton::clicked, this, &FrmLinkedQueryDialog::BtnDown_Click);
-    connect(BtnAllClear, &QPushButton::clicked, this, &FrmLinkedQueryDialog::BtnAllClear_Click);
+    connect(BtnAddRow, &QPushButton::clicked, this, &FrmLinkedQueryDialog::addRow);
+    connect(BtnDelRow, &QPushButton::clicked, this, &FrmLinkedQueryDialog::deleteRow);
+    connect(BtnAddCol, &QPushButton::clicked, this, &FrmLinkedQueryDialog::addColumn);
+    connect(BtnDelCol, &QPushButton::clicked, this, &FrmLinkedQueryDialog::deleteColumn);
+    connect(BtnUp, &QPushButton::clicked, this, &FrmLinkedQueryDialog::moveRowUp);
+    connect(BtnDown, &QPushButton::clicked, this, &FrmLinkedQueryDialog::moveRowDown);
+    connect(BtnAllClear, &QPushButton::clicked, this, &FrmLinkedQueryDialog::clearAll);
     connect(BtnSave, &QPushButton::clicked, this, &FrmLinkedQueryDialog::SaveLinkedPlan);
     connect(BtnDel, &QPushButton::clicked, this, &FrmLinkedQueryDialog::DeleteLinkedPlan);
     connect(BtnOK, &QPushButton::clicked, this, &FrmLinkedQueryDialog::BuildLinkedQuery);
-    connect(BtnCancel, &QPushButton::clicked, this, &FrmLinkedQueryDialog::BtnCancel_Click);
+    connect(BtnCancel, &QPushButton::clicked, this, &FrmLinkedQueryDialog::cancel);
     connect(PlanCombo, &PlanComboBox::aboutToDropDown, this, &FrmLinkedQueryDialog::fillPlanList);
     connect(PlanCombo, &QComboBox::textActivated, this, &FrmLinkedQueryDialog::LoadLinkedPlan);
     connect(VSFlexGrid1, &QTableWidget::currentCellChanged, this,
@@ -186,7 +186,7 @@ LinkedGrid FrmLinkedQueryDialog::grid() const
 
 void FrmLinkedQueryDialog::setGrid(const LinkedGrid &g)
 {
-    BtnAllClear_Click();
+    clearAll();
     for (const QString &name : g.columns)
         addColumnCell(VSFlexGrid1->columnCount(), name);
     for (const LinkedGrid::Row &row : g.rows) {
@@ -242,27 +242,27 @@ void FrmLinkedQueryDialog::addColumnCell(int column, const QString &name)
     setCellText(0, column, name);
 }
 
-void FrmLinkedQueryDialog::BtnAddRow_Click()
+void FrmLinkedQueryDialog::addRow()
 {
     const int r = VSFlexGrid1->rowCount();
     VSFlexGrid1->insertRow(r);
 }
 
-void FrmLinkedQueryDialog::BtnDelRow_Click()
+void FrmLinkedQueryDialog::deleteRow()
 {
     const int r = VSFlexGrid1->currentRow();
     if (r >= 1)
         VSFlexGrid1->removeRow(r);
 }
 
-void FrmLinkedQueryDialog::BtnAddCol_Click()
+void FrmLinkedQueryDialog::addColumn()
 {
     if (VSFlexGrid1->rowCount() < 2)
         return;
     addColumnCell(VSFlexGrid1->columnCount(), QString());
 }
 
-void FrmLinkedQueryDialog::BtnDelCol_Click()
+void FrmLinkedQueryDialog::deleteColumn()
 {
     const int c = VSFlexGrid1->currentColumn();
     if (c >= 1) {
@@ -281,7 +281,7 @@ void FrmLinkedQueryDialog::swapRows(int a, int b)
     }
 }
 
-void FrmLinkedQueryDialog::BtnUp_Click()
+void FrmLinkedQueryDialog::moveRowUp()
 {
     const int r = VSFlexGrid1->currentRow();
     if (r < 2)
@@ -290,7 +290,7 @@ void FrmLinkedQueryDialog::BtnUp_Click()
     VSFlexGrid1->setCurrentCell(r - 1, std::max(0, VSFlexGrid1->currentColumn()));
 }
 
-void FrmLinkedQueryDialog::BtnDown_Click()
+void FrmLinkedQueryDialog::moveRowDown()
 {
     const int r = VSFlexGrid1->currentRow();
     if (r < 1 || r + 1 >= VSFlexGrid1->rowCount())
@@ -299,7 +299,7 @@ void FrmLinkedQueryDialog::BtnDown_Click()
     VSFlexGrid1->setCurrentCell(r + 1, std::max(0, VSFlexGrid1->currentColumn()));
 }
 
-void FrmLinkedQueryDialog::BtnAllClear_Click()
+void FrmLinkedQueryDialog::clearAll()
 {
     VSFlexGrid1->setRowCount(1);
     VSFlexGrid1->setColumnCount(1);
@@ -321,7 +321,7 @@ void FrmLinkedQueryDialog::fillPlanList()
 void FrmLinkedQueryDialog::LoadLinkedPlan(const QString &plan)
 {
     BtnDel->setEnabled(true);
-    BtnAllClear_Click();
+    clearAll();
     if (plan.isEmpty())
         return;
     dbStep(this, [&] { setGrid(loadLinkedPlan(conn_, plan)); });
@@ -365,7 +365,7 @@ void FrmLinkedQueryDialog::DeleteLinkedPlan()
         PlanCombo->removeItem(i);
     PlanCombo->setCurrentIndex(-1);
     PlanCombo->setEditText(QString());
-    BtnAllClear_Click();
+    clearAll();
 }
 
 void FrmLinkedQueryDialog::BuildLinkedQuery()
@@ -383,7 +383,7 @@ void FrmLinkedQueryDialog::BuildLinkedQuery()
     accept();
 }
 
-void FrmLinkedQueryDialog::BtnCancel_Click()
+void FrmLinkedQueryDialog::cancel()
 {
     result_ = {};
     DialogResult = 0;

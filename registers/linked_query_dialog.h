@@ -54,19 +54,19 @@ public:
     void ListTemplateFields(int row, int column);
     void renameColumn(int column);
 
-    void BtnAddRow_Click();
-    void BtnDelRow_Click();
-    void BtnAddCol_Click();
-    void BtnDelCol_Click();
-    void BtnUp_Click();
-    void BtnDown_Click();
-    void BtnAllClear_Click();
+    void addRow();
+    void deleteRow();
+    void addColumn();
+    void deleteColumn();
+    void moveRowUp();
+    void moveRowDown();
+    void clearAll();
     void fillPlanList();
     void LoadLinkedPlan(const QString &plan);
     void SaveLinkedPlan();
     void DeleteLinkedPlan();
     void BuildLinkedQuery();
-    void BtnCancel_Click();
+    void cancel();
 
 private:
     void addColumnCell(int column, const QString &name);

@@ -52,10 +52,10 @@ FrmSummaryDialog::FrmSummaryDialog(const SummarySource &source, QWidget *parent)
     BtnCancel = button("BtnCancel", QStringLiteral("取  消"), buttonsLeft, 40, 72);
     BtnUp = button("BtnUp", QStringLiteral("↑"), buttonsLeft, 200, 24);
     BtnDown = button("BtnDown", QStringLiteral("↓"), buttonsLeft, 228, 24);
-    connect(BtnOK, &QPushButton::clicked, this, &FrmSummaryDialog::BtnOK_Click);
-    connect(BtnCancel, &QPushButton::clicked, this, &FrmSummaryDialog::BtnCancel_Click);
-    connect(BtnUp, &QPushButton::clicked, this, &FrmSummaryDialog::BtnUp_Click);
-    connect(BtnDown, &QPushButton::clicked, this, &FrmSummaryDialog::BtnDown_Click);
+    connect(BtnOK, &QPushButton::clicked, this, &FrmSummaryDialog::runSummary);
+    connect(BtnCancel, &QPushButton::clicked, this, &FrmSummaryDialog::cancel);
+    connect(BtnUp, &QPushButton::clicked, this, &FrmSummaryDialog::moveFieldUp);
+    connect(BtnDown, &QPushButton::clicked, this, &FrmSummaryDialog::moveFieldDown);
     connect(VSFlexGrid1, &QTableWidget::currentCellChanged, this, &FrmSummaryDialog::cellMoved);
     connect(VSFlexGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (!filling_ && item->column() == GroupCol)
@@ -147,7 +147,7 @@ void FrmSummaryDialog::selectRow(int row)
     BtnDown->setEnabled(list_.canMoveDown(row));
 }
 
-void FrmSummaryDialog::BtnUp_Click()
+void FrmSummaryDialog::moveFieldUp()
 {
     const int row = VSFlexGrid1->currentRow();
     if (!list_.canMoveUp(row))
@@ -158,7 +158,7 @@ void FrmSummaryDialog::BtnUp_Click()
     selectRow(to);
 }
 
-void FrmSummaryDialog::BtnDown_Click()
+void FrmSummaryDialog::moveFieldDown()
 {
     const int row = VSFlexGrid1->currentRow();
     if (!list_.canMoveDown(row))
@@ -169,7 +169,7 @@ void FrmSummaryDialog::BtnDown_Click()
     selectRow(to);
 }
 
-void FrmSummaryDialog::BtnOK_Click()
+void FrmSummaryDialog::runSummary()
 {
     SummaryQuery q = BuildSummaryQuery(list_.rows, source_.selection);
     if (!q.ok()) {
@@ -181,7 +181,7 @@ void FrmSummaryDialog::BtnOK_Click()
     accept();
 }
 
-void FrmSummaryDialog::BtnCancel_Click()
+void FrmSummaryDialog::cancel()
 {
     result_ = {};
     DialogResult = 0;

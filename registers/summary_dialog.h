@@ -42,10 +42,10 @@ public:
     QStringList choicesOf(int row) const;
     void setChoice(int row, const QString &text);
     void setGroup(int row, bool on);
-    void BtnUp_Click();
-    void BtnDown_Click();
-    void BtnOK_Click();
-    void BtnCancel_Click();
+    void moveFieldUp();
+    void moveFieldDown();
+    void runSummary();
+    void cancel();
 
 private:
     void fill();

@@ -180,7 +180,7 @@ TEST_F(MainWindowTest, ShowFolderTemplatesSelectsTabScrollsAndFrames)
 
     // A selection in one folder, then another folder shown by name only: the
     // tab changes without the tab-change reaction, the selection is kept.
-    m.DrawPic_MouseDown(tileCentreTwips(g, 0, 1).x(), tileCentreTwips(g, 0, 1).y());
+    m.selectTileAt(tileCentreTwips(g, 0, 1).x(), tileCentreTwips(g, 0, 1).y());
     ASSERT_EQ(m.SelRow, 1);
     m.ShowFolderTemplates(QStringLiteral("进账单"));
     EXPECT_EQ(m.currentFolder(), QStringLiteral("进账单"));
@@ -215,7 +215,7 @@ TEST_F(MainWindowTest, ShowFolderTemplatesSelectsTabScrollsAndFrames)
     EXPECT_FALSE(m.VScroll1()->isVisible());
     EXPECT_EQ(m.VScroll1()->maximum(), 0);
     EXPECT_EQ(m.DrawPic()->y(), 0);
-    m.DrawPic_MouseDown(10, 10);
+    m.selectTileAt(10, 10);
     EXPECT_EQ(m.SelRow, -1);
     EXPECT_EQ(m.CurTemplate, QStringLiteral("汇款21"));
 
@@ -248,7 +248,7 @@ TEST_F(MainWindowTest, MouseSelectionHoverAndTabChange)
 
     // the empty cells after the last tile clear the selection, not CurTemplate
     const QPoint empty = tileCentreTwips(g, 2, 1);
-    m.DrawPic_MouseDown(empty.x(), empty.y());
+    m.selectTileAt(empty.x(), empty.y());
     EXPECT_EQ(m.SelRow, -1);
     EXPECT_EQ(m.SelCol, -1);
     EXPECT_EQ(m.CurTemplate, QStringLiteral("F空背景"));
@@ -262,11 +262,11 @@ TEST_F(MainWindowTest, MouseSelectionHoverAndTabChange)
     EXPECT_TRUE(m.TimerFrame()->isActive());
     // not around the selected tile
     const QPoint t0 = tileCentreTwips(g, 0, 0);
-    m.DrawPic_MouseDown(t0.x(), t0.y());
-    m.DrawPic_MouseMove(t0.x(), t0.y());
+    m.selectTileAt(t0.x(), t0.y());
+    m.hoverTileAt(t0.x(), t0.y());
     EXPECT_FALSE(m.DrawPic()->hoverVisible());
     // off the tiles: hidden, arrow pointer
-    m.DrawPic_MouseMove(empty.x(), empty.y());
+    m.hoverTileAt(empty.x(), empty.y());
     EXPECT_FALSE(m.DrawPic()->hoverVisible());
     EXPECT_EQ(m.DrawPic()->cursor().shape(), Qt::ArrowCursor);
 
@@ -275,12 +275,12 @@ TEST_F(MainWindowTest, MouseSelectionHoverAndTabChange)
     const tiles::Edges area = m.TileAreaOnScreen();
     QPoint pointer(area.right - 5, area.top + 20);
     m.cursorPos = [&] { return pointer; };
-    m.DrawPic_MouseMove(tileCentreTwips(g, 1, 0).x(), tileCentreTwips(g, 1, 0).y());
+    m.hoverTileAt(tileCentreTwips(g, 1, 0).x(), tileCentreTwips(g, 1, 0).y());
     ASSERT_TRUE(m.DrawPic()->hoverVisible());
     m.followPointer();
     EXPECT_FALSE(m.DrawPic()->hoverVisible());
     EXPECT_TRUE(m.TimerFrame()->isActive());
-    m.DrawPic_MouseMove(tileCentreTwips(g, 1, 0).x(), tileCentreTwips(g, 1, 0).y());
+    m.hoverTileAt(tileCentreTwips(g, 1, 0).x(), tileCentreTwips(g, 1, 0).y());
     pointer = QPoint(area.left + 30, area.top + 30);
     m.followPointer();
     EXPECT_TRUE(m.DrawPic()->hoverVisible());
@@ -322,7 +322,7 @@ TEST_F(MainWindowTest, KeySinkScrollsAndActivationChecksTheSelection)
     m.ShowFolderTemplates(QStringLiteral("汇款单"), QStringLiteral("汇款17"));
     m.VScroll1()->setValue(0);
     m.DrawPic()->setSelectionVisible(false);
-    m.Form_Activate();
+    m.restoreTileSelection();
     EXPECT_TRUE(m.DrawPic()->selectionVisible());
     EXPECT_EQ(m.VScroll1()->value(), 3);
 
@@ -334,7 +334,7 @@ TEST_F(MainWindowTest, KeySinkScrollsAndActivationChecksTheSelection)
     m.ShowFolderTemplates(QStringLiteral("支票"));
     EXPECT_EQ(m.TileCount, 5);
     EXPECT_EQ(m.SelRow, 1); // kept until the window is activated
-    m.Form_Activate();
+    m.restoreTileSelection();
     EXPECT_EQ(m.SelRow, -1);
     EXPECT_EQ(m.SelCol, -1);
     EXPECT_FALSE(m.DrawPic()->selectionVisible());
@@ -354,19 +354,19 @@ TEST_F(MainWindowTest, DoubleClickOpensTheFillInWindowOrRefuses)
     ui::ScopedResponder r;
 
     // nothing selected: nothing happens
-    m.DrawPic_DblClick();
+    m.openSelectedTile();
     EXPECT_TRUE(r.script.calls().empty());
 
     // without the fill-in window in this build: said plainly
     m.ShowFolderTemplates(QStringLiteral("支票"), QStringLiteral("A现金支票"));
-    m.DrawPic_DblClick();
+    m.openSelectedTile();
     EXPECT_EQ(r.script.lastText(), QStringLiteral("该功能窗口尚未提供：Frm票据打印_票据打印"));
     EXPECT_EQ(session.loadCaption(), QStringLiteral("票据打印 - A现金支票"));
 
     mw::RegistryStub stub(session.windows(), {QStringLiteral("Frm票据打印_票据打印")});
     r.script.clear();
     const QPoint t = tileCentreTwips(g, 1, 0);
-    m.DrawPic_MouseDown(t.x(), t.y());
+    m.selectTileAt(t.x(), t.y());
     sendMouse(m.DrawPic(), QEvent::MouseButtonDblClick, QPoint(t.x() / 15, t.y() / 15));
     ASSERT_EQ(stub.opened.size(), 1u);
     EXPECT_EQ(stub.opened[0].caption, QStringLiteral("票据打印 - B转账支票"));
@@ -376,14 +376,14 @@ TEST_F(MainWindowTest, DoubleClickOpensTheFillInWindowOrRefuses)
 
     // a template under bill management never opens from its tile
     m.ShowFolderTemplates(QStringLiteral("进账单"), QStringLiteral("支票单"));
-    m.DrawPic_DblClick();
+    m.openSelectedTile();
     EXPECT_EQ(r.script.texts(), QStringList{QStringLiteral("模板\"支票单\"已设置了票据管理！")});
     EXPECT_EQ(stub.opened.size(), 1u);
 
     // an invoice template: the notice, then it opens
     r.script.clear();
     m.ShowFolderTemplates(QStringLiteral("进账单"), QStringLiteral("增值税发票"));
-    m.DrawPic_DblClick();
+    m.openSelectedTile();
     ASSERT_EQ(r.script.calls().size(), 1u);
     EXPECT_TRUE(r.script.texts()[0].startsWith(QStringLiteral("根据法规，使用本软件开具发票的")));
     EXPECT_EQ(r.script.calls()[0].icon, ui::Icon::Information);
@@ -392,7 +392,7 @@ TEST_F(MainWindowTest, DoubleClickOpensTheFillInWindowOrRefuses)
     // an invoice template with a bill account: the notice, then the refusal
     r.script.clear();
     m.ShowFolderTemplates(QStringLiteral("进账单"), QStringLiteral("发票管理"));
-    m.DrawPic_DblClick();
+    m.openSelectedTile();
     EXPECT_EQ(r.script.texts().size(), 2);
     EXPECT_EQ(r.script.lastText(), QStringLiteral("模板\"发票管理\"已设置了票据管理！"));
     EXPECT_EQ(stub.opened.size(), 2u);
@@ -468,9 +468,9 @@ TEST_F(MainWindowTest, NarrowWindowNeverDividesByZero)
     EXPECT_TRUE(m.FoldersLoaded);
     EXPECT_EQ(m.DrawPic()->width(), 0);
     EXPECT_EQ(m.TileCount, 6);
-    m.DrawPic_MouseDown(0, 0);
-    m.DrawPic_MouseMove(0, 0);
-    m.DrawPic_MouseDown(5, 5);
+    m.selectTileAt(0, 0);
+    m.hoverTileAt(0, 0);
+    m.selectTileAt(5, 5);
     EXPECT_EQ(m.SelRow, -1);
     m.VScroll1()->setValue(1);
     m.tileKeyDown(40);
@@ -494,32 +494,32 @@ TEST_F(MainWindowTest, TemplateSearchScopes)
     EXPECT_EQ(box->scope(), search::Scope::Local); // 本地 at start
 
     // candidates are read when the box gains the focus
-    m.FindEdit_GotFocus();
+    m.loadSearchCandidates();
     EXPECT_EQ(box->itemData().split(QStringLiteral("\r\n")).size(), 32);
     box->setScope(search::Scope::Folder);
     m.TabControl1()->setCurrentIndex(1); // 进账单
-    m.FindEdit_GotFocus();
+    m.loadSearchCandidates();
     db::Connection c = db();
     const QStringList inFolder = search::candidates(c, search::Scope::Folder, QStringLiteral("进账单"));
     EXPECT_EQ(box->itemData(), inFolder.join(QStringLiteral("\r\n")));
     // typing 单 suggests the names that contain it, in candidate order
     box->setText(QStringLiteral("单"));
-    m.FindEdit_DropDownOpen();
+    m.listSearchSuggestions();
     EXPECT_EQ(box->items(), search::suggestions(box->itemData(), QStringLiteral("单")));
     EXPECT_EQ(box->items().size(), 2);
     box->setText(QStringLiteral("无此"));
-    m.FindEdit_DropDownOpen();
+    m.listSearchSuggestions();
     EXPECT_TRUE(box->items().isEmpty());
 
     // folder scope: the database's comparison finds ABC for abc
     box->setText(QStringLiteral("abc"));
-    m.FindEdit_DropDownPicClick();
+    m.findTemplate();
     EXPECT_EQ(m.CurTemplate, QStringLiteral("ABC"));
     EXPECT_TRUE(m.DrawPic()->selectionVisible());
     EXPECT_TRUE(r.script.calls().empty());
     // another folder's template is not found in the folder scope
     box->setText(QStringLiteral("A现金支票"));
-    m.FindEdit_DropDownPicClick();
+    m.findTemplate();
     EXPECT_EQ(r.script.lastText(), QStringLiteral("找不到模板\"A现金支票\"！"));
 
     // local scope: the other folder's tab, its tiles, the framed tile in view
@@ -527,7 +527,7 @@ TEST_F(MainWindowTest, TemplateSearchScopes)
     EXPECT_TRUE(box->AutoFilter);
     box->setText(QStringLiteral("汇款13"));
     r.script.clear();
-    m.FindEdit_DropDownPicClick();
+    m.findTemplate();
     EXPECT_EQ(m.currentFolder(), QStringLiteral("汇款单"));
     EXPECT_EQ(m.TileCount, 22);
     EXPECT_EQ(m.SelRow, 3);
@@ -536,41 +536,41 @@ TEST_F(MainWindowTest, TemplateSearchScopes)
     EXPECT_TRUE(r.script.calls().empty());
     // part of a name: not found, the tiles stay
     box->setText(QStringLiteral("汇款"));
-    m.FindEdit_DropDownPicClick();
+    m.findTemplate();
     EXPECT_EQ(r.script.lastText(), QStringLiteral("找不到模板\"汇款\"！"));
     EXPECT_EQ(m.TileCount, 22);
     // an empty text: nothing, no message
     r.script.clear();
     box->setText(QString());
-    m.FindEdit_DropDownPicClick();
+    m.findTemplate();
     EXPECT_TRUE(r.script.calls().empty());
 
     // online: no suggestions, the library window with the text (even empty)
     mw::RegistryStub online(session.windows(), {QStringLiteral("Frm票据打印_在线模板")});
     box->setScope(search::Scope::Online);
     EXPECT_FALSE(box->AutoFilter);
-    m.FindEdit_GotFocus();
+    m.loadSearchCandidates();
     EXPECT_TRUE(box->itemData().isEmpty());
-    m.FindEdit_DropDownPicClick();
+    m.findTemplate();
     ASSERT_EQ(online.opened.size(), 1u);
     EXPECT_TRUE(online.opened[0].modal);
     EXPECT_EQ(online.opened[0].members.at(QStringLiteral("FindText")), QString());
     box->setText(QStringLiteral("支票"));
-    m.FindEdit_DropDownPicClick();
+    m.findTemplate();
     EXPECT_EQ(online.opened[1].members.at(QStringLiteral("FindText")), QStringLiteral("支票"));
     EXPECT_EQ(online.opened[1].members.at(QStringLiteral("票据种类")), m.currentFolder());
     EXPECT_EQ(m.currentFolder(), QStringLiteral("汇款单"));
 
     // the right 模板搜索 is checked first
     c.exec(QStringLiteral("UPDATE 系统登录表 SET 模板搜索=0"));
-    m.FindEdit_DropDownPicClick();
+    m.findTemplate();
     EXPECT_EQ(r.script.lastText(), QStringLiteral("用户\"系统管理员\"没有\"模板搜索\"权限！"));
     EXPECT_EQ(online.opened.size(), 2u);
 
     // no folders at all
     c.exec(QStringLiteral("DELETE FROM 票据种类表"));
     m.LoadFolders();
-    m.FindEdit_DropDownPicClick();
+    m.findTemplate();
     EXPECT_EQ(r.script.lastText(), QStringLiteral("不存在票夹,请先创建票夹后再操作。"));
 }
 
@@ -764,7 +764,7 @@ TEST_F(MainWindowTest, SectionLinksAndTheirWindows)
         EXPECT_EQ(books.openedNames(), QStringList{QStringLiteral("Frm出纳管理_账簿过滤")});
         EXPECT_EQ(books.opened[0].caption, QStringLiteral("银行日记账"));
         books.accepted = true;
-        m.SubLabel_Click(11); // 银行对账单
+        m.runSectionLink(11); // 银行对账单
         ASSERT_EQ(books.opened.size(), 3u);
         EXPECT_EQ(books.opened[2].name, QStringLiteral("Frm出纳管理_账表"));
         EXPECT_EQ(books.opened[2].caption, QStringLiteral("银行对账单"));
@@ -802,7 +802,7 @@ TEST_F(MainWindowTest, SectionLinksAndTheirWindows)
 
     // the updater is found in the program's folder, not the working folder
     db().exec(QStringLiteral("UPDATE 系统登录表 SET Kestrun=1"));
-    m.SubLabel_Click(8);
+    m.runSectionLink(8);
     EXPECT_EQ(started, QStringList{program + QStringLiteral("/Kestrun")});
     m.startProgram = [](const QString &) { return false; };
     m.RunCommand(QStringLiteral("Kestrun"));
@@ -811,7 +811,7 @@ TEST_F(MainWindowTest, SectionLinksAndTheirWindows)
     // user management only for 系统管理员; the password change for anyone
     {
         mw::RegistryStub users(session.windows(), {QStringLiteral("Frm系统管理_用户管理")});
-        m.SubLabel_Click(1);
+        m.runSectionLink(1);
         ASSERT_EQ(users.opened.size(), 1u);
         EXPECT_EQ(users.opened[0].owner, frame.get());
         EXPECT_TRUE(users.opened[0].modal);
@@ -822,7 +822,7 @@ TEST_F(MainWindowTest, SectionLinksAndTheirWindows)
     EXPECT_EQ(r.script.calls().back().icon, ui::Icon::Warning);
     {
         mw::RegistryStub editor(session.windows(), {QStringLiteral("Frm系统管理_用户管理_子项")});
-        m.SubLabel_Click(2);
+        m.runSectionLink(2);
         ASSERT_EQ(editor.opened.size(), 1u);
         EXPECT_EQ(editor.opened[0].caption, QStringLiteral("修改密码 - 出纳"));
         EXPECT_EQ(editor.opened[0].members.at(QStringLiteral("LblName")), QStringLiteral("旧 密 码："));
@@ -854,7 +854,7 @@ TEST_F(MainWindowTest, SectionBarAndLinkHover)
     m.onAddManager = [&] { ++refreshed; };
 
     // over the open section's heading: no mark
-    m.LeftImage_MouseMove(50, 40);
+    m.showSectionHover(50, 40);
     EXPECT_FALSE(m.MoveImage()->isVisible());
     sendMouse(m.LeftImage(), QEvent::MouseMove, QPoint(50, 100));
     EXPECT_TRUE(m.MoveImage()->isVisible());
@@ -867,19 +867,19 @@ TEST_F(MainWindowTest, SectionBarAndLinkHover)
     EXPECT_TRUE(m.Frame1(1)->isVisible());
     EXPECT_FALSE(m.Frame1(0)->isVisible());
     EXPECT_EQ(refreshed, 1);
-    m.LeftImage_MouseMove(50, 100);
+    m.showSectionHover(50, 100);
     EXPECT_FALSE(m.MoveImage()->isVisible());
 
     // the system section, then back to bill printing, which reloads the tabs
-    m.LeftImage_MouseMove(50, 300);
+    m.showSectionHover(50, 300);
     EXPECT_EQ(m.MoveImage()->y(), 483);
-    m.MoveImage_Click();
+    m.openHoveredSection();
     EXPECT_TRUE(m.Frame1(3)->isVisible());
     EXPECT_TRUE(m.SubLabel(8)->isVisible());
     m.ClipMark = QStringLiteral("复制|A现金支票");
-    m.LeftImage_MouseMove(50, 10);
+    m.showSectionHover(50, 10);
     EXPECT_EQ(m.MoveImage()->y(), 222);
-    m.MoveImage_Click();
+    m.openHoveredSection();
     EXPECT_EQ(m.OpenSection(), 0);
     EXPECT_TRUE(m.ClipMark.isEmpty());
     EXPECT_EQ(m.TileCount, 6);
@@ -887,8 +887,8 @@ TEST_F(MainWindowTest, SectionBarAndLinkHover)
 
     // link hover: orange and underlined; the next link's icon leaves the
     // first one orange until the frame background is crossed
-    m.LeftImage_MouseMove(50, 300);
-    m.MoveImage_Click();
+    m.showSectionHover(50, 300);
+    m.openHoveredSection();
     auto orange = [](QLabel *l) {
         return l->palette().color(QPalette::WindowText) == QColor(255, 128, 0) && l->font().underline();
     };
@@ -946,7 +946,7 @@ TEST_F(MainWindowTest, GrabbedMainWindowShowsTheTilesWhereTheGeometrySays)
     EXPECT_EQ(at(QPoint((a.left + a.right) / 2, a.top + 3)), background);
 
     // a selected tile shows its orange frame in the grab
-    window->DrawPic_MouseDown(tileCentreTwips(g, 1, 0).x(), tileCentreTwips(g, 1, 0).y());
+    window->selectTileAt(tileCentreTwips(g, 1, 0).x(), tileCentreTwips(g, 1, 0).y());
     const QImage framed = window->grab().toImage();
     const tiles::FrameTwips f = g.selectionFrame(1, 0);
     const QPoint edge = window->DrawPic()->mapTo(window, QPoint(f.left / 15 + 1, (f.top + f.size / 2) / 15));

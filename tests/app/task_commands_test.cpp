@@ -93,7 +93,7 @@ struct TaskCommands : ::testing::Test {
     void clickTile(int col, int row)
     {
         const int p = w->TileGeometry().pitchTwips();
-        w->DrawPic_MouseDown(col * p + p / 2, row * p + p / 2);
+        w->selectTileAt(col * p + p / 2, row * p + p / 2);
     }
     QStringList tabs() const
     {
@@ -162,7 +162,7 @@ TEST_F(TaskCommands, RightFirstThenTheTileOrFolderTheCommandNeeds)
     // the rename item after a click on empty space of the tile area
     r.script.clear();
     const int p = w->TileGeometry().pitchTwips();
-    w->DrawPic_MouseDown(3 * p + p / 2, 3 * p + p / 2);
+    w->selectTileAt(3 * p + p / 2, 3 * p + p / 2);
     EXPECT_EQ(taskPanelOf(*w, 0)->item(kRenameItemId)->text(), QStringLiteral("重命名票据"));
     taskPanelOf(*w, 0)->item(kRenameItemId)->click();
     EXPECT_EQ(messages(r.script), QStringList{QStringLiteral("请选择一张票据！")});

@@ -174,7 +174,7 @@ TEST_F(Window, SharedWindowReloadsForAnotherTemplateAndLinkedBillsGetTheirOwn)
     EXPECT_NE(linked, FillInWindow::shared());
     EXPECT_TRUE(linked->CreatNew);
     EXPECT_EQ(FillInWindow::loadedWindows().size(), 2);
-    linked->Form_Unload();
+    linked->unloadBill();
     EXPECT_FALSE(linked->CreatNew);
     EXPECT_EQ(FillInWindow::loadedWindows().size(), 1);
     delete linked;

@@ -77,7 +77,7 @@ TEST_F(BillDialogs, SummaryDialogListsShownColumnsAndBuildsOnOk)
     EXPECT_EQ(qobject_cast<QComboBox *>(d.VSFlexGrid1->cellWidget(1, FrmSummaryDialog::TypeCol))->count(), 3);
 
     // Nothing chosen: warned, the dialog stays.
-    d.BtnOK_Click();
+    d.runSummary();
     EXPECT_EQ(script().lastText(), kSummaryEmpty);
     EXPECT_EQ(d.DialogResult, 0);
 
@@ -97,12 +97,12 @@ TEST_F(BillDialogs, SummaryDialogListsShownColumnsAndBuildsOnOk)
     // ↓ on the first row moves it; buttons follow the current row.
     d.VSFlexGrid1->setCurrentCell(0, FrmSummaryDialog::NameCol);
     EXPECT_FALSE(d.BtnUp->isEnabled());
-    d.BtnDown_Click();
+    d.moveFieldDown();
     EXPECT_EQ(d.VSFlexGrid1->currentRow(), 1);
     EXPECT_EQ(d.VSFlexGrid1->item(1, FrmSummaryDialog::NameCol)->text(), QStringLiteral("客户"));
     EXPECT_EQ(d.VSFlexGrid1->item(1, FrmSummaryDialog::NoCol)->text(), QStringLiteral("2"));
     EXPECT_FALSE(d.BtnDown->isEnabled());
-    d.BtnOK_Click();
+    d.runSummary();
     EXPECT_EQ(d.DialogResult, -1);
     EXPECT_EQ(d.result().group, QStringLiteral(" GROUP BY \"金额\" COLLATE PINYIN"));
     EXPECT_TRUE(d.result().sum.text.startsWith(
@@ -125,7 +125,7 @@ TEST_F(BillDialogs, SummaryThroughTheRegistryWritesTheRegisterAndCarriesItsValue
         for (int r = 0; r < int(d.list().rows.size()); ++r)
             if (d.list().rows[size_t(r)].column == QStringLiteral("金额"))
                 d.setChoice(r, kSumText);
-        d.BtnOK_Click();
+        d.runSummary();
     });
     const core::OpenResult r =
         session.open({.name = kSummaryDialogName, .caption = QStringLiteral("单票汇总"), .owner = &form, .modal = true});
@@ -159,10 +159,10 @@ TEST_F(BillDialogs, LinkedDialogNamesColumnsChecksAndPlans)
 
     d.BuildLinkedQuery(); // no template row: nothing
     EXPECT_TRUE(script().calls().empty());
-    d.BtnAddCol_Click(); // no template row: no column
+    d.addColumn(); // no template row: no column
     EXPECT_EQ(d.VSFlexGrid1->columnCount(), 1);
-    d.BtnAddRow_Click();
-    d.BtnAddRow_Click();
+    d.addRow();
+    d.addRow();
     d.ListTemplateFields(2, 1); // no template: warned
     EXPECT_EQ(script().lastText(), kLinkedNoFields);
     d.BuildLinkedQuery();
@@ -171,7 +171,7 @@ TEST_F(BillDialogs, LinkedDialogNamesColumnsChecksAndPlans)
     d.chooseCell(2, 0, QStringLiteral("乙单"));
     d.BuildLinkedQuery();
     EXPECT_EQ(script().lastText(), kLinkedNoColumns);
-    d.BtnAddCol_Click();
+    d.addColumn();
     d.ListTemplateFields(1, 1);
     EXPECT_EQ(d.columnList(1), (QStringList{"金额", "客户"}));
     d.chooseCell(1, 1, QStringLiteral("客户")); // row 1 names the column
@@ -188,9 +188,9 @@ TEST_F(BillDialogs, LinkedDialogNamesColumnsChecksAndPlans)
     d.VSFlexGrid1->setCurrentCell(2, 0);
     EXPECT_TRUE(d.BtnUp->isEnabled());
     EXPECT_FALSE(d.BtnDown->isEnabled());
-    d.BtnUp_Click();
+    d.moveRowUp();
     EXPECT_EQ(d.grid().rows[0].templateName, QStringLiteral("乙单"));
-    d.BtnDown_Click();
+    d.moveRowDown();
     EXPECT_EQ(d.grid().rows[0].templateName, QStringLiteral("甲单"));
 
     // Save, then overwrite asked: No keeps, Yes replaces.
@@ -207,7 +207,7 @@ TEST_F(BillDialogs, LinkedDialogNamesColumnsChecksAndPlans)
     d.SaveLinkedPlan();
     EXPECT_EQ(loadLinkedPlan(*conn, QStringLiteral("方案A")).rows[1].fields, QStringList{""});
 
-    d.BtnAllClear_Click();
+    d.clearAll();
     d.fillPlanList();
     d.LoadLinkedPlan(QStringLiteral("方案A"));
     EXPECT_TRUE(d.BtnDel->isEnabled());
