@@ -24,7 +24,8 @@
 //
 // Usage: batch_print_bench <peer dir> <qt_floor executable> [runs]
 // (bench/batch_print_bench.sh builds everything and passes the paths);
-// batch_print_bench --job <account set> <output folder> runs one job.
+// batch_print_bench --job <account set> <output folder> runs one job,
+// batch_print_bench --make <data.csv> <bills> <folder> makes its account set.
 #include "core/register_rows.h"
 #include "core/session.h"
 #include "fillin/batch_print_window.h"
@@ -151,6 +152,19 @@ QString makeAccountSet(const QString &dir, const QString &csv, int bills)
     return path;
 }
 
+// With TW_BENCH_PHASES set, the job writes the processor time it has used
+// so far (user + system) at each step to stderr.
+void phase(const char *what)
+{
+    static const bool on = qEnvironmentVariableIsSet("TW_BENCH_PHASES");
+    if (!on)
+        return;
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const double cpu = double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    std::fprintf(stderr, "phase %-12s %.4f %ld\n", what, cpu, u.ru_minflt);
+}
+
 // In a measured child: the batch print window on the rows, then the job.
 std::vector<double> ourJob(const QString &accountSet, const QString &outDir)
 {
@@ -159,6 +173,7 @@ std::vector<double> ourJob(const QString &accountSet, const QString &outDir)
     char name[] = "batch_print_bench";
     char *argv[] = {name, nullptr};
     QApplication app(argc, argv);
+    phase("application");
     QElapsedTimer t;
     t.start();
     tw::print::PdfPrinters pdf(outDir, {{QStringLiteral("PDF"), {}}});
@@ -178,6 +193,7 @@ std::vector<double> ourJob(const QString &accountSet, const QString &outDir)
         }
         return run.finished();
     };
+    phase("rows");
     tw::fillin::FrmBatchPrint window(session, rows, kTemplate);
     window.load();
     window.Form_Activate();
@@ -186,7 +202,11 @@ std::vector<double> ourJob(const QString &accountSet, const QString &outDir)
     choice.printer = QStringLiteral("PDF");
     choice.paperName = kTemplate + QStringLiteral(" - 175 mm X 80 mm");
     window.printer()->options = window.currentOptions();
-    window.printer()->printBatch(link.preview().VSPrinter1(), choice);
+    phase("window");
+    tw::print::PrintSurface &surface = link.preview().VSPrinter1();
+    phase("preview");
+    window.printer()->printBatch(surface, choice);
+    phase("printed");
     const double seconds = double(t.nsecsElapsed()) / 1e9;
     if (pdf.jobs().size() != 1) {
         std::fprintf(stderr, "the batch job wrote no PDF\n");
@@ -288,7 +308,17 @@ int main(int argc, char **argv)
 {
     // --job <account set> <output folder>: one batch job, the whole of this process.
     if (argc == 4 && std::strcmp(argv[1], "--job") == 0) {
+        phase("main");
         ourJob(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        phase("job closed");
+        return 0;
+    }
+    // --make <data.csv> <bills> <folder>: only the account set of a job, for
+    // running --job under a profiler or a timer of one's own.
+    if (argc == 5 && std::strcmp(argv[1], "--make") == 0) {
+        QDir().mkpath(QString::fromLocal8Bit(argv[4]));
+        std::printf("%s\n", qPrintable(makeAccountSet(QString::fromLocal8Bit(argv[4]), QString::fromLocal8Bit(argv[2]),
+                                                      std::atoi(argv[3]))));
         return 0;
     }
     // --profile <data.csv> <bills>: only the batch job, in this process.

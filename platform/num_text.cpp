@@ -117,6 +117,8 @@ static const QRegularExpression &numericPattern()
 
 bool isNumeric(const QString &text)
 {
+    if (text.isEmpty()) // most unset fields and parameters
+        return false;
     return isPlainDecimal(text) || numericPattern().match(text).hasMatch();
 }
 

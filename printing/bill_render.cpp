@@ -60,7 +60,7 @@ void drawMoveBox(print::PrintSurface &s, const FieldPrintView &f, double printOf
 void setPen(print::PrintSurface &s, const FieldPrintView &f, bool rectangle)
 {
     s.setPenStyle(num::roundToInt(paramNumber(f.param("BorderStyle"))) - 1);
-    s.setPenWidth(penWidthText(paramNumber(f.param("BorderWidth"))));
+    s.setPenWidth(penWidthTwips(paramNumber(f.param("BorderWidth"))));
     const int style = s.penStyle();
     if (rectangle ? style == 2 : style >= 2)
         s.setPenWidth(0.0);

@@ -20,6 +20,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 #include <optional>
 
 namespace tw::printing {
@@ -307,7 +308,6 @@ bool FrmPreview::paneVisible(int pane) const
 void FrmPreview::buildToolbar()
 {
     core::fillToolBar(bar_, toolbarPlan(kReportBar), [this](QAction *a, const core::BarItem &item) {
-        a->setIcon(buttonIcon(style(), item.id));
         a->setData(item.id);
         const QString caption = item.caption;
         if (item.id > 300 && item.id <= 308) { // the zoom list's entries
@@ -324,11 +324,32 @@ void FrmPreview::buildToolbar()
     });
 }
 
+// The buttons' pictures, when the window is first shown: a job printed
+// straight to its device never shows it, and the style's pictures are
+// read from files.
+void FrmPreview::setButtonIcons()
+{
+    if (iconsSet_)
+        return;
+    iconsSet_ = true;
+    const QStyle *s = style();
+    for (QAction *a : bar_->findChildren<QAction *>()) {
+        if (!a->data().isValid())
+            continue;
+        const QIcon icon = buttonIcon(s, a->data().toInt());
+        a->setIcon(icon);
+        if (auto *w = qobject_cast<QWidgetAction *>(a))
+            if (auto *button = qobject_cast<QToolButton *>(w->defaultWidget()))
+                button->setIcon(icon);
+    }
+}
+
 // Each showing shows the toolbar as its kind of preview has it, every
 // button enabled and unticked but the tools' defaults.
 void FrmPreview::BuildPreviewBars()
 {
     barsBuilt_ = true;
+    setButtonIcons();
     showToolbar(isBillPreview() ? kBillBar : kReportBar);
     for (QAction *a : std::as_const(commands_)) {
         a->setEnabled(true);

@@ -89,6 +89,7 @@ private:
     void linkBill(BillRenderHost *bill);
     void attachSurface();
     void buildToolbar();
+    void setButtonIcons();
     void BuildPreviewBars();
     std::vector<core::Command> commandTable();
     void printFromPreview();
@@ -130,6 +131,7 @@ private:
     QList<QLabel *> panes_;
     bool loaded_ = false;
     bool barsBuilt_ = false;
+    bool iconsSet_ = false;
 
     BillRenderHost *bill_ = nullptr;
     QString billTemplate_;

@@ -29,12 +29,10 @@ int alignmentCode(const QString &vertical, const QString &horizontal)
     return num::roundToInt(num::toNumber(key).value_or(0));
 }
 
-QString penWidthText(double thickness)
+double penWidthTwips(double thickness)
 {
     const double twips = 12 * thickness - 11;
-    if (!(twips > 0))
-        return QStringLiteral("0");
-    return num::numberToText(twips) + QStringLiteral("twip");
+    return twips > 0 ? twips : 0.0;
 }
 
 int pixelsOf(double twips)

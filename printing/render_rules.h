@@ -17,9 +17,9 @@ namespace tw::printing {
 // number; "" and other non-numbers give 0, a single digit stays itself.
 int alignmentCode(const QString &vertical, const QString &horizontal);
 
-// The pen width text of a line thickness k: 12k − 11 twips ("1twip",
-// "13twip", …); thicknesses below 1 give "0".
-QString penWidthText(double thickness);
+// The pen width of a line thickness k: 12k − 11 twips (1, 13, …);
+// thicknesses below 1 give 0.
+double penWidthTwips(double thickness);
 
 // A length in twips as whole screen pixels: rounded to the nearest twip
 // (halves to even), then divided by 15 with the remainder dropped.

@@ -543,8 +543,11 @@ void PrintSurface::textBox(const QString &text, double left, double top, double 
                            bool measureOnly)
 {
     const QFont &qf = currentFont();
+    // A straight job draws each page once, mostly with texts of its own (a
+    // batch's bills): kept layouts would only grow the heap between pages.
     TextBlock block = measureOnly ? layoutText(text, qf, QSizeF(width, height), textAlign_, wordWrap, false)
-                                  : layoutTextOnce(text, qf, QSizeF(width, height), textAlign_, wordWrap);
+                      : isStraightJob() ? layoutText(text, qf, QSizeF(width, height), textAlign_, wordWrap, true)
+                                        : layoutTextOnce(text, qf, QSizeF(width, height), textAlign_, wordWrap);
     measuredTextHeight_ = block.height;
     if (measureOnly)
         return;

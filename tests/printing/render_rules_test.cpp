@@ -29,10 +29,11 @@ TEST(RenderRules, AlignmentCodeRewritesThePairsInOrder)
 TEST(RenderRules, NumbersOfThePass)
 {
     // Pen width of a thickness: 12k − 11 twips.
-    EXPECT_EQ(penWidthText(1), QStringLiteral("1twip"));
-    EXPECT_EQ(penWidthText(2), QStringLiteral("13twip"));
-    EXPECT_EQ(penWidthText(3), QStringLiteral("25twip"));
-    EXPECT_EQ(penWidthText(0), QStringLiteral("0"));
+    EXPECT_DOUBLE_EQ(penWidthTwips(1), 1);
+    EXPECT_DOUBLE_EQ(penWidthTwips(2), 13);
+    EXPECT_DOUBLE_EQ(penWidthTwips(3), 25);
+    EXPECT_DOUBLE_EQ(penWidthTwips(0), 0);
+    EXPECT_DOUBLE_EQ(penWidthTwips(0.5), 0);
 
     // Pixels: the nearest whole twip (halves to even), then whole fifteenths.
     const std::pair<double, int> pixels[] = {{180, 12}, {194.5, 12}, {195.5, 13}, {14.4, 0}, {14.5, 0}, {14.6, 1}};
