@@ -38,12 +38,16 @@ BarItem *findItem(std::vector<BarItem> &items, int id)
     return nullptr;
 }
 
-std::vector<BarItem> nest(const std::vector<const Command *> &rows, const BarPlace Command::*place, ModeMask mode)
+// A popup that repeats a menu takes that menu's planned items.
+std::vector<BarItem> nest(const std::vector<const Command *> &rows, const BarPlace Command::*place, ModeMask mode,
+                          const std::vector<BarMenu> &menus = {})
 {
     std::vector<BarItem> items;
     for (const Command *c : rows) {
         const BarPlace &p = c->*place;
         BarItem item = itemOf(*c, p, mode);
+        if (p.repeatsMenu >= 0 && size_t(p.repeatsMenu) < menus.size())
+            item.children = menus[size_t(p.repeatsMenu)].items;
         BarItem *popup = p.popup ? findItem(items, p.popup) : nullptr;
         (popup ? popup->children : items).push_back(std::move(item));
     }
@@ -57,12 +61,14 @@ BarPlan planBars(const std::vector<Command> &rows, const std::vector<MenuTitle> 
     BarPlan plan;
     for (const MenuTitle &m : menus)
         plan.menus.push_back({m.title, !(m.hiddenIn & mode), {}});
-    std::vector<const Command *> inMenus, onBar;
+    std::vector<const Command *> inMenus, onBar, inContext;
     for (const Command &c : rows) {
         if (c.menu.placed() && c.menu.menu >= 0 && c.menu.menu < int(menus.size()))
             inMenus.push_back(&c);
         if (c.toolbar.placed())
             onBar.push_back(&c);
+        if (c.context.placed())
+            inContext.push_back(&c);
     }
     // Popups first, so that their items find them; then by position.
     auto order = [](const BarPlace Command::*place) {
@@ -75,17 +81,19 @@ BarPlan planBars(const std::vector<Command> &rows, const std::vector<MenuTitle> 
     };
     std::stable_sort(inMenus.begin(), inMenus.end(), order(&Command::menu));
     std::stable_sort(onBar.begin(), onBar.end(), order(&Command::toolbar));
+    std::stable_sort(inContext.begin(), inContext.end(), order(&Command::context));
     for (size_t m = 0; m < menus.size(); ++m) {
         std::vector<const Command *> inThis;
         for (const Command *c : inMenus)
             if (c->menu.menu == int(m))
                 inThis.push_back(c);
         plan.menus[m].items = nest(inThis, &Command::menu, mode);
+        placeSeparators(plan.menus[m].items);
     }
-    plan.toolbar = nest(onBar, &Command::toolbar, mode);
-    for (BarMenu &m : plan.menus)
-        placeSeparators(m.items);
+    plan.toolbar = nest(onBar, &Command::toolbar, mode, plan.menus);
+    plan.context = nest(inContext, &Command::context, mode, plan.menus);
     placeSeparators(plan.toolbar);
+    placeSeparators(plan.context);
     return plan;
 }
 

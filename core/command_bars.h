@@ -41,6 +41,7 @@ struct BarMenu {
 struct BarPlan {
     std::vector<BarMenu> menus;
     std::vector<BarItem> toolbar;
+    std::vector<BarItem> context; // the context menu's items
 };
 
 // A menu of a window: its title and the modes that hide it.
@@ -50,8 +51,9 @@ struct MenuTitle {
 };
 
 // The bars of the rows in a mode: each menu's items by position, the
-// toolbar's by slot, with the lines between shown groups. A row placed in a
-// popup stands among the popup's items, by its position there.
+// toolbar's by slot, the context menu's by position, with the lines between
+// shown groups. A row placed in a popup stands among the popup's items, by
+// its position there; a popup that repeats a menu holds that menu's items.
 BarPlan planBars(const std::vector<Command> &rows, const std::vector<MenuTitle> &menus, ModeMask mode);
 
 // Lines: a group start draws one only after a shown item of the bar.

@@ -11,8 +11,8 @@ class QWidget;
 // caption, right, precondition, handler} and runs them through one
 // dispatcher. Commands are chosen by caption (item ids are not unique
 // across menus and panels). A row may also say where it stands on the
-// window's menus and toolbar and how the window's modes trim it; the bars
-// are built from the rows by core/command_bars.h.
+// window's menus, toolbar and context menu and how the window's modes trim
+// it; the bars are built from the rows by core/command_bars.h.
 namespace tw::core {
 
 // Modes as a window numbers them: one bit each. A window of one mode uses
@@ -38,6 +38,9 @@ struct BarPlace {
     BarKind kind = BarKind::Action;
     int popup = 0;           // the id of the popup of this bar it stands in; 0: on the bar itself
     bool checkable = false;
+    // A popup that shows the items of the window's menu of this index as
+    // planned there (a menu repeated in the context menu); -1: its own rows.
+    int repeatsMenu = -1;
     bool placed() const { return position > 0; }
 };
 
@@ -57,6 +60,7 @@ struct Command {
     RightKind rightKind = RightKind::Fixed;
     BarPlace menu{};                    // its place on the menus
     BarPlace toolbar{};                 // its slot on the toolbar
+    BarPlace context{};                 // its place on the context menu
     ModeMask unavailableIn = 0;         // modes in which it neither runs nor is enabled on a bar
 };
 

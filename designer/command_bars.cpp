@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 namespace tw::designer {
 
@@ -18,55 +19,76 @@ struct Role {
     static constexpr int Id = 1;
 };
 
-BarCommand cmd(const char *caption, int id, bool groupStart = false)
-{
-    BarCommand c;
-    c.id = id;
-    c.caption = QString::fromUtf8(caption);
-    c.groupStart = groupStart;
-    c.checkable = isToolCaption(c.caption);
-    return c;
-}
+// The popups: ids of our own, above the commands'.
+enum PopupId : int { AlignPopup = 901, SameSizePopup, SpacingPopup, CentrePopup, OrderPopup, FormatPopup };
+enum MenuIndex : int { EditMenu, ToolMenu, FormatMenu = kFormatMenu };
 
-BarCommand popup(const char *caption, bool groupStart, std::vector<BarCommand> children)
-{
-    BarCommand c = cmd(caption, 0, groupStart);
-    c.children = std::move(children);
-    return c;
-}
+// An item's places: its menu, position there, a line before and the popup
+// it stands in; its toolbar slot and line; its context-menu position and
+// line. A position of 0: not on that bar.
+struct Place {
+    const char *caption;
+    int id;
+    int menu, position;
+    bool group = false;
+    int popup = 0;
+    int slot = 0;
+    bool slotGroup = false;
+    int context = 0;
+    bool contextGroup = false;
+};
 
-// The lines of a laid-out bar: every item is shown.
-std::vector<BarCommand> laidOut(std::vector<BarCommand> items)
-{
-    core::placeSeparators(items);
-    return items;
-}
-
-std::vector<BarCommand> formatPopups()
-{
-    return {
-        popup("对齐", false,
-              {cmd("左对齐", 301), cmd("居中对齐", 302), cmd("右对齐", 303), cmd("顶端对齐", 304, true),
-               cmd("中间对齐", 305), cmd("底部对齐", 306)}),
-        popup("使大小相同", false, {cmd("宽度", 307), cmd("高度", 308), cmd("两者", 309)}),
-        popup("平均间距", false, {cmd("水平间距", 310), cmd("垂直间距", 311)}),
-        popup("在模板中居中", true, {cmd("水平对齐", 312), cmd("垂直对齐", 313)}),
-        popup("顺序", false, {cmd("置于顶层", 316), cmd("置于底层", 317)}),
-        cmd("锁定控件", 315),
-    };
-}
-
-// The tools in menu order.
+// The tools in menu order; on the toolbar from slot 7, after a line.
 const char *const kTools[] = {"指针", "直线", "矩形", "按钮", "标签", "编辑框", "日期",
                               "下拉框", "金额明细", "间隔框", "检查框", "条形码", "图片"};
 const int kToolIds[] = {107, 108, 109, 120, 110, 111, 112, 113, 114, 115, 116, 117, 118};
+constexpr int kFirstToolSlot = 7;
 
-std::vector<BarCommand> toolCommands(bool firstSeparated)
+const std::vector<Place> &places()
 {
-    std::vector<BarCommand> out;
-    for (size_t i = 0; i < std::size(kTools); ++i)
-        out.push_back(cmd(kTools[i], kToolIds[i], i == 0 && firstSeparated));
-    return out;
+    static const std::vector<Place> all = [] {
+        std::vector<Place> out = {
+            {"模板属性", 101, EditMenu, 1, false, 0, 1},
+            {"保存", 102, EditMenu, 2, true, 0, 2, true, 5, true},
+            {"取消", 103, EditMenu, 3, false, 0, 3, false, 6},
+            {"删除", 104, EditMenu, 4, true, 0, 4, true, 3, true},
+            {"复制", 401, EditMenu, 5, true, 0, 0, false, 1},
+            {"粘贴", 403, EditMenu, 6, false, 0, 0, false, 2},
+            {"模板公式", 105, EditMenu, 7, true, 0, 5, true},
+            {"模板代码", 503, EditMenu, 8},
+            {"智能定位", 501, EditMenu, 9, true, 0, 0, false, 7, true},
+            {"全部智能定位", 502, EditMenu, 10},
+            {"定位", 502, EditMenu, 0, false, 0, 6},
+            {"退出", 119, EditMenu, 11, true, 0, 20, true},
+
+            {"对齐", AlignPopup, FormatMenu, 1},
+            {"左对齐", 301, FormatMenu, 1, false, AlignPopup},
+            {"居中对齐", 302, FormatMenu, 2, false, AlignPopup},
+            {"右对齐", 303, FormatMenu, 3, false, AlignPopup},
+            {"顶端对齐", 304, FormatMenu, 4, true, AlignPopup},
+            {"中间对齐", 305, FormatMenu, 5, false, AlignPopup},
+            {"底部对齐", 306, FormatMenu, 6, false, AlignPopup},
+            {"使大小相同", SameSizePopup, FormatMenu, 2},
+            {"宽度", 307, FormatMenu, 1, false, SameSizePopup},
+            {"高度", 308, FormatMenu, 2, false, SameSizePopup},
+            {"两者", 309, FormatMenu, 3, false, SameSizePopup},
+            {"平均间距", SpacingPopup, FormatMenu, 3},
+            {"水平间距", 310, FormatMenu, 1, false, SpacingPopup},
+            {"垂直间距", 311, FormatMenu, 2, false, SpacingPopup},
+            {"在模板中居中", CentrePopup, FormatMenu, 4, true},
+            {"水平对齐", 312, FormatMenu, 1, false, CentrePopup},
+            {"垂直对齐", 313, FormatMenu, 2, false, CentrePopup},
+            {"顺序", OrderPopup, FormatMenu, 5},
+            {"置于顶层", 316, FormatMenu, 1, false, OrderPopup},
+            {"置于底层", 317, FormatMenu, 2, false, OrderPopup},
+            {"锁定控件", 315, FormatMenu, 6, false, 0, 0, false, 4, true},
+            {"格式(&O)", FormatPopup, FormatMenu, 0, false, 0, 0, false, 8},
+        };
+        for (size_t i = 0; i < std::size(kTools); ++i)
+            out.push_back({kTools[i], kToolIds[i], ToolMenu, int(i) + 1, false, 0, kFirstToolSlot + int(i), i == 0});
+        return out;
+    }();
+    return all;
 }
 
 QPixmap glyph(const QString &caption, const QColor &colour)
@@ -88,45 +110,31 @@ QPixmap glyph(const QString &caption, const QColor &colour)
 
 } // namespace
 
-const std::vector<BarMenuCommand> &menuBarCommands()
+const std::vector<core::MenuTitle> &menuTitles()
 {
-    static const std::vector<BarMenuCommand> menus = {
-        {QStringLiteral("编辑(&E)"), 0,
-         laidOut({cmd("模板属性", 101), cmd("保存", 102, true), cmd("取消", 103), cmd("删除", 104, true),
-                  cmd("复制", 401, true), cmd("粘贴", 403), cmd("模板公式", 105, true), cmd("模板代码", 503),
-                  cmd("智能定位", 501, true), cmd("全部智能定位", 502), cmd("退出", 119, true)})},
-        {QStringLiteral("控件(&C)"), 1, laidOut(toolCommands(false))},
-        {QStringLiteral("格式(&O)"), 2, laidOut(formatPopups())},
-    };
-    return menus;
+    static const std::vector<core::MenuTitle> titles{
+        {QStringLiteral("编辑(&E)")}, {QStringLiteral("控件(&C)")}, {QStringLiteral("格式(&O)")}};
+    return titles;
 }
 
-const std::vector<BarCommand> &contextMenuCommands()
+void placeOnBars(std::vector<core::Command> &rows)
 {
-    static const std::vector<BarCommand> items = laidOut({
-        cmd("复制", 401),
-        cmd("粘贴", 403),
-        cmd("删除", 104, true),
-        cmd("锁定控件", 315, true),
-        cmd("保存", 102, true),
-        cmd("取消", 103),
-        cmd("智能定位", 501, true),
-        popup("格式(&O)", false, formatPopups()),
-    });
-    return items;
-}
-
-const std::vector<BarCommand> &toolBarCommands()
-{
-    static const std::vector<BarCommand> items = [] {
-        std::vector<BarCommand> out = {cmd("模板属性", 101), cmd("保存", 102, true), cmd("取消", 103),
-                                       cmd("删除", 104, true), cmd("模板公式", 105, true), cmd("定位", 502)};
-        for (BarCommand &c : toolCommands(true))
-            out.push_back(c);
-        out.push_back(cmd("退出", 119, true));
-        return laidOut(std::move(out));
-    }();
-    return items;
+    for (const Place &p : places()) {
+        const QString caption = QString::fromUtf8(p.caption);
+        auto row = std::find_if(rows.begin(), rows.end(), [&](const core::Command &c) { return c.caption == caption; });
+        if (row == rows.end()) {
+            rows.push_back(core::Command{p.id, caption, {}, {}, {}});
+            row = rows.end() - 1;
+        }
+        const core::BarKind kind = p.id >= AlignPopup ? core::BarKind::Popup : core::BarKind::Action;
+        const bool tool = p.menu == ToolMenu;
+        row->id = p.id;
+        row->menu = {.menu = p.menu, .position = p.position, .groupStart = p.group, .kind = kind, .popup = p.popup,
+                     .checkable = tool};
+        row->toolbar = {.position = p.slot, .groupStart = p.slotGroup, .checkable = tool};
+        row->context = {.position = p.context, .groupStart = p.contextGroup, .kind = kind,
+                        .repeatsMenu = p.id == FormatPopup ? int(FormatMenu) : -1};
+    }
 }
 
 const std::vector<QString> &toolCaptions()
@@ -138,14 +146,6 @@ const std::vector<QString> &toolCaptions()
         return out;
     }();
     return captions;
-}
-
-bool isToolCaption(const QString &caption)
-{
-    for (const QString &c : toolCaptions())
-        if (c == caption)
-            return true;
-    return false;
 }
 
 const std::vector<PanelGroup> &formatPanelGroups()
@@ -195,39 +195,31 @@ namespace {
 
 // Every action carries its caption and id; a command's has its icon and
 // is named after it.
-void designerAction(QAction *a, const BarCommand &c)
+void designerAction(QAction *a, const core::BarItem &item)
 {
-    a->setData(QVariantList{c.caption, c.id});
-    if (c.isPopup())
+    a->setData(QVariantList{item.caption, item.isPopup() ? 0 : item.id});
+    if (item.isPopup())
         return;
-    a->setIcon(IconSource::forCommand(c.id, c.caption));
-    a->setObjectName(c.caption);
+    a->setIcon(IconSource::forCommand(item.id, item.caption));
+    a->setObjectName(item.caption);
 }
 
 } // namespace
 
-void fillMenu(QMenu *menu, const std::vector<BarCommand> &commands)
+void fillBars(QMenuBar *menuBar, QToolBar *toolBar, QMenu *contextMenu, const std::vector<core::Command> &rows)
 {
-    core::fillMenu(menu, commands, designerAction);
-}
+    const core::BarPlan plan = core::planBars(rows, menuTitles(), core::kEveryMode);
+    const std::vector<QMenu *> menus = core::fillMenuBar(menuBar, plan.menus, designerAction);
+    for (size_t i = 0; i < menus.size(); ++i)
+        menus[i]->menuAction()->setData(QVariantList{plan.menus[i].title, int(i)});
 
-void fillMenuBar(QMenuBar *bar, const std::vector<BarMenuCommand> &menus)
-{
-    std::vector<core::BarMenu> plan;
-    for (const BarMenuCommand &m : menus)
-        plan.push_back({m.caption, true, m.children});
-    const std::vector<QMenu *> built = core::fillMenuBar(bar, plan, designerAction);
-    for (size_t i = 0; i < built.size(); ++i)
-        built[i]->menuAction()->setData(QVariantList{menus[i].caption, menus[i].id});
-}
+    toolBar->setObjectName(kToolBarName);
+    toolBar->setWindowTitle(kToolBarName);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar->setMovable(false);
+    core::fillToolBar(toolBar, plan.toolbar, designerAction, QSize(kToolButtonWidth, kToolButtonHeight));
 
-void fillToolBar(QToolBar *bar, const std::vector<BarCommand> &commands)
-{
-    bar->setObjectName(kToolBarName);
-    bar->setWindowTitle(kToolBarName);
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    bar->setMovable(false);
-    core::fillToolBar(bar, commands, designerAction, QSize(kToolButtonWidth, kToolButtonHeight));
+    core::fillMenu(contextMenu, plan.context, designerAction);
 }
 
 } // namespace tw::designer

@@ -11,39 +11,32 @@ class QMenuBar;
 class QToolBar;
 class QWidget;
 
-// The designer's bars as data: the three menus, the context menu, the
-// toolbar and the format panel's groups, each item with its caption (the
-// name its command is dispatched by), its id (the key of its icon) and
-// whether it starts a group. The format popups stand in two places (the
-// 格式 menu and the context menu), so the bars are laid out as trees of
-// items here rather than placed by the command rows; they are built by
-// core/command_bars.h like every window's.
+// The designer's bars from its command rows: the three menus, the toolbar
+// and the context menu, each item with its caption (the name its command is
+// dispatched by), its id (the key of its icon) and whether it starts a
+// group; and the format panel's groups. The format popups are placed once,
+// in the 格式 menu; the context menu's 格式(&O) repeats that menu. The bars
+// are built by core/command_bars.h like every window's.
 namespace tw::designer {
 
-using BarCommand = core::BarItem;
-
-// A menu of the menu bar: its title, id and items.
-struct BarMenuCommand {
-    QString caption;
-    int id = 0;
-    std::vector<BarCommand> children;
-};
-
-// The menu bar's three popups: 编辑(&E), 控件(&C), 格式(&O).
-const std::vector<BarMenuCommand> &menuBarCommands();
+// The menu bar's three menus: 编辑(&E), 控件(&C), 格式(&O).
+const std::vector<core::MenuTitle> &menuTitles();
+inline constexpr int kFormatMenu = 2;
 // The context menu (id 401): its entries, the last one the 格式(&O) popup.
 inline constexpr int kContextMenuId = 401;
-const std::vector<BarCommand> &contextMenuCommands();
 // The toolbar "ToolBar": twenty buttons, 指针 at position 7.
 inline const QString kToolBarName = QStringLiteral("ToolBar");
 inline constexpr int kToolButtonWidth = 51;
 inline constexpr int kToolButtonHeight = 42;
-const std::vector<BarCommand> &toolBarCommands();
+
+// Gives the window's rows their ids and places on the bars (by caption;
+// ids repeat: 定位 on the toolbar and 全部智能定位 in the menu are both
+// 502), and adds the popups, which run nothing.
+void placeOnBars(std::vector<core::Command> &rows);
 
 // The pointer and the twelve drawing tools, in menu order.
 inline const QString kPointerTool = QStringLiteral("指针");
 const std::vector<QString> &toolCaptions();
-bool isToolCaption(const QString &caption);
 
 struct PanelItem {
     QString caption;
@@ -71,10 +64,10 @@ public:
     static QIcon forPanel(int index, const QString &caption);
 };
 
-// Builds the tables into Qt bars. Every action carries its caption and id;
-// the tool actions are checkable, ticked by code (no exclusive group).
-void fillMenuBar(QMenuBar *bar, const std::vector<BarMenuCommand> &menus);
-void fillMenu(QMenu *menu, const std::vector<BarCommand> &commands);
-void fillToolBar(QToolBar *bar, const std::vector<BarCommand> &commands);
+// Builds the bars from the rows, in this order (the first item of an id
+// draws its icon): the menu bar, the toolbar, the context menu. Every
+// action carries its caption and id (a popup's id 0: it is no command); the
+// tool actions are checkable, ticked by code (no exclusive group).
+void fillBars(QMenuBar *menuBar, QToolBar *toolBar, QMenu *contextMenu, const std::vector<core::Command> &rows);
 
 } // namespace tw::designer

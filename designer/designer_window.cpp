@@ -339,8 +339,8 @@ DesignerWindow::DesignerWindow(core::Session &session, const QString &templateNa
         if (!i.isNull())
             setWindowIcon(i);
     }
-    buildBars();
     buildCommands();
+    buildBars();
     loadTemplateBackground();
     // The window opens with the canvas to work on; the name list, first
     // in the focus order, would open its list on taking the focus.
@@ -436,16 +436,14 @@ void DesignerWindow::buildBars()
     barFont.setPointSize(9);
     menuBar_->setFont(barFont);
     toolBar_->setFont(barFont);
-    fillMenuBar(menuBar_, menuBarCommands());
-    fillToolBar(toolBar_, toolBarCommands());
-    for (QAction *a : menuBar_->actions())
-        if (commandCaption(a) == QStringLiteral("控件(&C)"))
-            toolMenu_ = a->menu();
     contextMenu_ = new QMenu(QStringLiteral("Context Menu"), this);
     contextMenu_->setObjectName(QStringLiteral("Context Menu"));
     contextMenu_->setProperty("commandBarId", kContextMenuId);
     contextMenu_->setFont(barFont);
-    fillMenu(contextMenu_, contextMenuCommands());
+    fillBars(menuBar_, toolBar_, contextMenu_, commands_.rows());
+    for (QAction *a : menuBar_->actions())
+        if (commandCaption(a) == QStringLiteral("控件(&C)"))
+            toolMenu_ = a->menu();
 
     auto route = [this](QAction *a) {
         const QString caption = commandCaption(a);
@@ -495,7 +493,7 @@ void DesignerWindow::buildCommands()
         return core::Command{0, caption, right, {}, std::move(handler)};
     };
     commands_.setRightsCheck([this](const QString &right) { return rightDenied(right); });
-    commands_.add({
+    std::vector<core::Command> rows{
         row(QStringLiteral("模板属性"), [this] { templateProperties(); }),
         row(QStringLiteral("退出"), [this] { closeWindow(); }),
         row(QStringLiteral("保存"), [this] { save(); }),
@@ -511,13 +509,14 @@ void DesignerWindow::buildCommands()
         row(QStringLiteral("全部智能定位"), [this] { smartPositionSelected(true); }),
         row(QStringLiteral("定位"), [this] { smartPositionSelected(true); }),
         row(kPointerTool, [this] { choosePointer(); }),
-    });
+    };
     for (const QString &tool : toolCaptions())
-        if (!commands_.has(tool))
-            commands_.add(row(tool, [this, tool] { chooseTool(tool); }));
+        if (tool != kPointerTool)
+            rows.push_back(row(tool, [this, tool] { chooseTool(tool); }));
     for (const QString &format : formatCaptions())
-        if (!commands_.has(format))
-            commands_.add(row(format, [this, format] { applyFormat(format); }));
+        rows.push_back(row(format, [this, format] { applyFormat(format); }));
+    placeOnBars(rows);
+    commands_.add(rows);
 }
 
 void DesignerWindow::runCommand(const QString &c)

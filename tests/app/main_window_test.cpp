@@ -670,6 +670,23 @@ TEST_F(MainWindowTest, ExitReminderAndExitQuestion)
     }
 }
 
+// The menu bar as the cashier sees it, its menus in the small font, each
+// item carrying its id.
+TEST_F(MainWindowTest, MenuBarAsShown)
+{
+    MainFrm &m = open();
+    EXPECT_EQ(test::barText(m.menuBar()).toStdString(),
+              "文件(&F)(打开账套 | 退出) 帮助(&H)(帮助手册 | Corvane软件官网 | 关于CorvaneTallisk)");
+    QStringList ids;
+    for (QAction *menuAction : m.menuBar()->actions()) {
+        EXPECT_EQ(menuAction->menu()->font().pointSize(), 9);
+        for (QAction *a : menuAction->menu()->actions())
+            if (!a->isSeparator())
+                ids << QString::number(a->data().toInt());
+    }
+    EXPECT_EQ(ids.join(QLatin1Char(' ')), QStringLiteral("101 103 201 202 204"));
+}
+
 TEST_F(MainWindowTest, MenuCommands)
 {
     MainFrm &m = open();

@@ -283,6 +283,50 @@ TEST(CommandBars, AnOpenBarShowsAnotherModesPlan)
     EXPECT_EQ(shownText(&toolBar), "| 保存 | 背景 | 比例 | 返回");
 }
 
+// The context menu is planned from the rows' own places there; a popup of
+// it that repeats a menu holds that menu's items as the mode plans them
+// (its popups and lines too), and a row may stand in both.
+TEST(CommandBars, AContextMenuRepeatsAMenu)
+{
+    auto alsoInContext = [](Command c, BarPlace p) {
+        c.context = p;
+        return c;
+    };
+    std::vector<Command> rows{
+        alsoInContext(row(1, "复制", place(1, false)), place(2, false)),
+        row(2, "对齐", place(2, true, 0, BarKind::Popup)),
+        row(3, "左", place(1, false, 0, BarKind::Action, 2)),
+        row(4, "锁定", place(3, true, A)),
+        alsoInContext(row(5, "格式", {}), {.position = 3, .groupStart = true, .kind = BarKind::Popup, .repeatsMenu = 0}),
+        alsoInContext(row(6, "粘贴", {}), place(1, false)),
+    };
+    for (ModeMask mode : {A, B}) {
+        SCOPED_TRACE(mode);
+        const BarPlan plan = planBars(rows, {{QStringLiteral("格式")}}, mode);
+        EXPECT_EQ(plannedText(plan.menus[0].items), mode == A ? "复制 | 对齐" : "复制 | 对齐 | 锁定");
+        EXPECT_EQ(plannedText(plan.context), "粘贴 复制 | 格式");
+        ASSERT_EQ(plan.context.size(), 3u);
+        const BarItem &repeated = plan.context[2];
+        EXPECT_TRUE(repeated.isPopup());
+        EXPECT_EQ(plannedText(repeated.children), plannedText(plan.menus[0].items));
+        ASSERT_GE(repeated.children.size(), 2u);
+        EXPECT_EQ(plannedText(repeated.children[1].children), "左");
+    }
+
+    const BarPlan plan = planBars(rows, {{QStringLiteral("格式")}}, B);
+    QWidget window;
+    QMenuBar menuBar(&window);
+    fillMenuBar(&menuBar, plan.menus, {});
+    QMenu context(&window);
+    fillMenu(&context, plan.context, {});
+    EXPECT_EQ(shownText(&context), "粘贴 复制 | 格式");
+    QMenu *sub = context.actions().last()->menu();
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(shownText(sub), shownText(menuBar.actions()[0]->menu()));
+    ASSERT_TRUE(sub->actions()[2]->menu());
+    EXPECT_EQ(shownText(sub->actions()[2]->menu()), "左");
+}
+
 TEST(CommandRows, ModeAndRightsDecideWhetherARowRuns)
 {
     ui::ScopedResponder responder;

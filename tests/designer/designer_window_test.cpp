@@ -299,6 +299,24 @@ TEST_F(DesignerWindowTest, MenusToolbarAndContextMenu)
     EXPECT_EQ(ticked(w->toolBar()->actions()), QStringList{QStringLiteral("日期")});
 }
 
+// The bars as the user sees them: captions, lines, pictures, ticks, button
+// sizes and sub-menus, the context menu's 格式 popup repeating the menu.
+TEST_F(DesignerWindowTest, BarsAsShown)
+{
+    open(blank);
+    const std::string format = "对齐(左对齐@ 居中对齐@ 右对齐@ | 顶端对齐@ 中间对齐@ 底部对齐@) 使大小相同(宽度@ 高度@ 两者@) 平均间距(水平间距@ 垂直间距@) | 在模板中居中(水平对齐@ 垂直对齐@) 顺序(置于顶层@ 置于底层@) 锁定控件@";
+    EXPECT_EQ(test::barText(w->menuBar()).toStdString(),
+              "编辑(&E)(模板属性@ | 保存@ 取消@ | 删除@ | 复制@ 粘贴@ | 模板公式@ 模板代码@ | 智能定位@ 全部智能定位@ | 退出@) "
+              "控件(&C)(指针*@ 直线~@ 矩形~@ 按钮~@ 标签~@ 编辑框~@ 日期~@ 下拉框~@ 金额明细~@ 间隔框~@ 检查框~@ 条形码~@ 图片~@) "
+              "格式(&O)(" + format + ")");
+    EXPECT_EQ(test::barText(w->toolBar()).toStdString(),
+              "模板属性@#51x42 | 保存@#51x42 取消@#51x42 | 删除@#51x42 | 模板公式@#51x42 定位@#51x42 | 指针*@#51x42 "
+              "直线~@#51x42 矩形~@#51x42 按钮~@#51x42 标签~@#51x42 编辑框~@#51x42 日期~@#51x42 下拉框~@#51x42 "
+              "金额明细~@#51x42 间隔框~@#51x42 检查框~@#51x42 条形码~@#51x42 图片~@#51x42 | 退出@#51x42");
+    EXPECT_EQ(test::barText(w->contextMenu()).toStdString(),
+              "复制@ 粘贴@ | 删除@ | 锁定控件@ | 保存@ 取消@ | 智能定位@ 格式(&O)(" + format + ")");
+}
+
 TEST_F(DesignerWindowTest, TheFormatPanelEmitsCaptionsAlsoWhereIdsRepeat)
 {
     open(blank);
