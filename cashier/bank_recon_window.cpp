@@ -1,4 +1,5 @@
 #include "cashier/dialog_parts.h"
+#include "platform/units.h"
 #include "core/modal.h"
 #include "cashier/bank_recon_window.h"
 #include "cashier/cashier_records.h"
@@ -167,13 +168,17 @@ void FrmBankRecon::ArrangeReconGrids()
     // The frames are laid out in twips below the bars (1050 twips tall in
     // the original layout); here the central widget starts below them.
     const QWidget *area = centralWidget();
-    const auto a = arrangeReconGrids(area->width() * 15, area->height() * 15 + 1110, sideBySide);
+    const auto a = arrangeReconGrids(area->width() * units::TwipsPerPixel, area->height() * units::TwipsPerPixel + 1110,
+                                     sideBySide);
     if (!a)
         return;
-    auto px = [](QRect r) { return QRect(r.x() / 15, r.y() / 15 - 1110 / 15, r.width() / 15, r.height() / 15); };
+    auto px = [](QRect r) {
+        return units::twipsRectTruncated(r.x(), r.y(), r.width(), r.height())
+            .translated(0, -units::twipsToPixelsTruncated(1110));
+    };
     GroupBox1->setGeometry(px(a->statementFrame));
     GroupBox2->setGeometry(px(a->journalFrame));
-    QRect grid(a->grid.x() / 15, a->grid.y() / 15, a->grid.width() / 15, a->grid.height() / 15);
+    QRect grid = units::twipsRectTruncated(a->grid.x(), a->grid.y(), a->grid.width(), a->grid.height());
     // Below the frame's caption as the font draws it, down to the same bottom.
     grid.setTop(std::max(grid.top(), GroupBox1->contentsRect().top() + 2));
     fpSpread1->setGeometry(grid);

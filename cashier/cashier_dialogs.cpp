@@ -1,4 +1,5 @@
 #include "cashier/dialog_parts.h"
+#include "platform/units.h"
 #include "cashier/cashier_dialogs.h"
 #include "cashier/book_view_window.h"
 #include "cashier/cash_count.h"
@@ -34,7 +35,7 @@ namespace tw::cashier {
 
 namespace {
 
-QRect tw(int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); }
+QRect tw(int l, int t, int w, int h) { return units::twipsRectTruncated(l, t, w, h); }
 
 QLabel *label(QWidget *parent, const QString &text, QRect r)
 {
@@ -67,7 +68,8 @@ void separator(QWidget *parent, int from, int to, int at)
     auto *line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(from / 15, at / 15 - 1, (to - from) / 15, 2);
+    line->setGeometry(units::twipsToPixelsTruncated(from), units::twipsToPixelsTruncated(at) - 1,
+                      units::twipsToPixelsTruncated(to - from), 2);
 }
 
 template <typename D>
@@ -101,7 +103,7 @@ FrmReportFilter::FrmReportFilter(core::Session &session, Kind kind, const QStrin
     case Kind::Daily:
         setObjectName(kDailyFilterName);
         setWindowTitle(caption);
-        setFixedSize(4305 / 15, 1440 / 15);
+        setFixedSize(units::twipsToPixelsTruncated(4305), units::twipsToPixelsTruncated(1440));
         label(this, QStringLiteral("日期："), tw(420, 330, 540, 180));
         DateTimePicker1 = picker(this, "DateTimePicker1", dayFormat, tw(1230, 240, 2655, 375));
         DateTimePicker1->setDate(lastDayOfPeriod(period));
@@ -111,7 +113,7 @@ FrmReportFilter::FrmReportFilter(core::Session &session, Kind kind, const QStrin
     case Kind::Monthly:
         setObjectName(kMonthlyFilterName);
         setWindowTitle(caption);
-        setFixedSize(5130 / 15, 1800 / 15);
+        setFixedSize(units::twipsToPixelsTruncated(5130), units::twipsToPixelsTruncated(1800));
         label(this, QStringLiteral("月份："), tw(413, 330, 540, 180));
         DateTimePicker1 = picker(this, "DateTimePicker1", QStringLiteral("yyyy年MM月"), tw(983, 240, 1575, 375));
         label(this, QStringLiteral("至"), tw(2768, 330, 180, 180));
@@ -128,7 +130,7 @@ FrmReportFilter::FrmReportFilter(core::Session &session, Kind kind, const QStrin
     case Kind::Adjustment:
         setObjectName(kAdjustmentFilterName);
         setWindowTitle(QStringLiteral("银行存款余额调节表"));
-        setFixedSize(5070 / 15, 2160 / 15);
+        setFixedSize(units::twipsToPixelsTruncated(5070), units::twipsToPixelsTruncated(2160));
         label(this, QStringLiteral("账户："), tw(383, 240, 540, 180));
         Combo1 = list(this, "Combo1", tw(946, 180, 3735, 300));
         label(this, QStringLiteral("日期："), tw(383, 750, 540, 180));
@@ -144,7 +146,7 @@ FrmReportFilter::FrmReportFilter(core::Session &session, Kind kind, const QStrin
     case Kind::Outstanding: {
         setObjectName(kOutstandingFilterName);
         setWindowTitle(QStringLiteral("长期未达账"));
-        setFixedSize(5190 / 15, 2565 / 15);
+        setFixedSize(units::twipsToPixelsTruncated(5190), units::twipsToPixelsTruncated(2565));
         label(this, QStringLiteral("账户："), tw(465, 300, 540, 180));
         Combo1 = list(this, "Combo1", tw(1035, 240, 3675, 300));
         label(this, QStringLiteral("日期："), tw(465, 810, 540, 180));

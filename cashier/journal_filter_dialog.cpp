@@ -1,4 +1,5 @@
 #include "cashier/journal_filter_dialog.h"
+#include "platform/units.h"
 #include "cashier/book_view_window.h"
 #include "cashier/cashier_windows.h"
 #include "core/form_icon.h"
@@ -18,7 +19,7 @@ namespace tw::cashier {
 
 namespace {
 // Twips of the layout to pixels.
-QRect twipsRect(int l, int t, int w, int h) { return QRect(l / 15, t / 15, w / 15, h / 15); }
+constexpr QRect twipsRect(int l, int t, int w, int h) { return units::twipsRectTruncated(l, t, w, h); }
 } // namespace
 
 FrmJournalFilter::FrmJournalFilter(core::Session &session, const QString &caption, QWidget *parent)
@@ -27,7 +28,7 @@ FrmJournalFilter::FrmJournalFilter(core::Session &session, const QString &captio
     setObjectName(kJournalFilterName);
     setWindowTitle(caption);
     setModal(true);
-    setFixedSize(5475 / 15, 3030 / 15);
+    setFixedSize(units::twipsToPixelsTruncated(5475), units::twipsToPixelsTruncated(3030));
     core::SetFormIcon(this);
     if (FrmBookView *book = sharedBookView(session, false))
         current_ = book->members;
@@ -65,7 +66,8 @@ FrmJournalFilter::FrmJournalFilter(core::Session &session, const QString &captio
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(135 / 15, 2400 / 15 - 1, (5325 - 135) / 15, 2);
+    line->setGeometry(units::twipsToPixelsTruncated(135), units::twipsToPixelsTruncated(2400) - 1,
+                      units::twipsToPixelsTruncated(5325 - 135), 2);
     auto *ok = new QPushButton(QStringLiteral("确  定"), this);
     ok->setObjectName(QStringLiteral("BtnOK"));
     ok->setGeometry(twipsRect(2670, 2550, 1185, 360));

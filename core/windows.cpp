@@ -36,14 +36,14 @@ std::optional<QString> editFormula(Session &session, const QString &templateName
     return result.member(kResultDlg);
 }
 
-std::optional<QString> editFieldScript(Session &session, const QString &templateName, const QString &caption,
-                                       const QString &script, QWidget *owner)
+std::optional<QString> editFieldScript(Session &session, const QString &templateName, const QString &fieldName,
+                                       const QString &caption, const QString &script, QWidget *owner)
 {
     const OpenResult result = session.open({.name = kFormulaEditorName,
                                             .caption = caption,
                                             .owner = owner,
                                             .modal = true,
-                                            .members = {{kTname, templateName}, {kRichTextBox1, script}}});
+                                            .members = {{kTname, templateName}, {kFieldName, fieldName}, {kRichTextBox1, script}}});
     if (!result.available || result.member(kDialogResult) != QStringLiteral("-1"))
         return std::nullopt;
     return result.member(kResultDlg);

@@ -27,7 +27,8 @@ inline const QString kFormulaEditorName = QStringLiteral("Frm票据打印_模板
 inline const QString kTname = QStringLiteral("Tname");               // the template's name
 inline const QString kDialogResult = QStringLiteral("DialogResult"); // "-1" after OK
 inline const QString kRichTextBox1 = QStringLiteral("RichTextBox1"); // a field's script, shown as it stands
-inline const WindowSpec kFormulaEditor{kFormulaEditorName, {kTname, kDialogResult, kResultDlg, kRichTextBox1}};
+inline const QString kFieldName = QStringLiteral("FieldName");       // the field whose script is edited
+inline const WindowSpec kFormulaEditor{kFormulaEditorName, {kTname, kDialogResult, kResultDlg, kRichTextBox1, kFieldName}};
 
 // ---- the bill register ----------------------------------------------------------
 inline const QString kRegisterName = QStringLiteral("Frm票据打印_票据查询");
@@ -60,9 +61,10 @@ inline const QString kCell1 = QStringLiteral("Cell1"); // the template of the ac
 inline const WindowSpec kBillAccount{kBillAccountName, {kCell1}};
 
 // ---- the shared grid dialogs (data tables, registers, cashier) ----------------------
-// Each is opened modally with the window key ("资料表 - " + table, a register
-// mode + " - " + template, a cashier view's name) as caption; accepted is
-// its DialogResult.
+// Each is opened modally with the window key as the request's work ({资料表,
+// table}, {register mode, template}, {cashier view}; the session's load
+// mode when the request has none) and its caption; accepted is its
+// DialogResult.
 inline const QString kColumns = QStringLiteral("Columns"); // the caller's column captions, one a line
 
 // Sort: rewrites the stored keys of the key's table or template.
@@ -109,12 +111,12 @@ std::optional<qint64> pickDataTableRow(Session &session, const QString &table, Q
 std::optional<QString> editFormula(Session &session, const QString &templateName, const QString &caption,
                                    QWidget *owner = nullptr);
 
-// The formula editor on a field's script: the caption is the item's
-// caption, " - " and the field's name ("运行代码 - 金额"), the editor box
-// shows the script. The edited text after OK, else nullopt (also when the
-// editor is not in this build: the registry has said so).
-std::optional<QString> editFieldScript(Session &session, const QString &templateName, const QString &caption,
-                                       const QString &script, QWidget *owner = nullptr);
+// The formula editor on the script of the field named, captioned as given
+// (the item's caption, " - " and the field's name: "运行代码 - 金额"); the
+// editor box shows the script. The edited text after OK, else nullopt
+// (also when the editor is not in this build: the registry has said so).
+std::optional<QString> editFieldScript(Session &session, const QString &templateName, const QString &fieldName,
+                                       const QString &caption, const QString &script, QWidget *owner = nullptr);
 
 // Opens the register window of a template in a mode ("票据查询",
 // "批量套打", …), the session's load mode and the request's work being

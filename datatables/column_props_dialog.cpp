@@ -1,4 +1,5 @@
 #include "datatables/column_props_dialog.h"
+#include "platform/units.h"
 #include "platform/layout_fit.h"
 #include "platform/messages.h"
 #include "platform/num_text.h"
@@ -41,26 +42,26 @@ FrmColumnProps::FrmColumnProps(db::Connection connection, const core::WorkMode &
     : GridDialog(std::move(connection), parent), key_(ColumnPropsKey::of(work))
 {
     setObjectName(QStringLiteral("Frm公共_列属性"));
-    setFixedSize(6720 / 15, 4290 / 15);
+    setFixedSize(units::twipsToPixelsTruncated(6720), units::twipsToPixelsTruncated(4290));
     auto *frame = new QWidget(this);
     frame->setObjectName(QStringLiteral("Shape2"));
-    frame->setGeometry(133 / 15, 118 / 15, 5150 / 15, 3890 / 15);
+    frame->setGeometry(units::twipsRectTruncated(133, 118, 5150, 3890));
     frame->setStyleSheet(QStringLiteral("#Shape2 { border: 1px solid rgb(179,199,225); }"));
     VSFlexGrid1 = new QTableWidget(0, ColumnCount, this);
-    VSFlexGrid1->setGeometry(135 / 15, 120 / 15, 5145 / 15, 3885 / 15);
+    VSFlexGrid1->setGeometry(units::twipsRectTruncated(135, 120, 5145, 3885));
     VSFlexGrid1->setHorizontalHeaderLabels(
         {QStringLiteral("序号"), QStringLiteral("列名"), QStringLiteral("无重复"), QStringLiteral("保护"),
          QStringLiteral("显示"), QStringLiteral("列宽")});
     const int widths[] = {450, 1665, 630, 450, 450, 870};
     for (int c = 0; c < ColumnCount; ++c) {
-        VSFlexGrid1->setColumnWidth(c, widths[c] / 15);
+        VSFlexGrid1->setColumnWidth(c, units::twipsToPixelsTruncated(widths[c]));
         VSFlexGrid1->setColumnHidden(c, !key_.shows(c));
     }
     VSFlexGrid1->verticalHeader()->hide();
-    VSFlexGrid1->verticalHeader()->setMinimumSectionSize(300 / 15);
-    VSFlexGrid1->verticalHeader()->setMaximumSectionSize(450 / 15);
+    VSFlexGrid1->verticalHeader()->setMinimumSectionSize(units::twipsToPixelsTruncated(300));
+    VSFlexGrid1->verticalHeader()->setMaximumSectionSize(units::twipsToPixelsTruncated(450));
     VSFlexGrid1->horizontalHeader()->setStretchLastSection(true);
-    VSFlexGrid1->horizontalHeader()->setFixedHeight(450 / 15);
+    VSFlexGrid1->horizontalHeader()->setFixedHeight(units::twipsToPixelsTruncated(450));
     const QString fix = paths::binFile(QStringLiteral("FixImage.jpg"));
     VSFlexGrid1->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: rgb(224,224,224); border-image: url(%1); }").arg(fix));
@@ -74,10 +75,10 @@ FrmColumnProps::FrmColumnProps(db::Connection connection, const core::WorkMode &
     BtnCancel = button("BtnCancel", QStringLiteral("取  消"));
     BtnUp = button("BtnUp", QStringLiteral("↑"));
     BtnDown = button("BtnDown", QStringLiteral("↓"));
-    BtnOK->setGeometry(5400 / 15, 240 / 15, 1185 / 15, 360 / 15);
-    BtnCancel->setGeometry(5400 / 15, 840 / 15, 1185 / 15, 360 / 15);
-    BtnUp->setGeometry(5400 / 15, 3240 / 15, 345 / 15, 345 / 15);
-    BtnDown->setGeometry(5400 / 15, 3660 / 15, 345 / 15, 345 / 15);
+    BtnOK->setGeometry(units::twipsRectTruncated(5400, 240, 1185, 360));
+    BtnCancel->setGeometry(units::twipsRectTruncated(5400, 840, 1185, 360));
+    BtnUp->setGeometry(units::twipsRectTruncated(5400, 3240, 345, 345));
+    BtnDown->setGeometry(units::twipsRectTruncated(5400, 3660, 345, 345));
     connect(BtnOK, &QPushButton::clicked, this, &FrmColumnProps::ok);
     connect(BtnCancel, &QPushButton::clicked, this, &GridDialog::cancel);
     connect(BtnUp, &QPushButton::clicked, this, &FrmColumnProps::moveUp);

@@ -1,4 +1,5 @@
 #include "datatables/filter_dialog.h"
+#include "platform/units.h"
 #include "platform/dates.h"
 #include "platform/messages.h"
 #include "platform/num_text.h"
@@ -19,7 +20,7 @@ namespace tw::datatables {
 
 namespace {
 
-constexpr int kRowPixels = 380 / 15;
+constexpr int kRowPixels = units::twipsToPixelsTruncated(380);
 
 // The value box: its list is filled when it drops down.
 class ValueBox : public QComboBox {
@@ -36,8 +37,8 @@ public:
 
 } // namespace
 
-FrmFilterDialog::FrmFilterDialog(db::Connection connection, const QString &loadCaption, QWidget *parent)
-    : GridDialog(std::move(connection), parent)
+FrmFilterDialog::FrmFilterDialog(db::Connection connection, WindowKey key, QWidget *parent)
+    : GridDialog(std::move(connection), parent), key_(std::move(key))
 {
     setObjectName(QStringLiteral("Frm公共_过滤"));
     auto *top = new QHBoxLayout;
@@ -88,7 +89,7 @@ FrmFilterDialog::FrmFilterDialog(db::Connection connection, const QString &loadC
     Combo3[0]->setCurrentIndex(-1);
 
     try {
-        PlanCombo->addItems(schemeNames(this->connection(), loadCaption));
+        PlanCombo->addItems(schemeNames(this->connection(), key_));
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
     }
@@ -219,7 +220,7 @@ void FrmFilterDialog::FillValueList(int row)
     box->blockSignals(true);
     box->clear();
     try {
-        box->addItems(distinctValues(connection(), valueListTable(windowTitle()), Combo2[row]->currentText()));
+        box->addItems(distinctValues(connection(), valueListTable(key_), Combo2[row]->currentText()));
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
     }
@@ -276,7 +277,7 @@ void FrmFilterDialog::SaveFilterScheme()
                              ui::Icon::Information, ui::kAppTitle, this) != ui::Answer::Yes)
         return;
     try {
-        storeScheme(connection(), windowTitle(), *name, schemeText(rows));
+        storeScheme(connection(), key_, *name, schemeText(rows));
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
         return;
@@ -292,7 +293,7 @@ void FrmFilterDialog::LoadFilterScheme(const QString &name)
     ClearAllRows();
     std::optional<QString> text;
     try {
-        text = schemeCondition(connection(), windowTitle(), name);
+        text = schemeCondition(connection(), key_, name);
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
     }
@@ -326,7 +327,7 @@ void FrmFilterDialog::DeleteFilterScheme()
                    ui::Icon::Information, ui::kAppTitle, this) != ui::Answer::Yes)
         return;
     try {
-        deleteScheme(connection(), windowTitle(), name);
+        deleteScheme(connection(), key_, name);
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
         return;

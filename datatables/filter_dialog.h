@@ -12,7 +12,8 @@ class QScrollArea;
 
 // Frm公共_过滤: up to six (and more) condition rows {join, field, relation,
 // value}, enabled one box after the other, turned by OK into the filter
-// (SqlResult and spec()); named schemes of the window key in 过滤方案.
+// (SqlResult and spec()); named schemes of the window key in 过滤方案, and
+// the value lists from the key's table.
 namespace tw::datatables {
 
 inline const QString kMsgBadDate = QStringLiteral("请输入正确的日期(YYYY-MM-DD)！");
@@ -22,8 +23,10 @@ inline const QString kMsgSchemeBar = QStringLiteral("比较值中不能含有“
 class FrmFilterDialog : public GridDialog {
     Q_OBJECT
 public:
-    // loadCaption: the window key whose schemes the scheme box lists.
-    FrmFilterDialog(db::Connection connection, const QString &loadCaption, QWidget *parent = nullptr);
+    // key: the window key whose schemes the scheme box lists.
+    FrmFilterDialog(db::Connection connection, WindowKey key, QWidget *parent = nullptr);
+
+    const WindowKey &key() const { return key_; }
 
     QString SqlResult;
 
@@ -66,6 +69,7 @@ private:
     void valueTextChanged(int row, const QString &text);
     FieldKind kindOf(int row) const;
 
+    WindowKey key_;
     QWidget *rows_ = nullptr;
     QGridLayout *rowsLayout_ = nullptr;
     bool prepared_ = false;

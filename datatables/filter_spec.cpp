@@ -297,43 +297,43 @@ std::vector<SchemeRow> parseSchemeText(const QString &text)
     return out;
 }
 
-QStringList schemeNames(db::Connection &c, const QString &windowKey)
+QStringList schemeNames(db::Connection &c, const WindowKey &key)
 {
     QStringList out;
     if (!c.hasTable(kSchemeTable))
         return out;
     for (const QVariantList &r :
-         c.query(QStringLiteral("SELECT 方案名称 FROM 过滤方案 WHERE 所属窗体=? ORDER BY rowid"), {windowKey}).rows)
+         c.query(QStringLiteral("SELECT 方案名称 FROM 过滤方案 WHERE 所属窗体=? ORDER BY rowid"), {key.text()}).rows)
         out << db::toText(r.at(0));
     return out;
 }
 
-std::optional<QString> schemeCondition(db::Connection &c, const QString &windowKey, const QString &name)
+std::optional<QString> schemeCondition(db::Connection &c, const WindowKey &key, const QString &name)
 {
     const QVariant v =
-        c.scalar(QStringLiteral("SELECT 过滤条件 FROM 过滤方案 WHERE 所属窗体=? AND 方案名称=?"), {windowKey, name});
+        c.scalar(QStringLiteral("SELECT 过滤条件 FROM 过滤方案 WHERE 所属窗体=? AND 方案名称=?"), {key.text(), name});
     if (v.isNull())
         return std::nullopt;
     return db::toText(v);
 }
 
-void storeScheme(db::Connection &c, const QString &windowKey, const QString &name, const QString &text)
+void storeScheme(db::Connection &c, const WindowKey &key, const QString &name, const QString &text)
 {
+    const QString owner = key.text();
     db::Transaction tx(c);
-    if (c.exec(QStringLiteral("UPDATE 过滤方案 SET 过滤条件=? WHERE 所属窗体=? AND 方案名称=?"), {text, windowKey, name}) == 0)
+    if (c.exec(QStringLiteral("UPDATE 过滤方案 SET 过滤条件=? WHERE 所属窗体=? AND 方案名称=?"), {text, owner, name}) == 0)
         c.exec(QStringLiteral("INSERT INTO 过滤方案 (所属窗体, 方案名称, 过滤条件) VALUES (?, ?, ?)"),
-               {windowKey, name, text});
+               {owner, name, text});
     tx.commit();
 }
 
-void deleteScheme(db::Connection &c, const QString &windowKey, const QString &name)
+void deleteScheme(db::Connection &c, const WindowKey &key, const QString &name)
 {
-    c.exec(QStringLiteral("DELETE FROM 过滤方案 WHERE 所属窗体=? AND 方案名称=?"), {windowKey, name});
+    c.exec(QStringLiteral("DELETE FROM 过滤方案 WHERE 所属窗体=? AND 方案名称=?"), {key.text(), name});
 }
 
-QString valueListTable(const QString &windowKey)
+QString valueListTable(const WindowKey &key)
 {
-    const WindowKey key = WindowKey::split(windowKey);
     QString kind = key.kind;
     kind.replace(QStringLiteral("票据管理"), QStringLiteral("票据查询"));
     return kind + QLatin1Char('_') + key.name;

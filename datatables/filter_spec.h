@@ -1,5 +1,6 @@
 #pragma once
 #include "datatables/field_kind.h"
+#include "datatables/window_key.h"
 #include "platform/db.h"
 #include "platform/grid/grid_proxy.h"
 #include "platform/recordset.h"
@@ -81,14 +82,15 @@ struct SchemeRow {
 QString schemeText(const std::vector<SchemeRow> &rows);
 std::vector<SchemeRow> parseSchemeText(const QString &text);
 
-QStringList schemeNames(db::Connection &c, const QString &windowKey);
-std::optional<QString> schemeCondition(db::Connection &c, const QString &windowKey, const QString &name);
+// A key's schemes are stored under its text (WindowKey::text).
+QStringList schemeNames(db::Connection &c, const WindowKey &key);
+std::optional<QString> schemeCondition(db::Connection &c, const WindowKey &key, const QString &name);
 // Inserts or overwrites the scheme of the name.
-void storeScheme(db::Connection &c, const QString &windowKey, const QString &name, const QString &text);
-void deleteScheme(db::Connection &c, const QString &windowKey, const QString &name);
+void storeScheme(db::Connection &c, const WindowKey &key, const QString &name, const QString &text);
+void deleteScheme(db::Connection &c, const WindowKey &key, const QString &name);
 
 // The caller's table of a window key: kind (票据管理 read as 票据查询), "_", name.
-QString valueListTable(const QString &windowKey);
+QString valueListTable(const WindowKey &key);
 // The distinct non-Null values of a column, ascending, as text; empty when
 // the table or the column does not exist.
 QStringList distinctValues(db::Connection &c, const QString &table, const QString &column);

@@ -34,15 +34,27 @@ core::OpenResult result(int dialogResult)
     return r;
 }
 
-// The dialogs open a connection of their own; a failure is shown and the
-// dialog is not opened.
-// The window key: the caption the caller gave, which callers set to the
-// session's mode text as well; the mode text when no caption was given.
-QString windowKey(core::Session &session, const core::OpenRequest &r)
+// The caption: the one the caller gave; the session's mode text when no
+// caption was given.
+QString captionOf(core::Session &session, const core::OpenRequest &r)
 {
     return r.caption.isEmpty() ? session.loadCaption() : r.caption;
 }
 
+// The work mode the request names; the session's mode when it names none.
+const core::WorkMode &workOf(core::Session &session, const core::OpenRequest &r)
+{
+    return r.work.isEmpty() ? session.loadMode() : r.work;
+}
+
+WindowKey windowKeyOf(core::Session &session, const core::OpenRequest &r)
+{
+    const core::WorkMode &work = workOf(session, r);
+    return {work.mode, work.subject};
+}
+
+// The dialogs open a connection of their own; a failure is shown and the
+// dialog is not opened.
 std::optional<db::Connection> connect(core::Session &session)
 {
     try {
@@ -61,8 +73,8 @@ void registerGridDialogs(core::Session &session)
         auto c = connect(session);
         if (!c)
             return result(0);
-        FrmSortDialog d(std::move(*c), session.ownerFor(r.owner));
-        d.setWindowTitle(windowKey(session, r));
+        FrmSortDialog d(std::move(*c), windowKeyOf(session, r), session.ownerFor(r.owner));
+        d.setWindowTitle(captionOf(session, r));
         d.setCandidates(lines(member(r, w::kColumns)));
         return result(d.run());
     });
@@ -70,9 +82,8 @@ void registerGridDialogs(core::Session &session)
         auto c = connect(session);
         if (!c)
             return result(0);
-        const QString key = windowKey(session, r);
-        FrmFilterDialog d(std::move(*c), key, session.ownerFor(r.owner));
-        d.setWindowTitle(key);
+        FrmFilterDialog d(std::move(*c), windowKeyOf(session, r), session.ownerFor(r.owner));
+        d.setWindowTitle(captionOf(session, r));
         d.setFields(lines(member(r, w::kColumns)), lines(member(r, w::kCmbType)));
         core::OpenResult out = result(d.run());
         out.members[w::kSqlResult] = d.SqlResult;
@@ -83,8 +94,8 @@ void registerGridDialogs(core::Session &session)
         auto c = connect(session);
         if (!c)
             return result(0);
-        FrmColumnProps d(std::move(*c), r.work.isEmpty() ? session.loadMode() : r.work, session.ownerFor(r.owner));
-        d.setWindowTitle(windowKey(session, r));
+        FrmColumnProps d(std::move(*c), workOf(session, r), session.ownerFor(r.owner));
+        d.setWindowTitle(captionOf(session, r));
         d.setMoveButtonsVisible(member(r, w::kMoveButtons) != QStringLiteral("0"));
         return result(d.run());
     });

@@ -1,4 +1,5 @@
 #include "datatables/import_wizard.h"
+#include "platform/units.h"
 
 #include "core/form_icon.h"
 #include "platform/layout_fit.h"
@@ -182,9 +183,9 @@ FrmImport::FrmImport(const QString &actForm, ImportTarget *target, QWidget *pare
         mapping_->horizontalHeader()->setStyleSheet(
             QStringLiteral("QHeaderView::section { border-image: url(%1) 0 0 0 0 stretch stretch; }").arg(picture));
     mapping_->verticalHeader()->hide();
-    mapping_->setColumnWidth(0, 450 / 15);
-    mapping_->setColumnWidth(1, 1410 / 15);
-    mapping_->setColumnWidth(2, 900 / 15);
+    mapping_->setColumnWidth(0, units::twipsToPixelsTruncated(450));
+    mapping_->setColumnWidth(1, units::twipsToPixelsTruncated(1410));
+    mapping_->setColumnWidth(2, units::twipsToPixelsTruncated(900));
     mapping_->horizontalHeader()->setStretchLastSection(true);
     mapping_->setItemDelegateForColumn(2, new SourceDelegate(core_, mapping_));
     mapping_->setEditTriggers(QAbstractItemView::AllEditTriggers);

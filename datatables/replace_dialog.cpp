@@ -1,4 +1,5 @@
 #include "datatables/replace_dialog.h"
+#include "platform/units.h"
 #include "core/form_icon.h"
 #include "platform/layout_fit.h"
 
@@ -11,41 +12,36 @@
 
 namespace tw::datatables {
 
-namespace {
-
-// Design positions in twips (15 to the pixel).
-QRect twips(int left, int top, int width, int height) { return {left / 15, top / 15, width / 15, height / 15}; }
-
-} // namespace
-
+// Design positions in twips.
 FrmReplaceDialog::FrmReplaceDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Frm公共_替换"));
     setWindowTitle(QStringLiteral("替换"));
     core::SetFormIcon(this);
     Label4 = new QLabel(QStringLiteral("查找内容："), this);
-    Label4->setGeometry(twips(345, 337, 900, 180));
+    Label4->setGeometry(units::twipsRectTruncated(345, 337, 900, 180));
     FindText = new QLineEdit(this);
-    FindText->setGeometry(twips(1320, 240, 5775, 375));
+    FindText->setGeometry(units::twipsRectTruncated(1320, 240, 5775, 375));
     LblReplace = new QLabel(QStringLiteral("替换内容："), this);
-    LblReplace->setGeometry(twips(360, 817, 900, 180));
+    LblReplace->setGeometry(units::twipsRectTruncated(360, 817, 900, 180));
     ReplaceText = new QLineEdit(this);
-    ReplaceText->setGeometry(twips(1320, 720, 5775, 375));
+    ReplaceText->setGeometry(units::twipsRectTruncated(1320, 720, 5775, 375));
     CheckBox1 = new QCheckBox(QStringLiteral("精确匹配"), this);
-    CheckBox1->setGeometry(twips(1320, 1230, 1215, 255));
+    CheckBox1->setGeometry(units::twipsRectTruncated(1320, 1230, 1215, 255));
     CheckBox2 = new QCheckBox(QStringLiteral("全列替换"), this);
-    CheckBox2->setGeometry(twips(4080, 1230, 975, 255));
+    CheckBox2->setGeometry(units::twipsRectTruncated(4080, 1230, 975, 255));
     ComboBox1 = new QComboBox(this);
-    ComboBox1->setGeometry(twips(5280, 1200, 1815, 300));
+    ComboBox1->setGeometry(units::twipsRectTruncated(5280, 1200, 1815, 300));
     ComboBox1->setEnabled(false);
     Line1 = new QFrame(this);
     Line1->setFrameShape(QFrame::HLine);
     Line1->setStyleSheet(QStringLiteral("color: rgb(192,192,192);"));
-    Line1->setGeometry(113 / 15, 1680 / 15, (7313 - 113) / 15, 1);
+    Line1->setGeometry(units::twipsToPixelsTruncated(113), units::twipsToPixelsTruncated(1680),
+                       units::twipsToPixelsTruncated(7313 - 113), 1);
     BtnAllReplace = new QPushButton(QStringLiteral("全部替换"), this);
-    BtnAllReplace->setGeometry(twips(5880, 1800, 1185, 360));
+    BtnAllReplace->setGeometry(units::twipsRectTruncated(5880, 1800, 1185, 360));
     BtnAllReplace->setDefault(true);
-    setFixedSize(7500 / 15, 2816 / 15 - 30);
+    setFixedSize(units::twipsToPixelsTruncated(7500), units::twipsToPixelsTruncated(2816) - 30);
     // Each text whole at the font in use: labels grow towards the left,
     // the check box before the column list towards the left too.
     fit::fitWidth(Label4, true);
@@ -67,7 +63,7 @@ void FrmReplaceDialog::present(Presentation p, const QStringList &columns)
     BtnAllReplace->setGeometry(find ? QRect(392, 80, 79, 24) : QRect(392, 120, 79, 24));
     BtnAllReplace->setText(find ? QStringLiteral("查找") : QStringLiteral("全部替换"));
     // The window's outer height in twips; the title bar is about 30 pixels.
-    setFixedHeight((find ? 2220 : 2816) / 15 - 30);
+    setFixedHeight(units::twipsToPixelsTruncated(find ? 2220 : 2816) - 30);
     for (QWidget *w : {static_cast<QWidget *>(ComboBox1), static_cast<QWidget *>(CheckBox2),
                        static_cast<QWidget *>(LblReplace), static_cast<QWidget *>(ReplaceText)})
         w->setVisible(!find);

@@ -1,4 +1,5 @@
 #include "datatables/sort_dialog.h"
+#include "platform/units.h"
 #include "platform/messages.h"
 
 #include <QComboBox>
@@ -38,7 +39,8 @@ public:
 
 } // namespace
 
-FrmSortDialog::FrmSortDialog(db::Connection connection, QWidget *parent) : GridDialog(std::move(connection), parent)
+FrmSortDialog::FrmSortDialog(db::Connection connection, WindowKey key, QWidget *parent)
+    : GridDialog(std::move(connection), parent), key_(std::move(key))
 {
     setObjectName(QStringLiteral("Frm公共_排序"));
     GroupBox1 = new QGroupBox(QStringLiteral("候选序列"), this);
@@ -47,8 +49,8 @@ FrmSortDialog::FrmSortDialog(db::Connection connection, QWidget *parent) : GridD
     VSFlexGrid2 = new QTableWidget(0, 2, GroupBox2);
     VSFlexGrid2->horizontalHeader()->hide();
     VSFlexGrid2->verticalHeader()->hide();
-    VSFlexGrid2->setColumnWidth(0, 2100 / 15);
-    VSFlexGrid2->setColumnWidth(1, 900 / 15);
+    VSFlexGrid2->setColumnWidth(0, units::twipsToPixelsTruncated(2100));
+    VSFlexGrid2->setColumnWidth(1, units::twipsToPixelsTruncated(900));
     VSFlexGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
     VSFlexGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     VSFlexGrid2->setItemDelegateForColumn(1, new DirectionDelegate(VSFlexGrid2));
@@ -137,7 +139,7 @@ void FrmSortDialog::appendResult(const QString &caption, bool ascending)
 void FrmSortDialog::LoadSortOrder()
 {
     loading_ = true;
-    const SortOrder stored = readSortOrder(connection(), WindowKey::split(windowTitle()));
+    const SortOrder stored = readSortOrder(connection(), key_);
     for (const SortColumn &k : stored.keys) {
         const auto found = VSFlexGrid1->findItems(k.column, Qt::MatchExactly);
         if (found.isEmpty())
@@ -150,7 +152,7 @@ void FrmSortDialog::LoadSortOrder()
 
 bool FrmSortDialog::SaveSortOrder()
 {
-    return saved([&] { writeSortOrder(connection(), WindowKey::split(windowTitle()), result()); });
+    return saved([&] { writeSortOrder(connection(), key_, result()); });
 }
 
 void FrmSortDialog::addSelected()

@@ -8,15 +8,17 @@ class QPushButton;
 class QTableWidget;
 
 // Frm公共_排序: the columns a grid sorts by, their precedence and
-// direction. The caller gives the window key as caption and the captions
-// of its visible columns; showing moves the stored keys into the result
-// list; OK rewrites the stored keys of the key's table or template.
+// direction. The caller gives the window key and the captions of its
+// visible columns; showing moves the stored keys into the result list; OK
+// rewrites the stored keys of the key's table or template.
 namespace tw::datatables {
 
 class FrmSortDialog : public GridDialog {
     Q_OBJECT
 public:
-    explicit FrmSortDialog(db::Connection connection, QWidget *parent = nullptr);
+    FrmSortDialog(db::Connection connection, WindowKey key, QWidget *parent = nullptr);
+
+    const WindowKey &key() const { return key_; }
 
     // The candidate list, as the caller fills it.
     void setCandidates(const QStringList &captions);
@@ -58,6 +60,7 @@ private:
     void appendResult(const QString &caption, bool ascending);
     void resultSelectionChanged();
     void markFrame(QGroupBox *red, QGroupBox *plain);
+    WindowKey key_;
     bool loading_ = false;
 };
 

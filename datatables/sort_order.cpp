@@ -4,15 +4,6 @@
 
 namespace tw::datatables {
 
-WindowKey WindowKey::split(const QString &caption)
-{
-    const int hyphen = caption.indexOf(QLatin1Char('-'));
-    if (hyphen < 0)
-        return {caption, {}};
-    // The blank on either side of the hyphen belongs to neither part.
-    return {caption.left(qMax(0, hyphen - 1)), caption.mid(hyphen + 2)};
-}
-
 QString SortOrder::orderBy() const
 {
     if (keys.empty())
@@ -100,9 +91,6 @@ QStringList writeSortOrder(db::Connection &c, const WindowKey &key, const SortOr
     return skipped;
 }
 
-QString BuildSortClause(db::Connection &c, const QString &windowKey)
-{
-    return readSortOrder(c, WindowKey::split(windowKey)).orderBy();
-}
+QString BuildSortClause(db::Connection &c, const WindowKey &key) { return readSortOrder(c, key).orderBy(); }
 
 } // namespace tw::datatables

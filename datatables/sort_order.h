@@ -1,4 +1,5 @@
 #pragma once
+#include "datatables/window_key.h"
 #include "platform/db.h"
 #include "platform/grid/grid_proxy.h"
 
@@ -7,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-// Stored sort orders of the grids (the sort store). A window key is "kind - name"; kind
+// Stored sort orders of the grids (the sort store), by window key: kind
 // 资料表 keeps its keys in 资料排序 per data table (each key naming a row
 // of 资料总表), every other kind in 查询排序 per template (each key naming
 // a field of 模板明细表), so the modes of one template share one order.
@@ -15,20 +16,10 @@
 // is the primary key) and always replaced together.
 namespace tw::datatables {
 
-inline const QString kDataTableKind = QStringLiteral("资料表");
 inline const QString kDataSortTable = QStringLiteral("资料排序");
 inline const QString kTemplateSortTable = QStringLiteral("查询排序");
 inline const QString kAscendingText = QStringLiteral("↑升");
 inline const QString kDescendingText = QStringLiteral("↓降");
-
-// A window key split at its first hyphen: the kind is the text before
-// " - ", the name the text after it. A key without a hyphen is all kind.
-struct WindowKey {
-    QString kind;
-    QString name;
-    static WindowKey split(const QString &caption);
-    bool isDataTable() const { return kind == kDataTableKind; }
-};
 
 struct SortColumn {
     QString column;
@@ -59,6 +50,6 @@ SortOrder readSortOrder(db::Connection &c, const WindowKey &key);
 // not stored; returns those names.
 QStringList writeSortOrder(db::Connection &c, const WindowKey &key, const SortOrder &order);
 // The ORDER BY of a window key's stored keys (see SortOrder::orderBy).
-QString BuildSortClause(db::Connection &c, const QString &windowKey);
+QString BuildSortClause(db::Connection &c, const WindowKey &key);
 
 } // namespace tw::datatables

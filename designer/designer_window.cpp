@@ -1,4 +1,5 @@
 #include "designer/designer_window.h"
+#include "platform/units.h"
 #include "fields/shape_controls.h"
 #include "core/session.h"
 #include "core/windows.h"
@@ -50,9 +51,9 @@ using templates::FieldRecord;
 
 namespace {
 
-// Twips to whole pixels: the value to the nearest whole twip, divided by 15
-// with the remainder dropped.
-int twipsToPixels(double twips) { return int(std::llround(twips)) / 15; }
+// Twips to whole pixels: the value to the nearest whole twip, then the
+// remainder of a pixel dropped.
+int twipsToPixels(double twips) { return units::twipsToPixelsTruncated(int(std::llround(twips))); }
 
 const QColor kCornerColour(84, 165, 213);
 const QColor kGuideColour(255, 0, 0);
@@ -527,8 +528,8 @@ void DesignerWindow::runCommand(const QString &c)
 
 void DesignerWindow::applyFormat(const QString &c)
 {
-    const FormatResult r = formatSelection(model_, rows_, c, !panel_->isHidden(), backPic_->width() * 15.0,
-                                           backPic_->height() * 15.0);
+    const FormatResult r = formatSelection(model_, rows_, c, !panel_->isHidden(), units::pixelsToTwips(backPic_->width()),
+                                           units::pixelsToTwips(backPic_->height()));
     if (r.hideOverlay)
         frame_->hide();
     for (int i : r.moved)
@@ -873,7 +874,8 @@ void DesignerWindow::loadTemplateBackground()
     template_ = templates::loadTemplate(connection_, templateName_).value_or(templates::TemplateRecord{});
     const templates::TemplateRecord &t = template_;
     if (!t.blankPage) {
-        const double w = t.pixelWidth * 15.0 * t.zoom / 100.0, h = t.pixelHeight * 15.0 * t.zoom / 100.0;
+        const double w = units::pixelsToTwips(t.pixelWidth) * t.zoom / 100.0,
+                     h = units::pixelsToTwips(t.pixelHeight) * t.zoom / 100.0;
         const QSize size(twipsToPixels(w), twipsToPixels(h));
         backPic_->resize(size);
         // The picture is drawn once at the canvas's size, stretched; a
@@ -892,7 +894,8 @@ void DesignerWindow::loadTemplateBackground()
             backPic_->setPicture(drawn);
         rulerUnit_ = 5;
     } else {
-        const double w = t.pageWidth * 4 * 15 * t.zoom / 100.0, h = t.pageHeight * 4 * 15 * t.zoom / 100.0;
+        const double w = units::pixelsToTwips(t.pageWidth * units::BlankPagePixelsPerMm) * t.zoom / 100.0,
+                     h = units::pixelsToTwips(t.pageHeight * units::BlankPagePixelsPerMm) * t.zoom / 100.0;
         backPic_->resize(twipsToPixels(w), twipsToPixels(h));
         backPic_->setBackColour(fields::toQColor(quint32(t.backColor)));
         rulerUnit_ = 4;
@@ -1219,9 +1222,10 @@ templates::DataCatalogue DesignerWindow::dataCatalogue()
     return templates::DataCatalogue::read(connection_);
 }
 
-std::optional<QString> DesignerWindow::editScript(const QString &caption, const QString &script)
+std::optional<QString> DesignerWindow::editScript(const QString &fieldName, const QString &caption,
+                                                  const QString &script)
 {
-    return core::windows::editFieldScript(session_, templateName_, caption, script, this);
+    return core::windows::editFieldScript(session_, templateName_, fieldName, caption, script, this);
 }
 
 void DesignerWindow::refreshControl()

@@ -268,7 +268,8 @@ private:
     void drawSelectionMarks() override;
     void recreateControl(int row, const QString &oldControlName) override;
     templates::DataCatalogue dataCatalogue() override;
-    std::optional<QString> editScript(const QString &caption, const QString &script) override;
+    std::optional<QString> editScript(const QString &fieldName, const QString &caption,
+                                      const QString &script) override;
 
     void buildPanes();
     void buildBars();

@@ -141,6 +141,11 @@ void FormulaEditor::showEvent(QShowEvent *event)
         LoadCodeText();
 }
 
+scripts::Target FormulaEditor::target() const
+{
+    return FieldName ? scripts::Target::FieldScript : scripts::targetOf(windowTitle());
+}
+
 void FormulaEditor::LoadCodeText()
 {
     DialogResult = false;
@@ -149,8 +154,8 @@ void FormulaEditor::LoadCodeText()
     try {
         if (!conn_.isOpen())
             conn_ = openConnection_();
-        if (scripts::targetOf(windowTitle()) != scripts::Target::FieldScript)
-            RichTextBox1->setPlainText(scripts::loadTemplateText(conn_, Tname, windowTitle()));
+        if (target() != scripts::Target::FieldScript)
+            RichTextBox1->setPlainText(scripts::loadTemplateText(conn_, Tname, target()));
         ListBox1->clear();
         ListBox1->addItems(scripts::fieldNames(conn_, Tname));
     } catch (const db::DbError &e) {
@@ -171,7 +176,7 @@ void FormulaEditor::InsertControlRef(const QString &fieldName)
 {
     QTextCursor cursor = RichTextBox1->textCursor();
     const int p = cursor.selectionStart();
-    const QString r = scripts::fieldReference(windowTitle(), fieldName);
+    const QString r = scripts::fieldReference(target(), fieldName);
     cursor.insertText(r);
     focusEditorAt(p + int(r.size()));
 }
@@ -208,7 +213,7 @@ bool FormulaEditor::SaveCodeText()
     try {
         if (!conn_.isOpen())
             conn_ = openConnection_();
-        scripts::saveScriptText(conn_, Tname, windowTitle(), text);
+        scripts::saveScriptText(conn_, Tname, target(), FieldName.value_or(QString()), text);
     } catch (const db::DbError &e) {
         ui::error(e.message(), this);
         return false;
@@ -320,6 +325,7 @@ void registerFormulaEditor(core::Session &session)
         };
         editor.setWindowTitle(request.caption);
         editor.Tname = member(w::kTname).value_or(QString());
+        editor.FieldName = member(w::kFieldName);
         if (const auto script = member(w::kRichTextBox1))
             editor.RichTextBox1->setPlainText(*script);
         core::runModal(editor);

@@ -1,9 +1,11 @@
 #pragma once
 #include "platform/db.h"
+#include "templates/script_texts.h"
 
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QListWidget;
 class QMenu;
@@ -14,10 +16,10 @@ namespace tw::core {
 class Session;
 }
 
-// The formula and script editor: one modal editor for a template's formula,
-// its script, or one field's script, chosen by the caption
-// (templates/script_texts.h). Opened through the registry as
-// core::windows::kFormulaEditor.
+// The formula and script editor: one modal editor for a template's formula
+// or its script, chosen by the command's caption, or one field's script,
+// named by the opener (templates/script_texts.h). Opened through the
+// registry as core::windows::kFormulaEditor.
 namespace tw::designer {
 
 inline const QString kMsgAskSave = QStringLiteral("是否保存对数据更改？");
@@ -37,6 +39,8 @@ public:
     ~FormulaEditor() override;
 
     QString Tname;             // the template whose texts are edited
+    // The field whose script is edited; none for the template's texts.
+    std::optional<QString> FieldName;
     bool DialogResult = false; // true once the text was saved
     QString ResultDlg;         // the saved text
 
@@ -57,6 +61,9 @@ public:
     // A pop-up menu item by its caption: 剪切, 复制, 粘贴, 导入, 导出.
     void RunEditMenuCommand(const QString &caption);
 
+    // The text edited: a field's script when a field is named, otherwise
+    // the template text the caption names.
+    templates::scripts::Target target() const;
     bool changed() const { return changed_; }
     QMenu *popupMenu() const { return popup_; }
     QPushButton *button(const QString &caption) const;
@@ -82,8 +89,9 @@ private:
     QMenu *popup_ = nullptr;
 };
 
-// Registers the editor under core::windows::kFormulaEditor: members Tname
-// and RichTextBox1 in, DialogResult ("-1" after a save) and ResultDlg out.
+// Registers the editor under core::windows::kFormulaEditor: members Tname,
+// FieldName and RichTextBox1 in, DialogResult ("-1" after a save) and
+// ResultDlg out.
 void registerFormulaEditor(core::Session &session);
 
 } // namespace tw::designer

@@ -61,11 +61,12 @@ public:
 
     // The account set's data-table catalogue, read afresh.
     virtual templates::DataCatalogue dataCatalogue() = 0;
-    // The formula editor on a field's script, with the caption given
-    // (core::windows::editFieldScript with the window's template). The
-    // edited text after OK; nullopt otherwise, also when the editor is not
-    // in this build (the registry has said so).
-    virtual std::optional<QString> editScript(const QString &caption, const QString &script) = 0;
+    // The formula editor on the script of the field named, with the caption
+    // given (core::windows::editFieldScript with the window's template).
+    // The edited text after OK; nullopt otherwise, also when the editor is
+    // not in this build (the registry has said so).
+    virtual std::optional<QString> editScript(const QString &fieldName, const QString &caption,
+                                              const QString &script) = 0;
 };
 
 // The seven misc flags of a type, in their order.

@@ -99,9 +99,9 @@ bool pickPicture(PropertyFrame &f, PropertyItem *item)
 bool pickScript(PropertyFrame &f, PropertyItem *item)
 {
     const PropertyItem *name = f.item(kDisplayCategory, kNameCaption);
-    const QString caption =
-        sheetCaption(item->caption) + QStringLiteral(" - ") + (name ? name->value.toString() : QString());
-    const std::optional<QString> edited = f.context().editScript(caption, item->value.toString());
+    const QString field = name ? name->value.toString() : QString();
+    const QString caption = sheetCaption(item->caption) + QStringLiteral(" - ") + field;
+    const std::optional<QString> edited = f.context().editScript(field, caption, item->value.toString());
     if (edited) {
         item->value = *edited;
         f.applyChange(item);

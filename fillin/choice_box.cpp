@@ -12,27 +12,18 @@
 #include <cmath>
 
 namespace tw::fillin {
-namespace {
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    const auto px = units::twipsToWholePixels;
-    return {px(left), px(top), px(width), px(height)};
-}
-
-} // namespace
 
 ChoiceBox::ChoiceBox(QWidget *parent) : QDialog(parent)
 {
     setObjectName(kChoiceBoxName);
     setWindowTitle(ui::kAppTitle);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
-    setFixedSize(twipsRect(0, 0, 3870, 1440).size());
+    setFixedSize(units::twipsRectToWholePixels(0, 0, 3870, 1440).size());
     core::SetFormIcon(this);
 
     SImage1 = new fields::SImage(this);
     SImage1->setObjectName(QStringLiteral("SImage1"));
-    SImage1->setGeometry(twipsRect(203, 120, 735, 615));
+    SImage1->setGeometry(units::twipsRectToWholePixels(203, 120, 735, 615));
     SImage1->setBorderStyle(0);
     SImage1->setScaleMethod(2);
     // A missing picture leaves the area empty.
@@ -41,7 +32,7 @@ ChoiceBox::ChoiceBox(QWidget *parent) : QDialog(parent)
 
     SLabel1 = new fields::SLabel(this);
     SLabel1->setObjectName(QStringLiteral("SLabel1"));
-    SLabel1->setGeometry(twipsRect(1013, 120, 2655, 615));
+    SLabel1->setGeometry(units::twipsRectToWholePixels(1013, 120, 2655, 615));
     SLabel1->setBorderStyle(0);
     FontText font;
     font.name = QStringLiteral("宋体");
@@ -56,9 +47,9 @@ ChoiceBox::ChoiceBox(QWidget *parent) : QDialog(parent)
         connect(b, &QPushButton::clicked, this, [this, result] { finish(result); });
         return b;
     };
-    BtnNew = button("BtnNew", QStringLiteral("新增"), twipsRect(188, 930, 1095, 375), kResultNew);
-    BtnCover = button("BtnCover", QStringLiteral("覆盖"), twipsRect(1388, 930, 1095, 375), kResultCover);
-    BtnExit = button("BtnExit", QStringLiteral("退出"), twipsRect(2588, 930, 1095, 375), kResultClose);
+    BtnNew = button("BtnNew", QStringLiteral("新增"), units::twipsRectToWholePixels(188, 930, 1095, 375), kResultNew);
+    BtnCover = button("BtnCover", QStringLiteral("覆盖"), units::twipsRectToWholePixels(1388, 930, 1095, 375), kResultCover);
+    BtnExit = button("BtnExit", QStringLiteral("退出"), units::twipsRectToWholePixels(2588, 930, 1095, 375), kResultClose);
     setTabOrder(BtnNew, BtnCover);
     setTabOrder(BtnCover, BtnExit);
     BtnNew->setFocus();

@@ -32,12 +32,12 @@ QPushButton *button(QWidget *parent, const char *name, const QString &text, QRec
 
 } // namespace
 
-FrmBillAccountDialog::FrmBillAccountDialog(db::Connection connection, const QString &caption, const QString &cell1,
+FrmBillAccountDialog::FrmBillAccountDialog(db::Connection connection, BillAccountAction action, const QString &cell1,
                                            QWidget *parent)
-    : QDialog(parent), Cell1(cell1), conn_(std::move(connection)), create_(caption.left(2) == QStringLiteral("新建"))
+    : QDialog(parent), Cell1(cell1), conn_(std::move(connection)), create_(action == BillAccountAction::Create)
 {
     setObjectName(kBillAccountDialogName);
-    setWindowTitle(caption);
+    setWindowTitle(create_ ? kNewBillAccountCaption : kChangeBillAccountCaption);
     core::SetFormIcon(this);
     resize(340, 170);
     label(this, "Label1", QStringLiteral("票据模板名称："), {12, 16, 96, 22});

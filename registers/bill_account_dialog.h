@@ -9,20 +9,24 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 
-// The bill-account dialog Frm票据管理_票据账户 (create or change by its
-// caption) and the number registration dialog Frm票据管理_票据登记; the rules
-// are in bill_account_core.h and number_registration.h.
+// The bill-account dialog Frm票据管理_票据账户 (creates an account or
+// changes one) and the number registration dialog Frm票据管理_票据登记; the
+// rules are in bill_account_core.h and number_registration.h.
 namespace tw::registers {
 
 inline const QString kBillAccountDialogName = QStringLiteral("Frm票据管理_票据账户");
 inline const QString kNumberDialogName = QStringLiteral("Frm票据管理_票据登记");
+inline const QString kNewBillAccountCaption = QStringLiteral("新建票据账户");
+inline const QString kChangeBillAccountCaption = QStringLiteral("修改票据账户");
+
+enum class BillAccountAction { Create, Change };
 
 class FrmBillAccountDialog : public QDialog {
     Q_OBJECT
 public:
-    // The caption decides the mode: "新建…" creates, anything else changes
-    // the account of cell1.
-    FrmBillAccountDialog(db::Connection connection, const QString &caption, const QString &cell1,
+    // Create offers the templates without an account; Change edits the
+    // account of cell1. The caption is 新建票据账户 or 修改票据账户.
+    FrmBillAccountDialog(db::Connection connection, BillAccountAction action, const QString &cell1,
                          QWidget *parent = nullptr);
 
     QString Cell1;

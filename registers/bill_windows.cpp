@@ -74,9 +74,11 @@ void registerBillWindows(core::Session &session)
         auto c = connect(session);
         if (!c)
             return answer(0);
+        // A request that names an account changes it; one without creates one.
         auto it = r.members.find(w::kCell1);
-        FrmBillAccountDialog d(std::move(*c), r.caption, it == r.members.end() ? QString() : it->second,
-                               session.ownerFor(r.owner));
+        const bool change = it != r.members.end();
+        FrmBillAccountDialog d(std::move(*c), change ? BillAccountAction::Change : BillAccountAction::Create,
+                               change ? it->second : QString(), session.ownerFor(r.owner));
         core::runModal(d);
         return core::OpenResult{true, d.ResultDlg == -1, {}};
     });

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db.h"
+#include "platform/units.h"
 #include "platform/messages.h"
 #include "platform/paths.h"
 
@@ -15,9 +16,9 @@ namespace tw::registers {
 inline void styleDialogGrid(QTableWidget *grid)
 {
     grid->verticalHeader()->hide();
-    grid->verticalHeader()->setMinimumSectionSize(300 / 15);
-    grid->verticalHeader()->setMaximumSectionSize(450 / 15);
-    grid->horizontalHeader()->setFixedHeight(450 / 15);
+    grid->verticalHeader()->setMinimumSectionSize(units::twipsToPixelsTruncated(300));
+    grid->verticalHeader()->setMaximumSectionSize(units::twipsToPixelsTruncated(450));
+    grid->horizontalHeader()->setFixedHeight(units::twipsToPixelsTruncated(450));
     grid->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: rgb(224,224,224); border-image: url(%1); }")
             .arg(paths::binFile(QStringLiteral("FixImage.jpg"))));

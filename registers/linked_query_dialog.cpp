@@ -1,4 +1,5 @@
 #include "registers/linked_query_dialog.h"
+#include "platform/units.h"
 #include "core/form_icon.h"
 #include "platform/messages.h"
 #include "registers/dialog_grid.h"
@@ -80,8 +81,8 @@ FrmLinkedQueryDialog::FrmLinkedQueryDialog(db::Connection connection, QWidget *p
     VSFlexGrid1->horizontalHeader()->hide();
     VSFlexGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     VSFlexGrid1->setItemDelegate(new ListDelegate(this));
-    VSFlexGrid1->setColumnWidth(0, kFirstColumnTwips / 15);
-    VSFlexGrid1->setRowHeight(0, 450 / 15);
+    VSFlexGrid1->setColumnWidth(0, units::twipsToPixelsTruncated(kFirstColumnTwips));
+    VSFlexGrid1->setRowHeight(0, units::twipsToPixelsTruncated(450));
     setCellText(0, 0, kLinkedFirstColumn, false);
 
     auto *label = new QLabel(QStringLiteral("联想方案："), this);
@@ -162,7 +163,7 @@ void FrmLinkedQueryDialog::setCellText(int row, int column, const QString &text,
         if (picture.isNull())
             item->setBackground(QColor(224, 224, 224));
         else
-            item->setBackground(QBrush(picture.scaled(VSFlexGrid1->columnWidth(column), 450 / 15)));
+            item->setBackground(QBrush(picture.scaled(VSFlexGrid1->columnWidth(column), units::twipsToPixelsTruncated(450))));
         editable = false; // header cells are renamed by double-click
     }
     if (!editable)
@@ -238,7 +239,7 @@ void FrmLinkedQueryDialog::renameColumn(int column)
 void FrmLinkedQueryDialog::addColumnCell(int column, const QString &name)
 {
     VSFlexGrid1->insertColumn(column);
-    VSFlexGrid1->setColumnWidth(column, kColumnTwips / 15);
+    VSFlexGrid1->setColumnWidth(column, units::twipsToPixelsTruncated(kColumnTwips));
     setCellText(0, column, name);
 }
 

@@ -203,10 +203,10 @@ void RegisterCommands::sort()
     for (int c : visibleColumns(first))
         candidates << form_.recordSet().columnName(c);
     const core::OpenResult r = session_.open({.name = w::kSortDialogName,
-                                              .caption = form_.modeText(),
                                               .owner = &form_,
                                               .modal = true,
-                                              .members = {{w::kColumns, candidates.join(QLatin1Char('\n'))}}});
+                                              .members = {{w::kColumns, candidates.join(QLatin1Char('\n'))}},
+                                              .work = form_.work()});
     if (!r.accepted)
         return;
     // The dialog stored the order on its own connection: read it afresh.
@@ -241,11 +241,11 @@ void RegisterCommands::filter()
     }
     session_.setLoadMode(form_.work());
     const core::OpenResult r = session_.open({.name = w::kFilterDialogName,
-                                              .caption = form_.modeText(),
                                               .owner = &form_,
                                               .modal = true,
                                               .members = {{w::kColumns, names.join(QLatin1Char('\n'))},
-                                                          {w::kCmbType, types.join(QLatin1Char('\n'))}}});
+                                                          {w::kCmbType, types.join(QLatin1Char('\n'))}},
+                                              .work = form_.work()});
     if (!r.accepted)
         return;
     form_.applyFilter(datatables::FilterSpec::decode(r.member(w::kFilterRows)));

@@ -1,4 +1,5 @@
 #include "registers/summary_dialog.h"
+#include "platform/units.h"
 #include "core/form_icon.h"
 #include "core/modal.h"
 #include "platform/layout_fit.h"
@@ -25,7 +26,7 @@ FrmSummaryDialog::FrmSummaryDialog(const SummarySource &source, QWidget *parent)
 {
     setObjectName(kSummaryDialogName);
     core::SetFormIcon(this);
-    resize(4200 / 15 + 120, 4400 / 15);
+    resize(units::twipsToPixelsTruncated(4200) + 120, units::twipsToPixelsTruncated(4400));
     VSFlexGrid1 = new QTableWidget(this);
     VSFlexGrid1->setObjectName(QStringLiteral("VSFlexGrid1"));
     VSFlexGrid1->setColumnCount(4);
@@ -33,15 +34,15 @@ FrmSummaryDialog::FrmSummaryDialog(const SummarySource &source, QWidget *parent)
                                             QStringLiteral("汇总类型")});
     const int widths[] = {450, 1740, 465, 900};
     for (int c = 0; c < 4; ++c)
-        VSFlexGrid1->setColumnWidth(c, widths[c] / 15);
+        VSFlexGrid1->setColumnWidth(c, units::twipsToPixelsTruncated(widths[c]));
     styleDialogGrid(VSFlexGrid1);
     // The grid as wide as its columns with their titles whole, so that no
     // scroll bar runs under them; the buttons to its right.
     fit::fitHeaderSections(VSFlexGrid1->horizontalHeader());
-    const int gridWidth = std::max(3700 / 15, fit::widthForColumns(VSFlexGrid1));
-    VSFlexGrid1->setGeometry(8, 8, gridWidth, 4000 / 15);
+    const int gridWidth = std::max(units::twipsToPixelsTruncated(3700), fit::widthForColumns(VSFlexGrid1));
+    VSFlexGrid1->setGeometry(8, 8, gridWidth, units::twipsToPixelsTruncated(4000));
     const int buttonsLeft = 8 + gridWidth + 8;
-    resize(buttonsLeft + 72 + 12, 4400 / 15);
+    resize(buttonsLeft + 72 + 12, units::twipsToPixelsTruncated(4400));
     auto button = [this](const char *name, const QString &text, int x, int y, int w) {
         auto *b = new QPushButton(text, this);
         b->setObjectName(QString::fromLatin1(name));

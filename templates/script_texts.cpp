@@ -15,8 +15,6 @@ Target targetOf(const QString &caption)
     return Target::FieldScript;
 }
 
-QString fieldOf(const QString &caption) { return caption.mid(kFieldNameStart); }
-
 namespace {
 
 QString templateColumnOf(Target t)
@@ -26,9 +24,8 @@ QString templateColumnOf(Target t)
 
 } // namespace
 
-QString loadTemplateText(db::Connection &c, const QString &templateName, const QString &caption)
+QString loadTemplateText(db::Connection &c, const QString &templateName, Target t)
 {
-    const Target t = targetOf(caption);
     if (t == Target::FieldScript)
         return QString();
     const QVariant v = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=?")
@@ -38,15 +35,15 @@ QString loadTemplateText(db::Connection &c, const QString &templateName, const Q
     return db::toText(v);
 }
 
-void saveScriptText(db::Connection &c, const QString &templateName, const QString &caption, const QString &text)
+void saveScriptText(db::Connection &c, const QString &templateName, Target t, const QString &fieldName,
+                    const QString &text)
 {
-    const Target t = targetOf(caption);
     int n = 0;
     if (t == Target::FieldScript) {
         n = c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=? AND %4=?")
                        .arg(db::quoteTrusted(kFieldTable), db::quoteTrusted(fieldColumn(FieldColumn::Script)),
                             db::quoteTrusted(fieldColumn(FieldColumn::Template)), db::quoteTrusted(fieldColumn(FieldColumn::Name))),
-                   {text, templateName, fieldOf(caption)});
+                   {text, templateName, fieldName});
     } else {
         n = c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %3=?")
                        .arg(db::quoteTrusted(kTemplateTable), db::quoteTrusted(templateColumnOf(t)),
@@ -55,7 +52,7 @@ void saveScriptText(db::Connection &c, const QString &templateName, const QStrin
     }
     if (n == 0)
         throw db::DbError(t == Target::FieldScript
-                              ? QStringLiteral("模板\"%1\"中没有控件\"%2\"。").arg(templateName, fieldOf(caption))
+                              ? QStringLiteral("模板\"%1\"中没有控件\"%2\"。").arg(templateName, fieldName)
                               : QStringLiteral("没有模板\"%1\"。").arg(templateName));
 }
 
@@ -72,9 +69,9 @@ QStringList fieldNames(db::Connection &c, const QString &templateName)
     return out;
 }
 
-QString fieldReference(const QString &caption, const QString &fieldName)
+QString fieldReference(Target target, const QString &fieldName)
 {
-    if (targetOf(caption) == Target::Formula)
+    if (target == Target::Formula)
         return QLatin1Char('[') + fieldName + QLatin1Char(']');
     return QStringLiteral("My.Controls(\"") + fieldName + QStringLiteral("_Name\").");
 }

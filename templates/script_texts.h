@@ -8,29 +8,27 @@ class Connection;
 
 // The script texts of a template: its formula (票据模板表.模板公式), its
 // script (票据模板表.模板代码) and each field's script (模板明细表.运行代码),
-// as the formula editor reads, edits and stores them. The editor's caption
-// names the text: "模板公式", "模板代码", or an item caption, " - " and the
-// field's name for a field's script.
+// as the formula editor reads, edits and stores them. The template's two
+// texts are opened by the designer's commands "模板公式" and "模板代码"; a
+// field's script by its opener, which names the field.
 namespace tw::templates::scripts {
 
 inline const QString kFormulaCaption = QStringLiteral("模板公式");
 inline const QString kScriptCaption = QStringLiteral("模板代码");
-// A field's script caption holds the field name from this position on.
-inline constexpr int kFieldNameStart = 7;
 
 enum class Target { Formula, TemplateScript, FieldScript };
 
+// The template text a command caption names; any other caption is a
+// field's script.
 Target targetOf(const QString &caption);
-// The field a field-script caption names: everything from the eighth
-// character on, blanks included.
-QString fieldOf(const QString &caption);
 
-// The stored text the caption names (empty for a missing row or value).
-// A field's script is not read here: the opener hands it over.
-QString loadTemplateText(db::Connection &c, const QString &templateName, const QString &caption);
-// Writes the text into the column the caption names; throws db::DbError,
-// also when no row matched.
-void saveScriptText(db::Connection &c, const QString &templateName, const QString &caption, const QString &text);
+// The template's stored text (empty for a missing row or value). A field's
+// script is not read here: the opener hands it over.
+QString loadTemplateText(db::Connection &c, const QString &templateName, Target target);
+// Writes the text into the template's column, or into the script of the
+// field named (FieldScript); throws db::DbError, also when no row matched.
+void saveScriptText(db::Connection &c, const QString &templateName, Target target, const QString &fieldName,
+                    const QString &text);
 // The 控件名称 of every field of the template, ascending.
 QStringList fieldNames(db::Connection &c, const QString &templateName);
 
@@ -38,7 +36,7 @@ QStringList fieldNames(db::Connection &c, const QString &templateName);
 
 // What a double click on a field name inserts: "[name]" in the formula,
 // My.Controls("name_Name"). in the scripts.
-QString fieldReference(const QString &caption, const QString &fieldName);
+QString fieldReference(Target target, const QString &fieldName);
 
 struct Insertion {
     QString text;

@@ -355,6 +355,11 @@ bool TemplatePropertiesDialog::numberEdited(QLineEdit *box, double TemplateRecor
         }
         return false;
     }
+    // Leaving the box only checks it: the typing before took the value. The
+    // box that holds the focus when the dialog opens is left by any click
+    // elsewhere, 取消 included, which changes nothing.
+    if (refuse)
+        return true;
     row_.*member = *value;
     changed_ = true;
     return true;

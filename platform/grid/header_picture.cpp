@@ -1,4 +1,5 @@
 #include "platform/grid/header_picture.h"
+#include "platform/units.h"
 
 #include "platform/paths.h"
 
@@ -9,7 +10,7 @@ namespace tw::grid {
 
 void useConfigHeader(QHeaderView *header)
 {
-    header->setFixedHeight(450 / 15);
+    header->setFixedHeight(units::twipsToPixelsTruncated(450));
     header->setDefaultAlignment(Qt::AlignCenter);
     if (const QString picture = paths::binFile(QStringLiteral("FixImage.jpg")); QFileInfo::exists(picture))
         header->setStyleSheet(

@@ -58,6 +58,7 @@ struct DialogFixture : ::testing::Test {
 // ---- sort ------------------------------------------------------------------------
 
 const QString kCheque = QStringLiteral("票据查询 - 现金支票");
+const WindowKey kChequeKey{QStringLiteral("票据查询"), QStringLiteral("现金支票")};
 
 QStringList resultTexts(FrmSortDialog &d)
 {
@@ -76,18 +77,18 @@ void selectCandidate(FrmSortDialog &d, const QString &caption)
 struct SortFixture : DialogFixture {
     std::unique_ptr<FrmSortDialog> dialog(const QStringList &candidates = {"收款人", "用途", "金额", "存根日期"})
     {
-        auto d = std::make_unique<FrmSortDialog>(open());
+        auto d = std::make_unique<FrmSortDialog>(open(), kChequeKey);
         d->setWindowTitle(kCheque);
         d->setCandidates(candidates);
         d->run();
         return d;
     }
-    SortOrder stored() { return readSortOrder(c, WindowKey::split(kCheque)); }
+    SortOrder stored() { return readSortOrder(c, kChequeKey); }
 };
 
 TEST_F(SortFixture, LoadsStoredKeysAndClosingUntouchedWritesNothing)
 {
-    writeSortOrder(c, WindowKey::split(kCheque), SortOrder{{{"存根收款人", true}, {"金额", false}, {"用途", true}}});
+    writeSortOrder(c, kChequeKey, SortOrder{{{"存根收款人", true}, {"金额", false}, {"用途", true}}});
     auto d = dialog();
     EXPECT_EQ(resultTexts(*d), (QStringList{"金额↓降", "用途↑升"})); // 存根收款人 is not offered
     EXPECT_EQ(d->candidates(), (QStringList{"收款人", "存根日期"}));
@@ -105,7 +106,7 @@ TEST_F(SortFixture, LoadsStoredKeysAndClosingUntouchedWritesNothing)
     EXPECT_TRUE(again->isClosed());
     EXPECT_EQ(stored().keys, (std::vector<SortColumn>{{"金额", false}, {"用途", true}}));
     // the other modes of the template read the same keys
-    EXPECT_EQ(BuildSortClause(c, QStringLiteral("票据管理 - 现金支票")), QStringLiteral(" ORDER BY \"金额\" COLLATE PINYIN DESC, \"用途\" COLLATE PINYIN ASC"));
+    EXPECT_EQ(BuildSortClause(c, {QStringLiteral("票据管理"), QStringLiteral("现金支票")}), QStringLiteral(" ORDER BY \"金额\" COLLATE PINYIN DESC, \"用途\" COLLATE PINYIN ASC"));
 }
 
 TEST_F(SortFixture, MovesButtonStatesAndFrames)
@@ -156,7 +157,7 @@ TEST_F(SortFixture, MovesButtonStatesAndFrames)
 
 TEST_F(SortFixture, CloseQuestionAnswers)
 {
-    writeSortOrder(c, WindowKey::split(kCheque), SortOrder{{{"金额", true}, {"用途", true}}});
+    writeSortOrder(c, kChequeKey, SortOrder{{{"金额", true}, {"用途", true}}});
     auto d = dialog();
     d->VSFlexGrid2->setCurrentCell(1, 0); // merely selecting another row counts
     ui.script.answer(Answer::Cancel);
@@ -188,18 +189,18 @@ TEST_F(SortFixture, CloseQuestionAnswers)
         empty->removeSelected();
     }
     empty->ok(); // an empty list deletes every key: the caller orders by ID
-    EXPECT_EQ(BuildSortClause(c, kCheque), QStringLiteral(" ORDER BY ID ASC"));
+    EXPECT_EQ(BuildSortClause(c, kChequeKey), QStringLiteral(" ORDER BY ID ASC"));
 }
 
 // ---- filter ----------------------------------------------------------------------
 
 struct FilterFixture : DialogFixture {
-    QString key = QStringLiteral("资料表 - 客户");
-    std::unique_ptr<FrmFilterDialog> dialog(const QString &k = {})
+    WindowKey key{QStringLiteral("资料表"), QStringLiteral("客户")};
+    std::unique_ptr<FrmFilterDialog> dialog(const std::optional<WindowKey> &k = {})
     {
-        const QString wk = k.isEmpty() ? key : k;
+        const WindowKey wk = k.value_or(key);
         auto d = std::make_unique<FrmFilterDialog>(open(), wk);
-        d->setWindowTitle(wk);
+        d->setWindowTitle(wk.text());
         d->setFields({"名称", "金额", "日期"}, {"文本", "数字", "日期"});
         d->run();
         return d;
@@ -344,7 +345,7 @@ TEST_F(FilterFixture, SchemesSaveOverwriteLoadAndDelete)
 
     // a scheme row naming a field this caller does not offer is skipped
     storeScheme(c, key, "旧", "|不存在|等于|x|且|金额|大于等于|7");
-    auto other = dialog(QStringLiteral("批量套打 - 客户"));
+    auto other = dialog(WindowKey{QStringLiteral("批量套打"), QStringLiteral("客户")});
     EXPECT_EQ(other->PlanCombo->count(), 0); // schemes belong to the whole key
     auto e = dialog();
     EXPECT_EQ(e->PlanCombo->count(), 2);
@@ -379,7 +380,7 @@ TEST_F(FilterFixture, ValueListComesFromTheCallersTable)
     EXPECT_EQ(d->Combo4[0]->count(), 2);
     EXPECT_EQ(d->Combo4[0]->itemText(0), QStringLiteral("a"));
     EXPECT_EQ(d->Combo4[0]->currentText(), QStringLiteral("x"));
-    auto missing = dialog(QStringLiteral("资料表 - 没有"));
+    auto missing = dialog(WindowKey{QStringLiteral("资料表"), QStringLiteral("没有")});
     fill(*missing, 0, {}, "名称", "等于", "x");
     missing->FillValueList(0);
     EXPECT_EQ(missing->Combo4[0]->count(), 0);
@@ -686,6 +687,40 @@ TEST_F(RegistryFixture, DataTableCommandsOpenTheDialogs)
     EXPECT_TRUE(ui.script.texts().isEmpty());
     EXPECT_EQ(shown(w, name), (QStringList{"全", "全"}));
     EXPECT_FALSE(w.model()->isRed(0, code));
+}
+
+// A table whose name holds " - ": the dialogs take the window key from the
+// request, whole, and keep the order, the schemes and the value lists under it.
+TEST_F(RegistryFixture, TableNamedWithAHyphenKeepsItsWholeName)
+{
+    const QString table = QStringLiteral("客户 - 甲");
+    makeTable(table, {"名称"}, {{"b"}, {"a"}});
+    DataTablesWindow w(session);
+    w.load();
+    ASSERT_EQ(w.currentTable(), table);
+
+    drive = [&](QDialog &d) {
+        auto &s = dynamic_cast<FrmSortDialog &>(d);
+        EXPECT_EQ(s.windowTitle(), QStringLiteral("资料表 - 客户 - 甲"));
+        EXPECT_EQ(s.key(), (WindowKey{kDataTableKind, table}));
+        selectCandidate(s, QStringLiteral("名称"));
+        s.addSelected();
+        s.ok();
+    };
+    w.runCommand(114);
+    EXPECT_EQ(column("SELECT 表名 FROM 资料排序"), QStringList{table});
+
+    drive = [&](QDialog &d) {
+        auto &f = dynamic_cast<FrmFilterDialog &>(d);
+        FilterFixture::fill(f, 0, {}, "名称", "等于", "b");
+        f.FillValueList(0);
+        EXPECT_EQ(f.Combo4[0]->count(), 2); // a, b of the table
+        ui.script.answerText(QStringLiteral("方案一"));
+        f.SaveFilterScheme();
+        f.ok();
+    };
+    w.runCommand(115);
+    EXPECT_EQ(column("SELECT 所属窗体 FROM 过滤方案 WHERE 方案名称='方案一'"), QStringList{"资料表 - 客户 - 甲"});
 }
 
 } // namespace

@@ -123,22 +123,21 @@ TEST(FilterSchemes, TextLayoutAndValueTables)
     const std::vector<SchemeRow> rows = {{"", "名称", "等于", "a"}, {"或", "金额", "大于", ""}};
     EXPECT_EQ(schemeText(rows), QStringLiteral("|名称|等于|a|或|金额|大于|"));
     EXPECT_EQ(parseSchemeText(schemeText(rows)), rows);
-    EXPECT_EQ(valueListTable(QStringLiteral("资料表 - 客户")), QStringLiteral("资料表_客户"));
-    EXPECT_EQ(valueListTable(QStringLiteral("票据管理 - 支票")), QStringLiteral("票据查询_支票"));
-    EXPECT_EQ(valueListTable(QStringLiteral("批量套打 - 支票")), QStringLiteral("批量套打_支票"));
+    EXPECT_EQ(valueListTable({"资料表", "客户"}), QStringLiteral("资料表_客户"));
+    EXPECT_EQ(valueListTable({"票据管理", "支票"}), QStringLiteral("票据查询_支票"));
+    EXPECT_EQ(valueListTable({"批量套打", "支票"}), QStringLiteral("批量套打_支票"));
+    EXPECT_EQ(valueListTable({"资料表", "客户 - 甲"}), QStringLiteral("资料表_客户 - 甲"));
 }
 
-TEST(WindowKeys, SplitAtTheFirstHyphen)
+// The stored form of a key (过滤方案.所属窗体) is the caption its windows had.
+TEST(WindowKeys, StoredText)
 {
     struct Case {
-        const char *caption, *kind, *name;
+        const char *kind, *name, *text;
     };
-    for (const Case &k : {Case{"资料表 - 客户", "资料表", "客户"}, Case{"票据查询 - 支票 - 二", "票据查询", "支票 - 二"},
-                          Case{"现金日记账", "现金日记账", ""}}) {
-        const WindowKey w = WindowKey::split(QString::fromUtf8(k.caption));
-        EXPECT_EQ(w.kind, QString::fromUtf8(k.kind));
-        EXPECT_EQ(w.name, QString::fromUtf8(k.name));
-    }
+    for (const Case &k : {Case{"资料表", "客户", "资料表 - 客户"}, Case{"票据查询", "支票 - 二", "票据查询 - 支票 - 二"},
+                          Case{"现金日记账", "", "现金日记账"}})
+        EXPECT_EQ((WindowKey{QString::fromUtf8(k.kind), QString::fromUtf8(k.name)}.text()), QString::fromUtf8(k.text));
 }
 
 struct StoreFixture : ::testing::Test {
@@ -148,12 +147,12 @@ struct StoreFixture : ::testing::Test {
 
 TEST_F(StoreFixture, TemplateKeysRoundTripInStoredOrderAndSkipGoneFields)
 {
-    const WindowKey query = WindowKey::split(QStringLiteral("票据查询 - 现金支票"));
+    const WindowKey query{QStringLiteral("票据查询"), QStringLiteral("现金支票")};
     const SortOrder order{{{"收款人", false}, {"用途", true}, {"金额", false}, {"没有这列", true}}};
     EXPECT_EQ(writeSortOrder(c, query, order), QStringList{"没有这列"});
     EXPECT_EQ(readSortOrder(c, query).keys, (std::vector<SortColumn>{{"收款人", false}, {"用途", true}, {"金额", false}}));
     // every mode of a template shares the order
-    EXPECT_EQ(BuildSortClause(c, QStringLiteral("批量套打 - 现金支票")),
+    EXPECT_EQ(BuildSortClause(c, {QStringLiteral("批量套打"), QStringLiteral("现金支票")}),
               QStringLiteral(" ORDER BY \"收款人\" COLLATE PINYIN DESC, \"用途\" COLLATE PINYIN ASC, \"金额\" COLLATE PINYIN DESC"));
 
     c.exec(QStringLiteral("DELETE FROM 模板明细表 WHERE 票据模板名称='现金支票' AND 控件名称='用途'"));
@@ -162,7 +161,7 @@ TEST_F(StoreFixture, TemplateKeysRoundTripInStoredOrderAndSkipGoneFields)
     writeSortOrder(c, query, SortOrder{{{"金额", true}, {"收款人", true}}});
     EXPECT_EQ(readSortOrder(c, query).keys, (std::vector<SortColumn>{{"金额", true}, {"收款人", true}}));
     writeSortOrder(c, query, SortOrder{});
-    EXPECT_EQ(BuildSortClause(c, QStringLiteral("票据查询 - 现金支票")), QStringLiteral(" ORDER BY ID ASC"));
+    EXPECT_EQ(BuildSortClause(c, query), QStringLiteral(" ORDER BY ID ASC"));
     EXPECT_EQ(c.scalar("SELECT count(*) FROM 查询排序").toInt(), 0);
 
     const auto proxy = SortOrder{{{"b", false}, {"x", true}, {"a", true}}}.proxyKeys(
@@ -188,12 +187,14 @@ TEST_F(StoreFixture, UpgradeCreatesTheSortAndSchemeTablesAsSupplied)
 
 TEST_F(StoreFixture, SchemesByWindowKey)
 {
-    const QString key = QStringLiteral("资料表 - 客户");
+    const WindowKey key{QStringLiteral("资料表"), QStringLiteral("客户")};
     storeScheme(c, key, "甲", "|名称|等于|a");
     storeScheme(c, key, "乙", "|名称|等于|b");
-    storeScheme(c, QStringLiteral("资料表 - 其他"), "丙", "|x|等于|c");
+    storeScheme(c, {QStringLiteral("资料表"), QStringLiteral("其他")}, "丙", "|x|等于|c");
     storeScheme(c, key, "甲", "|名称|包含|z");
     EXPECT_EQ(schemeNames(c, key), (QStringList{"甲", "乙"}));
+    // stored under the caption text the account sets already hold
+    EXPECT_EQ(c.scalar("SELECT count(*) FROM 过滤方案 WHERE 所属窗体='资料表 - 客户'").toInt(), 2);
     EXPECT_EQ(schemeCondition(c, key, "甲").value_or(""), QStringLiteral("|名称|包含|z"));
     deleteScheme(c, key, "甲");
     EXPECT_EQ(schemeNames(c, key), QStringList{"乙"});

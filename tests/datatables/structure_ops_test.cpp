@@ -244,7 +244,7 @@ TEST_F(OpsFixture, AFailedStatementChangesNothing)
 
 TEST_F(OpsFixture, SortClauseFromStoredKeysSkipsGoneColumns)
 {
-    EXPECT_EQ(BuildSortClause(c, QStringLiteral("资料表 - 无")), QStringLiteral(" ORDER BY ID ASC"));
+    EXPECT_EQ(BuildSortClause(c, {kDataTableKind, QStringLiteral("无")}), QStringLiteral(" ORDER BY ID ASC"));
     addTable(QStringLiteral("客户"));
     for (const char *n : {"甲", "乙]", "丙"})
         addColumn(QStringLiteral("客户"), QString::fromUtf8(n));
@@ -252,7 +252,7 @@ TEST_F(OpsFixture, SortClauseFromStoredKeysSkipsGoneColumns)
     c.exec("INSERT INTO 资料排序 (表名, 列名ID, 排序) VALUES ('客户', ?, 'DESC')", {idOf("丙")});
     c.exec("INSERT INTO 资料排序 (表名, 列名ID, 排序) VALUES ('客户', 99999, 'ASC')"); // a deleted column
     c.exec("INSERT INTO 资料排序 (表名, 列名ID, 排序) VALUES ('客户', ?, 'ASC')", {idOf("乙]")});
-    EXPECT_EQ(BuildSortClause(c, QStringLiteral("资料表 - 客户")), QStringLiteral(" ORDER BY \"丙\" COLLATE PINYIN DESC, \"乙]\" COLLATE PINYIN ASC"));
+    EXPECT_EQ(BuildSortClause(c, {kDataTableKind, QStringLiteral("客户")}), QStringLiteral(" ORDER BY \"丙\" COLLATE PINYIN DESC, \"乙]\" COLLATE PINYIN ASC"));
 }
 
 } // namespace

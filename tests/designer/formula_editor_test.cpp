@@ -56,6 +56,9 @@ struct EditorFixture : ::testing::Test {
         auto e = std::make_unique<FormulaEditor>([this] { return db::Connection(path); });
         e->setWindowTitle(caption);
         e->Tname = tname;
+        // A field's script, as its opener names the field: the name after " - ".
+        if (const qsizetype dash = caption.indexOf(S(" - ")); dash >= 0)
+            e->FieldName = caption.mid(dash + 3);
         if (!preset.isNull())
             e->RichTextBox1->setPlainText(preset);
         e->show();
@@ -342,9 +345,18 @@ TEST_F(EditorFixture, OpenedThroughTheRegistry)
     };
     EXPECT_EQ(core::windows::editFormula(session, tname, S("模板代码")), std::optional<QString>(S("End Sub")));
     EXPECT_EQ(shown, S("Sub A()"));
-    EXPECT_EQ(core::windows::editFieldScript(session, tname, S("运行代码 - 金额"), S("old")),
+    EXPECT_EQ(core::windows::editFieldScript(session, tname, S("金额"), S("运行代码 - 金额"), S("old")),
               std::optional<QString>(S("End Sub")));
     EXPECT_EQ(shown, S("old"));
+    EXPECT_EQ(fieldScript(S("金额")), S("End Sub"));
+    // The script goes to the field named, not to one the caption seems to name.
+    act = [](FormulaEditor &e) {
+        e.RichTextBox1->setPlainText(S("Beep"));
+        e.SaveCodeText();
+    };
+    EXPECT_EQ(core::windows::editFieldScript(session, tname, S("a b"), S("单击代码 - 金额"), S("")),
+              std::optional<QString>(S("Beep")));
+    EXPECT_EQ(fieldScript(S("a b")), S("Beep"));
     EXPECT_EQ(fieldScript(S("金额")), S("End Sub"));
 
     act = [](FormulaEditor &e) {

@@ -34,6 +34,7 @@ public:
     int catalogueReads = 0;
     // The script editor: the calls (caption, script) and the answer.
     std::vector<std::pair<QString, QString>> editorCalls;
+    std::vector<QString> editorFields;
     std::optional<QString> editorAnswer;
 
     std::vector<tw::templates::FieldRecord> &rows() override { return fieldRows; }
@@ -102,8 +103,9 @@ public:
         ++catalogueReads;
         return catalogue;
     }
-    std::optional<QString> editScript(const QString &caption, const QString &script) override
+    std::optional<QString> editScript(const QString &fieldName, const QString &caption, const QString &script) override
     {
+        editorFields.push_back(fieldName);
         editorCalls.emplace_back(caption, script);
         return editorAnswer;
     }

@@ -253,6 +253,7 @@ TEST(SheetPickers, ScriptsThroughTheFormulaEditor)
         ASSERT_TRUE(s.sheet.pressButton(s.item(c.category, c.position), tw::propgrid::kCodeButtonId));
         ASSERT_EQ(s.window.editorCalls.size(), 1u);
         EXPECT_EQ(s.window.editorCalls[0].first, c.caption);
+        EXPECT_EQ(s.window.editorFields[0], "金额");
         EXPECT_EQ(s.window.editorCalls[0].second, "MsgBox 1");
         EXPECT_EQ(s.window.fieldRows[0].script, c.stored);
         EXPECT_GE(s.window.modified, 1); // also when the editor was closed without OK

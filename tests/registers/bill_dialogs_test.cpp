@@ -226,7 +226,7 @@ TEST_F(BillDialogs, AccountDialogCreateAskAndRefuse)
     makeTemplate(QStringLiteral("乙单"), {field(FieldType::TextBox, QStringLiteral("客户"))});
     insertRow(QStringLiteral("票据查询_甲单"), {{"客户", "x"}});
     {
-        FrmBillAccountDialog d(open(), QStringLiteral("新建票据账户"), QString());
+        FrmBillAccountDialog d(open(), BillAccountAction::Create, QString());
         EXPECT_TRUE(d.createMode());
         EXPECT_FALSE(d.Combo2->isEnabled());
         d.SaveBillAccount(); // no template
@@ -257,7 +257,7 @@ TEST_F(BillDialogs, AccountDialogCreateAskAndRefuse)
     }
     {
         // No rows: no question; no date field: Null.
-        FrmBillAccountDialog d(open(), QStringLiteral("新建票据账户"), QString());
+        FrmBillAccountDialog d(open(), BillAccountAction::Create, QString());
         EXPECT_EQ(d.Combo1->findText(QStringLiteral("甲单")), -1);
         d.Combo1->setCurrentIndex(d.Combo1->findText(QStringLiteral("乙单")));
         d.chooseTemplate(QStringLiteral("乙单"));
@@ -270,7 +270,7 @@ TEST_F(BillDialogs, AccountDialogCreateAskAndRefuse)
     {
         // A field named like a management column.
         makeTemplate(QStringLiteral("丙单"), {field(FieldType::TextBox, QStringLiteral("出票"))});
-        FrmBillAccountDialog d(open(), QStringLiteral("新建票据账户"), QString());
+        FrmBillAccountDialog d(open(), BillAccountAction::Create, QString());
         d.Combo1->setCurrentIndex(d.Combo1->findText(QStringLiteral("丙单")));
         d.SaveBillAccount();
         EXPECT_EQ(script().lastText(), managementColumnClashMessage(QStringLiteral("出票")));
@@ -279,7 +279,7 @@ TEST_F(BillDialogs, AccountDialogCreateAskAndRefuse)
     {
         // Change: the stored values shown; the register keeps its rows.
         insertRow(QStringLiteral("票据查询_甲单"), {{"客户", "y"}});
-        FrmBillAccountDialog d(open(), QStringLiteral("修改票据账户"), QStringLiteral("甲单"));
+        FrmBillAccountDialog d(open(), BillAccountAction::Change, QStringLiteral("甲单"));
         EXPECT_FALSE(d.Combo1->isEnabled());
         EXPECT_EQ(d.DateEdit->text(), QStringLiteral("7"));
         EXPECT_EQ(d.Combo2->currentText(), QStringLiteral("出票日期"));
@@ -291,8 +291,42 @@ TEST_F(BillDialogs, AccountDialogCreateAskAndRefuse)
         EXPECT_EQ(a->reminderDays, 20);
         EXPECT_FALSE(a->dateFieldId);
         EXPECT_EQ(registerRowCount(*conn, QStringLiteral("甲单")), 1);
-        FrmBillAccountDialog again(open(), QStringLiteral("修改票据账户"), QStringLiteral("甲单"));
+        FrmBillAccountDialog again(open(), BillAccountAction::Change, QStringLiteral("甲单"));
         EXPECT_EQ(again.Combo2->currentIndex(), -1); // none stored: none chosen
+    }
+}
+
+// Opened through the registry: a request naming an account changes it, one
+// without creates one, whatever its caption says.
+TEST_F(BillDialogs, AccountDialogActionFromTheRequest)
+{
+    makeDated(QStringLiteral("甲单"));
+    conn->exec(QStringLiteral("INSERT INTO 票据账户 (票据模板名称, 提醒日期) VALUES ('甲单', 3)"));
+    struct Case {
+        QString caption;
+        std::optional<QString> cell1;
+        bool create;
+    };
+    const Case cases[] = {{QStringLiteral("新建票据账户"), std::nullopt, true},
+                          {QStringLiteral("修改票据账户"), QStringLiteral("甲单"), false},
+                          {QStringLiteral("新建票据账户"), QStringLiteral("甲单"), false},
+                          {QStringLiteral("修改票据账户"), std::nullopt, true}};
+    for (const Case &k : cases) {
+        bool create = !k.create;
+        QString title, shown;
+        core::setModalRunner([&](QDialog &d) {
+            auto &a = dynamic_cast<FrmBillAccountDialog &>(d);
+            create = a.createMode();
+            title = a.windowTitle();
+            shown = a.DateEdit->text();
+        });
+        core::OpenRequest r{.name = core::windows::kBillAccountName, .caption = k.caption, .modal = true};
+        if (k.cell1)
+            r.members[core::windows::kCell1] = *k.cell1;
+        session.open(r);
+        EXPECT_EQ(create, k.create) << k.caption.toStdString();
+        EXPECT_EQ(title, k.create ? kNewBillAccountCaption : kChangeBillAccountCaption);
+        EXPECT_EQ(shown, k.create ? QString::number(kDefaultReminderDays) : QStringLiteral("3"));
     }
 }
 
@@ -306,7 +340,7 @@ TEST_F(BillDialogs, DatabaseFailuresAreShownAndTheDialogsStay)
     EXPECT_EQ(linked.PlanCombo->count(), 0);
 
     // The register went missing after the dialog listed its template.
-    FrmBillAccountDialog account(open(), QStringLiteral("新建票据账户"), QString());
+    FrmBillAccountDialog account(open(), BillAccountAction::Create, QString());
     account.Combo1->setCurrentIndex(account.Combo1->findText(QStringLiteral("甲单")));
     conn->exec(QStringLiteral("DROP TABLE \"票据查询_甲单\""));
     script().clear();

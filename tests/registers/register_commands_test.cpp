@@ -678,10 +678,12 @@ TEST_F(RegisterCommandsTest, SortOffersTheFieldColumnsAndFilterTheirTypes)
     auto f = open({QStringLiteral("票据管理"), QStringLiteral("发票")});
     run(*f, QStringLiteral("排序"));
     EXPECT_EQ(sortSeen.caption, "票据管理 - 发票");
+    EXPECT_EQ(sortSeen.work, (core::WorkMode{"票据管理", "发票"}));
     EXPECT_EQ(sortSeen.members.at(w::kColumns), "客户\n单价\n数量");
     run(*f, QStringLiteral("过滤"));
     EXPECT_EQ(filterSeen.members.at(w::kColumns), "票据号码\n出票\n报销\n核销\n作废\n客户\n单价\n数量");
     EXPECT_EQ(filterSeen.members.at(w::kCmbType), "文本\n文本\n文本\n文本\n文本\n文本\n数字\n数字");
+    EXPECT_EQ(filterSeen.work, (core::WorkMode{"票据管理", "发票"}));
 
     // Confirmed with an empty condition: the filter goes, every row shows.
     f->applyFilter(QStringLiteral(" WHERE \"单价\" >= ?"), {4});

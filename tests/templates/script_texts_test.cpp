@@ -40,15 +40,13 @@ TEST(ScriptTexts, InsertionsByButtonAndReferenceForms)
     for (const QString &op : operatorCaptions())
         EXPECT_EQ(operatorInsertion(op).text, op);
 
-    EXPECT_EQ(fieldReference(S("模板公式"), S("金额")), S("[金额]"));
-    EXPECT_EQ(fieldReference(S("模板代码"), S("金额")), S("My.Controls(\"金额_Name\")."));
-    EXPECT_EQ(fieldReference(S("运行代码 - 金额"), S("金额")), S("My.Controls(\"金额_Name\")."));
+    EXPECT_EQ(fieldReference(Target::Formula, S("金额")), S("[金额]"));
+    EXPECT_EQ(fieldReference(Target::TemplateScript, S("金额")), S("My.Controls(\"金额_Name\")."));
+    EXPECT_EQ(fieldReference(Target::FieldScript, S("金额")), S("My.Controls(\"金额_Name\")."));
 
     EXPECT_EQ(targetOf(S("模板公式")), Target::Formula);
     EXPECT_EQ(targetOf(S("模板代码")), Target::TemplateScript);
     EXPECT_EQ(targetOf(S("模板公式 ")), Target::FieldScript);
-    EXPECT_EQ(fieldOf(S("运行代码 - 金额")), S("金额"));
-    EXPECT_EQ(fieldOf(S("单击代码 -  a b ")), S(" a b "));
 }
 
 TEST(ScriptTexts, EndAndSubCapitalisedOutsideStrings)
@@ -77,16 +75,16 @@ TEST_F(ScriptTextsStore, SavesIntoTheThreeTargetsByParameters)
     makeTemplate(S("别的"), {field(FieldType::TextBox, S("a\"'x"))});
 
     EXPECT_EQ(scripts::fieldNames(*conn, tname), (QStringList{S("a\"'x"), S("甲"), S("乙 b")})); // pinyin: jia, yi
-    EXPECT_EQ(loadTemplateText(*conn, tname, S("模板公式")), QString());
+    EXPECT_EQ(loadTemplateText(*conn, tname, Target::Formula), QString());
 
     const QString formula = S("[a\"'x] = 'it''s \"q\"");
-    saveScriptText(*conn, tname, S("模板公式"), formula);
-    saveScriptText(*conn, tname, S("模板代码"), S("Sub BeforePrint()\nEnd Sub"));
-    saveScriptText(*conn, tname, S("运行代码 - a\"'x"), S("x = \"'\""));
-    saveScriptText(*conn, tname, S("单击代码 - 乙 b"), S("MsgBox 1"));
+    saveScriptText(*conn, tname, Target::Formula, {}, formula);
+    saveScriptText(*conn, tname, Target::TemplateScript, {}, S("Sub BeforePrint()\nEnd Sub"));
+    saveScriptText(*conn, tname, Target::FieldScript, S("a\"'x"), S("x = \"'\""));
+    saveScriptText(*conn, tname, Target::FieldScript, S("乙 b"), S("MsgBox 1"));
 
-    EXPECT_EQ(loadTemplateText(*conn, tname, S("模板公式")), formula);
-    EXPECT_EQ(loadTemplateText(*conn, tname, S("模板代码")), S("Sub BeforePrint()\nEnd Sub"));
+    EXPECT_EQ(loadTemplateText(*conn, tname, Target::Formula), formula);
+    EXPECT_EQ(loadTemplateText(*conn, tname, Target::TemplateScript), S("Sub BeforePrint()\nEnd Sub"));
     const std::optional<TemplateRecord> t = loadTemplate(*conn, tname);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->formula, formula);
@@ -100,8 +98,8 @@ TEST_F(ScriptTextsStore, SavesIntoTheThreeTargetsByParameters)
     EXPECT_EQ(loadTemplate(*conn, S("别的"))->formula, QString());
 
     // A target that is not there is an error, not a silent nothing.
-    EXPECT_THROW(saveScriptText(*conn, tname, S("运行代码 - 没有"), S("x")), db::DbError);
-    EXPECT_THROW(saveScriptText(*conn, S("没有"), S("模板代码"), S("x")), db::DbError);
+    EXPECT_THROW(saveScriptText(*conn, tname, Target::FieldScript, S("没有"), S("x")), db::DbError);
+    EXPECT_THROW(saveScriptText(*conn, S("没有"), Target::TemplateScript, {}, S("x")), db::DbError);
 }
 
 } // namespace

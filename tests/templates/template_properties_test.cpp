@@ -344,6 +344,30 @@ TEST_F(PropsFixture, ClosingWithChangesAsks)
     EXPECT_FALSE(c.hasTable(batchTable(kName)));
 }
 
+// The width box holds the focus when the dialog opens, so a click on 取消
+// leaves it first: leaving a box untouched is no change and asks nothing.
+TEST_F(PropsFixture, LeavingTheBoxesUntouchedIsNoChange)
+{
+    const QString cash = QStringLiteral("现金支票");
+    TemplatePropertiesDialog d(conStr, kTemplatePropertiesMode, cash, QString());
+    const TemplateRecord before = d.record();
+    Closing closing(d);
+    for (QLineEdit *box : {d.WidthEdit, d.HeightEdit, d.RatioEdit})
+        Q_EMIT box->editingFinished();
+    EXPECT_FALSE(d.changed());
+    d.BtnCancel->click();
+    EXPECT_EQ(closing.count, 1);
+    EXPECT_TRUE(r.script.calls().empty());
+
+    // what was typed before leaving still counts
+    TemplatePropertiesDialog typed(conStr, kTemplatePropertiesMode, cash, QString());
+    typed.WidthEdit->setText(QStringLiteral("250"));
+    Q_EMIT typed.WidthEdit->editingFinished();
+    EXPECT_TRUE(typed.changed());
+    EXPECT_EQ(typed.record().pageWidth, 250);
+    EXPECT_EQ(typed.record().pageHeight, before.pageHeight);
+}
+
 TEST_F(PropsFixture, EditingAnExistingTemplate)
 {
     const QString cash = QStringLiteral("现金支票");
