@@ -196,7 +196,7 @@ AccountForm FrmAccount::form() const
 
 bool FrmAccount::SaveAccount()
 {
-    const QString id = windowTitle() == QStringLiteral("新增账户") ? QString() : ID;
+    const QString id = ID.trimmed().isEmpty() ? QString() : ID;
     SaveOutcome out;
     try {
         db::Connection c = session_.openConnection();

@@ -11,8 +11,9 @@ namespace tw::core { class Session; }
 
 namespace tw::cashier {
 
-// 出纳管理_账户管理: adds an account (caption "新增账户") or modifies one
-// that is not in use (any other caption, the row `ID`).
+// 出纳管理_账户管理: modifies the account of the row `ID` while it is not in
+// use, or adds one when no `ID` is given (captioned "修改账户" and "新增账户"
+// by the opener).
 class FrmAccount : public QDialog {
     Q_OBJECT
 public:

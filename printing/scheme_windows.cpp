@@ -44,12 +44,11 @@ QLabel *hint(const QString &text, QWidget *parent)
 
 // ---- wizard ------------------------------------------------------------------
 
-FrmSchemeWizard::FrmSchemeWizard(PrintingLink &link, const QString &caption, const QString &selected,
-                                 QWidget *parent)
-    : QDialog(parent), link_(link), selected_(selected)
+FrmSchemeWizard::FrmSchemeWizard(PrintingLink &link, Action action, const QString &selected, QWidget *parent)
+    : QDialog(parent), link_(link), action_(action), selected_(selected)
 {
     setObjectName(kSchemeWizardWindow);
-    setWindowTitle(caption);
+    setWindowTitle(action == Action::Modify ? kModifyCaption : kAddCaption);
     core::SetFormIcon(this);
     auto *layout = new QVBoxLayout(this);
     Pages = new QStackedWidget(this);
@@ -175,7 +174,7 @@ void FrmSchemeWizard::LoadWizardPrinters()
     SComboBox1->addItems(print::printers().printerNames());
     const QString want = !keepPrinter.isEmpty()
                              ? keepPrinter
-                             : (windowTitle() == kModifyCaption ? selected_ : print::printers().defaultPrinter());
+                             : (action_ == Action::Modify ? selected_ : print::printers().defaultPrinter());
     SComboBox1->setCurrentIndex(SComboBox1->findText(want, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
@@ -304,8 +303,8 @@ FrmSchemeList::FrmSchemeList(PrintingLink &link, QWidget *parent) : QDialog(pare
         if (menu.exec(TreeView1->viewport()->mapToGlobal(pos)) == a)
             setDefaultFromMenu();
     });
-    connect(BtnAdd, &QPushButton::clicked, this, [this] { openWizard(kAddCaption); });
-    connect(BtnModify, &QPushButton::clicked, this, [this] { openWizard(kModifyCaption); });
+    connect(BtnAdd, &QPushButton::clicked, this, [this] { openWizard(FrmSchemeWizard::Action::Add); });
+    connect(BtnModify, &QPushButton::clicked, this, [this] { openWizard(FrmSchemeWizard::Action::Modify); });
     connect(BtnDel, &QPushButton::clicked, this, &FrmSchemeList::DeleteScheme);
     LoadSchemeList();
 }
@@ -395,11 +394,11 @@ void FrmSchemeList::DeleteScheme()
     BtnDel->setEnabled(any);
 }
 
-void FrmSchemeList::openWizard(const QString &caption)
+void FrmSchemeList::openWizard(FrmSchemeWizard::Action action)
 {
     const QString selected = TreeView1->currentItem() ? TreeView1->currentItem()->text(0) : QString();
-    FrmSchemeWizard wizard(link_, caption, selected, this);
-    if (caption == kModifyCaption) {
+    FrmSchemeWizard wizard(link_, action, selected, this);
+    if (action == FrmSchemeWizard::Action::Modify) {
         wizard.TopEdit->setText(marginEditText(LblTop->text()));
         wizard.LeftEdit->setText(marginEditText(LblLeft->text()));
     }

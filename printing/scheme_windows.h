@@ -26,10 +26,10 @@ inline const QString kSchemeWizardWindow = QStringLiteral("Frm系统管理_打�
 class FrmSchemeWizard : public QDialog {
     Q_OBJECT
 public:
-    // caption: "添加打印方案" or "修改打印方案"; selected: the printer of the
-    // list's selected node (modify mode).
-    FrmSchemeWizard(PrintingLink &link, const QString &caption, const QString &selected = {},
-                    QWidget *parent = nullptr);
+    enum class Action { Add, Modify };
+    // Captioned "添加打印方案" or "修改打印方案"; selected: the printer of the
+    // list's selected node, offered first when modifying.
+    FrmSchemeWizard(PrintingLink &link, Action action, const QString &selected = {}, QWidget *parent = nullptr);
 
     QComboBox *SComboBox1 = nullptr; // installed printers
     QComboBox *SComboBox2 = nullptr; // catalogue models (item data: ID)
@@ -56,6 +56,7 @@ private:
     void syncButtons();
 
     PrintingLink &link_;
+    Action action_;
     QString selected_;
     QHBoxLayout *hintRow_ = nullptr;
     std::optional<PrinterCatalogFile> catalog_;
@@ -81,7 +82,7 @@ public:
 
 private:
     void nodeClicked(QTreeWidgetItem *item);
-    void openWizard(const QString &caption);
+    void openWizard(FrmSchemeWizard::Action action);
 
     PrintingLink &link_;
     std::vector<PrintScheme> rows_;

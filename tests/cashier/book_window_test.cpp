@@ -187,6 +187,19 @@ TEST_F(BookWindowFixture, AccountDialogAddsThroughTheRegistry)
     EXPECT_EQ(responder.script.calls().back().text, QStringLiteral("账户代码\"1001\"已存在！"));
     EXPECT_EQ(responder.script.calls().back().icon, ui::Icon::None);
     EXPECT_EQ(db::toInt(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"账户管理\""))), 1);
+
+    // Given the row's ID the dialog modifies that account, whatever its caption.
+    const QString id = db::toText(c.scalar(QStringLiteral("SELECT ID FROM \"账户管理\"")));
+    whenShown<FrmAccount>([](FrmAccount *d) {
+        EXPECT_EQ(d->AccName->text(), QStringLiteral("备用金"));
+        d->AccName->setText(QStringLiteral("零用金"));
+        EXPECT_TRUE(d->SaveAccount());
+    });
+    const auto changed = session.open({kAccountDialogName, QStringLiteral("新增账户"), nullptr, true,
+                                       {{kID, id}, {kAccItem, QStringLiteral("现金")}}});
+    EXPECT_TRUE(changed.accepted);
+    EXPECT_EQ(db::toInt(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"账户管理\""))), 1);
+    EXPECT_EQ(db::toText(c.scalar(QStringLiteral("SELECT \"账户名称\" FROM \"账户管理\""))), QStringLiteral("零用金"));
 }
 
 TEST_F(BookWindowFixture, ReportViewHasItsSpansAndOnlyTheReportCommands)

@@ -144,7 +144,7 @@ TEST_F(SchemeWindows, WizardRefusesToFinishWithoutAPrinter)
 
 TEST_F(SchemeWindows, PaperGuidePageWithoutACatalogueShowsTheGeneralHintAlone)
 {
-    FrmSchemeWizard w(link, kAddCaption);
+    FrmSchemeWizard w(link, FrmSchemeWizard::Action::Add);
     w.show();
     w.BtnNextStep->click();
     ASSERT_EQ(w.flow().page(), 2);
