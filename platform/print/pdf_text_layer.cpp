@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QtEndian>
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -34,19 +35,18 @@ char32_t compatibilityForm(char32_t radical)
     return n.size() == 1 && n.at(0).unicode() != radical ? n.at(0).unicode() : radical;
 }
 
-// The faces whose glyphs are looked at, in order.
-const std::vector<QRawFont> &radicalFaces()
+// The faces whose glyphs are looked at, in order, each read when a radical
+// first needs it (a CJK face is a large file). Under ideographOfRadical's
+// lock; null for a face that cannot be had.
+constexpr const char *kRadicalFaceNames[] = {"宋体", "黑体"};
+constexpr int kRadicalFaceCount = int(std::size(kRadicalFaceNames));
+
+const QRawFont *radicalFace(int i)
 {
-    static const std::vector<QRawFont> faces = [] {
-        std::vector<QRawFont> out;
-        for (const char *name : {"宋体", "黑体"}) {
-            QRawFont raw = QRawFont::fromFont(QFont(substituteFontFamily(QString::fromUtf8(name))));
-            if (raw.isValid())
-                out.push_back(std::move(raw));
-        }
-        return out;
-    }();
-    return faces;
+    static std::optional<QRawFont> faces[kRadicalFaceCount];
+    if (!faces[i])
+        faces[i] = QRawFont::fromFont(QFont(substituteFontFamily(QString::fromUtf8(kRadicalFaceNames[i]))));
+    return faces[i]->isValid() ? &*faces[i] : nullptr;
 }
 
 quint32 glyphOf(const QRawFont &face, char32_t c)
@@ -123,42 +123,48 @@ void findFirstCharacters(const QRawFont &face, const std::vector<CharGroup> &gro
     }
 }
 
-// Every radical's ideograph: the first ideograph (the unified block, then
-// extension A) a face shows with the radical's glyph, the first face that
-// has one winning; a radical no face draws like an ideograph takes its
-// compatibility form.
-const QHash<char32_t, char32_t> &scannedRadicalIdeographs()
+// The radicals face i draws like an ideograph, each with the first
+// ideograph (the unified block, then extension A) the face shows with the
+// radical's glyph; scanned when first asked for.
+const QHash<char32_t, char32_t> &scannedIdeographs(int i)
 {
-    static const QHash<char32_t, char32_t> table = [] {
-        QHash<char32_t, char32_t> t;
+    static std::optional<QHash<char32_t, char32_t>> tables[kRadicalFaceCount];
+    if (tables[i])
+        return *tables[i];
+    QHash<char32_t, char32_t> t;
+    if (const QRawFont *raw = radicalFace(i)) {
         QString radicals;
         for (char32_t r = kRadicalsFirst; r <= kRadicalsLast; ++r)
             radicals += QChar(char16_t(r));
-        for (const QRawFont &raw : radicalFaces()) {
-            const QList<quint32> radicalGlyphs = raw.glyphIndexesForString(radicals);
-            // Only the glyphs of radicals still open are looked for.
-            QHash<quint32, char32_t> byGlyph;
-            for (qsizetype i = 0; i < radicalGlyphs.size(); ++i)
-                if (radicalGlyphs[i] != 0 && !t.contains(kRadicalsFirst + char32_t(i)))
-                    byGlyph.insert(radicalGlyphs[i], 0);
-            // The face's own map read once, rather than a look-up for each
-            // of some 27,000 ideographs.
-            const std::vector<CharGroup> groups = unicodeGroups(raw);
-            findFirstCharacters(raw, groups, 0x4E00, 0x9FFF, byGlyph);
-            findFirstCharacters(raw, groups, 0x3400, 0x4DBF, byGlyph);
-            for (qsizetype i = 0; i < radicalGlyphs.size(); ++i) {
-                const char32_t r = kRadicalsFirst + char32_t(i);
-                const char32_t to = byGlyph.value(radicalGlyphs[i], 0);
-                if (!t.contains(r) && to != 0)
-                    t.insert(r, to);
-            }
-        }
-        for (char32_t r = kRadicalsFirst; r <= kRadicalsLast; ++r)
-            if (!t.contains(r) && compatibilityForm(r) != r)
-                t.insert(r, compatibilityForm(r));
-        return t;
-    }();
-    return table;
+        const QList<quint32> radicalGlyphs = raw->glyphIndexesForString(radicals);
+        QHash<quint32, char32_t> byGlyph;
+        for (const quint32 g : radicalGlyphs)
+            if (g != 0)
+                byGlyph.insert(g, 0);
+        // The face's own map read once, rather than a look-up for each
+        // of some 27,000 ideographs.
+        const std::vector<CharGroup> groups = unicodeGroups(*raw);
+        findFirstCharacters(*raw, groups, 0x4E00, 0x9FFF, byGlyph);
+        findFirstCharacters(*raw, groups, 0x3400, 0x4DBF, byGlyph);
+        for (qsizetype k = 0; k < radicalGlyphs.size(); ++k)
+            if (const char32_t to = byGlyph.value(radicalGlyphs[k], 0); to != 0)
+                t.insert(kRadicalsFirst + char32_t(k), to);
+    }
+    tables[i] = std::move(t);
+    return *tables[i];
+}
+
+// A radical's ideograph as the faces' scans give it, the first face that
+// has one winning; a radical no face draws like an ideograph takes its
+// compatibility form.
+char32_t scannedIdeograph(char32_t radical)
+{
+    for (int i = 0; i < kRadicalFaceCount; ++i) {
+        const QHash<char32_t, char32_t> &t = scannedIdeographs(i);
+        if (const auto it = t.constFind(radical); it != t.constEnd())
+            return *it;
+    }
+    return compatibilityForm(radical);
 }
 
 // One radical's ideograph as the scan gives it. Most radicals share their
@@ -167,13 +173,16 @@ const QHash<char32_t, char32_t> &scannedRadicalIdeographs()
 char32_t lookUpRadical(char32_t radical)
 {
     const char32_t compatible = compatibilityForm(radical);
-    for (const QRawFont &face : radicalFaces()) {
-        const quint32 glyph = glyphOf(face, radical);
+    for (int i = 0; i < kRadicalFaceCount; ++i) {
+        const QRawFont *face = radicalFace(i);
+        if (!face)
+            continue;
+        const quint32 glyph = glyphOf(*face, radical);
         if (glyph == 0)
             continue;
-        if (isScannedIdeograph(compatible) && glyphOf(face, compatible) == glyph)
+        if (isScannedIdeograph(compatible) && glyphOf(*face, compatible) == glyph)
             return compatible;
-        return scannedRadicalIdeographs().value(radical, radical);
+        return scannedIdeograph(radical);
     }
     return compatible;
 }
@@ -265,7 +274,7 @@ std::optional<QByteArray> readStream(QFile &f, qint64 offset)
 {
     const QByteArray head = readAt(f, offset, 512);
     const qsizetype streamAt = head.indexOf("stream");
-    if (streamAt < 0 || head.indexOf("/Filter") >= 0 && head.indexOf("/Filter") < streamAt)
+    if (streamAt < 0 || (head.indexOf("/Filter") >= 0 && head.indexOf("/Filter") < streamAt))
         return std::nullopt;
     static const QRegularExpression length(QStringLiteral("/Length\\s+([0-9]+)\\s*(?:>>|/)"));
     const QRegularExpressionMatch m = length.match(QString::fromLatin1(head.left(streamAt)));
