@@ -14,6 +14,7 @@
 #include "app/tile_view.h"
 #include "app/user_management.h"
 #include "core/account_settings.h"
+#include "core/command_bars.h"
 #include "core/bill_accounts.h"
 #include "core/windows.h"
 #include "platform/dates.h"
@@ -261,18 +262,14 @@ void MainFrm::BuildMenuBar()
     QFont f = menuBar_->font();
     f.setPointSize(9);
     menuBar_->setFont(f);
-    for (const menu::Menu &m : menu::menuBar()) {
-        QMenu *popup = menuBar_->addMenu(m.caption);
+    auto hook = [this](QAction *action, const core::BarItem &item) {
+        action->setData(item.id);
+        // Chosen by caption: ids are not unique across the program.
+        connect(action, &QAction::triggered, this, [this, action] { RunCommand(action->text()); });
+    };
+    const core::BarPlan plan = core::planBars(commands_.rows(), menu::menuTitles(), core::kEveryMode);
+    for (QMenu *popup : core::fillMenuBar(menuBar_, plan.menus, hook))
         popup->setFont(f);
-        for (const menu::MenuItem &item : m.items) {
-            if (item.groupLineBefore)
-                popup->addSeparator();
-            QAction *action = popup->addAction(item.caption);
-            action->setData(item.id);
-            // Chosen by caption: ids are not unique across the program.
-            connect(action, &QAction::triggered, this, [this, action] { RunCommand(action->text()); });
-        }
-    }
     menuBar_->setGeometry(0, 0, width(), 24);
 }
 
@@ -345,15 +342,17 @@ void MainFrm::registerCommands()
         return false;
     };
     QWidget *frameOrThis = frame_ ? static_cast<QWidget *>(frame_) : this;
-    // {id, caption, right, precondition, handler}; the menu items carry
-    // their menu ids, the section links their link numbers.
+    // The menu bar's rows (their ids and places in app/menu_commands), then
+    // the section links {id, caption, right, precondition, handler}, which
+    // carry their link numbers.
+    commands_.add(menu::menuBarCommands({
+        .openAccountSet = [this] { openAccountSet(); },
+        .exit = [this] { frame_ ? void(frame_->close()) : void(close()); },
+        .help = [this] { openHelp(); },
+        .webSite = [this] { openWebSite(); },
+        .about = [this] { OpenWindow(kAboutWindowName); },
+    }));
     commands_.add(std::vector<core::Command>{
-        // Menu bar.
-        {101, QStringLiteral("打开账套"), {}, {}, [this] { openAccountSet(); }},
-        {103, QStringLiteral("退出"), {}, {}, [this] { frame_ ? void(frame_->close()) : void(close()); }},
-        {201, QStringLiteral("帮助手册"), {}, {}, [this] { openHelp(); }},
-        {202, QStringLiteral("Corvane软件官网"), {}, {}, [this] { openWebSite(); }},
-        {204, QStringLiteral("关于CorvaneTallisk"), {}, {}, [this] { OpenWindow(kAboutWindowName); }},
         // Cashier links (the book commands test their right themselves).
         {9, QStringLiteral("现金日记账"), {}, {}, [this] { cashierBook(QStringLiteral("现金日记账")); }},
         {10, QStringLiteral("银行日记账"), {}, {}, [this] { cashierBook(QStringLiteral("银行日记账")); }},

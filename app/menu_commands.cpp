@@ -8,17 +8,28 @@
 
 namespace tw::app::menu {
 
-const std::vector<Menu> &menuBar()
+const std::vector<core::MenuTitle> &menuTitles()
 {
-    static const std::vector<Menu> bar = {
-        {QStringLiteral("文件(&F)"),
-         {{101, QStringLiteral("打开账套"), false}, {103, QStringLiteral("退出"), true}}},
-        {QStringLiteral("帮助(&H)"),
-         {{201, QStringLiteral("帮助手册"), false},
-          {202, QStringLiteral("Corvane软件官网"), true},
-          {204, QStringLiteral("关于CorvaneTallisk"), true}}},
+    static const std::vector<core::MenuTitle> titles{{QStringLiteral("文件(&F)")}, {QStringLiteral("帮助(&H)")}};
+    return titles;
+}
+
+std::vector<core::Command> menuBarCommands(MenuHandlers handlers)
+{
+    enum { File, Help };
+    // {id, caption, handler}, then the place: menu, position, a line before.
+    auto row = [](int id, const QString &caption, std::function<void()> handler, int menu, int position, bool line) {
+        core::Command c{id, caption, {}, {}, std::move(handler)};
+        c.menu = {.menu = menu, .position = position, .groupStart = line};
+        return c;
     };
-    return bar;
+    return {
+        row(101, QStringLiteral("打开账套"), std::move(handlers.openAccountSet), File, 1, false),
+        row(103, QStringLiteral("退出"), std::move(handlers.exit), File, 2, true),
+        row(201, QStringLiteral("帮助手册"), std::move(handlers.help), Help, 1, false),
+        row(202, QStringLiteral("Corvane软件官网"), std::move(handlers.webSite), Help, 2, true),
+        row(204, QStringLiteral("关于CorvaneTallisk"), std::move(handlers.about), Help, 3, true),
+    };
 }
 
 QString userManagementDenied()

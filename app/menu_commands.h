@@ -1,4 +1,5 @@
 #pragma once
+#include "core/command_bars.h"
 #include "core/commands.h"
 
 #include <QDateTime>
@@ -15,18 +16,17 @@
 // chosen by its caption (item ids are not unique).
 namespace tw::app::menu {
 
-struct MenuItem {
-    int id;
-    QString caption;
-    bool groupLineBefore;
+// The menu bar's menus: "文件(&F)", "帮助(&H)".
+const std::vector<core::MenuTitle> &menuTitles();
+
+// What the menu bar's commands do: the main window's.
+struct MenuHandlers {
+    std::function<void()> openAccountSet, exit, help, webSite, about;
 };
-struct Menu {
-    QString caption;
-    std::vector<MenuItem> items;
-};
-// "文件(&F)": 101 打开账套, 103 退出; "帮助(&H)": 201 帮助手册, 202
-// Corvane软件官网, 204 关于CorvaneTallisk.
-const std::vector<Menu> &menuBar();
+// The menu bar's rows, each with its id and place: "文件(&F)": 101 打开账套,
+// 103 退出; "帮助(&H)": 201 帮助手册, 202 Corvane软件官网, 204
+// 关于CorvaneTallisk.
+std::vector<core::Command> menuBarCommands(MenuHandlers handlers);
 
 // Texts of the commands.
 inline const QString kExitQuestion = QStringLiteral("确定退出CorvaneTallisk2013吗？");

@@ -77,10 +77,10 @@ TEST_F(SearchCore, FindUsesTheDatabaseComparisonAndWholeNames)
 
 TEST(MenuCore, MenuBarTable)
 {
-    const auto &bar = menu::menuBar();
-    ASSERT_EQ(bar.size(), 2u);
-    EXPECT_EQ(bar[0].caption, QStringLiteral("文件(&F)"));
-    EXPECT_EQ(bar[1].caption, QStringLiteral("帮助(&H)"));
+    const core::BarPlan bar = core::planBars(menu::menuBarCommands({}), menu::menuTitles(), core::kEveryMode);
+    ASSERT_EQ(bar.menus.size(), 2u);
+    EXPECT_EQ(bar.menus[0].title, QStringLiteral("文件(&F)"));
+    EXPECT_EQ(bar.menus[1].title, QStringLiteral("帮助(&H)"));
     struct Row {
         int menu, id;
         const char *caption;
@@ -88,15 +88,15 @@ TEST(MenuCore, MenuBarTable)
     };
     const Row rows[] = {{0, 101, "打开账套", false}, {0, 103, "退出", true}, {1, 201, "帮助手册", false},
                         {1, 202, "Corvane软件官网", true}, {1, 204, "关于CorvaneTallisk", true}};
-    std::vector<menu::MenuItem> all;
-    for (const auto &m : bar)
+    std::vector<core::BarItem> all;
+    for (const auto &m : bar.menus)
         all.insert(all.end(), m.items.begin(), m.items.end());
     ASSERT_EQ(all.size(), 5u);
     int i = 0;
     for (const Row &r : rows) {
         EXPECT_EQ(all[i].id, r.id);
         EXPECT_EQ(all[i].caption, QString::fromUtf8(r.caption));
-        EXPECT_EQ(all[i].groupLineBefore, r.line);
+        EXPECT_EQ(all[i].separator, r.line);
         ++i;
     }
     EXPECT_EQ(menu::userManagementDenied(), QStringLiteral("【用户管理】权限只限于\"系统管理员\"拥有！"));
