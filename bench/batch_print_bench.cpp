@@ -40,6 +40,7 @@
 #include "printing/print_schemes.h"
 #include "printing/table_rows.h"
 #include "templates/field_record.h"
+#include "templates/field_schema.h"
 #include "templates/template_record.h"
 
 #include <QApplication>
@@ -79,7 +80,7 @@ FieldRecord field(FieldType type, const char *name, double x, double y, double w
     f.printHeight = h;
     f.printFont = QStringLiteral("Bold=False,Underline=False,Strikethrough=False,Italic=False,Name=宋体,Size=10");
     if (type == FieldType::TextBox)
-        f.setParam(7, QStringLiteral("0")); // wraps, never shrinks (as the glabels bill)
+        tw::templates::setParam(f, QStringLiteral("文本控制"), QStringLiteral("0")); // wraps, never shrinks (as the glabels bill)
     return f;
 }
 
@@ -110,14 +111,14 @@ QString makeAccountSet(const QString &dir, const QString &csv, int bills)
     fields.push_back(field(FieldType::TextBox, "收款人", 25, 18, 100, 6, 2));
     fields.push_back(field(FieldType::TextBox, "大写", 30, 28, 110, 6, 3));
     FieldRecord amount = field(FieldType::TextBox, "金额", 120, 38, 45, 6, 4);
-    amount.setParam(5, QStringLiteral("2"));
+    tw::templates::setParam(amount, QStringLiteral("水平对齐"), QStringLiteral("2"));
     fields.push_back(amount);
     fields.push_back(field(FieldType::TextBox, "用途", 25, 48, 100, 6, 5));
     fields.push_back(field(FieldType::TextBox, "账号", 25, 58, 100, 6, 6));
     FieldRecord code = field(FieldType::Code, "编号", 120, 60, 45, 12, 7);
-    code.setParam(1, QStringLiteral("1"));
-    code.setParam(3, QStringLiteral("6"));
-    code.setParam(4, QStringLiteral("0"));
+    tw::templates::setParam(code, QStringLiteral("类型"), QStringLiteral("1"));
+    tw::templates::setParam(code, QStringLiteral("样式"), QStringLiteral("6"));
+    tw::templates::setParam(code, QStringLiteral("显示数据"), QStringLiteral("0"));
     fields.push_back(code);
     // The line's end points and the box, in millimetres.
     FieldRecord line = field(FieldType::Line, "直线1", 20, 25, 150, 25, -1);

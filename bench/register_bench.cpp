@@ -11,6 +11,7 @@
 #include "registers/cell_delegates.h"
 #include "registers/register_window.h"
 #include "templates/field_record.h"
+#include "templates/field_schema.h"
 #include "templates/template_record.h"
 
 #include <QApplication>
@@ -50,16 +51,16 @@ void makeAccountSet(const QString &path)
     t.frozenColumns = 1;
     templates::createTemplate(c, t);
     std::vector<templates::FieldRecord> fields;
-    auto add = [&](FieldType type, const QString &name, std::initializer_list<std::pair<int, QString>> params) {
+    auto add = [&](FieldType type, const QString &name, std::initializer_list<std::pair<const char *, QString>> params) {
         templates::FieldRecord f = templates::newField(type, QString(), name, 0, int(fields.size()));
         for (const auto &[n, v] : params)
-            f.setParam(n, v);
+            templates::setParam(f, QString::fromUtf8(n), v);
         fields.push_back(f);
     };
     for (int i = 1; i <= 8; ++i)
-        add(FieldType::TextBox, QStringLiteral("数%1").arg(i), {{1, QStringLiteral("11")}, {2, QStringLiteral("0.00")}});
-    add(FieldType::Date, QStringLiteral("日期"), {{1, QStringLiteral("0")}});
-    add(FieldType::Image, QStringLiteral("图片"), {{5, QStringLiteral("1")}, {6, QStringLiteral("1")}});
+        add(FieldType::TextBox, QStringLiteral("数%1").arg(i), {{"分类", QStringLiteral("11")}, {"格式", QStringLiteral("0.00")}});
+    add(FieldType::Date, QStringLiteral("日期"), {{"日期格式", QStringLiteral("0")}});
+    add(FieldType::Image, QStringLiteral("图片"), {{"连接模式", QStringLiteral("1")}, {"参与票据查询", QStringLiteral("1")}});
     for (int i = 1; i <= 10; ++i)
         add(FieldType::TextBox, QStringLiteral("文%1").arg(i), {});
     templates::saveFields(c, kTemplate, fields);

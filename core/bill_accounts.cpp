@@ -2,6 +2,7 @@
 #include "platform/db.h"
 #include "templates/field_queries.h"
 #include "templates/register_tables.h"
+#include "templates/row_writer.h"
 #include "templates/template_record.h"
 
 #include <QSet>
@@ -60,13 +61,7 @@ void deleteAccount(db::Connection &c, const QString &templateName)
 {
     db::Transaction tx(c);
     removeAccountRow(c, templateName);
-    const QString reg = templates::billRegisterTable(templateName);
-    const QString batch = templates::batchTable(templateName);
-    const bool haveBatch = c.hasTable(batch);
-    if (c.hasTable(reg))
-        for (const QString &col : templates::managementColumns())
-            if (c.hasColumn(reg, col) && !(haveBatch && c.hasColumn(batch, col)))
-                c.dropColumn(reg, col);
+    templates::dropManagementColumns(c, templateName);
     tx.commit();
 }
 
@@ -100,16 +95,12 @@ QStringList templatesWithoutAccount(db::Connection &c)
 
 void createAccount(db::Connection &c, const QString &templateName, int days, const QString &dateField)
 {
-    const QString reg = db::quoteIdent(templates::billRegisterTable(templateName));
     db::Transaction tx(c);
-    c.exec(QStringLiteral("DELETE FROM ") + reg);
+    templates::deleteAllRows(c, templates::billRegisterTable(templateName));
     c.exec(QStringLiteral("INSERT INTO %1 (%2, 提醒日期, 关联控件ID) VALUES (?,?,%3)")
                .arg(table(), templateCol(), templates::fieldKeySubquery()),
            {templateName, days, templateName, dateField});
-    const QStringList &cols = templates::managementColumns();
-    for (int i = 0; i < cols.size(); ++i)
-        c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                   .arg(reg, db::quoteTrusted(cols[i]), db::declaredType(db::ColumnType::Text, i == 0 ? 255 : 1)));
+    templates::addManagementColumns(c, templateName);
     tx.commit();
 }
 

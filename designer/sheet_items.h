@@ -15,9 +15,9 @@ using Options = std::vector<propgrid::Option>;
 // ---- option lists ----
 // Options that are only captions: their text is the value.
 Options captionsOnly(const QStringList &captions);
-// Value formats (MT1 of labels and text boxes); only a text box numbers.
+// Value formats (分类 of labels and text boxes); only a text box numbers.
 Options formatOptions(bool withNumbering);
-// Text controls (MT7); the distributed text is a label's only.
+// Text controls (文本控制); the distributed text is a label's only.
 Options textControlOptions(bool withDistributed);
 // The currency prefixes, captions without data.
 Options prefixOptions();
@@ -47,7 +47,7 @@ propgrid::PropertyItem *addParamItem(PropertyFrame &frame, propgrid::ItemKind ki
 propgrid::PropertyItem *addParamCheck(PropertyFrame &frame, const templates::FieldRecord &row, const QString &caption,
                                       const QString &description);
 // Replaces 打印字符间隔 with the spacing that may narrow (-100 .. 1000),
-// read-only unless the text control (MT7) is 0 or 4.
+// read-only unless the text control (文本控制) is 0 or 4.
 void replacePrintSpacing(PropertyFrame &frame, const templates::FieldRecord &row);
 
 // 外观 (its back style only transparent or opaque), 位置, 打印 (without
@@ -77,26 +77,27 @@ void setItemReadOnly(PropertyFrame &frame, const QString &caption, bool readOnly
 // Label: 格式 and 前缀 by the value format.
 void applyLabelFormatRules(PropertyFrame &frame, int format);
 // Label: 字符间距, 字符行距, the alignments of 外观 and 打印字符间隔 by
-// MT7 and MT11; 文本控制 by MT12.
+// 文本控制 and 字符行距; 文本控制 by 文字方向.
 void applyLabelTextRules(PropertyFrame &frame, const templates::FieldRecord &row);
 // Text box: 格式, 前缀 and 数值为零时清空 by the value format.
 void applyTextBoxFormatRules(PropertyFrame &frame, int format);
 // Label and text box: 打印字符间隔 by the text control.
 void applyPrintSpacingRule(PropertyFrame &frame, int textControl);
 // Date: 日期类型, 自定义日期, 标签格式, 日期间隔, 显示标签, 实时更新时间
-// and 打印字符间隔 by the date format (MT1).
+// and 打印字符间隔 by the date format (日期格式).
 void applyDateStyleRules(PropertyFrame &frame, int style);
 // Drop-down: 列表项, 显示结构, 按钮图像, 根目录 and the data-source rows by
-// 分类 (MT1) and 显示结构 (MT9).
+// 分类 and 显示结构.
 void applyDropDownRules(PropertyFrame &frame, const templates::FieldRecord &row);
 // Spaced boxes: the type items, 显示边框 and the options of 背景样式 by the
-// box type (MT1).
+// box type (类型).
 void applySpacedBoxRules(PropertyFrame &frame, int style);
-// Picture: 图片位置 and 缩放比例 by the fit (MT2), 查询实时显示 by MT6.
+// Picture: 图片位置 and 缩放比例 by the fit (图片格式), 查询实时显示 by
+// 参与票据查询.
 void applyPictureRules(PropertyFrame &frame, const templates::FieldRecord &row);
 // Code: 编码类型 and 边距 of a QR code, 样式 and 显示数据 of a barcode.
 void applyCodeRules(PropertyFrame &frame, int codeType);
-// The date formats (MT1) and part templates (MT2, data 0 .. 7).
+// The date formats (日期格式) and part templates (日期类型, data 0 .. 7).
 Options dateStyleOptions();
 Options dateTypeOptions();
 

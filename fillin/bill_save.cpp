@@ -170,8 +170,7 @@ bool FillInWindow::Save()
                 && reg->work().subject == templateName();
             if (ours)
                 id = reg->currentValue(QStringLiteral("ID"));
-            const bool found = ours && !id.isNull() && conn.hasTable(table)
-                && db::toInt(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID=?").arg(db::quoteTrusted(table)), {id})) > 0;
+            const bool found = ours && !id.isNull() && templates::rowExists(conn, table, id);
             if (!found) {
                 ui::warn(noRowToOverwriteMessage(table), this);
                 return;

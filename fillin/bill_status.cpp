@@ -7,6 +7,7 @@
 #include "fillin/fillin_window.h"
 #include "fillin/register_window.h"
 #include "platform/units.h"
+#include "templates/row_writer.h"
 #include "templates/template_record.h"
 
 #include <QPainter>
@@ -154,8 +155,7 @@ void FillInWindow::ShowBillStatus()
         if (control->property("Embed").toInt() == 0) {
             control->setProperty("FilePath", db::toText(value));
         } else {
-            const QVariant bytes = conn_.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID=?").arg(db::quoteTrusted(column), db::quoteTrusted(table)),
-                                                {reg->currentValue(QStringLiteral("ID"))});
+            const QVariant bytes = templates::rowValue(conn_, table, column, reg->currentValue(QStringLiteral("ID")));
             control->setProperty("ImageStream", bytes);
         }
         QMetaObject::invokeMethod(control, "Refresh");

@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "platform/recordset.h"
 #include "templates/field_record.h"
+#include "templates/field_schema.h"
 
 #include <QWidget>
 #include <algorithm>
@@ -37,6 +38,12 @@ QVariant cell(const db::RecordSet &rs, int row, FieldColumn c)
 }
 
 bool isSet(const QVariant &v) { return v.isValid() && !v.isNull(); }
+
+FieldColumn moneyLimitColumn()
+{
+    static const FieldColumn column = templates::paramColumn(FieldType::Money, QStringLiteral("显示限额框"));
+    return column;
+}
 
 } // namespace
 
@@ -79,8 +86,8 @@ QWidget *FieldBuilder::buildOne(const db::RecordSet &rs, int row)
     if (built.tabIndex)
         tabs_.push_back({*built.tabIndex, control});
 
-    // A Null MT6 shows no limit box.
-    if (*type == FieldType::Money && limitBox_ && db::toBool(cell(rs, row, FieldColumn::MT6)))
+    // A Null 显示限额框 shows no limit box.
+    if (*type == FieldType::Money && limitBox_ && db::toBool(cell(rs, row, moneyLimitColumn())))
         takeLimitBox(control, db::toText(cell(rs, row, FieldColumn::Name)));
     return control;
 }

@@ -6,7 +6,7 @@
 #include "maintenance/beside_file.h"
 #include "platform/db.h"
 #include "templates/template_record.h"
-#include "platform/text_order.h"
+#include "templates/template_store.h"
 
 #include <QSet>
 
@@ -130,15 +130,9 @@ std::vector<CopyNode> copyTreeNodes(db::Connection &c)
             add(QStringLiteral("S_") + folder, folder, QStringLiteral("票据模板"));
         }
     }
-    if (c.hasTable(QStringLiteral("票据模板表"))) {
-        const db::ResultSet rs = c.query(QStringLiteral("SELECT 票据种类, 票据模板名称 FROM 票据模板表 ORDER BY %1")
-                                             .arg(text::collated(QStringLiteral("票据种类"))));
-        for (const QVariantList &row : rs.rows) {
-            const QString folder = db::toText(row.at(0));
-            if (folders.contains(folder.toLower()))
-                add(QStringLiteral("T_") + db::toText(row.at(1)), db::toText(row.at(1)), QStringLiteral("S_") + folder);
-        }
-    }
+    for (const auto &[folder, name] : templates::templatesByFolder(c))
+        if (folders.contains(folder.toLower()))
+            add(QStringLiteral("T_") + name, name, QStringLiteral("S_") + folder);
     fixed("资料表", "全部");
     if (c.hasTable(QStringLiteral("资料总表"))) {
         const db::ResultSet rs = c.query(QStringLiteral(

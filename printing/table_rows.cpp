@@ -1,4 +1,5 @@
 #include "printing/table_rows.h"
+#include "templates/row_writer.h"
 
 namespace tw::printing {
 
@@ -6,7 +7,7 @@ TableRowSource::TableRowSource(db::Connection &connection, const QString &table,
                                std::vector<int> blocks)
     : table_(table), columns_(std::move(columns)), blocks_(std::move(blocks))
 {
-    rows_ = connection.query(QStringLiteral("SELECT * FROM %1 ORDER BY ID").arg(db::quoteIdent(table)));
+    rows_ = templates::readRows(connection, table);
     if (columns_.isEmpty())
         columns_ = rows_.columns;
     for (int i = 0; i < rows_.columns.size(); ++i)

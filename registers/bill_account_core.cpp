@@ -6,6 +6,7 @@
 #include "templates/field_queries.h"
 #include "templates/field_record.h"
 #include "templates/register_tables.h"
+#include "templates/row_writer.h"
 #include "templates/template_record.h"
 
 #include <limits>
@@ -50,20 +51,9 @@ QString reminderDaysProblem(const QString &text)
     return QString();
 }
 
-QString managementColumnClash(db::Connection &c, const QString &templateName)
-{
-    const QString table = templates::billRegisterTable(templateName);
-    for (const db::ColumnInfo &col : c.columns(table))
-        for (const QString &m : templates::managementColumns())
-            if (col.name.compare(m, Qt::CaseInsensitive) == 0)
-                return col.name;
-    return QString();
-}
-
 qint64 registerRowCount(db::Connection &c, const QString &templateName)
 {
-    return db::toInt(
-        c.scalar(QStringLiteral("SELECT count(*) FROM ") + db::quoteIdent(templates::billRegisterTable(templateName))));
+    return templates::rowCount(c, templates::billRegisterTable(templateName));
 }
 
 DueCondition dueCondition(const QString &dateField, int days, const QDate &today)

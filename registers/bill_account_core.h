@@ -1,5 +1,6 @@
 #pragma once
 #include "core/bill_accounts.h"
+#include "templates/register_tables.h"
 
 #include <QDate>
 #include <QString>
@@ -35,8 +36,10 @@ QString reminderDaysProblem(const QString &text);
 // The account rows and their writes are core::bills' (core/bill_accounts.h).
 using BillAccountRow = core::bills::AccountRow;
 
-// The first management column the bill register already has, or empty.
-QString managementColumnClash(db::Connection &c, const QString &templateName);
+// The first management column the bill register already has, or empty
+// (the register tables' upkeep owns the columns).
+using templates::managementColumnClash;
+// The rows of the template's bill register.
 qint64 registerRowCount(db::Connection &c, const QString &templateName);
 
 // ---- counts and the due rule ---------------------------------------------------

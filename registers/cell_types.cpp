@@ -1,6 +1,7 @@
 #include "registers/cell_types.h"
 #include "platform/money.h"
 #include "platform/num_text.h"
+#include "templates/field_schema.h"
 
 #include <QLocale>
 
@@ -63,24 +64,47 @@ CellSpec totalCell() { return numberCell(kAmountBound, 2, true); }
 CellSpec cellSpecFor(const templates::FieldRecord &field)
 {
     const std::optional<FieldType> type = field.type();
-    const int mt1 = field.paramInt(1);
-    if (type == FieldType::Image && field.paramInt(5) == 1)
-        return centred(CellKind::Picture);
-    if (type == FieldType::CheckBox) {
+    if (!type)
+        return {};
+    const auto value = [&field](const char *caption) { return templates::paramInt(field, QString::fromUtf8(caption)); };
+    switch (*type) {
+    case FieldType::Image:
+        if (value("连接模式") == 1)
+            return centred(CellKind::Picture);
+        break;
+    case FieldType::CheckBox: {
         CellSpec s = centred(CellKind::CheckBox);
-        s.glyphs = field.param(1);
+        s.glyphs = templates::paramText(field, QStringLiteral("类型"));
         return s;
     }
-    if (type == FieldType::Date && mt1 <= 3)
-        return centred(CellKind::Date);
-    if (type == FieldType::Date && mt1 == 4)
-        return centred(CellKind::Text);
-    if ((type == FieldType::Label && mt1 > 0) || (type == FieldType::TextBox && mt1 > 0 && mt1 != 10))
-        return numberCell(kAmountBound, decimalsOfFormat(field.param(2)), true);
-    if (type == FieldType::TextBox && mt1 == 10)
-        return numberCell(kAutoNumberBound, 0, false);
-    if (type == FieldType::Money || (type == FieldType::Space && mt1 == 0))
-        return numberCell(kAmountBound, 2, true);
+    case FieldType::Date: {
+        const int format = value("日期格式");
+        if (format <= 3)
+            return centred(CellKind::Date);
+        if (format == 4)
+            return centred(CellKind::Text);
+        break;
+    }
+    case FieldType::Label:
+    case FieldType::TextBox: {
+        const int format = value("分类");
+        if (type == FieldType::TextBox && format == 10)
+            return numberCell(kAutoNumberBound, 0, false); // an auto number
+        if (format > 0)
+            return numberCell(kAmountBound, decimalsOfFormat(templates::paramText(field, QStringLiteral("格式"))), true);
+        break;
+    }
+    case FieldType::Money: return numberCell(kAmountBound, 2, true);
+    case FieldType::Space:
+        if (value("类型") == 0)
+            return numberCell(kAmountBound, 2, true);
+        break;
+    case FieldType::Line:
+    case FieldType::Rectangle:
+    case FieldType::Button:
+    case FieldType::ComboBox:
+    case FieldType::Code: break; // text whatever their parameters (a button has none)
+    }
     return {};
 }
 

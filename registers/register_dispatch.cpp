@@ -18,6 +18,7 @@
 #include "registers/cell_types.h"
 #include "registers/register_exchange.h"
 #include "registers/register_window.h"
+#include "templates/template_record.h"
 
 #include <QAction>
 #include <QEvent>
@@ -313,8 +314,8 @@ void RegisterCommands::transfer(bool toQuery)
     const RegisterQuery &q = form_.query();
     if (q.table.isEmpty() || !form_.recordSet().isOpen())
         return;
-    const QString target = toQuery ? QStringLiteral("票据查询_") + form_.templateName()
-                                   : QStringLiteral("批量套打_") + form_.templateName();
+    const QString target =
+        toQuery ? templates::billRegisterTable(form_.templateName()) : templates::batchTable(form_.templateName());
     const SqlText s = transferStatement(q, target, transferColumns(form_.recordSet().columnNames()));
     form_.connection().exec(s.text, s.params);
     ui::inform(toQuery ? kMsgToQuery : kMsgToBatch, &form_);

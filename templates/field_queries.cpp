@@ -3,6 +3,7 @@
 #include "platform/recordset.h"
 #include "platform/text_order.h"
 #include "templates/field_record.h"
+#include "templates/field_schema.h"
 
 #include <algorithm>
 
@@ -140,7 +141,7 @@ QStringList checkBoxGroupMates(db::Connection &c, const QString &templateName, c
 {
     const db::ResultSet rs = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? AND %1<>? AND %4=? AND %5=?")
                                          .arg(col(FieldColumn::Name), table(), col(FieldColumn::Template),
-                                              col(FieldColumn::Type), col(FieldColumn::MT2)),
+                                              col(FieldColumn::Type), col(paramColumn(FieldType::CheckBox, QStringLiteral("控件分组")))),
                                      {templateName, field, fieldTypeCaption(FieldType::CheckBox), group});
     QStringList names;
     for (const QVariantList &r : rs.rows)

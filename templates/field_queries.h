@@ -76,7 +76,7 @@ std::vector<FieldLink> linkedFields(db::Connection &c, const QString &templateNa
 // "<无>"), each once, in the order of the first field of each pair.
 std::vector<std::pair<QString, QString>> linkedTableGroups(db::Connection &c, const QString &templateName);
 
-// The names of the template's other check boxes of one group (MT2).
+// The names of the template's other check boxes of one group (控件分组).
 QStringList checkBoxGroupMates(db::Connection &c, const QString &templateName, const QString &field,
                                const QString &group);
 

@@ -1,6 +1,7 @@
 #include "templates/field_record.h"
 #include "platform/db.h"
 #include "platform/num_text.h"
+#include "templates/field_schema.h"
 #include "templates/register_tables.h"
 #include "templates/template_record.h"
 
@@ -186,7 +187,7 @@ FieldRecord newField(FieldType type, const QString &templateName, const QString 
     case FieldType::TextBox: params({"0", "", "<无>", "2", "0", "1", "2", "1", "0", "0"}); break;
     case FieldType::Date:
         params({"3", "＿年＿月＿日", "yyyy年MM月dd日", "年月日", "", "1", "20", "1", "0"});
-        f.setParam(5, datePartWidths(f.width));
+        setParam(f, QStringLiteral("日期间隔"), datePartWidths(f.width));
         f.backStyle = 2;
         break;
     case FieldType::ComboBox: params({"0", "1", "1", "0", "2", "0", "2", "", "0", "<无>", ""}); break;

@@ -135,7 +135,7 @@ struct FieldRecord {
 // gets it: the common defaults, the type parameters of its type, TAB -1 for
 // lines, rectangles and labels (nextTab otherwise), the field name as a
 // button's caption and "Tallisk2013" as a code's data. The geometry is left
-// 0: the caller sets it, and for a date field also MT5 (datePartWidths).
+// 0: the caller sets it, and for a date field also 日期间隔 (datePartWidths).
 FieldRecord newField(FieldType type, const QString &templateName, const QString &name, int nextTab,
                      int nextRegisterOrder);
 // Pixel widths of the three date parts of a date field of the given width

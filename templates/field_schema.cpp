@@ -216,6 +216,14 @@ int captionedParam(const FieldRecord &row, const QString &caption)
     return *n;
 }
 
+FieldColumn paramColumn(FieldType type, const QString &caption)
+{
+    const std::optional<int> n = paramCaptioned(type, caption);
+    if (!n)
+        throw std::logic_error(QStringLiteral("%1没有属性“%2”").arg(fieldTypeCaption(type), caption).toStdString());
+    return FieldColumn(int(FieldColumn::MT1) + *n - 1);
+}
+
 const QString &paramText(const FieldRecord &row, const QString &caption)
 {
     return row.param(captionedParam(row, caption));

@@ -72,6 +72,10 @@ std::optional<int> paramCaptioned(FieldType type, const QString &caption);
 // record's type shows no parameter throws std::logic_error, a fault of the
 // caller.
 int captionedParam(const FieldRecord &row, const QString &caption);
+// The column of the type parameter a type shows under a caption, for code
+// that reads it from a record set or names it in a query; throws as
+// captionedParam does.
+FieldColumn paramColumn(FieldType type, const QString &caption);
 const QString &paramText(const FieldRecord &row, const QString &caption);
 int paramInt(const FieldRecord &row, const QString &caption);
 template <typename T>

@@ -1,4 +1,5 @@
 #include "templates/formula_preamble.h"
+#include "templates/field_schema.h"
 
 #include "platform/dates.h"
 #include "platform/num_text.h"
@@ -38,7 +39,6 @@ std::optional<PreambleField> preambleField(const FieldRecord &f)
     const std::optional<FieldType> type = f.type();
     if (!type)
         return std::nullopt;
-    const bool numberFormat = f.paramInt(1) != 0;
     switch (*type) {
     case FieldType::Line:
     case FieldType::Rectangle:
@@ -46,11 +46,15 @@ std::optional<PreambleField> preambleField(const FieldRecord &f)
     case FieldType::Image:
         return std::nullopt;
     case FieldType::Label:
-        return PreambleField{f.name, numberFormat ? PreambleForm::Number : PreambleForm::Text, false};
-    case FieldType::TextBox:
-        return PreambleField{f.name, numberFormat ? PreambleForm::Number : PreambleForm::Text, !numberFormat};
-    case FieldType::Space:
-        return PreambleField{f.name, numberFormat ? PreambleForm::Text : PreambleForm::Number, false};
+    case FieldType::TextBox: {
+        const bool numberFormat = paramInt(f, QStringLiteral("分类")) != 0;
+        return PreambleField{f.name, numberFormat ? PreambleForm::Number : PreambleForm::Text,
+                             *type == FieldType::TextBox && !numberFormat};
+    }
+    case FieldType::Space: {
+        const bool textBoxes = paramInt(f, QStringLiteral("类型")) != 0;
+        return PreambleField{f.name, textBoxes ? PreambleForm::Text : PreambleForm::Number, false};
+    }
     case FieldType::Money:
         return PreambleField{f.name, PreambleForm::Number, false};
     case FieldType::ComboBox:

@@ -58,10 +58,10 @@ struct PreambleField {
 };
 
 // The fill-in form of a field record: nullopt for a field that gets no
-// variable (直线, 矩形, 按钮, 图片, an unknown type). 标签/编辑框 with MT1 0,
-// 下拉框, 日期, 检查框, 条形码 and 间隔框 with MT1 ≠ 0 are Text; 标签/编辑框
-// with MT1 ≠ 0, 金额明细 and 间隔框 with MT1 0 are Number; an 编辑框 with
-// MT1 0 reads as 0 while empty.
+// variable (直线, 矩形, 按钮, 图片, an unknown type). 标签/编辑框 with 分类 0,
+// 下拉框, 日期, 检查框, 条形码 and 间隔框 with 类型 ≠ 0 are Text; 标签/编辑框
+// with 分类 ≠ 0, 金额明细 and 间隔框 with 类型 0 are Number; an 编辑框 with
+// 分类 0 reads as 0 while empty.
 std::optional<PreambleField> preambleField(const FieldRecord &f);
 
 // One value written as the preamble writes a Text field: a string literal,

@@ -1,4 +1,5 @@
 #include "templates/register_tables.h"
+#include "templates/field_schema.h"
 #include "templates/template_record.h"
 
 #include <QHash>
@@ -54,27 +55,57 @@ std::optional<ColumnType> registerColumnType(const FieldRecord &f)
     const std::optional<FieldType> type = f.type();
     if (!type)
         return std::nullopt;
+    const auto value = [&f](const char *caption) { return paramInt(f, QString::fromUtf8(caption)); };
     switch (*type) {
     case FieldType::Line:
     case FieldType::Rectangle:
     case FieldType::Button: return std::nullopt;
     case FieldType::Label:
-        if (f.paramInt(9) == 0)
+        if (value("参与票据查询") == 0)
             return std::nullopt;
-        return f.paramInt(1) != 0 ? ColumnType::Double : ColumnType::Text;
-    case FieldType::TextBox: return f.paramInt(1) != 0 ? ColumnType::Double : ColumnType::Text;
-    case FieldType::Date: return f.paramInt(1) <= 3 ? ColumnType::DateTime : ColumnType::Text;
+        return value("分类") != 0 ? ColumnType::Double : ColumnType::Text;
+    case FieldType::TextBox: return value("分类") != 0 ? ColumnType::Double : ColumnType::Text;
+    case FieldType::Date: return value("日期格式") <= 3 ? ColumnType::DateTime : ColumnType::Text;
     case FieldType::ComboBox:
     case FieldType::CheckBox:
     case FieldType::Code: return ColumnType::Text;
     case FieldType::Money: return ColumnType::Double;
-    case FieldType::Space: return f.paramInt(1) == 0 ? ColumnType::Double : ColumnType::Text;
+    case FieldType::Space: return value("类型") == 0 ? ColumnType::Double : ColumnType::Text;
     case FieldType::Image:
-        if (f.paramInt(6) == 0)
+        if (value("参与票据查询") == 0)
             return std::nullopt;
-        return f.paramInt(5) == 1 ? ColumnType::Binary : ColumnType::Text;
+        return value("连接模式") == 1 ? ColumnType::Binary : ColumnType::Text;
     }
     return std::nullopt;
+}
+
+QString managementColumnClash(db::Connection &c, const QString &templateName)
+{
+    for (const db::ColumnInfo &col : c.columns(billRegisterTable(templateName)))
+        for (const QString &m : managementColumns())
+            if (sameName(col.name, m))
+                return col.name;
+    return QString();
+}
+
+void addManagementColumns(db::Connection &c, const QString &templateName)
+{
+    const QString reg = db::quoteIdent(billRegisterTable(templateName));
+    const QStringList &cols = managementColumns();
+    for (int i = 0; i < cols.size(); ++i)
+        c.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                   .arg(reg, db::quoteTrusted(cols[i]), db::declaredType(ColumnType::Text, i == 0 ? 255 : 1)));
+}
+
+void dropManagementColumns(db::Connection &c, const QString &templateName)
+{
+    const QString reg = billRegisterTable(templateName);
+    const QString batch = batchTable(templateName);
+    const bool haveBatch = c.hasTable(batch);
+    if (c.hasTable(reg))
+        for (const QString &col : managementColumns())
+            if (c.hasColumn(reg, col) && !(haveBatch && c.hasColumn(batch, col)))
+                c.dropColumn(reg, col);
 }
 
 QString fieldNameProblem(const QString &name)

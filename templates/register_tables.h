@@ -20,11 +20,23 @@ namespace tw::templates {
 // while the register holds them.
 const QStringList &managementColumns();
 
+// The first column of the template's bill register named like a management
+// column, in any letter case, as the table names it; empty when none.
+QString managementColumnClash(db::Connection &c, const QString &templateName);
+// Adds the management columns to the template's bill register: 票据号码
+// TEXT(255) and the four marks TEXT(1).
+void addManagementColumns(db::Connection &c, const QString &templateName);
+// Drops the management columns from the template's bill register, except
+// one its batch table has too; a missing bill register is passed over.
+void dropManagementColumns(db::Connection &c, const QString &templateName);
+
 // The column of a field in the register tables: nullopt when the field is no
-// register field (直线, 矩形, 按钮; 标签 with MT9 0; 图片 with MT6 0; an
-// unknown type). Otherwise Time (DateTime) for 日期 with MT1 ≤ 3, OLEObject
-// (Binary) for 图片 with MT5 1, DOUBLE for 标签/编辑框 with MT1 ≠ 0, 间隔框
-// with MT1 0 and 金额明细, TEXT(255) for every other register field.
+// register field (直线, 矩形, 按钮; 标签 or 图片 with 参与票据查询 0; an
+// unknown type). Otherwise Time (DateTime) for 日期 with 日期格式 ≤ 3,
+// OLEObject (Binary) for 图片 with 连接模式 1, DOUBLE for 标签/编辑框 with
+// 分类 ≠ 0, 间隔框 with 类型 0 and 金额明细, TEXT(255) for every other
+// register field. The type parameters are read by their captions in the
+// field schema.
 std::optional<db::ColumnType> registerColumnType(const FieldRecord &f);
 inline bool isRegisterField(const FieldRecord &f) { return registerColumnType(f).has_value(); }
 

@@ -1,5 +1,6 @@
 #include "templates/template_store.h"
 #include "platform/db.h"
+#include "platform/text_order.h"
 #include "templates/field_record.h"
 #include "templates/register_tables.h"
 #include "templates/template_record.h"
@@ -23,6 +24,20 @@ void restoreMissingTables(db::Connection &c, const QString &name)
 }
 
 } // namespace
+
+std::vector<std::pair<QString, QString>> templatesByFolder(db::Connection &c)
+{
+    std::vector<std::pair<QString, QString>> out;
+    if (!c.hasTable(kTemplateTable))
+        return out;
+    const QString folderCol = db::quoteTrusted(templateColumn(TemplateColumn::Folder));
+    const db::ResultSet rs = c.query(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4")
+                                         .arg(folderCol, templateNameCol(), templateTable(), text::collated(folderCol)));
+    out.reserve(rs.rows.size());
+    for (const QVariantList &row : rs.rows)
+        out.emplace_back(db::toText(row.at(0)), db::toText(row.at(1)));
+    return out;
+}
 
 void saveTemplatePrinter(db::Connection &c, const QString &name, const QString &printer)
 {

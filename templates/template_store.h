@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tw::db {
 class Connection;
@@ -11,6 +13,11 @@ class Connection;
 // moved, copied and renamed together. Each function that writes does so in
 // one transaction (a savepoint inside the caller's).
 namespace tw::templates {
+
+// Every template as (票据种类, 票据模板名称), ordered by folder as folder
+// names sort; the templates of one folder in the order they are stored.
+// Empty when the account set has no template table (a partial copy).
+std::vector<std::pair<QString, QString>> templatesByFolder(db::Connection &c);
 
 // The printer the batch print window keeps for the template (打印机名称
 // of its row).

@@ -66,6 +66,25 @@ TEST_F(BillAccounts, NumbersOfTheExamples)
     EXPECT_EQ(db::toInt(conn->scalar(QStringLiteral("SELECT count(*) FROM \"票据查询_支票单\" WHERE 出票 IS NULL AND 作废 IS NULL"))), 3);
 }
 
+// Deleting an account drops the management columns from the bill register,
+// keeps its rows, and keeps a column of that name the batch table has too.
+TEST_F(BillAccounts, DeleteDropsTheManagementColumnsOnly)
+{
+    makeDated();
+    core::bills::createAccount(*conn, t, 10, QString());
+    insertRow(reg, {{"客户", "甲"}, {"出票", "√"}});
+    conn->exec(QStringLiteral("ALTER TABLE \"批量套打_支票单\" ADD COLUMN 作废 TEXT"));
+    core::bills::deleteAccount(*conn, t);
+    EXPECT_FALSE(core::bills::readAccount(*conn, t));
+    QStringList kept;
+    for (const QString &col : templates::managementColumns())
+        if (conn->hasColumn(reg, col))
+            kept << col;
+    EXPECT_EQ(kept, QStringList{"作废"});
+    EXPECT_EQ(registerRowCount(*conn, t), 1);
+    EXPECT_TRUE(conn->hasColumn(reg, QStringLiteral("客户")));
+}
+
 // The templates offered for a new account, in name order; an account names
 // its template without regard to the case of Latin letters, as the name
 // column compares.

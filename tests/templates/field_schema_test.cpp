@@ -129,12 +129,16 @@ TEST(FieldSchema, ParametersByCaption)
         {FieldType::Space, "编码个数", 2},    {FieldType::Space, "最高位", 3},       {FieldType::Space, "最低位", 4},
         {FieldType::Space, "标签宽度", 7},    {FieldType::Money, "最高位", 3},       {FieldType::Money, "最低位", 4},
         {FieldType::ComboBox, "根目录", 10},  {FieldType::Line, "线型", 1},          {FieldType::Rectangle, "颜色", 3},
+        {FieldType::Label, "分类", 1},        {FieldType::TextBox, "分类", 1},       {FieldType::TextBox, "格式", 2},
+        {FieldType::Date, "日期格式", 1},     {FieldType::Image, "连接模式", 5},     {FieldType::Image, "参与票据查询", 6},
+        {FieldType::CheckBox, "类型", 1},     {FieldType::CheckBox, "控件分组", 2},  {FieldType::Money, "显示限额框", 6},
     };
     for (const auto &c : cases) {
         const QString caption = QString::fromUtf8(c.caption);
         SCOPED_TRACE(caption.toStdString());
         FieldRecord r = newField(c.type, QStringLiteral("T"), QStringLiteral("F"), 0, 0);
         EXPECT_EQ(captionedParam(r, caption), c.column);
+        EXPECT_EQ(fieldColumn(paramColumn(c.type, caption)), QStringLiteral("MT%1").arg(c.column));
         setParam(r, caption, 42);
         EXPECT_EQ(r.param(c.column), QStringLiteral("42"));
         EXPECT_EQ(paramText(r, caption), QStringLiteral("42"));
@@ -144,6 +148,7 @@ TEST(FieldSchema, ParametersByCaption)
     FieldRecord label = newField(FieldType::Label, QStringLiteral("T"), QStringLiteral("F"), 0, 0);
     const FieldRecord before = label;
     EXPECT_THROW(setParam(label, QStringLiteral("编码个数"), 3), std::logic_error);
+    EXPECT_THROW(paramColumn(FieldType::Button, QStringLiteral("类型")), std::logic_error);
     EXPECT_TRUE(label.mt == before.mt);
     label.typeCaption = QStringLiteral("无此类型");
     EXPECT_THROW(paramInt(label, QStringLiteral("文本控制")), std::logic_error);

@@ -206,6 +206,23 @@ TEST_F(TemplateRecords, BatchPrinterIsStoredInItsTemplatesRow)
     EXPECT_NE(readTemplatePrintRow(*conn, QStringLiteral("乙票"))->printer, QStringLiteral("Dot Matrix"));
 }
 
+// The copy tree hangs each template under its folder in this order.
+TEST_F(TemplateRecords, TemplatesByFolderInFolderOrderThenStoredOrder)
+{
+    const std::pair<const char *, const char *> made[] = {
+        {"乙类", "乙二"}, {"甲类", "甲二"}, {"乙类", "乙一"}, {"甲类", "甲一"}};
+    for (const auto &[folder, name] : made)
+        createTemplate(*conn, newTemplate(QString::fromUtf8(folder), QString::fromUtf8(name)));
+    QStringList ours;
+    for (const auto &[folder, name] : templatesByFolder(*conn))
+        if (folder.endsWith(QStringLiteral("类")))
+            ours << folder + QLatin1Char('/') + name;
+    EXPECT_EQ(ours, (QStringList{"甲类/甲二", "甲类/甲一", "乙类/乙二", "乙类/乙一"}));
+    EXPECT_EQ(templatesByFolder(*conn).size(), size_t(templateNames(*conn).size()));
+    conn->exec(QStringLiteral("DROP TABLE 票据模板表"));
+    EXPECT_TRUE(templatesByFolder(*conn).empty());
+}
+
 TEST_F(TemplateRecords, UnusableTemplateNamesAreRefused)
 {
     for (const QString &name : {QString(), QStringLiteral("  "), QStringLiteral("坏\x01名"), QString(300, QLatin1Char('x'))}) {
