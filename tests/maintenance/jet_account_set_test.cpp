@@ -58,6 +58,16 @@ void expectSameSet(const QString &converted, const QString &original)
 class JetAccountSetTest : public ::testing::Test {
 protected:
     test::Scratch s;
+
+    // A Jet set with 120 bills and 80 journal rows, made and checked once
+    // per process for the tests that only read it (it is never written:
+    // ConvertsEveryTableColumnAndRow compares its bytes afterwards).
+    static const test::JetAccountSet &sharedSet()
+    {
+        static const test::Scratch folder;
+        static const test::JetAccountSet set = test::makeJetAccountSet(folder, S("甲公司"), 120, 80);
+        return set;
+    }
 };
 
 // Every table, column, row and picture of a Jet set comes across; the
@@ -65,19 +75,23 @@ protected:
 // file is never written; progress reaches the total.
 TEST_F(JetAccountSetTest, ConvertsEveryTableColumnAndRow)
 {
-    const test::JetAccountSet set = test::makeJetAccountSet(s, S("甲公司"), 120, 80);
+    const test::JetAccountSet &set = sharedSet();
+    ASSERT_EQ(set.diffs, QStringList());
     const QByteArray before = test::readAll(set.jet);
-    const QString target = convertedSetPath(set.jet);
+    // The converted set goes beside the Jet file: a copy of it here.
+    const QString jet = s.path(S("甲公司.KVB"));
+    ASSERT_TRUE(QFile::copy(set.jet, jet));
+    const QString target = convertedSetPath(jet);
     EXPECT_EQ(QFileInfo(target).fileName(), S("甲公司(转换).KVB"));
     qint64 lastDone = -1, lastTotal = -1;
-    ASSERT_EQ(convertJetAccountSet(set.jet, target, [&](qint64 done, qint64 total) {
+    ASSERT_EQ(convertJetAccountSet(jet, target, [&](qint64 done, qint64 total) {
                   lastDone = done;
                   lastTotal = total;
               }),
               QString());
     EXPECT_EQ(lastDone, lastTotal);
     EXPECT_GE(lastTotal, 120 + 80);
-    EXPECT_EQ(test::readAll(set.jet), before);
+    EXPECT_EQ(test::readAll(jet), before);
 
     expectSameSet(target, set.sqlite);
     db::Connection converted(target), source(set.sqlite);
@@ -90,7 +104,7 @@ TEST_F(JetAccountSetTest, ConvertsEveryTableColumnAndRow)
     converted.exec(S("INSERT INTO 票据查询_现金支票 (收款人) VALUES ('新')"));
     EXPECT_EQ(converted.lastInsertId(), 121);
     // A second conversion does not overwrite the first.
-    EXPECT_EQ(QFileInfo(convertedSetPath(set.jet)).fileName(), S("甲公司(转换2).KVB"));
+    EXPECT_EQ(QFileInfo(convertedSetPath(jet)).fileName(), S("甲公司(转换2).KVB"));
 }
 
 // An older set without the tables and columns later versions added gets
@@ -116,7 +130,8 @@ TEST_F(JetAccountSetTest, SchemaUpgradeRunsAfterwards)
 // A conversion that fails leaves no file behind and a target as it was.
 TEST_F(JetAccountSetTest, FailedConversionLeavesNothing)
 {
-    const test::JetAccountSet set = test::makeJetAccountSet(s, S("乙公司"), 40, 10);
+    const test::JetAccountSet &set = sharedSet();
+    ASSERT_EQ(set.diffs, QStringList());
     QDir(s.path(QString())).mkdir(QStringLiteral("out"));
     const QString folder = s.path(QStringLiteral("out"));
     const QByteArray whole = test::readAll(set.jet);
@@ -138,7 +153,8 @@ TEST_F(JetAccountSetTest, FailedConversionLeavesNothing)
 // being expanded to disk.
 TEST_F(JetAccountSetTest, RestoreConvertsAJetBackup)
 {
-    const test::JetAccountSet set = test::makeJetAccountSet(s, S("丙公司"), 60, 25);
+    const test::JetAccountSet &set = sharedSet();
+    ASSERT_EQ(set.diffs, QStringList());
     QDir(s.path(QString())).mkdir(QStringLiteral("备份"));
     const QString backup = s.path(S("备份/丙公司(2013-05-08).KVR"));
     ASSERT_TRUE(BackupCompressor().CompressFile(set.jet, backup).ok());
@@ -193,7 +209,9 @@ TEST_F(JetAccountSetTest, RestoreConvertsAJetBackup)
 // A damaged Jet backup is refused with its reason and nothing written.
 TEST_F(JetAccountSetTest, DamagedJetBackupIsRefused)
 {
-    const test::JetAccountSet set = test::makeJetAccountSet(s, S("丁公司"), 10, 5);
+    const test::JetAccountSet &set = sharedSet();
+    ASSERT_EQ(set.diffs, QStringList());
+    const QString open = s.copyAccountSet(QStringLiteral("open.KVB"));
     QByteArray jet = test::readAll(set.jet);
     jet.truncate(jet.size() - 3 * 4096);
     const QString cut = s.path(QStringLiteral("cut.mdb"));
@@ -201,12 +219,12 @@ TEST_F(JetAccountSetTest, DamagedJetBackupIsRefused)
     const QString backup = s.path(QStringLiteral("cut.KVR"));
     ASSERT_TRUE(BackupCompressor().CompressFile(cut, backup).ok());
     const QString target = s.path(QStringLiteral("cut.KVB"));
-    const QString error = restoreJetBackup(backup, target, set.sqlite);
+    const QString error = restoreJetBackup(backup, target, open);
     EXPECT_TRUE(error.contains(QStringLiteral("cut.KVR"))) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_EQ(folderFiles(s.path(QString())).filter(QStringLiteral("restore")), QStringList());
     // Not onto the open set.
-    EXPECT_FALSE(restoreJetBackup(backup, set.sqlite, set.sqlite).isEmpty());
+    EXPECT_FALSE(restoreJetBackup(backup, open, open).isEmpty());
 }
 
 } // namespace

@@ -14,8 +14,9 @@
 namespace tw::test {
 
 struct JetAccountSet {
-    QString sqlite; // the set the twin was made from
-    QString jet;    // the Jet file
+    QString sqlite;    // the set the twin was made from
+    QString jet;       // the Jet file
+    QStringList diffs; // what mdbtools read differently; empty when none
 };
 
 inline void addBooks(db::Connection &c, int bills, int journalRows)
@@ -46,8 +47,8 @@ inline JetAccountSet makeJetAccountSet(const Scratch &s, const QString &name, in
         addBooks(c, bills, journalRows);
     }
     out.jet = s.path(name + QStringLiteral(".KVB"));
-    const QStringList diffs = jetcheck::writeChecked(out.jet, jetcheck::twinOfSqliteFile(out.sqlite));
-    EXPECT_TRUE(diffs.isEmpty()) << diffs.join(QLatin1Char('\n')).toStdString();
+    out.diffs = jetcheck::writeChecked(out.jet, jetcheck::twinOfSqliteFile(out.sqlite));
+    EXPECT_TRUE(out.diffs.isEmpty()) << out.diffs.join(QLatin1Char('\n')).toStdString();
     return out;
 }
 

@@ -182,10 +182,14 @@ TEST(OnlineLibraryLimits, StallingTricklingLyingAndEndlessServersAreRefused)
 {
     Limits limits;
     // Long enough for a loaded machine to answer the cases that are not
-    // about the deadline.
-    limits.searchMs = 1000;
-    limits.downloadMs = 1000;
-    limits.pictureMs = 1000;
+    // about the deadline; a case about it gets a short one of its own. Its
+    // server never finishes (it stalls, or trickles a long body a byte at a
+    // time), so nothing but the deadline can end it, and a deadline
+    // restarted by each byte would never end the trickle.
+    limits.searchMs = 10'000;
+    limits.downloadMs = 10'000;
+    limits.pictureMs = 10'000;
+    constexpr int kDeadlineMs = 200;
     limits.replyBytes = 4096;
     limits.packageBytes = 64 * 1024;
     limits.pictureBytes = 8192;
@@ -196,10 +200,12 @@ TEST(OnlineLibraryLimits, StallingTricklingLyingAndEndlessServersAreRefused)
         int trickleMs;
         int trickleBytes;
         QString why;
+        int deadlineMs = 0; // 0: the roomy one
     };
     const Case searches[] = {
-        {"stalls before its body", head + "Content-Length: 100\r\n\r\n", 0, 0, timeoutText(1000)},
-        {"a byte now and then", head + "Content-Length: 1000\r\n\r\n", 20, 1, timeoutText(1000)},
+        {"stalls before its body", head + "Content-Length: 100\r\n\r\n", 0, 0, timeoutText(kDeadlineMs), kDeadlineMs},
+        {"a byte now and then", head + "Content-Length: 1000\r\n\r\n", 20, 1, timeoutText(kDeadlineMs),
+         kDeadlineMs},
         {"says a gigabyte", head + "Content-Length: 1073741824\r\n\r\nabc", 0, 0,
          tooLargeText(S("云端模板服务器的回复"), 4096)},
         {"no length, no end", head + "\r\n", 5, 1024, tooLargeText(S("云端模板服务器的回复"), 4096)},
@@ -212,7 +218,10 @@ TEST(OnlineLibraryLimits, StallingTricklingLyingAndEndlessServersAreRefused)
         http.trickleMs = c.trickleMs;
         http.trickleBytes = c.trickleBytes;
         LibraryClient client(http.address());
-        client.setLimits(limits);
+        Limits caseLimits = limits;
+        if (c.deadlineMs)
+            caseLimits.searchMs = c.deadlineMs;
+        client.setLimits(caseLimits);
         std::optional<QString> failed;
         QObject::connect(&client, &LibraryClient::searchFailed, [&](const QString &why, bool refused) {
             EXPECT_TRUE(refused);
@@ -225,6 +234,7 @@ TEST(OnlineLibraryLimits, StallingTricklingLyingAndEndlessServersAreRefused)
         http.holdOpen = false;
         http.trickleMs = 0;
         http.response = HttpFixture::ok(kNotFoundReply.toUtf8());
+        client.setLimits(limits);
         bool found = false;
         QObject::connect(&client, &LibraryClient::searchFinished, [&] { found = true; });
         ASSERT_TRUE(client.search(S("x"), true)) << "the next search runs";
@@ -235,7 +245,8 @@ TEST(OnlineLibraryLimits, StallingTricklingLyingAndEndlessServersAreRefused)
         {"says 999999999999999999 bytes", head + "Content-Length: 999999999999999999\r\n\r\nSQLite", 0, 0,
          tooLargeText(S("模板文件"), 64 * 1024)},
         {"no length, no end", head + "\r\n", 5, 4096, tooLargeText(S("模板文件"), 64 * 1024)},
-        {"a byte now and then", head + "Content-Length: 5000\r\n\r\n", 20, 1, timeoutText(1000)},
+        {"a byte now and then", head + "Content-Length: 5000\r\n\r\n", 20, 1, timeoutText(kDeadlineMs),
+         kDeadlineMs},
         {"no length, ends", head + "\r\n" + QByteArray(3000, 'x'), 0, 0,
          S("服务器没有给出模板文件的长度，无法确认文件完整，没有导入。")},
     };
@@ -247,7 +258,10 @@ TEST(OnlineLibraryLimits, StallingTricklingLyingAndEndlessServersAreRefused)
         http.trickleMs = c.trickleMs;
         http.trickleBytes = c.trickleBytes;
         LibraryClient client(http.address());
-        client.setLimits(limits);
+        Limits caseLimits = limits;
+        if (c.deadlineMs)
+            caseLimits.downloadMs = c.deadlineMs;
+        client.setLimits(caseLimits);
         Download d(client);
         ASSERT_TRUE(client.download(http.address() + S("/a.jpg")));
         ASSERT_TRUE(waitFor([&] { return d.done(); }));

@@ -101,11 +101,12 @@ TEST_F(Download, FailuresKeepTheOldProgram)
         const char *name;
         std::optional<test::HttpReply> reply; // nullopt: 404 page
         QString fragment;
+        int silenceMs = 1500; // the transfer's inactivity timeout
     };
     const Case cases[] = {
         {"short body", test::HttpReply{200, program, std::nullopt, 3000}, QStringLiteral("下载不完整")},
         {"length larger than sent, server silent", test::HttpReply{200, program, QByteArray("8192"), -1, true},
-         QStringLiteral("没有应答")},
+         QStringLiteral("在 1 秒内没有应答"), 200},
         {"404 page", std::nullopt, QStringLiteral("HTTP 404")},
         {"no length", test::HttpReply{200, program, QByteArray()}, QStringLiteral("没有给出文件长度")},
         {"trial start fails", test::HttpReply{200, fixtureProgram(4096, 3)}, QStringLiteral("试运行失败")},
@@ -113,6 +114,7 @@ TEST_F(Download, FailuresKeepTheOldProgram)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        env.transferTimeoutMs = c.silenceMs;
         test::HttpFixture local;
         local.route(kNoticePath, {200, gbk(QStringLiteral("V13.2\r\n更新日期：2013-05-09"))});
         if (c.reply)
@@ -136,23 +138,26 @@ TEST_F(Download, HostileServersNeverReplaceTheProgram)
     const QByteArray program = fixtureProgram(4096);
     test::HttpFixture elsewhere(QHostAddress(QStringLiteral("127.0.0.2")));
     elsewhere.route(kProgramPath, {200, program});
-    env.programDeadlineMs = 1500;
     env.programMaxBytes = 64 * 1024;
     struct Case {
         const char *name;
         test::HttpReply reply;
         QString fragment;
+        int deadlineMs = 60'000; // the whole program's deadline
     };
     const Case cases[] = {
         {"says 999999999999999999 bytes", test::HttpReply{200, program, QByteArray("999999999999999999")},
          QStringLiteral("文件长度 999999999999999999 字节超过了允许的 65536 字节")},
-        {"a byte now and then", test::HttpReply{200, program, std::nullopt, 100, false, 50},
-         QStringLiteral("升级服务器在 2 秒内没有送完文件")},
+        // Never silent (a byte every 20 ms), far from done when the deadline
+        // comes, which is due before the fixture's inactivity timeout.
+        {"a byte now and then", test::HttpReply{200, program, std::nullopt, 100, false, 20},
+         QStringLiteral("升级服务器在 1 秒内没有送完文件"), 300},
         {"another host", test::HttpReply{200, {}, std::nullopt, -1, false, 0, (elsewhere.base() + kProgramPath).toUtf8()},
          QStringLiteral("没有跟随")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        env.programDeadlineMs = c.deadlineMs;
         test::HttpFixture local;
         local.route(kNoticePath, {200, gbk(QStringLiteral("V13.2\r\n更新日期：2013-05-09"))});
         local.route(kProgramPath, c.reply);

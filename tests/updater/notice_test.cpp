@@ -115,6 +115,8 @@ TEST_F(UpdateCheck, UnusableRepliesAreRefused)
         std::optional<test::HttpReply> reply; // nullopt: no route (404 page)
         QString server;                       // replaces the address setting when not empty
         QString fragment;                     // part of the message
+        int silenceMs = 1500;                 // the transfer's inactivity timeout
+        int deadlineMs = 60'000;              // the whole notice's deadline
     };
     const Case cases[] = {
         {"404 page", std::nullopt, {}, QStringLiteral("HTTP 404")},
@@ -122,21 +124,26 @@ TEST_F(UpdateCheck, UnusableRepliesAreRefused)
         {"length not a number", test::HttpReply{200, good, QByteArray("12a")}, {}, QStringLiteral("没有给出文件长度")},
         {"length zero", test::HttpReply{200, {}, QByteArray("0")}, {}, QStringLiteral("没有给出文件长度")},
         {"short body", test::HttpReply{200, good, std::nullopt, 10}, {}, QStringLiteral("下载不完整")},
-        {"silent server", test::HttpReply{200, good, std::nullopt, 10, true}, {}, QStringLiteral("没有应答")},
+        {"silent server", test::HttpReply{200, good, std::nullopt, 10, true}, {}, QStringLiteral("在 1 秒内没有应答"), 200},
         {"no address", std::nullopt, QStringLiteral(" "), QStringLiteral("没有设置升级服务器的地址")},
         {"not http", std::nullopt, QStringLiteral("ftp://127.0.0.1"), QStringLiteral("地址“ftp://127.0.0.1”无效")},
         {"nobody listening", std::nullopt, QStringLiteral("http://127.0.0.1:1"),
          QStringLiteral("无法从升级服务器取得文件：无法连接到服务器（连接被拒绝）（")},
         {"lying length", test::HttpReply{200, good, QByteArray("999999999999999999")}, {},
          QStringLiteral("文件长度 999999999999999999 字节超过了允许的 1048576 字节")},
-        {"a byte now and then", test::HttpReply{200, good, std::nullopt, 0, false, 400}, {},
-         QStringLiteral("升级服务器在 3 秒内没有送完文件")},
+        // A byte every 20 ms keeps the connection from ever being silent
+        // (a deadline restarted by each byte would never end it), and the
+        // whole notice would take over half a second: the deadline ends it.
+        // The deadline is due before any inactivity timeout could be, so a
+        // slow machine cannot end it the other way.
+        {"a byte now and then", test::HttpReply{200, good, std::nullopt, 0, false, 20}, {},
+         QStringLiteral("升级服务器在 1 秒内没有送完文件"), 1500, 300},
     };
-    // A byte every 400 ms never leaves the connection silent for the
-    // fixture's 1.5 s; the whole notice must come within 3 s.
-    env.noticeDeadlineMs = 3000;
+    ASSERT_GT(good.size() * 20, 300);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
+        env.transferTimeoutMs = c.silenceMs;
+        env.noticeDeadlineMs = c.deadlineMs;
         test::HttpFixture local;
         if (c.reply)
             local.route(kNoticePath, *c.reply);

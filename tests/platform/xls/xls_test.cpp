@@ -85,11 +85,11 @@ TEST_F(XlsFixture, LargeSheetsSharedStringContinuationsAndDifat)
     for (int r = 3; r <= 65535; ++r)
         s.rows.push_back({QStringLiteral("行%1").arg(r), QString::number(r % 7), QStringLiteral("x%1y").arg(r),
                           QStringLiteral("第%1").arg(r * 3), QStringLiteral("备注"), QString::number(r)});
-    const QByteArray bytes = workbookBytes(s);
-    EXPECT_GT(qFromLittleEndian<quint32>(bytes.constData() + 0x2C), 109u); // FAT sectors
-    EXPECT_GT(qFromLittleEndian<quint32>(bytes.constData() + 0x48), 0u);   // DIFAT sectors
     const QString path = file("big.xls");
     ASSERT_TRUE(writeWorkbook(path, s));
+    const QByteArray bytes = readAll(path);
+    EXPECT_GT(qFromLittleEndian<quint32>(bytes.constData() + 0x2C), 109u); // FAT sectors
+    EXPECT_GT(qFromLittleEndian<quint32>(bytes.constData() + 0x48), 0u);   // DIFAT sectors
     QString error;
     const auto book = readWorkbook(path, &error);
     ASSERT_TRUE(book) << error.toStdString();
