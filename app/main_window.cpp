@@ -19,9 +19,9 @@
 #include "core/windows.h"
 #include "platform/dates.h"
 #include "platform/messages.h"
-#include "platform/num_text.h"
 #include "platform/paths.h"
 #include "platform/settings.h"
+#include "platform/units.h"
 #include "templates/template_record.h"
 
 #include <QApplication>
@@ -50,8 +50,6 @@ namespace {
 constexpr int kRenameItem = 1306;
 const QString kRenameFolder = QStringLiteral("重命名票夹");
 const QString kRenameTemplate = QStringLiteral("重命名票据");
-
-int pxFromTwips(double twips) { return int(num::roundHalfEven(twips / tiles::kTwipsPerPixel)); }
 
 void setWhite(QWidget *w)
 {
@@ -684,7 +682,7 @@ void MainFrm::ShowFolderTemplates(const QString &folder, const QString &selectNa
     const int rowsFit = g.rowsThatFit(backPic_->height() * tiles::kTwipsPerPixel);
     const tiles::Layout layout = tiles::layoutTiles(int(rs.size()), g, rowsFit);
     if (layout.surfaceHeightTwips) {
-        const int h = pxFromTwips(*layout.surfaceHeightTwips);
+        const int h = units::twipsToWholePixels(*layout.surfaceHeightTwips);
         drawPic_->resize(drawPic_->width(), h);
         drawPic_->clearDrawing(h);
     }
@@ -792,7 +790,7 @@ void MainFrm::followPointer()
 void MainFrm::scrollTiles()
 {
     const double top = TileGeometry().surfaceTopTwips(vscroll_->value());
-    drawPic_->move(drawPic_->x(), pxFromTwips(top));
+    drawPic_->move(drawPic_->x(), units::twipsToWholePixels(top));
 }
 
 void MainFrm::tileKeyDown(int keyCode)

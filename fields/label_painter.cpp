@@ -287,9 +287,9 @@ void layoutTurned(LabelLayout &out, const LabelPaintInput &in, const Geometry &g
         x = pick(in.alignHorizontal, Th, W, (W + Th) / 2);
         break;
     default:
-        // the middle of the label (its size in twips divided by 30)
-        y = (H * 15) / 30;
-        x = (W * 15) / 30;
+        // the middle of the label
+        y = H / 2;
+        x = W / 2;
         break;
     }
     // Angles beyond a full turn draw as the same angle within one turn.

@@ -26,6 +26,7 @@ inline QRect twipsRectToWholePixels(int left, int top, int width, int height)
 // the grid dialogs and the designer's canvas were laid out this way, and
 // keep their sizes to the pixel.
 inline constexpr int twipsToPixelsTruncated(int tw) { return tw / TwipsPerPixel; }
+inline constexpr qint64 twipsToPixelsTruncated(qint64 tw) { return tw / TwipsPerPixel; }
 inline constexpr QRect twipsRectTruncated(int left, int top, int width, int height)
 {
     return {twipsToPixelsTruncated(left), twipsToPixelsTruncated(top), twipsToPixelsTruncated(width),

@@ -1,6 +1,7 @@
 #include "printing/render_rules.h"
 
 #include "platform/num_text.h"
+#include "platform/units.h"
 
 #include <cmath>
 #include <limits>
@@ -40,7 +41,7 @@ int pixelsOf(double twips)
     const double whole = num::roundHalfEven(twips);
     if (!std::isfinite(whole) || std::abs(whole) > 1e15)
         return 0;
-    return int(qint64(whole) / 15);
+    return int(units::twipsToPixelsTruncated(qint64(whole)));
 }
 
 double paramNumber(const QString &text)
