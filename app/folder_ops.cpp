@@ -70,7 +70,7 @@ std::optional<QString> NewFolder(db::Connection &c, QWidget *parent)
             return std::nullopt;
         insertFolder(c, *name);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), parent);
+        ui::error(e, parent);
         return std::nullopt;
     }
     return name;
@@ -86,7 +86,7 @@ std::optional<QString> RenameFolder(db::Connection &c, const QString &current, Q
             return std::nullopt;
         renameFolder(c, current, *name);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), parent);
+        ui::error(e, parent);
         return std::nullopt;
     }
     return name;
@@ -100,7 +100,7 @@ bool DeleteFolder(db::Connection &c, const QString &current, QWidget *parent)
     try {
         deleteFolder(c, current);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), parent);
+        ui::error(e, parent);
         return false;
     }
     return true;

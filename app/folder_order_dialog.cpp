@@ -82,7 +82,7 @@ void FolderOrderDialog::LoadFolderList()
     try {
         ListBox1->addItems(readFolders(connection_));
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
     selectionChanged();
 }
@@ -123,7 +123,7 @@ bool FolderOrderDialog::SaveFolderOrder()
     try {
         saveFolderOrder(connection_, order);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return false;
     }
     ResultItem = current ? current->text() : QString();
@@ -160,7 +160,7 @@ std::optional<QString> ReorderFolders(const QString &conStr, QWidget *parent)
         if (dialog.DialogResult && !dialog.ResultItem.isEmpty())
             return dialog.ResultItem;
     } catch (const db::DbError &e) {
-        ui::error(e.message(), parent);
+        ui::error(e, parent);
     }
     return std::nullopt;
 }

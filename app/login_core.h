@@ -41,7 +41,7 @@ bool repairDateFormats();
 
 struct AccountCheck {
     bool ok = false;          // the file exists and its users could be read
-    bool jet = false;         // an account set of the older program (a Jet file)
+    bool jet = false;         // a Jet 4 account set
     QString path;             // resolved path
     QStringList users;        // in the order read
     QString message;          // the warning to show when !ok

@@ -312,7 +312,7 @@ bool FrmLogin::convertJetSet()
         ui::warn(error, this);
         return false;
     }
-    // The converted set takes the older one's place; the same user logs in.
+    // The converted set takes the Jet set's place; the same user logs in.
     lastChecked_.reset();
     AccName->setText(boxTextForChosenFile(target));
     if (!accountTextChecked(AccName->text()))

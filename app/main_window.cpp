@@ -883,7 +883,7 @@ void MainFrm::findTemplate()
     try {
         hit = search::find(cn_, scope, currentFolder(), text);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     if (!hit) {

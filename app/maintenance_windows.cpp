@@ -27,7 +27,7 @@ public:
         try {
             main_->ReopenConnection();
         } catch (const db::DbError &e) {
-            ui::error(e.message(), main_);
+            ui::error(e, main_);
         }
     }
     bool denied(const QString &right) override { return main_->rightDenied(right); }
@@ -39,7 +39,7 @@ public:
         try {
             main_->RefreshAccountSet(true);
         } catch (const db::DbError &e) {
-            ui::error(e.message(), main_);
+            ui::error(e, main_);
         }
     }
     void showCompanyName(const QString &name) override { session_.setPaneText(core::StatusPanes::Company, name); }
@@ -85,7 +85,7 @@ core::WindowOpener dialog(core::Session &session, std::function<void(QWidget *, 
         try {
             show(session.ownerFor(request.owner), result);
         } catch (const db::DbError &e) {
-            ui::error(e.message(), request.owner);
+            ui::error(e, request.owner);
         }
         return result;
     };

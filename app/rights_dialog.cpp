@@ -106,7 +106,7 @@ void RightsDialog::SaveRights()
     try {
         saveUserRights(connection_, user_, TreeView1->tree());
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     accept();

@@ -40,7 +40,7 @@ MDIFrm *handOverLogin(core::Session &session, const QString &path, const QString
         try {
             frame->Load();
         } catch (const db::DbError &e) {
-            ui::error(e.message(), frame);
+            ui::error(e, frame);
         }
         // The whole work area first: a desktop without a window manager does
         // not maximise a window.

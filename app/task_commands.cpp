@@ -192,7 +192,7 @@ void billAccount(MainFrm &w, const QString &caption)
     try {
         deleteBillAccount(w.Cn(), name);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), &w);
+        ui::error(e, &w);
         return;
     }
     w.session().notifyChanged(core::bills::kTable);

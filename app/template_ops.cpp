@@ -98,7 +98,7 @@ std::optional<QString> AskNewTemplateName(db::Connection &c, QWidget *parent)
             return std::nullopt;
         }
     } catch (const db::DbError &e) {
-        ui::error(e.message(), parent);
+        ui::error(e, parent);
         return std::nullopt;
     }
     const QString problem = templates::templateNameProblem(*name);
@@ -145,7 +145,7 @@ PasteOutcome PasteTemplate(db::Connection &c, const QString &clipMark, const QSt
                 out.select = *copy;
         }
     } catch (const db::DbError &e) {
-        ui::error(e.message(), parent);
+        ui::error(e, parent);
     }
     return out;
 }
@@ -158,7 +158,7 @@ bool DeleteTemplate(db::Connection &c, const QString &current, QWidget *parent)
     try {
         DeleteTemplateTables(c, current);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), parent);
+        ui::error(e, parent);
         return false;
     }
     return true;
@@ -184,7 +184,7 @@ std::optional<QString> RenameTemplate(db::Connection &c, const QString &current,
         }
         renameTemplate(c, current, *name);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), parent);
+        ui::error(e, parent);
         return std::nullopt;
     }
     return name;
@@ -207,7 +207,7 @@ core::OpenResult openTemplateProperties(core::Session &session, const core::Open
         result.accepted = dialog.ResultDlg;
         result.members[kTemplatePropertiesResult] = dialog.ResultDlg ? QStringLiteral("-1") : QStringLiteral("0");
     } catch (const db::DbError &e) {
-        ui::error(e.message(), request.owner);
+        ui::error(e, request.owner);
     }
     return result;
 }

@@ -226,7 +226,7 @@ void UserEditor::SaveUser()
     try {
         result = saveUser(connection_, edit);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     if (result.warning)
@@ -308,7 +308,7 @@ void UserListWindow::LoadUserList()
     try {
         names = readUserNames(connection_);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
     const QIcon icon = userIcon();
     for (const QString &name : names) {
@@ -347,7 +347,7 @@ void UserListWindow::AddUser()
         runModal(editor);
         result = editor.ResultDlg;
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     if (result == -1)
@@ -366,7 +366,7 @@ void UserListWindow::ModifyUser()
         runModal(editor);
         result = editor.ResultDlg;
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     if (result == -1)
@@ -383,7 +383,7 @@ void UserListWindow::DeleteUser()
         try {
             deleteUser(connection_, user);
         } catch (const db::DbError &e) {
-            ui::error(e.message(), this);
+            ui::error(e, this);
         }
     }
     LoadUserList();
@@ -398,7 +398,7 @@ void UserListWindow::SetRights()
         RightsDialog dialog(conStr_, user, this);
         runModal(dialog);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
 }
 
@@ -437,7 +437,7 @@ core::OpenResult openUserList(core::Session &session, const core::OpenRequest &r
         runModal(list);
         result.accepted = true;
     } catch (const db::DbError &e) {
-        ui::error(e.message(), owner);
+        ui::error(e, owner);
     }
     return result;
 }
@@ -471,7 +471,7 @@ core::OpenResult openUserEditor(core::Session &session, const core::OpenRequest 
         result.accepted = editor.result() == QDialog::Accepted;
         result.members[kEditorResultDlg] = QString::number(editor.ResultDlg);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), owner);
+        ui::error(e, owner);
     }
     return result;
 }
@@ -493,7 +493,7 @@ core::OpenResult openRights(core::Session &session, const core::OpenRequest &req
         runModal(dialog);
         result.accepted = dialog.result() == QDialog::Accepted;
     } catch (const db::DbError &e) {
-        ui::error(e.message(), owner);
+        ui::error(e, owner);
     }
     return result;
 }

@@ -1,4 +1,4 @@
-// Converting an account set of the older program (a Jet file) with 100,000
+// Converting a Jet 4 account set with 100,000
 // bills in its register into a new SQLite account set, as the login and a
 // restore do it, with progress; and reading the register alone through
 // the Jet reader's child process (the floor of the conversion).

@@ -2,14 +2,18 @@
 // a date, pictures): AddTable to the first offscreen paint, a two-key sort
 // and a LIKE-plus-range filter of the rows held. Each figure is the median
 // of three runs; targets (reported, not asserted): AddTable to first paint
-// under 1 s, sort and filter under 0.3 s each.
+// under 1 s, sort and filter under 0.3 s each. Then the management mode over
+// the same rows, two in three of them issued: one refresh of the status
+// colours (the toolbar's state and the rows' backgrounds), target under 5 ms.
 #include "figures.h"
 #include "supplied_set.h"
 #include "core/session.h"
 #include "platform/db.h"
 #include "platform/grid/grid_view.h"
 #include "registers/cell_delegates.h"
+#include "registers/register_dispatch.h"
 #include "registers/register_window.h"
+#include "templates/register_tables.h"
 #include "templates/field_record.h"
 #include "templates/field_schema.h"
 #include "templates/template_record.h"
@@ -155,9 +159,35 @@ int main(int argc, char **argv)
         w.IsChanged = false;
         w.close();
     }
+    // The management mode: 出票 on two rows in three, one status refresh timed.
+    {
+        db::Connection c(path);
+        templates::addManagementColumns(c, kTemplate);
+        c.exec(QStringLiteral("UPDATE %1 SET 出票='√' WHERE ID % 3 <> 0").arg(db::quoteIdent(templates::billRegisterTable(kTemplate))));
+    }
+    std::vector<double> refresh;
+    {
+        session.setLoadMode({QStringLiteral("票据管理"), kTemplate});
+        registers::RegisterForm w(session);
+        w.resize(1200, 800);
+        w.load();
+        w.show();
+        QApplication::processEvents();
+        w.view()->setCurrentIndex(w.proxy()->index(kBills / 2, 0));
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer t;
+            t.start();
+            for (int i = 0; i < 100; ++i)
+                w.commands()->RefreshStatusView();
+            refresh.push_back(double(t.nsecsElapsed()) / 1e6 / 100);
+        }
+        w.IsChanged = false;
+        w.close();
+    }
     bench::reportMs("AddTable to first paint", open, 1000);
     bench::reportMs("two-key sort of the rows held", sort, 300);
     bench::reportMs("LIKE-plus-range filter (FilterStr)", filter, 300);
     bench::reportMs("the same as the dialog's filter", specFilter, 300);
+    bench::reportMs("status refresh, management mode", refresh, 5);
     return 0;
 }

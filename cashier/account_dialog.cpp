@@ -128,7 +128,7 @@ void FrmAccount::LoadAccount()
                 CalcJournalAdjusted();
             }
         } catch (const db::DbError &e) {
-            ui::error(e.message(), this);
+            ui::error(e, this);
         }
     } else {
         DateTimePicker1->setDate(defaultStartDate(session_.paneText(core::StatusPanes::Period)));
@@ -202,7 +202,7 @@ bool FrmAccount::SaveAccount()
         db::Connection c = session_.openConnection();
         out = saveAccount(c, form(), id);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return false;
     }
     if (!out.saved) {

@@ -166,7 +166,7 @@ void FrmBankRecon::ArrangeReconGrids()
     } catch (const db::DbError &) {
     }
     // The frames are laid out in twips below the bars (1050 twips tall in
-    // the original layout); here the central widget starts below them.
+    // the layout's design); here the central widget starts below them.
     const QWidget *area = centralWidget();
     const auto a = arrangeReconGrids(area->width() * units::TwipsPerPixel, area->height() * units::TwipsPerPixel + 1110,
                                      sideBySide);
@@ -291,7 +291,7 @@ void FrmBankRecon::RunReconCommand(const QString &caption)
             close();
         }
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
 }
 
@@ -340,7 +340,7 @@ bool FrmReconFilter::Activate()
         db::Connection c = session_.openConnection();
         accounts = bankAccountTexts(c);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
     return showAccounts(Combo1, accounts);
 }
@@ -413,7 +413,7 @@ void FrmReconSettings::accept()
         db::Connection c = session_.openConnection();
         saveReconSettings(c, s);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     ResultDlg = -1;

@@ -88,7 +88,7 @@ void setMarks(Cmd &cmd, const QString &column, bool set, bool allRows)
                    {mark, Cmd{cmd.host, cmd.v, r}.id().toLongLong()});
         t.commit();
     } catch (const db::DbError &e) {
-        ui::error(e.message(), cmd.parent());
+        ui::error(e, cmd.parent());
         return;
     }
     const int shown = cmd.v.column(column);
@@ -355,7 +355,7 @@ void runBookCommand(BookCommandHost &host, const QString &caption)
         else
             enableAccount(cmd, c, enable);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), cmd.parent());
+        ui::error(e, cmd.parent());
     }
 }
 

@@ -188,7 +188,7 @@ bool FrmReportFilter::Activate()
         db::Connection c = session_.openConnection();
         accounts = kind_ == Kind::Monthly ? accountsInUseByCode(c) : bankAccountTexts(c);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
     if (Combo2) {
         Combo2->clear();
@@ -273,7 +273,7 @@ void FrmPeriodClosing::Start()
             session_.open({QStringLiteral("BackUpAcc"), QString(), this, true, {}});
         });
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     if (out.done) {
@@ -356,7 +356,7 @@ bool FrmCashCount::Load()
         db::Connection c = session_.openConnection();
         accounts = cashAccountsInUse(c);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
     if (accounts.isEmpty()) {
         ui::inform(NoAccountMessage, this);
@@ -378,7 +378,7 @@ void FrmCashCount::LoadCashCountFigures()
         db::Connection c = session_.openConnection();
         f = cashCountFigures(c, accountCodeFromListText(Combo1->currentText()), DateTimePicker1->date());
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     filling_ = true;
@@ -512,7 +512,7 @@ bool FrmBasicList::Save()
         db::Connection c = session_.openConnection();
         list_.save(c);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return false;
     }
     session_.notifyChanged(list_.table());

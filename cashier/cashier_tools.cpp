@@ -48,7 +48,7 @@ void runReport(core::Session &session, QWidget *owner, const QString &key, const
         db::Connection c = session.openConnection();
         core::ApplyPageSetup(c, core::reportPreview(session).surface(), key);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), owner);
+        ui::error(e, owner);
         return;
     }
     SheetSource source(g, key, session);
@@ -64,7 +64,7 @@ void pageSetup(core::Session &session, QWidget *owner, const QString &key)
         db::Connection c = session.openConnection();
         core::EditPageSetup(c, core::reportPreview(session).surface(), key, owner);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), owner);
+        ui::error(e, owner);
     }
 }
 

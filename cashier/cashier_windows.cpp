@@ -119,7 +119,7 @@ void registerCashierWindows(core::Session &session)
             db::Connection c = session.openConnection();
             list = BasicList::load(c, table);
         } catch (const db::DbError &e) {
-            ui::error(e.message(), session.ownerFor(request.owner));
+            ui::error(e, session.ownerFor(request.owner));
             return core::OpenResult{true, false, {{kResultDlg, QStringLiteral("0")}}};
         }
         if (!list) {

@@ -232,7 +232,7 @@ bool EntryModel::setData(const QModelIndex &index, const QVariant &value, int ro
     try {
         rs->setValue(index.row(), index.column(), check.value);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), warnParent_);
+        ui::error(e, warnParent_);
         return false;
     }
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
@@ -378,7 +378,7 @@ void FrmEntry::LoadEntryGrid()
         wordItems_ = listItems(conn_, QStringLiteral("凭证字"));
         methodItems_ = listItems(conn_, QStringLiteral("结算方式"));
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
     model_->setRecordSet(&rs_);
     ApplyEntryColumns();
@@ -501,7 +501,7 @@ void FrmEntry::RunEntryCommand(const QString &caption)
         try {
             openEntryRecords(conn_, rs_, ID);
         } catch (const db::DbError &e) {
-            ui::error(e.message(), this);
+            ui::error(e, this);
         }
         model_->setRecordSet(&rs_);
         ApplyEntryColumns();

@@ -90,7 +90,7 @@ bool FrmJournalFilter::Activate()
         db::Connection c = session_.openConnection();
         accounts = inUseAccountTexts(c, windowTitle());
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
     return showAccounts(Combo1, accounts);
 }

@@ -90,7 +90,7 @@ bool Dispatcher::run(const QString &caption) const
             return true;
         command.handler();
     } catch (const db::DbError &e) {
-        ui::error(e.message(), owner_);
+        ui::error(e, owner_);
     } catch (const std::exception &e) {
         ui::error(QString::fromLocal8Bit(e.what()), owner_);
     }

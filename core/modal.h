@@ -12,4 +12,16 @@ using ModalRunner = std::function<void(QDialog &)>;
 void setModalRunner(ModalRunner runner);
 void runModal(QDialog &dialog);
 
+// Sets a runner for the lifetime of the object and restores exec() after it,
+// as ui::ScopedResponder does for the message service.
+class ScopedModalRunner {
+public:
+    ScopedModalRunner() = default;
+    explicit ScopedModalRunner(ModalRunner runner) { setModalRunner(std::move(runner)); }
+    ~ScopedModalRunner() { setModalRunner({}); }
+    ScopedModalRunner(const ScopedModalRunner &) = delete;
+    ScopedModalRunner &operator=(const ScopedModalRunner &) = delete;
+    void set(ModalRunner runner) { setModalRunner(std::move(runner)); }
+};
+
 } // namespace tw::core

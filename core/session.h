@@ -56,7 +56,6 @@ public:
     // Setting it sets a mode without a subject (the cashier views, the data
     // tables' window keys, which are read only as texts).
     QString loadCaption() const { return loadMode_.caption(); }
-    void setLoadCaption(const QString &text) { loadMode_ = {text, {}}; }
 
     // ---- the user and the rights check ------------------------------------
     QString user() const { return user_; }

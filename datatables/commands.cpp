@@ -70,7 +70,7 @@ int replaceCells(grid::GridProxy &proxy, const std::vector<int> &columns, const 
             }
         }
     } catch (const db::DbError &e) {
-        ui::error(e.message());
+        ui::error(e);
     }
     if (proxy.rowCount() && proxy.columnCount())
         emit proxy.dataChanged(proxy.index(0, 0), proxy.index(proxy.rowCount() - 1, proxy.columnCount() - 1));
@@ -124,7 +124,7 @@ int pasteRows(grid::GridProxy &proxy, int from, int to, int dest)
             ++written;
         }
     } catch (const db::DbError &e) {
-        ui::error(e.message());
+        ui::error(e);
     }
     if (proxy.rowCount() && proxy.columnCount())
         emit proxy.dataChanged(proxy.index(0, 0), proxy.index(proxy.rowCount() - 1, proxy.columnCount() - 1));

@@ -82,7 +82,7 @@ DataTablesWindow::DataTablesWindow(core::Session &session, QWidget *parent) : QD
         try {
             saveColumnWidth(conn_, currentTable(), rs_.columnName(column), twips / grid::kTwipsPerPixel);
         } catch (const db::DbError &e) {
-            ui::error(e.message(), this);
+            ui::error(e, this);
         }
     });
 }
@@ -106,7 +106,7 @@ int DataTablesWindow::run()
     try {
         load();
     } catch (const db::DbError &e) {
-        ui::error(e.message(), parentWidget());
+        ui::error(e, parentWidget());
         return QDialog::Rejected;
     }
     core::maximiseModalWorkWindow(this);
@@ -361,7 +361,7 @@ void DataTablesWindow::LoadDataTable()
         rs_.open(conn_, QStringLiteral("SELECT * FROM ") + db::quoteIdent(phys) + QStringLiteral(" ORDER BY ID ASC"), {},
                  phys, kIdColumn);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     model_->setRecordSet(&rs_);
@@ -483,7 +483,7 @@ bool DataTablesWindow::save(bool inform)
         if (rs_.isOpen() && !db::retryWhileBusy([this] { rs_.updateBatch(); }, this))
             return false;
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return false;
     }
     tableChanged_ = false;
@@ -611,7 +611,7 @@ void DataTablesWindow::optimize()
     try {
         optimizeTable(conn_, currentTable());
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     ui::inform(kMsgOptimized, this);
@@ -626,7 +626,7 @@ void DataTablesWindow::protect()
     try {
         setTableProtection(conn_, currentTable(), on);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     setTabProtected(tab, on);
@@ -643,7 +643,7 @@ void DataTablesWindow::setRowHeight()
     try {
         saveRowHeight(conn_, *height);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
 }
 
@@ -739,7 +739,7 @@ void DataTablesWindow::printReport(int id)
         core::runGridReport(core::reportPreview(session_), conn_, source, core::kDataTablePageKey, commands_.findById(id)->caption,
                             id == 127 ? core::ReportOutput::Preview : core::ReportOutput::Print, this);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
 }
 
@@ -748,7 +748,7 @@ void DataTablesWindow::editPageSetup()
     try {
         core::EditPageSetup(conn_, core::reportPreview(session_).surface(), core::kDataTablePageKey, this);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
 }
 

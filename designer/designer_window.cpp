@@ -1,4 +1,5 @@
 #include "designer/designer_window.h"
+#include "platform/input_codes.h"
 #include "platform/units.h"
 #include "fields/shape_controls.h"
 #include "core/session.h"
@@ -88,43 +89,19 @@ void CanvasPage::paintEvent(QPaintEvent *)
         g.drawImage(QRect(0, 0, width(), height()), picture_);
 }
 
-namespace {
-
-int buttonCode(Qt::MouseButton b)
-{
-    switch (b) {
-    case Qt::LeftButton: return LeftButton;
-    case Qt::RightButton: return RightButton;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-int buttonsCode(Qt::MouseButtons b)
-{
-    return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
-}
-
-int shiftCode(Qt::KeyboardModifiers m)
-{
-    return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-}
-
-} // namespace
-
 void CanvasPage::mousePressEvent(QMouseEvent *e)
 {
-    emit MouseDown(buttonCode(e->button()), shiftCode(e->modifiers()), e->position().x(), e->position().y());
+    emit MouseDown(input::vbButton(e->button()), input::vbShift(e->modifiers()), e->position().x(), e->position().y());
 }
 
 void CanvasPage::mouseMoveEvent(QMouseEvent *e)
 {
-    emit MouseMove(buttonsCode(e->buttons()), shiftCode(e->modifiers()), e->position().x(), e->position().y());
+    emit MouseMove(input::vbButtons(e->buttons()), input::vbShift(e->modifiers()), e->position().x(), e->position().y());
 }
 
 void CanvasPage::mouseReleaseEvent(QMouseEvent *e)
 {
-    emit MouseUp(buttonCode(e->button()), shiftCode(e->modifiers()), e->position().x(), e->position().y());
+    emit MouseUp(input::vbButton(e->button()), input::vbShift(e->modifiers()), e->position().x(), e->position().y());
 }
 
 // ---- rulers ----
@@ -735,7 +712,7 @@ void DesignerWindow::save()
     try {
         templates::saveFields(connection_, templateName_, rows_);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     modified_ = false;

@@ -159,7 +159,7 @@ void FormulaEditor::LoadCodeText()
         ListBox1->clear();
         ListBox1->addItems(scripts::fieldNames(conn_, Tname));
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
     changed_ = false;
 }
@@ -215,7 +215,7 @@ bool FormulaEditor::SaveCodeText()
             conn_ = openConnection_();
         scripts::saveScriptText(conn_, Tname, target(), FieldName.value_or(QString()), text);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return false;
     }
     ResultDlg = text;

@@ -42,7 +42,7 @@ core::OpenResult open(core::Session &session, const core::OpenRequest &request)
     try {
         window = new DesignerWindow(session, name);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), request.owner);
+        ui::error(e, request.owner);
         return result;
     }
     current = window;

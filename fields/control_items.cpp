@@ -115,15 +115,15 @@ bool ControlItem::eventFilter(QObject *watched, QEvent *event)
         const QEvent::Type t = event->type();
         if (t == QEvent::MouseButtonPress || t == QEvent::MouseMove || t == QEvent::MouseButtonRelease) {
             auto *me = static_cast<QMouseEvent *>(event);
-            const int shift = vbShift(me->modifiers());
+            const int shift = input::vbShift(me->modifiers());
             const float x = toTwips(me->position().x());
             const float y = toTwips(me->position().y());
             if (t == QEvent::MouseButtonPress)
-                emit parent_->MouseDown(this, vbButton(me->button()), shift, x, y, false);
+                emit parent_->MouseDown(this, input::vbButton(me->button()), shift, x, y, false);
             else if (t == QEvent::MouseMove)
-                emit parent_->MouseMove(this, vbButtons(me->buttons()), shift, x, y, false);
+                emit parent_->MouseMove(this, input::vbButtons(me->buttons()), shift, x, y, false);
             else
-                emit parent_->MouseUp(this, vbButton(me->button()), shift, x, y, false);
+                emit parent_->MouseUp(this, input::vbButton(me->button()), shift, x, y, false);
         }
     }
     return QObject::eventFilter(watched, event);

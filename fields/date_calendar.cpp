@@ -275,7 +275,7 @@ void DateCalendar::buildParts()
     bottom_->background = kRowBack;
     place(bottom_, 30, 2520, 3330, 375);
     bottom_->onMove = [this](QMouseEvent *e) {
-        emit backgroundMoved(vbButtons(e->buttons()), vbShift(e->modifiers()), toTwips(e->position().x()),
+        emit backgroundMoved(input::vbButtons(e->buttons()), input::vbShift(e->modifiers()), toTwips(e->position().x()),
                              toTwips(e->position().y()));
     };
     auto *legend = new CalendarPart(bottom_);
@@ -358,7 +358,7 @@ void DateCalendar::mouseMoveEvent(QMouseEvent *e)
 {
     model_.hoverBackground();
     showModel();
-    emit backgroundMoved(vbButtons(e->buttons()), vbShift(e->modifiers()), toTwips(e->position().x()),
+    emit backgroundMoved(input::vbButtons(e->buttons()), input::vbShift(e->modifiers()), toTwips(e->position().x()),
                          toTwips(e->position().y()));
 }
 

@@ -18,7 +18,7 @@ struct DropDownItem {
 };
 
 // The lines of a fixed item list: split at every CR LF, LF or CR (lists
-// stored by older programs break at CR LF, the property sheet writes LF).
+// stored in Jet 4 packages break at CR LF, the property sheet writes LF).
 // An empty line, and the empty text after a trailing break, are lines too;
 // an empty text is one empty line.
 QStringList splitItemData(const QString &itemData);

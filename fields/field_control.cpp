@@ -266,19 +266,19 @@ void FieldControl::routePointer(QWidget *origin, const QPointF &pos, QEvent *eve
     auto *me = static_cast<QMouseEvent *>(event);
     const float x = toTwips(pos.x());
     const float y = toTwips(pos.y());
-    const int shift = vbShift(me->modifiers());
+    const int shift = input::vbShift(me->modifiers());
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        pointerPressed(vbButton(me->button()), shift, x, y, origin);
+        pointerPressed(input::vbButton(me->button()), shift, x, y, origin);
         break;
     case QEvent::MouseMove:
-        pointerMoved(vbButtons(me->buttons()), shift, x, y, origin);
+        pointerMoved(input::vbButtons(me->buttons()), shift, x, y, origin);
         break;
     case QEvent::MouseButtonRelease:
-        pointerReleased(vbButton(me->button()), shift, x, y, origin);
+        pointerReleased(input::vbButton(me->button()), shift, x, y, origin);
         break;
     case QEvent::MouseButtonDblClick:
-        pointerDoubleClicked(vbButton(me->button()), shift, x, y, origin);
+        pointerDoubleClicked(input::vbButton(me->button()), shift, x, y, origin);
         break;
     default:
         break;

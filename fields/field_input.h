@@ -1,26 +1,18 @@
 #pragma once
+#include "platform/input_codes.h"
 #include "platform/units.h"
 #include <Qt>
 #include <QtGlobal>
 
 class QKeyEvent;
 
-// The values that field events carry, in the form hosts and scripts expect:
-// mouse buttons 1 left, 2 right, 4 middle; shift state 1 Shift, 2 Ctrl,
-// 4 Alt; key codes as Windows virtual-key codes (13 Enter, 46 Delete, 65 A);
+// The values that field events carry, in the form hosts and scripts expect
+// (mouse buttons and shift states: platform/input_codes.h): key codes as Windows virtual-key codes (13 Enter, 46 Delete, 65 A);
 // positions in twips, 15 to the pixel.
 namespace tw::fields {
 
 inline constexpr int kTwipsPerPixel = units::TwipsPerPixel;
 
-enum VbButton { VbLeft = 1, VbRight = 2, VbMiddle = 4 };
-enum VbShift { VbShiftKey = 1, VbCtrlKey = 2, VbAltKey = 4 };
-
-// The button that changed (press, release).
-int vbButton(Qt::MouseButton button);
-// The buttons held (move).
-int vbButtons(Qt::MouseButtons buttons);
-int vbShift(Qt::KeyboardModifiers modifiers);
 // Windows virtual-key code of a key event (0 when it has none).
 int vbKeyCode(const QKeyEvent *event);
 int vbKeyCode(int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

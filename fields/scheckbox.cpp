@@ -138,14 +138,14 @@ void SCheckBox::paintEvent(QPaintEvent *)
 
 void SCheckBox::pointerPressed(int button, int shift, float x, float y, QWidget *surface)
 {
-    pressedOnGlyph_ = surface == picSource_ && button == VbLeft;
+    pressedOnGlyph_ = surface == picSource_ && button == input::VbLeft;
     FieldControl::pointerPressed(button, shift, x, y, surface);
 }
 
 void SCheckBox::pointerReleased(int button, int shift, float x, float y, QWidget *surface)
 {
     FieldControl::pointerReleased(button, shift, x, y, surface);
-    const bool click = pressedOnGlyph_ && surface == picSource_ && button == VbLeft &&
+    const bool click = pressedOnGlyph_ && surface == picSource_ && button == input::VbLeft &&
                        picSource_->rect().contains(QPoint(int(std::floor(x / kTwipsPerPixel)), int(std::floor(y / kTwipsPerPixel))));
     pressedOnGlyph_ = false;
     if (click)

@@ -534,8 +534,8 @@ void SComboBox::fieldFocusEntry()
 {
     if (!inputAllowed())
         return;
-    pointerMoved(VbLeft, 0, 1, 1, this);
-    pointerPressed(VbLeft, 0, 1, 1, this);
+    pointerMoved(input::VbLeft, 0, 1, 1, this);
+    pointerPressed(input::VbLeft, 0, 1, 1, this);
     emit CtlGotFocus();
 }
 
@@ -618,7 +618,7 @@ bool SComboBox::eventFilter(QObject *watched, QEvent *event)
             auto *ke = static_cast<QKeyEvent *>(event);
             if (!typingReplacement_) {
                 int code = vbKeyCode(ke);
-                int shift = vbShift(ke->modifiers());
+                int shift = input::vbShift(ke->modifiers());
                 emit KeyUp(code, shift);
             }
             break;
@@ -656,14 +656,14 @@ bool SComboBox::editorKeyPress(QKeyEvent *event)
     if (typingReplacement_)
         return false;
     int code = vbKeyCode(event);
-    int shift = vbShift(event->modifiers());
+    int shift = input::vbShift(event->modifiers());
     emit KeyDown(code, shift);
-    const int original = vbKeyAscii(event);
-    if (original == 0)
+    const int typed = vbKeyAscii(event);
+    if (typed == 0)
         return false;
-    int ascii = original;
+    int ascii = typed;
     emit KeyPress(ascii);
-    if (ascii == original)
+    if (ascii == typed)
         return false;
     if (ascii != 0) {
         // The host typed another character in place of this one.
@@ -685,7 +685,7 @@ void SComboBox::holderKeyPress(QKeyEvent *event)
     if (!list_->scrollBar()->isVisible() || !list_->isVisible())
         return;
     int code = vbKeyCode(event);
-    int shift = vbShift(event->modifiers());
+    int shift = input::vbShift(event->modifiers());
     setScrollPosition(scrolledByKey(scroll_, scrollMax_, code));
     drawList(hoverRow_);
     emit KeyDown(code, shift);
@@ -726,7 +726,7 @@ void SComboBox::pointerMoved(int button, int shift, float x, float y, QWidget *s
 void SComboBox::pointerReleased(int button, int shift, float x, float y, QWidget *surface)
 {
     emit MouseUp(button, shift, x, y);
-    if (surface == text1_ && button == VbLeft && dropDownStyle_ == 1 && inputAllowed())
+    if (surface == text1_ && button == input::VbLeft && dropDownStyle_ == 1 && inputAllowed())
         OpenCombo();
 }
 

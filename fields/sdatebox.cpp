@@ -439,7 +439,7 @@ void SDateBox::keyDown(QKeyEvent *event)
 {
     const int code = vbKeyCode(event);
     int keyCode = code;
-    int shift = vbShift(event->modifiers());
+    int shift = input::vbShift(event->modifiers());
     emit KeyDown(keyCode, shift);
     if (takesInput() && status() != 0) {
         switch (code) {
@@ -468,7 +468,7 @@ void SDateBox::focusEntry()
 {
     if (!fieldEnabled() || status() == 0 || readOnly())
         return;
-    pointerMoved(VbLeft, 0, 1, 1, surface_);
+    pointerMoved(input::VbLeft, 0, 1, 1, surface_);
     focused_ = true;
     emit CtlGotFocus();
 }
@@ -490,7 +490,7 @@ bool SDateBox::eventFilter(QObject *watched, QEvent *event)
         case QEvent::KeyRelease: {
             auto *ke = static_cast<QKeyEvent *>(event);
             int code = vbKeyCode(ke);
-            int shift = vbShift(ke->modifiers());
+            int shift = input::vbShift(ke->modifiers());
             emit KeyUp(code, shift);
             break;
         }

@@ -326,19 +326,19 @@ void SFrame::resizeEvent(QResizeEvent *event)
 void SFrame::mousePressEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseDown(vbButton(event->button()), vbShift(event->modifiers()), toTwips(p.x()), toTwips(p.y()));
+    emit MouseDown(input::vbButton(event->button()), input::vbShift(event->modifiers()), toTwips(p.x()), toTwips(p.y()));
 }
 
 void SFrame::mouseMoveEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseMove(vbButtons(event->buttons()), vbShift(event->modifiers()), toTwips(p.x()), toTwips(p.y()));
+    emit MouseMove(input::vbButtons(event->buttons()), input::vbShift(event->modifiers()), toTwips(p.x()), toTwips(p.y()));
 }
 
 void SFrame::mouseReleaseEvent(QMouseEvent *event)
 {
     const QPointF p = event->position();
-    emit MouseUp(vbButton(event->button()), vbShift(event->modifiers()), toTwips(p.x()), toTwips(p.y()));
+    emit MouseUp(input::vbButton(event->button()), input::vbShift(event->modifiers()), toTwips(p.x()), toTwips(p.y()));
 }
 
 } // namespace tw::fields

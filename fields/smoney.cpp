@@ -220,8 +220,8 @@ void SMoney::focusEntered(bool windowChange)
     visiting_ = true;
     if (!caret_->running()) {
         const float x = float((model_.focusBox() - 0.5) * boxWidth_);
-        pointerMoved(VbLeft, 0, x, 1, surface_);
-        pointerPressed(VbLeft, 0, x, 1, surface_);
+        pointerMoved(input::VbLeft, 0, x, 1, surface_);
+        pointerPressed(input::VbLeft, 0, x, 1, surface_);
     }
     emit CtlGotFocus();
 }

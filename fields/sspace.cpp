@@ -267,8 +267,8 @@ void SSpace::focusEntered(bool windowChange)
     layoutPass();
     if (!caret_->running()) {
         const float x = float(model_.focusClickX(boxWidth_));
-        pointerMoved(VbLeft, 0, x, 1, surface_);
-        pointerPressed(VbLeft, 0, x, 1, surface_);
+        pointerMoved(input::VbLeft, 0, x, 1, surface_);
+        pointerPressed(input::VbLeft, 0, x, 1, surface_);
     }
     emit CtlGotFocus();
 }

@@ -400,7 +400,7 @@ bool STextBox::hoverRingAllowed() const
 void STextBox::raiseKeyDown(QKeyEvent *event)
 {
     int code = vbKeyCode(event);
-    int shift = vbShift(event->modifiers());
+    int shift = input::vbShift(event->modifiers());
     emit KeyDown(code, shift);
 }
 
@@ -458,8 +458,8 @@ void STextBox::focusEntry()
     setEditorColors(focusColor());
     if (focused_)
         return; // the visit goes on: the focus came back after a refusal
-    pointerMoved(VbLeft, 0, 1, 1, activeEditor());
-    emit MouseDown(VbLeft, 0, 1, 1);
+    pointerMoved(input::VbLeft, 0, 1, 1, activeEditor());
+    emit MouseDown(input::VbLeft, 0, 1, 1);
     setEditorText(editingForm());
     moveCaretToEnd();
     focused_ = true;

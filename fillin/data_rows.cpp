@@ -127,7 +127,7 @@ void SaveDataRows(FillInWindow &w)
         case RowStore::Stored: ui::inform(kMsgDataRowSaved, &w); return;
         }
     } catch (const db::DbError &e) {
-        ui::error(e.message(), &w);
+        ui::error(e, &w);
     }
 }
 
@@ -165,7 +165,7 @@ void AfterPrintSave(FillInWindow &w)
             storeGroupRow(own, links, table, values);
         }
     } catch (const db::DbError &e) {
-        ui::error(e.message(), &w);
+        ui::error(e, &w);
     }
 }
 

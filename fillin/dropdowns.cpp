@@ -26,7 +26,7 @@ void guarded(FillInWindow &w, F &&work)
     try {
         work();
     } catch (const db::DbError &e) {
-        ui::error(e.message(), &w);
+        ui::error(e, &w);
     }
 }
 

@@ -371,7 +371,7 @@ FillInWindow *FillInWindow::open(core::Session &session, const QString &template
         try {
             ok = w->load();
         } catch (const db::DbError &e) {
-            ui::error(e.message());
+            ui::error(e);
         }
         if (!ok) {
             w->unloadBill();

@@ -12,7 +12,7 @@ namespace tw::fillin {
 // buttons and pictures have none).
 std::vector<templates::PreambleField> formulaFields(const std::vector<templates::FieldRecord> &records);
 
-// A variable's value as a field's Value: "&vbCrLf&" (the text older
+// A variable's value as a field's Value: "&vbCrLf&" (the text stored
 // formulas build line breaks with) becomes CR LF.
 QString readBackText(const QString &result);
 

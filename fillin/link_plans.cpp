@@ -117,11 +117,11 @@ bool &LinkPlansDialog::changed()
     return flag;
 }
 
-LinkPlansDialog::LinkPlansDialog(core::Session &session, const QString &sourceTemplate, QWidget *parent)
-    : QDialog(parent), session_(session), source_(sourceTemplate)
+LinkPlansDialog::LinkPlansDialog(core::Session &session, const templates::TemplateName &sourceTemplate, QWidget *parent)
+    : QDialog(parent), session_(session), source_(sourceTemplate.text)
 {
     setObjectName(kLinkPlansName);
-    setWindowTitle(kLinkPlansPrefix + sourceTemplate);
+    setWindowTitle(kLinkPlansPrefix + source_);
     core::SetFormIcon(this);
 
     LblOld = new QLabel(this);
@@ -175,7 +175,7 @@ LinkPlansDialog::LinkPlansDialog(core::Session &session, const QString &sourceTe
     try {
         activate();
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
 }
 
@@ -206,7 +206,7 @@ void LinkPlansDialog::chooseLinked()
         selectInList(linked);
         showStoredPairs(linked);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
     syncing_ = false;
 }
@@ -335,7 +335,7 @@ void LinkPlansDialog::CreateLinkRelation()
         // Rows left half filled were not stored: the grid shows the plan as stored.
         showStoredPairs(linked);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
 }
 
@@ -349,7 +349,7 @@ void LinkPlansDialog::DeleteLinkRelation()
     try {
         deletePlan(conn_, source_, CmbNew->currentText());
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     syncing_ = true;
@@ -376,7 +376,7 @@ void LinkPlansDialog::cancelClicked()
 
 bool runLinkPlans(core::Session &session, const QString &templateName, QWidget *owner)
 {
-    LinkPlansDialog dialog(session, templateName, owner);
+    LinkPlansDialog dialog(session, templates::TemplateName(templateName), owner);
     core::runModal(dialog);
     return LinkPlansDialog::DialogResult();
 }

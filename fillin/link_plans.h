@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db.h"
+#include "templates/template_record.h"
 
 #include <QDialog>
 #include <QString>
@@ -69,7 +70,7 @@ class LinkPlansDialog : public QDialog {
     Q_OBJECT
 public:
     // The plans of the source template, captioned "关联方案 - " + its name.
-    LinkPlansDialog(core::Session &session, const QString &sourceTemplate, QWidget *parent = nullptr);
+    LinkPlansDialog(core::Session &session, const templates::TemplateName &sourceTemplate, QWidget *parent = nullptr);
     ~LinkPlansDialog() override;
 
     // Outlive a showing: the result the opener reads, and the flag of an

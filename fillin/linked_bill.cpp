@@ -75,7 +75,7 @@ void LoadLinkedBills(FillInWindow &w)
     try {
         names = linkedTemplates(w.connection(), w.templateName());
     } catch (const db::DbError &e) {
-        ui::error(e.message(), &w);
+        ui::error(e, &w);
     }
     if (CommandBars *bars = w.commandBars()) {
         bars->setLinkedTemplates(names);
@@ -118,7 +118,7 @@ FillInWindow *GenerateLinkedBill(FillInWindow &w, const QString &linkedTemplate)
     try {
         values = linkedValues(w, linkedTemplate);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), &w);
+        ui::error(e, &w);
         return nullptr;
     }
     return FillInWindow::open(w.session(), linkedTemplate, true, true, std::move(values));
@@ -155,7 +155,7 @@ void FillFromNewData(FillInWindow &w)
             }
         }
     } catch (const db::DbError &e) {
-        ui::error(e.message(), &w);
+        ui::error(e, &w);
     }
 }
 

@@ -61,7 +61,7 @@ void RestoreAcc(MaintenanceHost &host)
         return;
     QString error;
     if (backupContent(*backup) == BackupContent::Jet) {
-        // A backup of an older set: converted into the target, after a
+        // A backup of a Jet 4 account set: converted into the target, after a
         // question that names both files and before anything is written.
         error = restoreTargetProblem(*backup, *target, host.accountSet());
         if (error.isEmpty()) {

@@ -99,7 +99,7 @@ const db::ColumnInfo *declaredColumn(const Declared *d, const QString &name)
 // and with their names; the declaration ours has for a column of that
 // name, else one from the Jet type (an AutoNumber that is the key, or the
 // only one, stays the table's autoincrement key). NOT NULL stays only on
-// yes/no columns and keys: other values the older program left empty
+// yes/no columns and keys: other values a Jet 4 account set leaves empty
 // must still come across.
 std::vector<db::ColumnDef> convertedColumns(const jet::Table &t, const Declared *declared)
 {

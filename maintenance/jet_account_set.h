@@ -7,7 +7,7 @@
 
 class QWidget;
 
-// Account sets made by the older program are Jet files. Such a file is
+// A Jet 4 account set is a Jet file. Such a file is
 // never written to: it is converted into a new SQLite account set, and the
 // program works on that one. The conversion carries every table, column
 // and row (pictures included) over; tables our account sets know get the

@@ -27,8 +27,8 @@ using ScratchCheck = std::function<QString(const QString &scratchPath)>;
 // 0 at its end, -1 when it cannot be read.
 using ByteSource = std::function<qint64(char *buffer, qint64 max)>;
 
-// The kind of account set a backup holds: our SQLite set, or a Jet set of
-// the older program (restored by conversion).
+// The kind of account set a backup holds: our SQLite set, or a Jet 4
+// account set (restored by conversion).
 enum class BackupContent { SQLite, Jet };
 
 // What the backup holds, from the first bytes its stream expands to

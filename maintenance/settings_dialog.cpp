@@ -135,7 +135,7 @@ void FrmAccountSettings::saveSettings()
     try {
         saveAccountSettings(cn_, s);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     if (showCompanyName_)

@@ -6,7 +6,7 @@
 
 // Dates as the program shows, stores and reads them.
 //
-// The "system" date formats of the original platform are our own settings
+// The "system" date formats are our own settings
 // (see LocaleFormats): the short date "yyyy-M-d" and the long date
 // "yyyy'年'M'月'd'日'" by default, with the default locale 2052.
 namespace tw::dates {

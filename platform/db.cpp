@@ -533,12 +533,17 @@ void Connection::close()
     }
 }
 
+QString DbError::userText() const
+{
+    return engine_ ? QStringLiteral("数据库操作失败。\n\n") + message_ : message_;
+}
+
 void Connection::fail(const QString &what, int rc) const
 {
     if (isBusyCode(rc))
         throw BusyError(busyMessage(path_), rc);
     QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("database is not open");
-    throw DbError(QStringLiteral("%1: %2").arg(msg, what.left(300)), rc);
+    throw DbError::fromEngine(QStringLiteral("%1: %2").arg(msg, what.left(300)), rc);
 }
 
 namespace {
@@ -640,7 +645,7 @@ void Connection::execScript(const QString &sql)
         sqlite3_free(err);
         if (isBusyCode(rc))
             throw BusyError(busyMessage(path_), rc);
-        throw DbError(msg, rc);
+        throw DbError::fromEngine(msg, rc);
     }
 }
 

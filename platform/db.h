@@ -22,12 +22,24 @@ class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &message, int code = 0)
         : std::runtime_error(message.toStdString()), message_(message), code_(code) {}
+    // A failure the database engine reported in its own words (English).
+    static DbError fromEngine(const QString &reason, int code)
+    {
+        DbError e(reason, code);
+        e.engine_ = true;
+        return e;
+    }
+    // The technical text: ours, or the engine's reason with the statement.
     QString message() const { return message_; }
     int code() const { return code_; }
+    // What a user is shown: our own messages as they are; an engine's
+    // failure as "数据库操作失败。" with the technical reason after.
+    QString userText() const;
 
 private:
     QString message_;
     int code_;
+    bool engine_ = false;
 };
 
 // The account set is busy: another program or window kept it locked for

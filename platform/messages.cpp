@@ -1,4 +1,5 @@
 #include "platform/messages.h"
+#include "platform/db.h"
 #include "platform/file_dialog_start.h"
 
 #include <QAbstractButton>
@@ -174,6 +175,8 @@ Answer msgBox(const QString &text, Buttons buttons, Icon icon, const QString &ti
 void warn(const QString &text, QWidget *parent) { msgBox(text, Buttons::OK, Icon::Warning, kAppTitle, parent); }
 void inform(const QString &text, QWidget *parent) { msgBox(text, Buttons::OK, Icon::Information, kAppTitle, parent); }
 void error(const QString &text, QWidget *parent) { msgBox(text, Buttons::OK, Icon::Critical, kAppTitle, parent); }
+
+void error(const db::DbError &failure, QWidget *parent) { error(failure.userText(), parent); }
 
 bool confirm(const QString &text, Buttons buttons, QWidget *parent)
 {

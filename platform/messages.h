@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace tw::db {
+class DbError;
+}
+
 // Every message box, input box and file or folder dialog of the program goes
 // through these functions. The default responder shows real Qt dialogs;
 // tests install a ScriptedResponder that answers in order and records each
@@ -64,6 +68,8 @@ Answer msgBox(const QString &text, Buttons buttons = Buttons::OK, Icon icon = Ic
 void warn(const QString &text, QWidget *parent = nullptr);   // OK, warning icon
 void inform(const QString &text, QWidget *parent = nullptr); // OK, information icon
 void error(const QString &text, QWidget *parent = nullptr);  // OK, critical icon
+// A database failure, as db::DbError::userText() words it.
+void error(const db::DbError &failure, QWidget *parent = nullptr);
 bool confirm(const QString &text, Buttons buttons = Buttons::YesNo, QWidget *parent = nullptr); // Yes or OK
 
 // An input box; nullopt when cancelled.

@@ -183,10 +183,10 @@ QVariant RecordSet::cellValue(const Cell &c)
     }
 }
 
-QVariantList RecordSet::originalValues(const Row &r) const
+QVariantList RecordSet::storedValues(const Row &r) const
 {
     if (r.edit >= 0)
-        return edits_[std::size_t(r.edit)].original;
+        return edits_[std::size_t(r.edit)].stored;
     QVariantList values;
     values.reserve(columnCount());
     for (int c = 0; c < columnCount(); ++c)
@@ -194,16 +194,16 @@ QVariantList RecordSet::originalValues(const Row &r) const
     return values;
 }
 
-int RecordSet::addEdit(QVariantList values, QVariantList original)
+int RecordSet::addEdit(QVariantList values, QVariantList stored)
 {
-    edits_.push_back(Edit{std::move(values), std::move(original)});
+    edits_.push_back(Edit{std::move(values), std::move(stored)});
     return int(edits_.size()) - 1;
 }
 
 RecordSet::Edit &RecordSet::editOf(Row &r)
 {
     if (r.edit < 0) {
-        const QVariantList values = originalValues(r);
+        const QVariantList values = storedValues(r);
         r.edit = addEdit(values, values);
     }
     return edits_[std::size_t(r.edit)];
@@ -217,12 +217,12 @@ QVariant RecordSet::value(int row, int col) const
     return r.edit >= 0 ? edits_[std::size_t(r.edit)].values.at(col) : cellValue(cell(r, col));
 }
 
-QVariant RecordSet::originalValue(int row, int col) const
+QVariant RecordSet::storedValue(int row, int col) const
 {
     const Row &r = rows_.at(std::size_t(row));
     if (col < 0 || col >= columnCount())
-        throw std::out_of_range("RecordSet::originalValue: no such column");
-    return r.edit >= 0 ? edits_[std::size_t(r.edit)].original.at(col) : cellValue(cell(r, col));
+        throw std::out_of_range("RecordSet::storedValue: no such column");
+    return r.edit >= 0 ? edits_[std::size_t(r.edit)].stored.at(col) : cellValue(cell(r, col));
 }
 
 int RecordSet::columnIndex(const QString &name) const
@@ -321,9 +321,9 @@ void RecordSet::setValue(int row, int col, const QVariant &v)
     QVariant stored = coerce(types_.at(std::size_t(col)), v, columns_.at(col));
     Edit &e = editOf(r);
     e.values[col] = stored;
-    if (r.state == RowState::Unchanged && e.values != e.original)
+    if (r.state == RowState::Unchanged && e.values != e.stored)
         r.state = RowState::Modified;
-    else if (r.state == RowState::Modified && e.values == e.original)
+    else if (r.state == RowState::Modified && e.values == e.stored)
         r.state = RowState::Unchanged;
 }
 
@@ -347,7 +347,7 @@ void RecordSet::deleteRow(int row)
     const Row r = rows_.at(std::size_t(row));
     rows_.erase(rows_.begin() + row);
     if (r.state != RowState::Added)
-        deleted_.push_back(originalValues(r));
+        deleted_.push_back(storedValues(r));
 }
 
 bool RecordSet::hasChanges() const
@@ -391,16 +391,16 @@ int RecordSet::updateBatch()
                 QStringList sets, unchanged;
                 QVariantList params, loaded;
                 for (int c = 0; c < columns_.size(); ++c) {
-                    if (r.values[c] == r.original[c] && r.values[c].isNull() == r.original[c].isNull())
+                    if (r.values[c] == r.stored[c] && r.values[c].isNull() == r.stored[c].isNull())
                         continue;
                     sets << quoteIdent(columns_[c]) + QStringLiteral("=?");
                     params << r.values[c];
                     unchanged << quoteIdent(columns_[c]) + QStringLiteral(" IS ?");
-                    loaded << r.original[c];
+                    loaded << r.stored[c];
                 }
                 if (sets.isEmpty())
                     continue;
-                params << r.original.at(keyCol);
+                params << r.stored.at(keyCol);
                 params += loaded;
                 const int n = conn_->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3=? AND %4")
                                               .arg(table, sets.join(QStringLiteral(", ")), keyName,
@@ -437,7 +437,7 @@ int RecordSet::updateBatch()
     for (Row &r : rows_) {
         if (r.edit >= 0) {
             Edit &e = edits_[std::size_t(r.edit)];
-            e.original = e.values;
+            e.stored = e.values;
         }
         r.state = RowState::Unchanged;
     }
@@ -454,7 +454,7 @@ void RecordSet::cancelBatch()
             continue;
         if (r.edit >= 0) {
             Edit &e = edits_[std::size_t(r.edit)];
-            e.values = e.original;
+            e.values = e.stored;
         }
         r.state = RowState::Unchanged;
         kept.push_back(r);

@@ -7,7 +7,7 @@
 
 // The client-side batch record set used by every grid and batch editor:
 // a query's rows held in memory, edited, added and deleted there with each
-// row's original values kept, and written back by primary key in one
+// row's stored values kept, and written back by primary key in one
 // transaction (updateBatch) or dropped (cancelBatch).
 //
 // Loaded rows are kept compactly, column by column: a fixed-size cell per
@@ -50,7 +50,7 @@ public:
 
     QVariant value(int row, int col) const;
     QVariant value(int row, const QString &col) const;
-    QVariant originalValue(int row, int col) const;
+    QVariant storedValue(int row, int col) const;
     QString text(int row, const QString &col) const { return toText(value(row, col)); }
 
     // Sets a value; it is converted to the column's stored form (a date
@@ -102,7 +102,7 @@ private:
     // it had before.
     struct Edit {
         QVariantList values;
-        QVariantList original;
+        QVariantList stored;
     };
     // The loaded values of one column, in the order of loading, and the
     // blocks their text lives in.
@@ -121,9 +121,9 @@ private:
     void load();
     const Cell &cell(const Row &r, int col) const;
     static QVariant cellValue(const Cell &c);
-    QVariantList originalValues(const Row &r) const;
+    QVariantList storedValues(const Row &r) const;
     Edit &editOf(Row &r);
-    int addEdit(QVariantList values, QVariantList original);
+    int addEdit(QVariantList values, QVariantList stored);
 
     Connection *conn_ = nullptr;
     QString sql_;
@@ -136,7 +136,7 @@ private:
     std::vector<Row> rows_;
     std::vector<Column> data_; // the loaded values, column by column
     std::vector<Edit> edits_;
-    std::vector<QVariantList> deleted_; // original values of deleted rows
+    std::vector<QVariantList> deleted_; // stored values of deleted rows
 };
 
 } // namespace tw::db

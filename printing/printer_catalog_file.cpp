@@ -33,7 +33,7 @@ std::optional<PrinterCatalogFile::Models> sqliteModels(const QString &file)
     }
 }
 
-// The catalogue as the older program ships it, a Jet file: the same
+// A Jet catalogue: the same
 // selection and order as the query above (names compared as SQLite
 // compares text, byte by byte in UTF-8).
 std::optional<PrinterCatalogFile::Models> jetModels(const QString &file)

@@ -6,7 +6,7 @@
 
 // The printer catalogue beside the program ("内置打印机参数.mdb"): known
 // calibration margins of printer models. It is read when it is a Jet file
-// (as the older program ships it) or an SQLite file holding the table
+// (a Jet catalogue) or an SQLite file holding the table
 // 内置打印机参数; a missing file, a file of another kind, one that cannot
 // be read or one without the table counts as no catalogue.
 namespace tw::printing {

@@ -250,7 +250,7 @@ void FrmSchemeWizard::SchemeWizardNext()
         if (saved)
             accept();
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
 }
 
@@ -331,7 +331,7 @@ void FrmSchemeList::LoadSchemeList()
         db::Connection c = link_.connection();
         rows_ = PrintSchemes(c).all();
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
     for (const PrintScheme &s : rows_) {
         auto *item = new QTreeWidgetItem(TreeView1, QStringList{s.printer});
@@ -366,7 +366,7 @@ void FrmSchemeList::setDefaultFromMenu()
         if (!PrintSchemes(c).setDefault(selected->text(0)))
             return;
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     for (int i = 0; i < TreeView1->topLevelItemCount(); ++i)
@@ -384,7 +384,7 @@ void FrmSchemeList::DeleteScheme()
         if (!deleteSchemeAsked(schemes, item->text(0)))
             return;
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     std::erase_if(rows_, [&](const PrintScheme &s) { return s.printer == item->text(0); });

@@ -217,7 +217,7 @@ bool FrmPrintSettings::LoadPrintSettings()
         RadioRight->setChecked(s.feed == kFeedRight);
         CopyEdit->setText(s.copies);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
     applyFeedRule();
     return true;
@@ -247,7 +247,7 @@ void FrmPrintSettings::SavePrintSettings()
         db::Connection c = link_.connection();
         storeSettings(c, templateName_, *choice);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return;
     }
     PrtName = choice->printer;
@@ -279,7 +279,7 @@ void FrmPrintSettings::EditSchemeMargins()
             return;
         schemes.setPageMargins(printer, QMarginsF(s.marginLeft(), s.marginTop(), s.marginRight(), s.marginBottom()));
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
 }
 

@@ -165,8 +165,8 @@ void FrmBillAccountDialog::SaveBillAccount()
 
 // ---- number registration ----------------------------------------------------------
 
-FrmNumberDialog::FrmNumberDialog(db::Connection connection, const QString &templateName, QWidget *parent)
-    : QDialog(parent), conn_(std::move(connection)), template_(templateName)
+FrmNumberDialog::FrmNumberDialog(db::Connection connection, const templates::TemplateName &templateName, QWidget *parent)
+    : QDialog(parent), conn_(std::move(connection)), template_(templateName.text)
 {
     setObjectName(kNumberDialogName);
     core::SetFormIcon(this);

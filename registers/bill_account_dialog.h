@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db.h"
 #include "registers/number_registration.h"
+#include "templates/template_record.h"
 
 #include <QDialog>
 
@@ -54,7 +55,7 @@ class FrmNumberDialog : public QDialog {
     Q_OBJECT
 public:
     // Registers bill numbers of a template.
-    FrmNumberDialog(db::Connection connection, const QString &templateName, QWidget *parent = nullptr);
+    FrmNumberDialog(db::Connection connection, const templates::TemplateName &templateName, QWidget *parent = nullptr);
 
     int DialogResult = 0;
     QString templateName() const { return template_; }

@@ -86,7 +86,7 @@ void registerBillWindows(core::Session &session)
         auto c = connect(session);
         if (!c)
             return answer(0);
-        FrmNumberDialog d(std::move(*c), r.work.subject, session.ownerFor(r.owner));
+        FrmNumberDialog d(std::move(*c), templates::TemplateName(r.work.subject), session.ownerFor(r.owner));
         d.setWindowTitle(r.caption);
         core::runModal(d);
         return answer(d.DialogResult);

@@ -312,7 +312,7 @@ void RegisterForm::SaveColumnWidth(int column, double twips)
         else if (mode_.mode == RegisterMode::Query || mode_.mode == RegisterMode::Batch)
             saveFieldWidth(conn_, mode_.templateName, header, pixels);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
 }
 
@@ -389,7 +389,7 @@ void RegisterForm::SetRowHeight()
     try {
         saveRowHeight(conn_, mode_.templateName, *height);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
     }
 }
 
@@ -430,7 +430,7 @@ bool RegisterForm::writeBatch()
         if (rs_.isOpen() && !db::retryWhileBusy([this] { rs_.updateBatch(); }, this))
             return false;
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return false;
     }
     IsChanged = false;

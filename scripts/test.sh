@@ -5,6 +5,19 @@ cd "$(dirname "$0")/.."
 bash scripts/packages.sh --tests
 bash scripts/build.sh -DTW_BUILD_TESTS=ON -DTW_BUILD_BENCH=ON -DTW_DEBUG_INFO=lines
 cd build
-# A desktop case driven through a loaded X server may miss a key now and then:
-# a case that fails is run once more before it counts as failed.
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" --timeout 300 --repeat until-pass:2
+jobs=$(nproc 2>/dev/null || echo 2)
+export QT_QPA_PLATFORM=offscreen
+if ctest --output-on-failure -j "$jobs" --timeout 300; then
+  exit 0
+fi
+# A desktop case is driven through an X server and a window manager whose
+# timing is not ours: a desktop case that failed runs once more. Any other
+# failed entry fails the run as it is.
+failed=Testing/Temporary/LastTestsFailed.log
+if grep -v -E '^[0-9]+:desktop\.' "$failed" | grep -q .; then
+  echo "Failed entries other than desktop cases:" >&2
+  grep -v -E '^[0-9]+:desktop\.' "$failed" >&2
+  exit 1
+fi
+echo "Running the failed desktop cases once more." >&2
+ctest --output-on-failure --rerun-failed -j "$jobs" --timeout 300

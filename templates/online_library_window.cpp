@@ -125,7 +125,7 @@ bool LibraryWindow::load()
     try {
         conn_ = setup_.openConnection();
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return false;
     }
     search();

@@ -20,15 +20,15 @@ const QString kColorMark = QStringLiteral(",Color=");
 
 QString S(const char *utf8) { return QString::fromUtf8(utf8); }
 
-QStringList legacyTemplateColumns()
+QStringList t11TemplateColumns()
 {
     return {S("票据模板名称"), S("背景图片"), S("文件路径"), S("嵌入"),   S("空白背景"), S("背景颜色"),
             S("页宽"),         S("页高"),     S("像素宽"),   S("像素高"), S("右移"),     S("下移"),
             S("侧向"),         S("模板公式"), S("冻结列"),   S("行高")};
 }
 
-// Columns of a legacy field row copied as they are.
-QStringList legacyCopiedFieldColumns()
+// Columns of a T11 field row copied as they are.
+QStringList t11CopiedFieldColumns()
 {
     return {S("票据模板名称"), S("控件名称"), S("M控件类型"), S("M左边距"), S("M顶边距"), S("M宽度"),
             S("M高度"),        S("M预置数据"), S("M加锁"),    S("p是否打印"), S("p字符间隔"), S("p宽度"),
@@ -36,9 +36,9 @@ QStringList legacyCopiedFieldColumns()
             S("分组"),         S("TAB"),      S("列宽"),     S("排序")};
 }
 
-QStringList legacyFieldColumns()
+QStringList t11FieldColumns()
 {
-    QStringList out = legacyCopiedFieldColumns();
+    QStringList out = t11CopiedFieldColumns();
     out << S("M字体") << S("p字体");
     for (int i = 1; i <= 9; ++i)
         out << QStringLiteral("MT%1").arg(i);
@@ -382,8 +382,8 @@ std::optional<PackageLayout> packageLayoutOf(const QString &path)
     const QString ext = QFileInfo(path).suffix();
     if (ext == kPackageExtension)
         return PackageLayout::Current;
-    if (ext == kLegacyPackageExtension)
-        return PackageLayout::Legacy;
+    if (ext == kT11PackageExtension)
+        return PackageLayout::T11;
     return std::nullopt;
 }
 
@@ -423,8 +423,8 @@ TemplatePackage readTemplatePackage(const QString &path, PackageLayout layout)
     TemplatePackage p;
     p.layout = layout;
     const bool current = layout == PackageLayout::Current;
-    requireColumns(templates, kPackageTemplateTable, current ? importedTemplateColumns() : legacyTemplateColumns());
-    requireColumns(fields, kPackageFieldTable, current ? importedFieldColumns() : legacyFieldColumns());
+    requireColumns(templates, kPackageTemplateTable, current ? importedTemplateColumns() : t11TemplateColumns());
+    requireColumns(fields, kPackageFieldTable, current ? importedFieldColumns() : t11FieldColumns());
     requireColumns(registers, kPackageRegisterTable, {kIdColumn});
 
     std::vector<PackageRow> templateRows = packageRows(*templates);
@@ -453,11 +453,11 @@ TemplatePackage readTemplatePackage(const QString &path, PackageLayout layout)
     return p;
 }
 
-PackageRow convertLegacyTemplate(const PackageRow &old, const QString &folder)
+PackageRow convertT11Template(const PackageRow &old, const QString &folder)
 {
     PackageRow row;
     addValue(row, templateColumn(TemplateColumn::Folder), folder);
-    for (const QString &col : legacyTemplateColumns())
+    for (const QString &col : t11TemplateColumns())
         addValue(row, col, old.value(col));
     addValue(row, templateColumn(TemplateColumn::Zoom), QStringLiteral("100"));
     addValue(row, templateColumn(TemplateColumn::PrinterName), QString());
@@ -468,12 +468,12 @@ PackageRow convertLegacyTemplate(const PackageRow &old, const QString &folder)
     return row;
 }
 
-PackageRow convertLegacyField(const PackageRow &old)
+PackageRow convertT11Field(const PackageRow &old)
 {
     for (const char *col : {"票据模板名称", "控件名称", "M控件类型"})
         needed(old, S(col));
     PackageRow row;
-    for (const QString &col : legacyCopiedFieldColumns())
+    for (const QString &col : t11CopiedFieldColumns())
         addValue(row, col, old.value(col));
     const auto [font, color] = splitFont(old, S("M字体"));
     const auto [pFont, pColor] = splitFont(old, S("p字体"));
@@ -524,9 +524,9 @@ void importTemplatePackage(db::Connection &c, const TemplatePackage &p, const QS
         for (const PackageRow &field : p.fieldRows)
             insertRow(c, kFieldTable, pick(field, importedFieldColumns()));
     } else {
-        insertRow(c, kTemplateTable, convertLegacyTemplate(p.templateRow, folder));
+        insertRow(c, kTemplateTable, convertT11Template(p.templateRow, folder));
         for (const PackageRow &field : p.fieldRows)
-            insertRow(c, kFieldTable, convertLegacyField(field));
+            insertRow(c, kFieldTable, convertT11Field(field));
     }
     makeRegisterTable(c, billRegisterTable(p.name), p);
     makeRegisterTable(c, batchTable(p.name), p);

@@ -12,16 +12,16 @@
 class QWidget;
 
 // Importing template packages into the account set, from SQLite files or
-// from Jet files made by the older program. The current layout
+// from Jet 4 package files. The current layout
 // (extension T13) is the one templates/template_package.h writes; the
-// legacy layout (T11) holds the same three tables in an older column set and
+// earlier layout (T11) holds the same three tables in an earlier column set and
 // is converted field type by field type. A package is read through a
 // read-only connection of its own: only values cross into the account set.
 namespace tw::templates {
 
-inline const QString kLegacyPackageExtension = QStringLiteral("T11");
+inline const QString kT11PackageExtension = QStringLiteral("T11");
 
-enum class PackageLayout { Current, Legacy };
+enum class PackageLayout { Current, T11 };
 
 // The layout named by a file's extension, compared exactly ("T13", "T11");
 // nullopt for any other extension (also "t13").
@@ -65,15 +65,15 @@ TemplatePackage readTemplatePackage(const QString &path, PackageLayout layout);
 const QStringList &importedTemplateColumns();
 const QStringList &importedFieldColumns();
 
-// ---- legacy conversion ----------------------------------------------------
+// ---- T11 conversion -------------------------------------------------------
 
-// The template row of a legacy package as it is stored now, by column name
+// The template row of a T11 package as it is stored now, by column name
 // (票据种类 = folder; the columns it does not give take the table defaults).
-PackageRow convertLegacyTemplate(const PackageRow &old, const QString &folder);
-// A field row of a legacy package as it is stored now (without its key).
+PackageRow convertT11Template(const PackageRow &old, const QString &folder);
+// A field row of a T11 package as it is stored now (without its key).
 // Throws db::DbError when the row cannot be converted: a font without
 // ",Color=", or a Null where the conversion needs a value.
-PackageRow convertLegacyField(const PackageRow &old);
+PackageRow convertT11Field(const PackageRow &old);
 
 // ---- import ---------------------------------------------------------------
 

@@ -265,7 +265,7 @@ void TemplatePropertiesDialog::LoadTemplateProps()
         try {
             stored = loadTemplate(connection_, name_);
         } catch (const db::DbError &e) {
-            ui::error(e.message(), this);
+            ui::error(e, this);
         }
     }
     ++loading_;
@@ -507,7 +507,7 @@ bool TemplatePropertiesDialog::Save()
         std::optional<TemplateRecord> stored = loadTemplate(connection_, name_);
         row_ = stored ? *stored : toWrite;
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return false;
     }
     if (isNew_) {

@@ -57,6 +57,13 @@ inline const QString kBatchTablePrefix = QStringLiteral("批量套打");
 QString billRegisterTable(const QString &templateName);
 QString batchTable(const QString &templateName);
 
+// A template's name as a parameter. The constructor is explicit, so a
+// caption or a mode text cannot be passed where a template is meant.
+struct TemplateName {
+    explicit TemplateName(QString name) : text(std::move(name)) {}
+    QString text;
+};
+
 // A row of 票据模板表. The member defaults are those of a new template and
 // the table's own defaults for the columns a new template does not set.
 struct TemplateRecord {

@@ -89,7 +89,7 @@ bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, in
     try {
         rs_->setValue(index.row(), index.column(), value);
     } catch (const db::DbError &e) {
-        ui::error(e.message());
+        ui::error(e);
         return false;
     }
     emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-// Reading database files made by the Jet engine (Jet 3 and Jet 4, the
-// format of older template packages, account sets and the printer
-// catalogue), through mdbtools' libmdb. Nothing is ever written to them.
+// Reading database files made by the Jet engine (Jet 3 and Jet 4: T11
+// and T13 template packages, account sets and the printer
+// catalogue in that format), through mdbtools' libmdb. Nothing is ever written to them.
 //
 // libmdb trusts the file it reads; a damaged file can make it read out of
 // bounds or crash. So every read runs in a short-lived child process that

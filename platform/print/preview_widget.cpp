@@ -1,5 +1,6 @@
 #include "platform/print/preview_widget.h"
 
+#include "platform/input_codes.h"
 #include "platform/print/surface.h"
 #include "platform/units.h"
 
@@ -14,30 +15,6 @@ namespace tw::print {
 
 namespace {
 constexpr int kGap = 10; // pixels of grey around the page
-
-int buttonCode(Qt::MouseButtons b)
-{
-    int n = 0;
-    if (b & Qt::LeftButton)
-        n |= 1;
-    if (b & Qt::RightButton)
-        n |= 2;
-    if (b & Qt::MiddleButton)
-        n |= 4;
-    return n;
-}
-
-int shiftCode(Qt::KeyboardModifiers m)
-{
-    int n = 0;
-    if (m & Qt::ShiftModifier)
-        n |= 1;
-    if (m & Qt::ControlModifier)
-        n |= 2;
-    if (m & Qt::AltModifier)
-        n |= 4;
-    return n;
-}
 } // namespace
 
 PreviewWidget::PreviewWidget(PrintSurface *surface, QWidget *parent) : QAbstractScrollArea(parent), surface_(surface)
@@ -158,7 +135,7 @@ void PreviewWidget::sendMouse(int kind, QMouseEvent *event)
         return;
     const QPointF control = (event->position() + QPointF(viewport()->pos())) * units::TwipsPerPixel;
     const Qt::MouseButtons buttons = kind == 1 ? event->buttons() : Qt::MouseButtons(event->button());
-    surface_->emitMouse(kind, buttonCode(buttons), shiftCode(event->modifiers()), control);
+    surface_->emitMouse(kind, input::vbButtons(buttons), input::vbShift(event->modifiers()), control);
 }
 
 void PreviewWidget::mousePressEvent(QMouseEvent *event)

@@ -17,6 +17,7 @@ namespace {
 using tw::test::messages;
 
 struct OrderFixture : ::testing::Test {
+    core::ScopedModalRunner modalRunner_;
     test::Scratch scratch;
     QString path;
     QString conStr;
@@ -29,7 +30,6 @@ struct OrderFixture : ::testing::Test {
         conStr = db::buildConStr(path);
         c = db::Connection(path);
     }
-    void TearDown() override { setModalRunner({}); }
 
     QStringList listed(const FolderOrderDialog &d)
     {

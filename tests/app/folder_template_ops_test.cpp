@@ -440,7 +440,7 @@ TEST_F(OpsFixture, NewTemplateThroughThePropertiesDialog)
     registerTemplateWindows(session);
     int shown = 0;
     bool save = false;
-    setModalRunner([&](QDialog &d) {
+    core::ScopedModalRunner modal([&](QDialog &d) {
         ++shown;
         auto &p = dynamic_cast<templates::TemplatePropertiesDialog &>(d);
         EXPECT_EQ(p.windowTitle(), QStringLiteral("新建票据 - 差旅报销单"));
@@ -465,7 +465,6 @@ TEST_F(OpsFixture, NewTemplateThroughThePropertiesDialog)
     EXPECT_EQ(folderOf(QStringLiteral("差旅报销单")), kOther);
     EXPECT_TRUE(c.hasTable(QStringLiteral("票据查询_差旅报销单")));
     EXPECT_TRUE(c.hasTable(QStringLiteral("批量套打_差旅报销单")));
-    setModalRunner({});
 }
 
 } // namespace

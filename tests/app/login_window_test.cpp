@@ -132,11 +132,11 @@ TEST_F(LoginWindowFixture, WrongPasswordOldVersionAndMissingFile)
     EXPECT_EQ(handovers, 0);
 }
 
-// An account set of the older program (a Jet file) chosen at login: its
+// A Jet 4 account set chosen at login: its
 // users are listed; OK checks the version and the password on the file
 // itself, then asks, naming both files, before anything is written; Yes
 // converts it beside it and logs in to the converted set, whose bills and
-// journal are those of the older set. The older file is never written.
+// journal are those of the Jet set. The Jet file is never written.
 TEST_F(LoginWindowFixture, JetAccountSetIsConvertedAtLogin)
 {
     const QString old = programDir + QStringLiteral("/旧账套.KVB");

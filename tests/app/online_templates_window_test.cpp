@@ -49,7 +49,7 @@ TEST(OnlineTemplatesWindow, OpenedThroughTheRegistryImportsIntoTheFolderGiven)
     app::registerOnlineTemplatesWindow(session);
     QString cellText;
     QString caption;
-    core::setModalRunner([&](QDialog &dialog) {
+    core::ScopedModalRunner modal([&](QDialog &dialog) {
         auto &w = dynamic_cast<LibraryWindow &>(dialog);
         caption = w.windowTitle();
         if (!test::waitFor([&] { return w.grid()->rowCount() == 1; }))
@@ -66,7 +66,6 @@ TEST(OnlineTemplatesWindow, OpenedThroughTheRegistryImportsIntoTheFolderGiven)
     request.modal = true;
     request.members = {{core::windows::kFindText, S("支票")}, {core::windows::kImportFolder, S("新票夹")}};
     EXPECT_TRUE(session.open(request).available);
-    core::setModalRunner({});
     settings::remove(kServerSetting);
 
     EXPECT_EQ(caption, S("云端在线模板"));

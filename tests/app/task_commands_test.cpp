@@ -45,6 +45,7 @@ using tw::test::messages;
 // 进账单, 汇款单, 其他; 现金支票 and 转账支票 in 支票, 银行进账单 in
 // 进账单), its task panels built, the administrator logged in.
 struct TaskCommands : ::testing::Test {
+    core::ScopedModalRunner modalRunner_;
     test::Scratch scratch;
     QString path;
     core::Session session;
@@ -74,7 +75,6 @@ struct TaskCommands : ::testing::Test {
     }
     void TearDown() override
     {
-        setModalRunner({});
         w.reset();
         frame.reset();
         paths::setProgramDir(QString());

@@ -30,6 +30,7 @@ const QString kZhang = QStringLiteral("张三");
 // A copy of the supplied account set with a second user 张三 who has no
 // rights; fast password records.
 struct UsersFixture : ::testing::Test {
+    core::ScopedModalRunner modalRunner_;
     tw::test::Scratch scratch;
     QString path;
     QString conStr;
@@ -45,7 +46,6 @@ struct UsersFixture : ::testing::Test {
     }
     void TearDown() override
     {
-        setModalRunner({});
         settings::remove(QStringLiteral("Security/PasswordIterations"));
     }
 

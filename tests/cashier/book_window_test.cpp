@@ -53,7 +53,7 @@ struct BookWindowFixture : CashierFixture {
         core::OpenRequest filter{kJournalFilterName, caption, nullptr, true, {}};
         if (!session.open(filter).accepted)
             return nullptr;
-        session.setLoadCaption(caption);
+        session.setLoadMode({caption, {}});
         session.open({kBookViewName, caption, nullptr, false, {}});
         return sharedBookView(session, false);
     }
@@ -121,7 +121,7 @@ TEST_F(BookWindowFixture, AccountListClassBoxWidthsAndAnUnknownCaption)
 {
     account(QStringLiteral("现金"), QStringLiteral("1001"), 10, 0, QDate(2013, 1, 1));
     account(QStringLiteral("银行存款"), QStringLiteral("1002"), 10, 0, QDate(2013, 1, 1));
-    session.setLoadCaption(QStringLiteral("出纳初始数据"));
+    session.setLoadMode({QStringLiteral("出纳初始数据"), {}});
     session.open({kBookViewName, QStringLiteral("出纳初始数据"), nullptr, false, {}});
     FrmBookView *book = sharedBookView(session, false);
     ASSERT_TRUE(book);
@@ -231,7 +231,7 @@ TEST_F(BookWindowFixture, AmountsAndDatesShowInOneFormatInEveryView)
     auto shown = [&](FrmBookView *book, int row, const QString &column) {
         return book->model()->index(row, book->model()->view().column(column)).data().toString();
     };
-    session.setLoadCaption(QStringLiteral("出纳初始数据"));
+    session.setLoadMode({QStringLiteral("出纳初始数据"), {}});
     session.open({kBookViewName, QStringLiteral("出纳初始数据"), nullptr, false, {}});
     FrmBookView *book = sharedBookView(session, false);
     ASSERT_TRUE(book);
@@ -244,7 +244,7 @@ TEST_F(BookWindowFixture, AmountsAndDatesShowInOneFormatInEveryView)
                           Cell{"启用日期", "2013-03-01"}})
         EXPECT_EQ(shown(book, 0, QString::fromUtf8(k.column)), QString::fromUtf8(k.text)) << k.column;
 
-    session.setLoadCaption(QStringLiteral("银行存款余额调节表"));
+    session.setLoadMode({QStringLiteral("银行存款余额调节表"), {}});
     session.open({kBookViewName, QStringLiteral("银行存款余额调节表"), nullptr, false,
                   {{kMyAcc, QStringLiteral("1002")}, {kBeginDate, QStringLiteral("2013-05-31")},
                    {kC1, QStringLiteral("TRUE")}}});
@@ -273,7 +273,7 @@ TEST_F(BookWindowFixture, BarsKeepSeparatorsBetweenShownItemsAndTheClassBoxShows
     for (const View &k : {View{"出纳初始数据", "现金"}, View{"出纳初始数据", "银行存款"}, View{"现金日报表", ""},
                           View{"资金月报表", ""}, View{"银行存款余额调节表", ""}}) {
         const QString caption = QString::fromUtf8(k.caption);
-        session.setLoadCaption(caption);
+        session.setLoadMode({caption, {}});
         session.open({kBookViewName, caption, nullptr, false,
                       {{kMyAcc, QStringLiteral("1002")}, {kBeginDate, QStringLiteral("2013-05-10")},
                        {kEndDate, QStringLiteral("2013-05-31")}}});

@@ -34,6 +34,7 @@ QStringList pageTexts(const print::PrintPage &page)
 }
 
 struct CashierTools : CashierFixture {
+    core::ScopedModalRunner modalRunner_;
     // Imports rows of 序号, 摘要 and 借方金额 into the entry window's batch
     // through the import wizard's core; the report lines of the run.
     QStringList importRows(FrmEntry &w, const std::vector<QStringList> &rows)
@@ -98,7 +99,6 @@ struct CashierTools : CashierFixture {
     }
     void TearDown() override
     {
-        core::setModalRunner({});
         core::setReportPreview(session, nullptr);
         if (FrmEntry *e = sharedEntryWindow(session)) {
             e->EntryChanged = false;

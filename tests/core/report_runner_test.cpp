@@ -46,6 +46,7 @@ public:
 };
 
 struct RunnerFixture : ::testing::Test {
+    ScopedModalRunner modalRunner_;
     test::Scratch scratch;
     db::Connection c{scratch.copyAccountSet()};
     print::PdfPrinters printers{scratch.path(QString())};
@@ -70,10 +71,6 @@ struct RunnerFixture : ::testing::Test {
             if (p.timerOn())
                 p.cancel();
         });
-    }
-    ~RunnerFixture() override
-    {
-        setModalRunner({});
     }
 };
 

@@ -38,8 +38,7 @@ struct DialogFixture : ::testing::Test {
     db::Connection c{path};
     ui::ScopedResponder ui;
 
-    DialogFixture() { core::setModalRunner([](QDialog &) {}); }
-    ~DialogFixture() override { core::setModalRunner({}); }
+    core::ScopedModalRunner modalRunner_{[](QDialog &) {}};
 
     db::Connection open() { return db::Connection(path); }
     void makeTable(const QString &name, const QStringList &cols, const QList<QVariantList> &rows = {})

@@ -33,6 +33,7 @@ struct Panes : core::StatusPanes {
 };
 
 struct GridTools : ::testing::Test {
+    core::ScopedModalRunner modalRunner_;
     test::Scratch scratch;
     QString path = scratch.copyAccountSet();
     db::Connection c{path};
@@ -73,10 +74,6 @@ struct GridTools : ::testing::Test {
             c.exec(QStringLiteral("INSERT INTO %1 (名称, 备注, 金额) VALUES (?, 'secret', ?)")
                        .arg(db::quoteIdent(physicalName(QStringLiteral("甲")))),
                    {QStringLiteral("n%1").arg(i), i});
-    }
-    ~GridTools() override
-    {
-        core::setModalRunner({});
     }
     // The window's session: the account set, its administrator, the status
     // panes (company 甲公司, user 李四) and the preview.

@@ -332,7 +332,7 @@ TEST_F(EditorFixture, OpenedThroughTheRegistry)
     registerFormulaEditor(session);
     QString shown;
     std::function<void(FormulaEditor &)> act;
-    core::setModalRunner([&](QDialog &dialog) {
+    core::ScopedModalRunner modal([&](QDialog &dialog) {
         auto &e = dynamic_cast<FormulaEditor &>(dialog);
         e.show();
         shown = e.RichTextBox1->toPlainText();
@@ -366,7 +366,6 @@ TEST_F(EditorFixture, OpenedThroughTheRegistry)
     ui.script.answer(Answer::No);
     EXPECT_EQ(core::windows::editFormula(session, tname, S("模板公式")), std::nullopt);
     EXPECT_EQ(stored("模板公式"), S("[金额]*2"));
-    core::setModalRunner({});
 }
 
 } // namespace

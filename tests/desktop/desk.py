@@ -367,12 +367,12 @@ class Desktop:
     def click(self, target, button=1, repeat=1):
         x, y = target.centre if isinstance(target, Element) else target
         self.move(x, y)
-        self.settle(0.05)
+        self.sync()
         if repeat > 1:
             self.xdo("click", "--repeat", repeat, "--delay", 60, button)
         else:
             self.xdo("click", button)
-        self.settle()
+        self.sync()
 
     def click_into(self, box, timeout=5):
         """Clicks a box and waits until it (or a part of it) has the keyboard."""
@@ -442,12 +442,12 @@ class Desktop:
             self.move(x0 + (x1 - x0) * i // steps, y0 + (y1 - y0) * i // steps)
             time.sleep(0.02)
         self.xdo("mouseup", 1)
-        self.settle()
+        self.sync()
 
     def key(self, *keys):
         for k in keys:
             self.xdo("key", "--delay", 40, k)
-        self.settle(0.2)
+        self.sync()
 
     TEXT_BOXES = ("QLineEdit", "QExpandingLineEdit", "QTextEdit", "QPlainTextEdit", "tw::fields::FieldTextEdit")
 
@@ -466,7 +466,7 @@ class Desktop:
                 return now and text in now["text"]
             self.wait(arrived, timeout, "%r to arrive in %r" % (text, box))
         else:
-            self.settle(0.2)
+            self.sync()
 
     def _keys(self, text):
         for run in re.findall(r"[\x20-\x7e]+|[^\x20-\x7e]+", text):
@@ -477,8 +477,15 @@ class Desktop:
 
     def sync(self):
         """Returns once the program has handled what came before: its answer
-        to the probe comes from its event loop."""
-        self.dump()
+        to the probe comes from its event loop, which reads the input the X
+        server sent before it. While a modal loop or a busy handler keeps the
+        program from answering, waits for it."""
+        if self.app is None or self.app.poll() is not None:
+            return
+        try:
+            self.dump()
+        except (OSError, ValueError):
+            pass
 
     SPARE_KEYCODES = range(244, 256)
 

@@ -38,7 +38,7 @@ def run(d):
     # The handle lies on the selection overlay, just beyond the corner.
     handle = (payee["x"] + payee["w"] + 2, payee["y"] + payee["h"] + 2)
     d.move(*handle)
-    d.settle()
+    d.sync()
     d.drag(handle, (handle[0] + 40, handle[1] + 12))
     d.screenshot("resized")
     resized = field(d, "收款人")
@@ -46,9 +46,9 @@ def run(d):
 
     # The button is up: the pointer moves on and nothing follows it.
     d.move(handle[0] + 120, handle[1] + 60)
-    d.settle()
+    d.sync()
     d.move(handle[0] + 160, handle[1] + 90)
-    d.settle()
+    d.sync()
     still = field(d, "收款人")
     assert (still["w"], still["h"]) == (width + 40, height + 12), "the field followed the pointer: %r" % still
 

@@ -18,7 +18,7 @@ def add_and_type(d, add, keys):
     d.move(*add.centre)
     d.xdo("click", 1)
     d.xdo("type", "--delay", 12, keys)
-    d.settle(0.5)
+    d.sync()
 
 
 def run(d):

@@ -1,4 +1,4 @@
-"""Files of the older program (Jet): an account set named in Login.ini, a
+"""Jet 4 files: an account set named in Login.ini, a
 backup of it and a printer catalogue beside the program. 确定 at the login
 asks, naming both files, before the set is converted beside it; the frame
 then opens the converted set with its bills. The scheme wizard lists the
@@ -50,7 +50,7 @@ def login_and_convert(d):
     d.start_program()
     d.find(kind="widget", window=True, text="CorvaneTallisk", timeout=30)
     d.find(kind="widget", cls="tw::fields::FieldTextEdit", text="旧账套.KVB", win=LOGIN)
-    d.screenshot("login-older-set")
+    d.screenshot("login-jet-set")
     d.click(d.find(kind="widget", win=LOGIN, pattern=r"^确\s*定$"))
     old, new = os.path.join(d.prog, "旧账套.KVB"), os.path.join(d.prog, "旧账套(转换).KVB")
     label = d.find(kind="widget", cls="QLabel", pattern="旧版程序的账套格式", timeout=30)

@@ -49,6 +49,8 @@ const QString kTable = QStringLiteral("批量套打_批量");
 constexpr double kNoTop = 12; // 编号's print top, mm
 
 class BatchPrint : public test::fillin::FillInFixture {
+    core::ScopedModalRunner modalRunner_;
+
 protected:
     void SetUp() override
     {
@@ -91,7 +93,6 @@ protected:
     void TearDown() override
     {
         link().batchProgress = nullptr;
-        core::setModalRunner(nullptr);
         window.reset();
         link().unloadPreview();
         scope_.reset();

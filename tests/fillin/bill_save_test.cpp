@@ -175,7 +175,7 @@ TEST_F(BillSave, RegisterModeAsksAndKeepsTheRegisterWindowOnItsRow)
     TableRegister reg(session, {QStringLiteral("票据查询"), QStringLiteral("存票")}, conn.get(), kTable);
     reg.pos = 2;
     w->BatchPrt = true;
-    session.setLoadCaption(QString());
+    session.setLoadMode({});
 
     struct Case {
         ui::Answer answer; // Yes 新增, No 覆盖, Cancel 退出, OK the box closed

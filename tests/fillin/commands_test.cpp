@@ -93,6 +93,8 @@ struct MovingRegister : test::fillin::StubRegister {
 } // namespace
 
 class Commands : public test::fillin::DataFixture {
+    core::ScopedModalRunner modalRunner_;
+
 protected:
     void SetUp() override
     {
@@ -119,7 +121,6 @@ protected:
     void TearDown() override
     {
         billPrinting(session).printer = nullptr;
-        core::setModalRunner({});
         DataFixture::TearDown();
     }
     // Runs a command and returns what it logged.

@@ -56,7 +56,7 @@ protected:
     }
     std::unique_ptr<LinkPlansDialog> dialog(const char *source = "源票")
     {
-        return std::make_unique<LinkPlansDialog>(session, QString::fromUtf8(source));
+        return std::make_unique<LinkPlansDialog>(session, templates::TemplateName(QString::fromUtf8(source)));
     }
     static QStringList choices(LinkPlansDialog &d, int column)
     {

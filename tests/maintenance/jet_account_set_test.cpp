@@ -27,10 +27,10 @@ QStringList folderFiles(const QString &dir)
 // The converted set holds what the set of the twin held: the same tables,
 // each with the same columns as ours declare them (NOT NULL kept only on
 // keys and yes/no columns) and the same rows.
-void expectSameSet(const QString &converted, const QString &original)
+void expectSameSet(const QString &converted, const QString &source)
 {
     db::Connection a(converted, db::Connection::Mode::ReadOnly);
-    db::Connection b(original, db::Connection::Mode::ReadOnly);
+    db::Connection b(source, db::Connection::Mode::ReadOnly);
     ASSERT_EQ(a.tables(), b.tables());
     for (const QString &t : b.tables()) {
         SCOPED_TRACE(t.toStdString());

@@ -237,7 +237,7 @@ TEST_F(DbFixture, RecordSetBatchRoundTrip)
     rs.setValue(0, QStringLiteral("收款人"), QStringLiteral("甲改"));
     rs.setValue(0, QStringLiteral("日期"), QStringLiteral("2014年1月2日"));
     EXPECT_EQ(rs.text(0, QStringLiteral("日期")), QStringLiteral("2014-01-02"));
-    EXPECT_EQ(rs.originalValue(0, rs.columnIndex(QStringLiteral("收款人"))).toString(), QStringLiteral("甲"));
+    EXPECT_EQ(rs.storedValue(0, rs.columnIndex(QStringLiteral("收款人"))).toString(), QStringLiteral("甲"));
     rs.deleteRow(1);
     int added = rs.addRow();
     rs.setValue(added, QStringLiteral("收款人"), QStringLiteral("丙"));

@@ -210,7 +210,7 @@ TEST_F(RecordSetFixture, LoadedValuesReadBackAsTheQueryGivesThem)
             EXPECT_EQ(got.typeId(), want.typeId()) << r << "," << col;
             EXPECT_EQ(got, want) << r << "," << col;
             EXPECT_EQ(got.isNull(), want.isNull()) << r << "," << col;
-            EXPECT_EQ(rs.originalValue(r, col), want);
+            EXPECT_EQ(rs.storedValue(r, col), want);
         }
     }
     // without a base table a column takes the type of its first value
@@ -219,7 +219,7 @@ TEST_F(RecordSetFixture, LoadedValuesReadBackAsTheQueryGivesThem)
     EXPECT_EQ(rs.columnType(2), ColumnType::Text);
     EXPECT_EQ(rs.columnType(3), ColumnType::Binary);
 
-    // a copy keeps its values when the original moves on
+    // a copy keeps its values when the record set it came from moves on
     RecordSet copy = rs;
     rs.close();
     EXPECT_EQ(copy.value(2, 2).toString(), big + big);

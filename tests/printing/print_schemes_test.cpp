@@ -200,7 +200,7 @@ TEST_F(Schemes, ListTextsAndDeleteQuestion)
     EXPECT_EQ(messages.script.calls().back().buttons, ui::Buttons::OKCancel);
 }
 
-// The catalogue as the older program ships it, a Jet file: the same models
+// A Jet catalogue: the same models
 // in the same order as from an SQLite file (identifiers above 0 only),
 // pictures as their bytes. Checked with mdbtools first.
 TEST_F(Schemes, CatalogueIsReadFromAJetFile)

@@ -30,7 +30,7 @@ public:
 class PrintSetupFixture : public PrintFixture {
 protected:
     PrintSetupFixture() : accountSet(scratch_.copyAccountSet()) {}
-    ~PrintSetupFixture() override { core::setModalRunner(nullptr); }
+    core::ScopedModalRunner modalRunner_;
 
     db::Connection connect() { return db::Connection(accountSet); }
 

@@ -42,7 +42,6 @@ protected:
     }
     ~ReportPreviewTest() override
     {
-        core::setModalRunner({});
         printing::printingLink(session).unloadPreview();
     }
 };

@@ -155,8 +155,8 @@ TEST_F(SchemeWindows, PaperGuidePageWithoutACatalogueShowsTheGeneralHintAlone)
     EXPECT_FALSE(w.LblDb->isVisible());
 }
 
-// The catalogue beside the program, an SQLite file or the older program's
-// Jet file: its models are listed on the first page; a model's picture and
+// The catalogue beside the program, an SQLite file or a Jet
+// catalogue: its models are listed on the first page; a model's picture and
 // paper-guide position show, and its margins are saved on the second page.
 TEST_F(SchemeWindows, CatalogueModelEndsTheWizardOnItsSecondPage)
 {

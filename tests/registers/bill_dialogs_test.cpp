@@ -19,16 +19,13 @@ namespace tw::test::registers {
 using namespace tw::registers;
 
 class BillDialogs : public RegisterFixture {
+    core::ScopedModalRunner modalRunner_;
+
 protected:
     void SetUp() override
     {
         RegisterFixture::SetUp();
         registerBillWindows(session);
-    }
-    void TearDown() override
-    {
-        core::setModalRunner({});
-        RegisterFixture::TearDown();
     }
     db::Connection open() { return session.openConnection(); }
     ui::ScriptedResponder &script() { return responder.script; }
@@ -353,7 +350,7 @@ TEST_F(BillDialogs, NumberDialogRefusesThenRegisters)
 {
     makeDated(QStringLiteral("甲单"));
     core::bills::createAccount(*conn, QStringLiteral("甲单"), 10, QString());
-    FrmNumberDialog d(open(), QStringLiteral("甲单"));
+    FrmNumberDialog d(open(), templates::TemplateName(QStringLiteral("甲单")));
     EXPECT_EQ(d.templateName(), QStringLiteral("甲单"));
     struct Case {
         const char *start, *end;

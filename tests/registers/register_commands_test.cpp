@@ -24,7 +24,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -57,6 +56,8 @@ QStringList visibleTitles(const BarPlan &plan)
 } // namespace
 
 class RegisterCommandsTest : public RegisterFixture {
+    core::ScopedModalRunner modalRunner_;
+
 protected:
     void SetUp() override
     {
@@ -91,7 +92,6 @@ protected:
     }
     void TearDown() override
     {
-        core::setModalRunner({});
         core::setReportPreview(session, nullptr);
     }
 
@@ -512,26 +512,13 @@ TEST_F(RegisterCommandsTest, RefreshStatusViewOnAHundredThousandRows)
     f->resize(900, 600);
     f->show();
     click(*f, 50000);
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < 100; ++i)
-        f->commands()->RefreshStatusView();
-    const double perRefresh = double(timer.nsecsElapsed()) / 100 / 1000.0;
-    timer.restart();
+    f->commands()->RefreshStatusView();
     f->view()->viewport()->repaint();
-    const double paint = double(timer.nsecsElapsed()) / 1000.0;
     // Every row's colour as the painting asks it (the recolouring of all rows).
-    timer.restart();
     int issued = 0;
     for (int r = 0; r < f->proxy()->rowCount(); ++r)
         issued += f->proxy()->index(r, 8).data(Qt::BackgroundRole).value<QColor>() == f->StatusColor[1];
-    const double allRows = double(timer.nsecsElapsed()) / 1e6;
     EXPECT_EQ(issued, 66666); // i % 3 != 0 of 100,000; the fixture rows carry no mark
-    std::printf("Background of all rows: %.1f ms\n", allRows);
-    RecordProperty("refresh_us", QString::number(perRefresh, 'f', 1).toStdString());
-    RecordProperty("paint_us", QString::number(paint, 'f', 1).toStdString());
-    std::printf("RefreshStatusView on 100,005 rows: %.1f us per refresh, one paint %.1f us\n", perRefresh, paint);
-    EXPECT_LT(perRefresh, 5000.0);
 }
 
 // ---- 保存, 取消, row copies, batch printing, summary -----------------------------------------

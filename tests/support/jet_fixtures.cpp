@@ -1,4 +1,4 @@
-// Writes the Jet files of the older program that the desktop cases use into
+// Writes the Jet 4 files that the desktop cases use into
 // a program folder: the printer catalogue 内置打印机参数.mdb (three models
 // with a picture each), the account set 旧账套.KVB (the supplied set's twin,
 // with 40 bills added) and its backup 旧账套(2013-05-08).KVR. Each file is

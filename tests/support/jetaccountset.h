@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-// An account set of the older program for the tests: the supplied account
+// A Jet 4 account set for the tests: the supplied account
 // set with bills and journal rows added, and its Jet twin (every table,
 // column and row, pictures included), checked with mdbtools.
 namespace tw::test {

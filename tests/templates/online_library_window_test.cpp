@@ -188,7 +188,7 @@ TEST_F(LibraryWindowTest, WithoutAServerTheMessageStandsOverTheOwnerAndNothingLo
 TEST_F(LibraryWindowTest, DownloadShowsProgressThenImportsIntoTheFolder)
 {
     const QByteArray sqlite = package(S("甲"), S("单价"));
-    // The older library's packages are Jet files: the twin of the same one.
+    // A library package may be a Jet file: the twin of the same one.
     const QString twin = scratch_.path(S("甲-jet.T13"));
     ASSERT_EQ(test::jetcheck::writeChecked(twin, test::jetcheck::twinOfSqliteFile(scratch_.path(S("甲.T13")))),
               QStringList());

@@ -198,12 +198,12 @@ TEST_F(TemplateImport, UnreadablePackagesFail)
         {"missing field column", [](db::Connection &p) { p.dropColumn(kPackageFieldTable, S("排序")); }},
         {"missing table", [](db::Connection &p) { p.dropTable(kPackageFieldTable); }},
     };
-    const QString original = exportTemplate(name, QStringLiteral("orig.T13"));
+    const QString exported = exportTemplate(name, QStringLiteral("orig.T13"));
     templates::createTemplate(*target, newTemplate(S("别的票夹"), name));
     for (const Case &c : cases) {
         const QString path = scratch_.path(QStringLiteral("bad.T13"));
         QFile::remove(path);
-        ASSERT_TRUE(QFile::copy(original, path));
+        ASSERT_TRUE(QFile::copy(exported, path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         {
             db::Connection p(path);
@@ -229,7 +229,7 @@ TEST_F(TemplateImport, UnreadablePackagesFail)
 TEST_F(TemplateImport, NumbersOutOfTheirColumnsRangeRefuseThePackage)
 {
     const QString name = S("乙");
-    const QString original = exportTemplate(name, QStringLiteral("orig.T13"));
+    const QString exported = exportTemplate(name, QStringLiteral("orig.T13"));
     struct Case {
         const char *column;
         QVariant value;
@@ -239,7 +239,7 @@ TEST_F(TemplateImport, NumbersOutOfTheirColumnsRangeRefuseThePackage)
         SCOPED_TRACE(c.column);
         const QString path = scratch_.path(QStringLiteral("bad.T13"));
         QFile::remove(path);
-        ASSERT_TRUE(QFile::copy(original, path));
+        ASSERT_TRUE(QFile::copy(exported, path));
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         {
             db::Connection p(path);
@@ -288,14 +288,14 @@ TEST_F(TemplateImport, DamagedJetPackageIsRefusedByName)
     EXPECT_EQ(target->tables(), before);
 }
 
-// ---- legacy packages ----------------------------------------------------------
+// ---- T11 packages -------------------------------------------------------------
 
 const char *kFont = "Bold=False,Underline=False,Strikethrough=False,Italic=False,Name=宋体,Size=9";
 
-// A legacy package in SQLite: the older column set of the three tables.
-class LegacyPackage {
+// A T11 package in SQLite: the earlier column set of the three tables.
+class T11Package {
 public:
-    LegacyPackage(const QString &path, const QString &name) : p_(path, db::Connection::Mode::Create), name_(name)
+    T11Package(const QString &path, const QString &name) : p_(path, db::Connection::Mode::Create), name_(name)
     {
         p_.execScript(S("CREATE TABLE 票据模板表 (票据种类 TEXT, 票据模板名称 TEXT, 背景图片 LONGBINARY, 文件路径 TEXT,"
                         " 嵌入 YESNO, 空白背景 YESNO, 背景颜色 INTEGER, 页宽 DOUBLE, 页高 DOUBLE, 像素宽 INTEGER,"
@@ -332,8 +332,8 @@ private:
     QString name_;
 };
 
-// The conversion by field type, on a legacy package imported end to end.
-TEST_F(TemplateImport, LegacyPackageIsConvertedByFieldType)
+// The conversion by field type, on a T11 package imported end to end.
+TEST_F(TemplateImport, T11PackageIsConvertedByFieldType)
 {
     const QString path = scratch_.path(QStringLiteral("old.T11"));
     const QString name = S("旧模板");
@@ -371,7 +371,7 @@ TEST_F(TemplateImport, LegacyPackageIsConvertedByFieldType)
         {"按钮", "按钮", o, {e, e, e, e, e, e, e, e, e, e, e, e}, "", ""},
     };
     {
-        LegacyPackage p(path, name);
+        T11Package p(path, name);
         for (const Case &c : cases)
             p.field(S(c.control), c.type, c.oldMt);
     }
@@ -408,12 +408,12 @@ TEST_F(TemplateImport, LegacyPackageIsConvertedByFieldType)
     EXPECT_TRUE(target->hasColumn(batchTable(name), S("金额")));
 }
 
-// A legacy row that cannot be converted fails the whole file.
-TEST_F(TemplateImport, LegacyRowWithoutColourFails)
+// A T11 row that cannot be converted fails the whole file.
+TEST_F(TemplateImport, T11RowWithoutColourFails)
 {
     const QString path = scratch_.path(QStringLiteral("bad.T11"));
     {
-        LegacyPackage p(path, S("旧"));
+        T11Package p(path, S("旧"));
         p.field(S("好"), "标签", {S("0")});
         p.field(S("坏"), "标签", {S("0")}, S(kFont));
     }
@@ -453,9 +453,9 @@ Imported imported(db::Connection &c, const QString &name)
     return out;
 }
 
-// A package of the older program is a Jet file. Read through the same
+// A package may be a Jet 4 file. Read through the same
 // import run it gives exactly what its SQLite twin gives: for the current
-// layout and for the legacy one (converted field type by field type), with
+// layout and for the T11 one (converted field type by field type), with
 // a field of every type and register rows of every kind of column.
 TEST_F(TemplateImport, JetPackagesImportLikeTheirSqliteTwins)
 {
@@ -492,10 +492,10 @@ TEST_F(TemplateImport, JetPackagesImportLikeTheirSqliteTwins)
             values[i] = QVariant();
         p.exec(insert, values);
     }
-    // The legacy layout: a field of every type (the conversion's cases).
-    const QString legacy = scratch_.path(QStringLiteral("twin.T11"));
+    // The T11 layout: a field of every type (the conversion's cases).
+    const QString t11 = scratch_.path(QStringLiteral("twin.T11"));
     {
-        LegacyPackage p(legacy, S("旧模板乙"));
+        T11Package p(t11, S("旧模板乙"));
         const char *types[] = {"直线", "矩形", "标签", "编辑框", "日期", "下拉框", "金额明细", "间隔框", "检查框", "条形码", "图片", "按钮"};
         for (const char *type : types)
             p.field(S(type) + S("字段"), type, {S("1"), S("b"), S("年月日－"), S("√空"), S("e"), S("1"), S("g"), S("h"), S("i")});
@@ -504,7 +504,7 @@ TEST_F(TemplateImport, JetPackagesImportLikeTheirSqliteTwins)
         const char *what;
         QString sqlite;
         QString name;
-    } cases[] = {{"T13", current, S("现金支票甲")}, {"T11", legacy, S("旧模板乙")}};
+    } cases[] = {{"T13", current, S("现金支票甲")}, {"T11", t11, S("旧模板乙")}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString jet = scratch_.path(QStringLiteral("jet.") + QFileInfo(c.sqlite).suffix());
