@@ -217,8 +217,11 @@ void SDateBox::layoutPass()
     surface_->setGeometry(inset, inset, std::max(0, width() - 2 * inset), std::max(0, height() - 2 * inset));
     if (status() == 0)
         setValue(tw::dates::formatGeneral(tw::dates::now()));
-    if (systemTime_)
+    if (systemTime_ && (status() != 1 || timePresetDue_)) {
         setValue(tw::dates::toFieldValue(tw::dates::now()));
+        if (status() == 1)
+            timePresetDue_ = false;
+    }
     if (status() == 1) {
         if (updateTime_)
             clock_->start();

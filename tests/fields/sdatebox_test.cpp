@@ -145,10 +145,38 @@ TEST_F(DateFieldTest, ClockCountsOnFromTheFieldsOwnValue)
     field->Refresh();
     EXPECT_FALSE(field->clockRunning());
 
-    // SystemTime takes the current time at every layout pass
+}
+
+TEST_F(DateFieldTest, SystemTimePresetsANewBillOnceAndNeverAStoredOne)
+{
+    // In entry mode the next layout pass presets the current time, once: a
+    // date set afterwards stays through resizes and refreshes.
     field->setSystemTime(true);
     field->Refresh();
     EXPECT_EQ(field->value(), QStringLiteral("2013-06-01 10:00:00"));
+    field->setValue(QStringLiteral("2013-05-26 09:00:00"));
+    field->resize(250, 24);
+    field->Refresh();
+    EXPECT_EQ(field->value(), QStringLiteral("2013-05-26 09:00:00"));
+
+    // A stored bill shown before the field's first layout pass keeps its date.
+    auto *stored = new SDateBox(&window);
+    stored->setStatus(1);
+    stored->setSystemTime(true);
+    stored->dropTimePreset();
+    stored->setValue(QStringLiteral("2013-05-26 09:00:00"));
+    stored->setGeometry(20, 60, 240, 24);
+    stored->show();
+    stored->Refresh();
+    EXPECT_EQ(stored->value(), QStringLiteral("2013-05-26 09:00:00"));
+    EXPECT_EQ(stored->text(), QStringLiteral("2013年05月26日"));
+
+    // The designer's sample (layout mode) is the current time at every pass.
+    auto *sample = makeField(0);
+    sample->setSystemTime(true);
+    sample->setValue(QStringLiteral("2013-05-26 09:00:00"));
+    sample->Refresh();
+    EXPECT_EQ(sample->value(), QStringLiteral("2013-06-01 10:00:00"));
 }
 
 TEST_F(DateFieldTest, DisabledFieldIsGreyAndOpensNoCalendar)
