@@ -390,6 +390,39 @@ TEST_F(DateFieldTest, KeysOnTheSurfaceStepClearAndPassOn)
     EXPECT_EQ(field->value(), QStringLiteral("2013-05-31 10:00:00"));
 }
 
+TEST_F(DateFieldTest, KeysWhileTheCalendarIsOpen)
+{
+    field->setValue(QStringLiteral("2013-03-31 08:30:00"));
+    EventLog log(field);
+    QWidget *s = field->surface();
+    auto month = [this] { return cal()->model().yearCaption() + cal()->model().monthCaption(); };
+    field->OpenDate();
+    ASSERT_TRUE(cal()->model().day(31).highlighted);
+
+    // the arrows step the date and the highlight follows it, into the next month
+    pressKey(s, Qt::Key_Right);
+    EXPECT_EQ(field->value(), QStringLiteral("2013-04-01 08:30:00"));
+    EXPECT_TRUE(field->calendarOpen());
+    EXPECT_EQ(month(), QStringLiteral("2013年04月"));
+    EXPECT_TRUE(cal()->model().day(1).highlighted);
+    EXPECT_FALSE(cal()->model().day(31).highlighted);
+    pressKey(s, Qt::Key_Left);
+    pressKey(s, Qt::Key_Left);
+    EXPECT_EQ(month(), QStringLiteral("2013年03月"));
+    EXPECT_TRUE(cal()->model().day(30).highlighted);
+    EXPECT_FALSE(cal()->model().day(31).highlighted);
+
+    // Escape closes it and changes nothing; the window does not get the key
+    log.names.clear();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(s, &escape);
+    EXPECT_FALSE(field->calendarOpen());
+    EXPECT_FALSE(field->outsideWatcher()->active());
+    EXPECT_TRUE(escape.isAccepted());
+    EXPECT_EQ(field->value(), QStringLiteral("2013-03-30 08:30:00"));
+    EXPECT_FALSE(log.plain().contains(QStringLiteral("Change")));
+}
+
 TEST_F(DateFieldTest, PressOutsideClosesThePressOnTheCalendarDoesNot)
 {
     field->OpenDate();
