@@ -91,8 +91,9 @@ FitResult fitText(int style, const QString &text, double startSize, double boxHe
     const int own = ownLineCount(text);
     FitResult last;
     for (int step = 0;; ++step) {
-        const double size = startSize - 0.2 * step;
-        if (size < 1 - 1e-9)
+        // to a billionth of a point: 10 - 45 steps is 1, not 0.99…
+        const double size = std::round((startSize - 0.2 * step) * 1e9) / 1e9;
+        if (size < 1)
             break;
         const FitMeasure m = measure(size);
         const bool tallEnough = m.lines * m.lineHeight <= boxHeight + 1e-9;
