@@ -86,21 +86,25 @@ FitResult fitText(int style, const QString &text, double startSize, double boxHe
                   const std::function<FitMeasure(double size)> &measure)
 {
     const bool shrink = style == FitShrinkToLine || style == FitWrapThenShrink;
-    if (!shrink || startSize < 1)
+    if (!shrink)
         return {startSize, measure(startSize).lines, true};
     const int own = ownLineCount(text);
+    const auto at = [&](double size) {
+        const FitMeasure m = measure(size);
+        const bool tallEnough = m.lines * m.lineHeight <= boxHeight + 1e-9;
+        return FitResult{size, m.lines, tallEnough && (style == FitWrapThenShrink || m.lines <= own)};
+    };
+    if (startSize < 1)
+        return at(startSize); // no step below 1 point
     FitResult last;
     for (int step = 0;; ++step) {
-        // to a billionth of a point: 10 - 45 steps is 1, not 0.99…
+        // to a billionth of a point: 10 less 45 steps is 1, not 0.99…
         const double size = std::round((startSize - 0.2 * step) * 1e9) / 1e9;
         if (size < 1)
             break;
-        const FitMeasure m = measure(size);
-        const bool tallEnough = m.lines * m.lineHeight <= boxHeight + 1e-9;
-        const bool fits = tallEnough && (style == FitWrapThenShrink || m.lines <= own);
-        last = {size, m.lines, fits};
-        if (fits)
-            return last;
+        last = at(size);
+        if (last.fits)
+            break;
     }
     return last;
 }

@@ -47,7 +47,8 @@ struct FitResult {
 
 // The shrinking fits try sizes from startSize down in steps of 0.2 point,
 // the smallest not below 1 point, and take the first at which the text
-// fits; the other fits (and a start below 1 point) keep startSize.
+// fits (a start below 1 point is only tried); the other fits keep
+// startSize.
 FitResult fitText(int style, const QString &text, double startSize, double boxHeight,
                   const std::function<FitMeasure(double size)> &measure);
 

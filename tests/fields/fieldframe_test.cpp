@@ -208,7 +208,8 @@ TEST(TextFit, OneRuleOfSizeAndLinesForEveryMeasure)
         {FitShrinkToLine, "a\r\nb", 12, 1000, 12, 2, true},    // a text of two lines of its own
         {FitWrapThenShrink, "a", 12, 300, 7.4, 2, true},        // 2 lines of 148 fit 300; 7.6 would not
         {FitWrapThenShrink, "a", 12, 10, 1, 1, false},          // none fits: the smallest size tried
-        {FitShrinkToLine, "a", 0, 10, 0, 0, true},              // a start below 1 point runs no step
+        {FitShrinkToLine, "a", 0.8, 100, 0.8, 1, true},         // a start below 1 point is only tried
+        {FitShrinkToLine, "a", 0.8, 10, 0.8, 1, false},
     };
     for (const Case &c : cases) {
         const FitResult r = fitText(c.style, QString::fromUtf8(c.text), c.start, c.boxHeight, measure);
