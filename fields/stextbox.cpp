@@ -168,6 +168,9 @@ QString STextBox::text() const
 
 void STextBox::setText(const QString &text)
 {
+    // During a visit a text put into the editor is taken as typed.
+    if (focused_)
+        editing_ = true;
     setEditorText(text);
     notifyChanged("Text");
 }
