@@ -709,7 +709,9 @@ bool SComboBox::listKey(QKeyEvent *event)
         // A field whose button shows a picture has no list of its own.
         if (!toggle || hasDropDownPic())
             return false;
-        emit KeyDown(vbKeyCode(event), vbShift(event->modifiers()));
+        int code = vbKeyCode(event);
+        int shift = vbShift(event->modifiers());
+        emit KeyDown(code, shift);
         OpenCombo();
         return true;
     }
