@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTextCursor>
 #include <utility>
 
@@ -28,6 +29,12 @@ STextBox::STextBox(QWidget *parent) : FieldControl(parent), formatStr_(QStringLi
     text1_->beforeEdit = [this] { beginEditing(); };
     text1_->installEventFilter(this);
     routePointerEvents(text1_->viewport(), text1_);
+    // A text put into the editor from elsewhere during a visit is taken at
+    // its end as typed.
+    connect(text1_, &QPlainTextEdit::textChanged, this, [this] {
+        if (focused_ && !ownText_ && !inTextChange_)
+            editing_ = true;
+    });
     connect(text1_, &QPlainTextEdit::textChanged, this, &STextBox::textChangeHandling);
     setFocusProxy(text1_);
     setEditorColors(backColor());
@@ -80,6 +87,9 @@ QString STextBox::editorText() const
 
 void STextBox::setEditorText(const QString &text)
 {
+    // The field's own writing is no edit of the user's.
+    const bool wasOwn = std::exchange(ownText_, true);
+    const auto restore = qScopeGuard([&] { ownText_ = wasOwn; });
     if (usingPassword() && password_) {
         password_->setText(text);
     } else if (detached()) {

@@ -149,6 +149,7 @@ private:
     // During a visit the editor holds the raw value (the user began to
     // edit); until then it shows the formatted text.
     bool editing_ = false;
+    bool ownText_ = false; // the field itself writes the editor's text
     bool leaving_ = false; // the visit's end writes the typed text into Value
     int designFontSize_ = 0;
     bool inTextChange_ = false;
