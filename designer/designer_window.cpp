@@ -656,12 +656,22 @@ void DesignerWindow::commitDrag()
     feedback_->update();
 }
 
+// New fields are numbered after the stored ones and after those drawn but
+// not saved yet.
+int DesignerWindow::nextTab()
+{
+    return std::max(templates::nextTabNumber(connection_, templateName_), templates::nextTabNumber(rows_));
+}
+
+int DesignerWindow::nextOrder()
+{
+    return std::max(templates::nextRegisterOrder(connection_, templateName_), templates::nextRegisterOrder(rows_));
+}
+
 void DesignerWindow::addNewField(const QString &tool, int fromX, int fromY, int toX, int toY, bool redLine)
 {
     const QString name = freeFieldName(tool, nameList());
-    FieldRecord row = drawnField(tool, templateName_, name, fromX, fromY, toX, toY, redLine,
-                                 templates::nextTabNumber(connection_, templateName_),
-                                 templates::nextRegisterOrder(connection_, templateName_));
+    FieldRecord row = drawnField(tool, templateName_, name, fromX, fromY, toX, toY, redLine, nextTab(), nextOrder());
     rows_.push_back(row);
     if (QWidget *w = createFieldControl(row, backPic_, controls_, ctrlItems_)) {
         w->show();
@@ -734,8 +744,7 @@ void DesignerWindow::paste()
         return;
     QStringList names = nameList();
     const int before = int(names.size());
-    const std::vector<int> made = pasteFields(rows_, model_, names, templates::nextTabNumber(connection_, templateName_),
-                                              templates::nextRegisterOrder(connection_, templateName_));
+    const std::vector<int> made = pasteFields(rows_, model_, names, nextTab(), nextOrder());
     for (int k = before; k < names.size(); ++k)
         nameList_->AddItem(names[k]);
     for (int r : made)

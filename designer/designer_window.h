@@ -228,6 +228,8 @@ public:
     void templateProperties();
     void templateText(const QString &caption);
     void addNewField(const QString &tool, int fromX, int fromY, int toX, int toY, bool redLine);
+    int nextTab();
+    int nextOrder();
     void commitDrag();
     void applyDragStep(const DragStepResult &step);
     // The name list at a position, its change handling run once.

@@ -73,8 +73,8 @@ std::vector<int> pasteFields(std::vector<FieldRecord> &rows, LayoutModel &model,
         copy.top = source.top + 8;
         copy.width = source.isLine() ? source.width + 8 : source.width;
         copy.height = source.isLine() ? source.height + 8 : source.height;
-        copy.tab = nextTab;
-        copy.registerOrder = nextOrder;
+        copy.tab = nextTab++;
+        copy.registerOrder = nextOrder++;
         copy.zOrder = -1;
         copy.locked = false;
         rows.push_back(copy);

@@ -18,12 +18,15 @@ void fitEditorText(FieldTextEdit *editor, int designFontSize, int textStyle, int
         tf.setPointSizeF(size);
         return tf;
     };
-    const std::optional<double> size = fitFontSize(
-        designFontSize, textStyle, H, [&](double s) { return wrappedLineCount(t, trial(s), wrap); },
-        [&](double s) { return lineHeightTwips(trial(s)); });
-    if (size && f.pointSizeF() != *size) {
-        f.setPointSizeF(*size);
-        editor->setFont(f);
+    if ((textStyle == FitShrinkToLine || textStyle == FitWrapThenShrink) && designFontSize >= 1) {
+        const FitResult fit = fitText(textStyle, t, designFontSize, H, [&](double s) {
+            const QFont tf = trial(s);
+            return FitMeasure{wrappedLineCount(t, tf, wrap), lineHeightTwips(tf)};
+        });
+        if (f.pointSizeF() != fit.size) {
+            f.setPointSizeF(fit.size);
+            editor->setFont(f);
+        }
     }
     const int n = wrappedLineCount(t, editor->font(), wrap);
     const FormatRect r = placeLines(alignVertical, n, lineHeightTwips(editor->font()), H,

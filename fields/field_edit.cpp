@@ -159,6 +159,10 @@ void FieldTextEdit::keyPressEvent(QKeyEvent *event)
     if (keyDown)
         keyDown(event);
     const QChar ch = typedChar(event);
+    const bool edits = !ch.isNull() || event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete
+        || event->matches(QKeySequence::Paste) || event->matches(QKeySequence::Cut);
+    if (edits && beforeEdit && !isReadOnly())
+        beforeEdit();
     if (!ch.isNull() && accept && !isReadOnly()) {
         const QTextCursor cur = textCursor();
         if (!accept(toPlainText(), cur.selectionStart(), cur.selectionEnd(), QString(ch), true)) {
@@ -173,6 +177,8 @@ void FieldTextEdit::insertFromMimeData(const QMimeData *source)
 {
     if (!source || !source->hasText())
         return;
+    if (beforeEdit)
+        beforeEdit();
     QString inserted = source->text();
     inserted.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     const QTextCursor cur = textCursor();
@@ -185,6 +191,8 @@ void FieldTextEdit::insertFromMimeData(const QMimeData *source)
 
 void FieldTextEdit::inputMethodEvent(QInputMethodEvent *event)
 {
+    if (beforeEdit && (!event->commitString().isEmpty() || !event->preeditString().isEmpty()))
+        beforeEdit();
     const QString commit = event->commitString();
     if (!commit.isEmpty() && accept) {
         const QTextCursor cur = textCursor();

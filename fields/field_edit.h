@@ -36,6 +36,9 @@ public:
 
     std::function<void(QKeyEvent *)> keyDown;
     InsertCheck accept;
+    // Run before the user changes the text (a typed character, Backspace,
+    // Delete, cut, paste, drop, input method), after keyDown.
+    std::function<void()> beforeEdit;
 
     void setAlignment(Qt::Alignment alignment);
     Qt::Alignment alignment() const;

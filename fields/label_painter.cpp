@@ -1,4 +1,5 @@
 #include "fields/label_painter.h"
+#include "fields/text_fit.h"
 
 #include "platform/num_text.h"
 
@@ -201,22 +202,18 @@ void drawWrapped(LabelLayout &out, const LabelPaintInput &in, const Geometry &g,
     }
 }
 
-// Shrinking: sizes from the base down to 1 point in quarter points; each
-// pass measures at the size the pass before set.
-template <typename Fits>
-void shrinkAndDraw(LabelLayout &out, const LabelPaintInput &in, const Geometry &g, LabelMetrics &m, Fits fits)
+// The shrinking fits: the size by the shared text fit, measured in the
+// label's own font; a text that fits at no size draws nothing.
+void shrinkAndDraw(LabelLayout &out, const LabelPaintInput &in, const Geometry &g, LabelMetrics &m, int style)
 {
-    const int steps = (in.baseFontSize - 1) * 4;
-    for (int k = 0; k <= steps; ++k) {
-        const double s = in.baseFontSize - 0.25 * k;
-        const int h = measureHeight(in.text, g, m);
-        if (fits(h)) {
-            drawWrapped(out, in, g, m, h);
-            return;
-        }
-        if (!in.text.isEmpty())
-            m.setPointSize(s);
-    }
+    const int width = (g.W - 2 * g.B) - g.B;
+    const FitResult fit = fitText(style, in.text, in.baseFontSize, g.H - 2 * g.B, [&](double size) {
+        m.setPointSize(size);
+        return FitMeasure{int(wrapLabelText(in.text, width, m).size()), double(m.lineHeight())};
+    });
+    m.setPointSize(fit.size);
+    if (fit.fits)
+        drawWrapped(out, in, g, m, measureHeight(in.text, g, m));
 }
 
 void layoutDistributed(LabelLayout &out, const LabelPaintInput &in, const Geometry &g, const LabelMetrics &m)
@@ -314,10 +311,10 @@ LabelLayout layoutLabel(const LabelPaintInput &in, LabelMetrics &m)
                 drawWrapped(out, in, g, m, measureHeight(in.text, g, m));
                 break;
             case LabelShrinkToLine:
-                shrinkAndDraw(out, in, g, m, [&](int h) { return h == m.lineHeight(); });
+                shrinkAndDraw(out, in, g, m, FitShrinkToLine);
                 break;
             case LabelWrapThenShrink:
-                shrinkAndDraw(out, in, g, m, [&](int h) { return h < g.H - 2; });
+                shrinkAndDraw(out, in, g, m, FitWrapThenShrink);
                 break;
             case LabelDistributed:
                 layoutDistributed(out, in, g, m);

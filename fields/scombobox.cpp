@@ -611,6 +611,8 @@ bool SComboBox::eventFilter(QObject *watched, QEvent *event)
             break;
         }
         case QEvent::KeyPress:
+            if (listKey(static_cast<QKeyEvent *>(event)))
+                return true;
             if (editorKeyPress(static_cast<QKeyEvent *>(event)))
                 return true;
             break;
@@ -639,7 +641,12 @@ bool SComboBox::eventFilter(QObject *watched, QEvent *event)
             auto *ke = static_cast<QKeyEvent *>(event);
             if (ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab)
                 break; // Tab still moves on to the next field
-            holderKeyPress(ke);
+            // Under the pointer the arrows scroll the list; the other list
+            // keys act as in the editor.
+            const bool arrow = (ke->key() == Qt::Key_Up || ke->key() == Qt::Key_Down)
+                && !(ke->modifiers() & Qt::AltModifier);
+            if (arrow || !listKey(ke))
+                holderKeyPress(ke);
             return true;
         }
         default:
@@ -689,6 +696,68 @@ void SComboBox::holderKeyPress(QKeyEvent *event)
     setScrollPosition(scrolledByKey(scroll_, scrollMax_, code));
     drawList(hoverRow_);
     emit KeyDown(code, shift);
+}
+
+bool SComboBox::listKey(QKeyEvent *event)
+{
+    if (!inputAllowed())
+        return false;
+    const int key = event->key();
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    const bool toggle = key == Qt::Key_F4 || (alt && (key == Qt::Key_Down || key == Qt::Key_Up));
+    if (!listShown()) {
+        // A field whose button shows a picture has no list of its own.
+        if (!toggle || hasDropDownPic())
+            return false;
+        int code = vbKeyCode(event);
+        int shift = input::vbShift(event->modifiers());
+        emit KeyDown(code, shift);
+        OpenCombo();
+        return true;
+    }
+    const auto close = [this] {
+        list_->hide();
+        leaveWatcher_->stop();
+    };
+    if (toggle || key == Qt::Key_Escape) {
+        close();
+        return true;
+    }
+    if (list_->treeMode())
+        return false;
+    switch (key) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        moveHighlight(key == Qt::Key_Down ? 1 : -1);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (items_.validIndex(highlightItem_))
+            pickItem(highlightItem_);
+        else
+            close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SComboBox::moveHighlight(int step)
+{
+    const int count = items_.count();
+    if (count < 1)
+        return;
+    const int item = std::clamp(highlightItem_ < 0 ? (step > 0 ? 0 : count - 1) : highlightItem_ + step, 0, count - 1);
+    const int rows = std::min(count, maxDropDownItems_);
+    int scroll = scroll_;
+    if (item < scroll)
+        scroll = item;
+    else if (item >= scroll + rows)
+        scroll = item - rows + 1;
+    highlightItem_ = item;
+    hoverRow_ = item - scroll;
+    setScrollPosition(scroll);
+    drawList(hoverRow_);
 }
 
 // ---- pointer -----------------------------------------------------------------
@@ -788,6 +857,8 @@ void SComboBox::OpenCombo()
         }
         scroll_ = l.scroll;
         bar->setVisible(l.scrollBar);
+        highlightItem_ = l.highlight >= 0 ? l.scroll + l.highlight : -1;
+        hoverRow_ = std::max(l.highlight, 0);
         drawList(l.highlight);
     }
 
@@ -850,6 +921,7 @@ void SComboBox::listHover(double y)
     if (row < 0)
         return;
     hoverRow_ = row;
+    highlightItem_ = scroll_ + row;
     // The holder first: taking the focus may commit the editor's text,
     // which under AutoFilter lays the list out anew.
     giveHolderFocus();
@@ -864,8 +936,12 @@ void SComboBox::listPress(double y, Qt::MouseButton)
     if (visibleRow < 0)
         return;
     const int row = visibleRow + scroll_;
-    if (!items_.validIndex(row))
-        return;
+    if (items_.validIndex(row))
+        pickItem(row);
+}
+
+void SComboBox::pickItem(int row)
+{
     const DropDownItem item = items_.at(row);
     if (listIndex_ != row)
         emit Change();

@@ -258,11 +258,17 @@ private:
     // keys
     bool editorKeyPress(QKeyEvent *event);
     void holderKeyPress(QKeyEvent *event);
+    // The list's keys: F4 and Alt+Down open (or close) it; while it is
+    // open Up and Down move the highlight, Enter picks the highlighted item
+    // and Escape closes it. True when the key was taken.
+    bool listKey(QKeyEvent *event);
+    void moveHighlight(int step);
 
     // list window
     void drawList(int highlight);
     void listHover(double y);
     void listPress(double y, Qt::MouseButton button);
+    void pickItem(int index);
     void treeClick(QTreeWidgetItem *node);
     void closeOnOutsidePress(const QPoint &cursor);
     void giveHolderFocus();
@@ -306,6 +312,7 @@ private:
     int scroll_ = 0;
     int scrollMax_ = 0;
     int hoverRow_ = 0;
+    int highlightItem_ = -1; // the item the open list highlights, -1 none
     bool buttonPressed_ = false;
     bool picking_ = false;
     bool focused_ = false;

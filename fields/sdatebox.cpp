@@ -217,8 +217,11 @@ void SDateBox::layoutPass()
     surface_->setGeometry(inset, inset, std::max(0, width() - 2 * inset), std::max(0, height() - 2 * inset));
     if (status() == 0)
         setValue(tw::dates::formatGeneral(tw::dates::now()));
-    if (systemTime_)
+    if (systemTime_ && (status() != 1 || timePresetDue_)) {
         setValue(tw::dates::toFieldValue(tw::dates::now()));
+        if (status() == 1)
+            timePresetDue_ = false;
+    }
     if (status() == 1) {
         if (updateTime_)
             clock_->start();
@@ -444,10 +447,13 @@ void SDateBox::keyDown(QKeyEvent *event)
     if (takesInput() && status() != 0) {
         switch (code) {
         case kKeyLeft:
-            stepDay(-1);
-            break;
         case kKeyRight:
-            stepDay(1);
+            stepDay(code == kKeyLeft ? -1 : 1);
+            // An open calendar highlights the stepped day (and shows its month).
+            if (calendarOpen()) {
+                calendar_->model().open(value());
+                calendar_->showModel();
+            }
             break;
         case kKeyDelete:
         case kKeyBackspace:
@@ -484,9 +490,17 @@ bool SDateBox::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == surface_) {
         switch (event->type()) {
-        case QEvent::KeyPress:
-            keyDown(static_cast<QKeyEvent *>(event));
+        case QEvent::KeyPress: {
+            auto *ke = static_cast<QKeyEvent *>(event);
+            // Escape closes an open calendar and changes nothing; the key
+            // goes no further.
+            if (ke->key() == Qt::Key_Escape && calendarOpen()) {
+                closeCalendar();
+                return true;
+            }
+            keyDown(ke);
             break;
+        }
         case QEvent::KeyRelease: {
             auto *ke = static_cast<QKeyEvent *>(event);
             int code = vbKeyCode(ke);

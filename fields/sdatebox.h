@@ -25,8 +25,8 @@ class OutsidePressWatcher;
 // Delete or Backspace clears it. With UpdateTime the value counts on by one
 // second every second.
 //
-// Values the field writes: the clock, the keys and SystemTime
-// "YYYY-MM-DD hh:nn:ss"; a pick in the calendar the short date followed by
+// Values the field writes: the clock, the keys and SystemTime (in layout
+// mode at every layout pass, in entry mode once) "YYYY-MM-DD hh:nn:ss"; a pick in the calendar the short date followed by
 // " hh:mm:ss"; the layout-mode sample the general date form. Every reading
 // goes through tw::dates::parse.
 //
@@ -84,6 +84,12 @@ public:
     void setSystemTime(bool on);
     bool updateTime() const { return updateTime_; }
     void setUpdateTime(bool on);
+    // The SystemTime preset belongs to a new bill: in entry mode the first
+    // layout pass with SystemTime on sets the current time, once. A host that
+    // shows a stored bill calls dropTimePreset() first, so that no later
+    // layout pass puts the current time over the stored value.
+    bool timePresetDue() const { return timePresetDue_; }
+    void dropTimePreset() { timePresetDue_ = false; }
     // The print widths of the parts, a comma list in millimetres.
     QString prtChrSpaceList() const { return prtChrSpaceList_; }
     void setPrtChrSpaceList(const QString &widths);
@@ -159,6 +165,7 @@ private:
     int dateStyle_ = 3;
     QString formatStr_;
     bool systemTime_ = false;
+    bool timePresetDue_ = true;
     bool updateTime_ = false;
     QString prtChrSpaceList_;
 

@@ -12,6 +12,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTextCursor>
 #include <utility>
 
@@ -25,8 +26,15 @@ STextBox::STextBox(QWidget *parent) : FieldControl(parent), formatStr_(QStringLi
     text1_->accept = [this](const QString &t, int s, int e, const QString &ins, bool typed) {
         return acceptInsert(t, s, e, ins, typed);
     };
+    text1_->beforeEdit = [this] { beginEditing(); };
     text1_->installEventFilter(this);
     routePointerEvents(text1_->viewport(), text1_);
+    // A text put into the editor from elsewhere during a visit is taken at
+    // its end as typed.
+    connect(text1_, &QPlainTextEdit::textChanged, this, [this] {
+        if (focused_ && !ownText_ && !inTextChange_)
+            editing_ = true;
+    });
     connect(text1_, &QPlainTextEdit::textChanged, this, &STextBox::textChangeHandling);
     setFocusProxy(text1_);
     setEditorColors(backColor());
@@ -79,6 +87,9 @@ QString STextBox::editorText() const
 
 void STextBox::setEditorText(const QString &text)
 {
+    // The field's own writing is no edit of the user's.
+    const bool wasOwn = std::exchange(ownText_, true);
+    const auto restore = qScopeGuard([&] { ownText_ = wasOwn; });
     if (usingPassword() && password_) {
         password_->setText(text);
     } else if (detached()) {
@@ -143,9 +154,9 @@ void STextBox::setValue(const QString &value)
     FieldControl::setValue(value);
     if (readingDesign())
         return;
-    if (focused_ && !leaving_) {
-        // A script or formula wrote the field the user is in: the editor
-        // shows the value in its editing form; the visit's end formats it.
+    if (focused_ && editing_ && !leaving_) {
+        // A script wrote the field the user is editing: the editor shows
+        // the value in its editing form; the visit's end formats it.
         setEditorText(editingForm());
         moveCaretToEnd();
         textChangeHandling();
@@ -167,6 +178,9 @@ QString STextBox::text() const
 
 void STextBox::setText(const QString &text)
 {
+    // During a visit a text put into the editor is taken as typed.
+    if (focused_)
+        editing_ = true;
     setEditorText(text);
     notifyChanged("Text");
 }
@@ -460,16 +474,35 @@ void STextBox::focusEntry()
         return; // the visit goes on: the focus came back after a refusal
     pointerMoved(input::VbLeft, 0, 1, 1, activeEditor());
     emit MouseDown(input::VbLeft, 0, 1, 1);
-    setEditorText(editingForm());
+    // The formatted text stays until the user changes it; a password box
+    // has no other form than its value.
+    editing_ = usingPassword();
+    if (editing_)
+        setEditorText(editingForm());
     moveCaretToEnd();
     focused_ = true;
     emit CtlGotFocus();
+}
+
+void STextBox::beginEditing()
+{
+    if (!focused_ || editing_)
+        return;
+    editing_ = true;
+    setEditorText(editingForm());
+    moveCaretToEnd();
 }
 
 void STextBox::focusExit()
 {
     if (!focused_)
         return;
+    if (!editing_) {
+        // Nothing was changed: the value and its shown text stay.
+        focused_ = false;
+        emit CtlLostFocus();
+        return;
+    }
     const QString t = editorText();
     if (t != value())
         emit Change();
@@ -481,6 +514,7 @@ void STextBox::focusExit()
     setValue(t);
     leaving_ = false;
     focused_ = false;
+    editing_ = false;
     emit CtlLostFocus();
 }
 

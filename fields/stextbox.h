@@ -10,11 +10,11 @@ class FieldPasswordEdit;
 inline const QString kMsgEnterNumber = QStringLiteral("请输入数字格式！");
 
 // STextBox: the text field (field type 编辑框), also used as a plain input
-// box in windows (the login window's password box). Shows its raw Value
-// formatted by the value formatter; while the user edits it (entry mode,
-// enabled, not read-only) the editor holds the raw value, and leaving the
-// field checks the text, takes it as Value and raises Change when it
-// differs.
+// box in windows (the login window's password box). Shows and prints its
+// raw Value formatted by the value formatter, with or without the focus;
+// once the user begins to change the text (entry mode, enabled, not
+// read-only) the editor holds the raw value, and leaving the field checks
+// the text, takes it as Value and raises Change when it differs.
 //
 // Events raised: Click (a click on the surface outside the editor),
 // MouseDown / MouseMove / MouseUp (surface and editor; also once each at
@@ -125,6 +125,8 @@ private:
     void textChangeHandling();
     void focusEntry();
     void focusExit();
+    // The visit's first change of the text: the editor takes the raw value.
+    void beginEditing();
     bool acceptInsert(const QString &text, int selStart, int selEnd, const QString &inserted, bool typed) const;
     void raiseKeyDown(QKeyEvent *event);
     void applyAlignment();
@@ -144,6 +146,10 @@ private:
     int maxLength_ = 0;
 
     bool focused_ = false;
+    // During a visit the editor holds the raw value (the user began to
+    // edit); until then it shows the formatted text.
+    bool editing_ = false;
+    bool ownText_ = false; // the field itself writes the editor's text
     bool leaving_ = false; // the visit's end writes the typed text into Value
     int designFontSize_ = 0;
     bool inTextChange_ = false;

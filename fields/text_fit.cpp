@@ -69,27 +69,44 @@ int designFontSizeOf(double pointSize)
     return int(cLng(pointSize));
 }
 
-std::optional<double> fitFontSize(int designSize, int textStyle, double editorHeightTwips,
-                                  const std::function<int(double)> &lineCount,
-                                  const std::function<double(double)> &lineHeight)
+int ownLineCount(const QString &text)
 {
-    if (textStyle != 1 && textStyle != 2)
-        return std::nullopt;
-    if (designSize < 1)
-        return std::nullopt;
-    for (int quarter = designSize * 4; quarter >= 4; --quarter) {
-        const double size = quarter / 4.0;
-        const int n = lineCount(size);
-        if (textStyle == 1) {
-            if (n == 1)
-                return size;
-        } else {
-            const float needed = float(n) * float(lineHeight(size));
-            if (needed <= float(editorHeightTwips))
-                return size;
-        }
+    int lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            ++lines;
     }
-    return 1.0;
+    return lines;
+}
+
+FitResult fitText(int style, const QString &text, double startSize, double boxHeight,
+                  const std::function<FitMeasure(double size)> &measure)
+{
+    const bool shrink = style == FitShrinkToLine || style == FitWrapThenShrink;
+    if (!shrink)
+        return {startSize, measure(startSize).lines, true};
+    const int own = ownLineCount(text);
+    const auto at = [&](double size) {
+        const FitMeasure m = measure(size);
+        const bool tallEnough = m.lines * m.lineHeight <= boxHeight + 1e-9;
+        return FitResult{size, m.lines, tallEnough && (style == FitWrapThenShrink || m.lines <= own)};
+    };
+    if (startSize < 1)
+        return at(startSize); // no step below 1 point
+    FitResult last;
+    for (int step = 0;; ++step) {
+        // to a billionth of a point: 10 less 45 steps is 1, not 0.99…
+        const double size = std::round((startSize - 0.2 * step) * 1e9) / 1e9;
+        if (size < 1)
+            break;
+        last = at(size);
+        if (last.fits)
+            break;
+    }
+    return last;
 }
 
 FormatRect placeLines(int alignVertical, int n, double h, double H, double T, double L, double W, int currentTop)
@@ -110,7 +127,7 @@ FormatRect placeLines(int alignVertical, int n, double h, double H, double T, do
         break;
     }
     if (r.top < 0 && h > 0)
-        r.top = int(cLng((H - std::floor(H / h) * h) / 30));
+        r.top = H >= h ? int(cLng((H - std::floor(H / h) * h) / 30)) : 0;
     r.left = int(intDiv(L, 15));
     r.right = int(intDiv(W, 15)) + 1;
     r.bottom = int(intDiv(H, 15));

@@ -2,6 +2,7 @@
 
 #include "fields/control_items.h"
 #include "fields/field_control.h"
+#include "fields/sdatebox.h"
 #include "fillin/bill_fields.h"
 #include "fillin/command_bars.h"
 #include "fillin/fillin_window.h"
@@ -139,6 +140,9 @@ void FillInWindow::ShowBillStatus()
         QWidget *control = fieldControl(field->name);
         if (!control)
             continue;
+        // The stored date wins over a preset of the current time.
+        if (auto *date = qobject_cast<fields::SDateBox *>(control))
+            date->dropTimePreset();
         const QVariant value = reg->currentValue(column);
         const bool picture = field->type() == FieldType::Image;
         if (value.isNull() || !value.isValid()) {

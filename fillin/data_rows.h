@@ -50,7 +50,7 @@ void SaveDataRows(FillInWindow &w);
 // switches are read afresh.
 void AfterPrintSave(FillInWindow &w);
 
-// After 保存 (whatever its outcome): counts every automatic-number text box
+// After a 保存 that wrote the bill: counts every automatic-number text box
 // up by one when 保存后自动编号累加1 is on, then recalculates the formula.
 void AutoNumberAfterSave(FillInWindow &w);
 

@@ -1,4 +1,5 @@
 #include "fillin/enter_order.h"
+#include "fields/scombobox.h"
 
 #include "fillin/bill_fields.h"
 #include "fillin/field_builder.h"
@@ -165,6 +166,10 @@ bool FillInWindow::KeyPreview::eventFilter(QObject *watched, QEvent *event)
     auto *widget = qobject_cast<QWidget *>(watched);
     if (!widget || !window_->isAncestorOf(widget))
         return false;
+    // Enter in a drop-down whose list is open picks the highlighted item.
+    for (QWidget *w = widget; w && w != window_; w = w->parentWidget())
+        if (const auto *box = qobject_cast<const fields::SComboBox *>(w); box && box->listShown())
+            return false;
     // a key the field did not take travels on to its parents: it was seen
     if (event == last_ && key->timestamp() == lastTime_ && lastReceiver_ && widget->isAncestorOf(lastReceiver_))
         return false;

@@ -119,19 +119,38 @@ void FieldBuilder::stack(const db::RecordSet &rs)
     }
 }
 
+namespace {
+
+// The widget of a field that takes the keyboard: the end of its focus
+// proxies (the field control itself takes none).
+QWidget *keyboardWidget(QWidget *control)
+{
+    QWidget *target = control;
+    while (target->focusProxy())
+        target = target->focusProxy();
+    return target;
+}
+
+} // namespace
+
 void FieldBuilder::orderTabs()
 {
     // Of two controls given the same position, the one given it later
     // comes first, as when the positions are assigned one by one.
     std::reverse(tabs_.begin(), tabs_.end());
     std::stable_sort(tabs_.begin(), tabs_.end(), [](const TabEntry &a, const TabEntry &b) { return a.index < b.index; });
+    // The order is set between the widgets that take the keyboard: Qt
+    // orders no widget that takes no focus itself.
     QWidget *previous = nullptr;
     for (const TabEntry &e : tabs_) {
         if (!e.control)
             continue;
+        QWidget *current = keyboardWidget(e.control);
+        if (current->focusPolicy() == Qt::NoFocus)
+            continue;
         if (previous)
-            QWidget::setTabOrder(previous, e.control);
-        previous = e.control;
+            QWidget::setTabOrder(previous, current);
+        previous = current;
     }
 }
 

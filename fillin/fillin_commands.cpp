@@ -49,8 +49,11 @@ void runTemplateScript(FillInWindow &w, const QString &event) { w.RunScript(w.te
 
 void save(FillInWindow &w)
 {
-    if (w.Save())
-        ui::inform(kMsgSaved, &w);
+    if (!w.Save()) {
+        w.RecalcFormulas();
+        return; // nothing written: the automatic number stays for this bill
+    }
+    ui::inform(kMsgSaved, &w);
     w.RecalcFormulas();
     AutoNumberAfterSave(w);
 }

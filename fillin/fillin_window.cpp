@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 #include <cmath>
 
@@ -116,12 +117,19 @@ bool FillInWindow::load()
     new FieldEvents(*this);
     qApp->installEventFilter(new KeyPreview(this));
     connectDropDowns(*this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && backPic_ && backPic_->isAncestorOf(now))
+            lastFieldFocus_ = now;
+    });
 
     resizer_ = new QScrollArea(this);
     resizer_->setObjectName(QStringLiteral("Resizer1"));
     resizer_->setFrameShape(QFrame::NoFrame);
     resizer_->setWidgetResizable(false);
     resizer_->setBackgroundRole(QPalette::Dark);
+    // The page scrolls with the wheel and its bars; the keyboard goes from
+    // field to field, never to the page.
+    resizer_->setFocusPolicy(Qt::NoFocus);
     pageHolder_ = new QWidget;
     backPic_ = new PagePicture(pageHolder_);
     resizer_->setWidget(pageHolder_);
@@ -329,6 +337,17 @@ void FillInWindow::execute(const QString &caption, int index)
 
 void FillInWindow::SendKeyStroke() { ui::SendKeyStroke(9); }
 
+void FillInWindow::restoreFieldFocus()
+{
+    // After the work area has given the focus where it would.
+    QTimer::singleShot(0, this, [this] {
+        QWidget *field = lastFieldFocus_;
+        if (!field || !field->isVisible() || !field->isEnabled() || field->hasFocus() || !isVisible())
+            return;
+        field->setFocus(Qt::OtherFocusReason);
+    });
+}
+
 void FillInWindow::ReloadRecords()
 {
     fields_.close();
@@ -379,7 +398,13 @@ FillInWindow *FillInWindow::open(core::Session &session, const QString &template
             return nullptr;
         }
     }
-    core::showWorkWindow(session, w);
+    // Back in its tab (Ctrl+Tab, a click on the tab), the keyboard returns
+    // to the field that had it.
+    QPointer<FillInWindow> back = w;
+    core::showWorkWindow(session, w, [back] {
+        if (back)
+            back->restoreFieldFocus();
+    });
     return w;
 }
 

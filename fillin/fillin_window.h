@@ -177,6 +177,11 @@ public:
     virtual void SendKeyStroke();
     // Reads the field records (by TAB) and the template record again.
     void ReloadRecords();
+    // Gives the keyboard back to the field that last had it (once the
+    // events pending ran); run when the window's tab is shown again.
+    void restoreFieldFocus();
+    // The widget of a field that last had the keyboard; null before any.
+    QWidget *lastFieldFocus() const { return lastFieldFocus_; }
 
     // The shared window of the template tiles and register rows.
     static FillInWindow *shared();
@@ -235,6 +240,7 @@ private:
     QString limitField_;
     core::Dispatcher commands_;
     int commandIndex_ = -1;
+    QPointer<QWidget> lastFieldFocus_;
 };
 
 // The window in the registry of openable windows. A request opens the

@@ -1,7 +1,10 @@
+#include "fields/text_fit.h"
 #include "platform/num_text.h"
 #include "platform/print/surface.h"
 #include "printing/field_branches.h"
 #include "printing/render_rules.h"
+
+#include <cmath>
 
 // Labels and the text fits they share with text boxes and drop-downs.
 namespace tw::printing {
@@ -36,28 +39,38 @@ void placeLabelText(FieldPrint &p)
 
 } // namespace
 
-void shrinkOneLine(FieldPrint &p, const FitBox &box)
-{
-    print::PrintSurface &s = p.s;
-    const FieldPrintView &f = p.f;
-    const double limit = twips(f.prtWidth);
-    if (shrinkToFit(
-            s.fontSize(), [&] { return s.textWidth(f.text) <= limit; }, [&](double v) { s.setFontSize(v); }))
-        s.textBox(f.text, twips(p.left()), twips(p.top()), twips(box.width), twips(box.height), false);
-}
+namespace {
 
-void wrapAndShrink(FieldPrint &p, const FitBox &box)
+// The shrinking fits: the size by the shared text fit, measured on the
+// surface in the control's print size; the text is drawn in the box at that
+// size, and not at all when it fits at no size.
+void shrinkAndPrint(FieldPrint &p, const FitBox &box, int style)
 {
     print::PrintSurface &s = p.s;
     const FieldPrintView &f = p.f;
     const double l = twips(p.left()), t = twips(p.top()), w = twips(box.width), h = twips(box.height);
-    const double limit = twips(f.prtHeight);
-    const auto fits = [&] {
-        s.textBox(f.text, l, t, w, h, true, true);
-        return s.measuredTextHeight() <= limit;
-    };
-    if (shrinkToFit(s.fontSize(), fits, [&](double v) { s.setFontSize(v); }))
-        s.textBox(f.text, l, t, w, h, true);
+    const fields::FitResult fit =
+        fields::fitText(style, f.text, s.fontSize(), twips(f.prtHeight), [&](double size) {
+            s.setFontSize(size);
+            s.textBox(f.text, l, t, twips(f.prtWidth), h, true, true);
+            const double line = s.textHeight(QStringLiteral("H"));
+            return fields::FitMeasure{line > 0 ? int(std::lround(s.measuredTextHeight() / line)) : 1, line};
+        });
+    s.setFontSize(fit.size);
+    if (fit.fits)
+        s.textBox(f.text, l, t, w, h, style == fields::FitWrapThenShrink);
+}
+
+} // namespace
+
+void shrinkOneLine(FieldPrint &p, const FitBox &box)
+{
+    shrinkAndPrint(p, box, fields::FitShrinkToLine);
+}
+
+void wrapAndShrink(FieldPrint &p, const FitBox &box)
+{
+    shrinkAndPrint(p, box, fields::FitWrapThenShrink);
 }
 
 void perCharacter(FieldPrint &p, double gapPixels, double lineGapPixels, double gapMm)

@@ -61,16 +61,6 @@ int textAngleOf(const QString &direction)
     return int(r);
 }
 
-bool shrinkToFit(double start, const std::function<bool()> &fits, const std::function<void(double)> &setSize)
-{
-    for (double v = start; v >= 1; v -= 0.2) {
-        if (fits())
-            return true;
-        setSize(v);
-    }
-    return false;
-}
-
 std::optional<QPointF> rotationOffset(int code, double direction, const RotationInput &in)
 {
     const double W = in.W, H = in.H, pW = in.pW, pH = in.pH, tw = in.tw, th = in.th;

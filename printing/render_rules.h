@@ -6,7 +6,7 @@
 #include <optional>
 
 // The arithmetic of the bill render pass, apart from any surface: alignment
-// codes, pens, pixel widths, the shrink loop, text angles and the offsets
+// codes, pens, pixel widths, text angles and the offsets
 // of rotated label text. Lengths are millimetres unless a name says twips.
 namespace tw::printing {
 
@@ -33,14 +33,6 @@ double paramNumber(const QString &text);
 // degrees: ten times the number, rounded half to even; 0 (unrotated) when
 // the text is not a number or the angle does not fit 16 bits.
 int textAngleOf(const QString &direction);
-
-// The shrink loop of the fits that shrink the font to make a text fit: step
-// values v from `start` down by 0.2 (in double precision) while v is at
-// least 1; each pass first runs `fits` at the surface's current size and,
-// when it fails, sets the size to v with `setSize`. The tests therefore lag
-// one step behind: the first two run at `start`, and the last step value is
-// set but never tested. True at the first fit.
-bool shrinkToFit(double start, const std::function<bool()> &fits, const std::function<void(double)> &setSize);
 
 // The quantities of rotated label text (mm): the control's print width and
 // height W, H; the record's print width and height pW, pH; the text's width

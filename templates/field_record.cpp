@@ -219,6 +219,22 @@ int nextRegisterOrder(db::Connection &c, const QString &templateName)
     return nextNumber(c, templateName, FieldColumn::RegisterOrder);
 }
 
+int nextTabNumber(const std::vector<FieldRecord> &rows)
+{
+    int next = 0;
+    for (const FieldRecord &r : rows)
+        next = std::max(next, r.tab + 1);
+    return next;
+}
+
+int nextRegisterOrder(const std::vector<FieldRecord> &rows)
+{
+    int next = 0;
+    for (const FieldRecord &r : rows)
+        next = std::max(next, r.registerOrder + 1);
+    return next;
+}
+
 std::vector<FieldRecord> loadFields(db::Connection &c, const QString &templateName)
 {
     db::ResultSet rs = c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? ORDER BY %4")

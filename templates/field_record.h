@@ -147,6 +147,10 @@ QString datePartWidths(int fieldWidth);
 // none.
 int nextTabNumber(db::Connection &c, const QString &templateName);
 int nextRegisterOrder(db::Connection &c, const QString &templateName);
+// The same over fields held in memory (a design not saved yet), so that
+// fields drawn one after another are numbered in the order drawn.
+int nextTabNumber(const std::vector<FieldRecord> &rows);
+int nextRegisterOrder(const std::vector<FieldRecord> &rows);
 
 // A field from the values of a 模板明细表 row, the key and the 55 columns in
 // stored order (fieldColumns()).

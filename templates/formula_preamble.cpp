@@ -107,6 +107,8 @@ QString scriptText(const QString &value)
 
 QString preambleLiteral(const PreambleField &field, const QString &value, NumberRule rule)
 {
+    if (field.blankIsEmpty && value.isEmpty())
+        return QStringLiteral("Empty");
     switch (field.form) {
     case PreambleForm::Text:
         break;
@@ -125,23 +127,18 @@ std::vector<script::FormulaField> formulaMarks(const std::vector<PreambleField> 
     std::vector<script::FormulaField> marks;
     marks.reserve(fields.size());
     for (const PreambleField &f : fields)
-        marks.push_back({f.name, script::FieldForm::Text, f.emptyReadsZero});
+        marks.push_back({f.name, script::FieldForm::Text, f.blankIsEmpty});
     return marks;
 }
 
-// The preamble literals of the values and the empty text boxes among them.
-std::pair<QStringList, QByteArray> preambleOf(const std::vector<PreambleField> &fields, const QStringList &values,
-                                              NumberRule rule)
+// The preamble literals of the values.
+QStringList preambleOf(const std::vector<PreambleField> &fields, const QStringList &values, NumberRule rule)
 {
     QStringList literals;
-    QByteArray empties;
     literals.reserve(qsizetype(fields.size()));
-    for (size_t i = 0; i < fields.size(); ++i) {
-        const QString value = qsizetype(i) < values.size() ? values[qsizetype(i)] : QString();
-        literals << preambleLiteral(fields[i], value, rule);
-        empties.append(char(fields[i].emptyReadsZero && value.isEmpty()));
-    }
-    return {literals, empties};
+    for (size_t i = 0; i < fields.size(); ++i)
+        literals << preambleLiteral(fields[i], qsizetype(i) < values.size() ? values[qsizetype(i)] : QString(), rule);
+    return literals;
 }
 
 } // namespace
@@ -149,8 +146,7 @@ std::pair<QStringList, QByteArray> preambleOf(const std::vector<PreambleField> &
 QString formulaScript(const std::vector<PreambleField> &fields, const QStringList &values, const QString &formula,
                       NumberRule rule)
 {
-    const auto [literals, empties] = preambleOf(fields, values, rule);
-    return script::formulaText(formulaMarks(fields), literals, empties, formula);
+    return script::formulaText(formulaMarks(fields), preambleOf(fields, values, rule), formula);
 }
 
 CompiledFormula::CompiledFormula(script::Engine &engine, std::vector<PreambleField> fields, const QString &formula,
@@ -164,8 +160,7 @@ CompiledFormula::~CompiledFormula() = default;
 
 bool CompiledFormula::run(const QStringList &values)
 {
-    const auto [literals, empties] = preambleOf(fields_, values, rule_);
-    return formula_->runWritten(literals, empties);
+    return formula_->runWritten(preambleOf(fields_, values, rule_));
 }
 
 std::optional<script::Value> CompiledFormula::value(int field) { return formula_->value(field); }

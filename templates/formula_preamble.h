@@ -49,19 +49,17 @@ enum class NumberRule {
 struct PreambleField {
     QString name; // the field's variable is "[name]"
     PreambleForm form = PreambleForm::Text;
-    // An empty text box: while its value is empty the formula reads it as 0,
-    // except where its reference is directly followed by "=" (an assignment
-    // stays an assignment). The working copy of the formula gets, per such
-    // field in field order, every "[name]" made "[name~]", then every "~]="
-    // made "]=", then every "[name~]" made "0".
-    bool emptyReadsZero = false;
+    // An empty text box: while its value is empty its line is "[name]=Empty",
+    // so that the formula reads it as 0 in arithmetic and as "" as text
+    // (copied into another field it stays blank).
+    bool blankIsEmpty = false;
 };
 
 // The fill-in form of a field record: nullopt for a field that gets no
 // variable (直线, 矩形, 按钮, 图片, an unknown type). 标签/编辑框 with 分类 0,
 // 下拉框, 日期, 检查框, 条形码 and 间隔框 with 类型 ≠ 0 are Text; 标签/编辑框
 // with 分类 ≠ 0, 金额明细 and 间隔框 with 类型 0 are Number; an 编辑框 with
-// 分类 0 reads as 0 while empty.
+// 分类 0 holds Empty while empty.
 std::optional<PreambleField> preambleField(const FieldRecord &f);
 
 // One value written as the preamble writes a Text field: a string literal,
@@ -72,8 +70,7 @@ QString scriptText(const QString &value);
 QString preambleLiteral(const PreambleField &field, const QString &value, NumberRule rule);
 
 // The whole text to add: the assignments of the fields with values[i] the
-// value of fields[i] (a missing value is empty), then the formula's working
-// copy. The stored formula is not changed.
+// value of fields[i] (a missing value is empty), then the formula.
 QString formulaScript(const std::vector<PreambleField> &fields, const QStringList &values, const QString &formula,
                       NumberRule rule);
 

@@ -9,8 +9,6 @@ namespace tw::script {
 
 namespace {
 
-constexpr int kMaxCompiled = 64;
-
 const QString kLineBreak = QStringLiteral("\r\n");
 const QString kLineBreakText = QStringLiteral("&vbCrLf&");
 
@@ -42,6 +40,8 @@ std::optional<Value> plainDecimalValue(const QString &text)
 // The literal of a field's preamble line.
 QString literal(const FormulaField &field, const QString &value)
 {
+    if (field.blankIsEmpty && value.isEmpty())
+        return QStringLiteral("Empty");
     switch (field.form) {
     case FieldForm::Number:
         if (value.isEmpty())
@@ -62,6 +62,8 @@ QString literal(const FormulaField &field, const QString &value)
 // string, a number the language cannot read).
 std::optional<Value> literalValue(const FormulaField &field, const QString &value)
 {
+    if (field.blankIsEmpty && value.isEmpty())
+        return Value();
     if (field.form == FieldForm::Number) {
         if (value.isEmpty())
             return Value::integer(0);
@@ -82,8 +84,7 @@ struct Formula::Compiled {
     std::shared_ptr<Chunk> chunk; // null: the text runs instead
 };
 
-QString formulaText(const std::vector<FormulaField> &fields, const QStringList &literals, const QByteArray &empties,
-                    const QString &formula)
+QString formulaText(const std::vector<FormulaField> &fields, const QStringList &literals, const QString &formula)
 {
     QString text;
     for (size_t i = 0; i < fields.size(); ++i) {
@@ -92,22 +93,7 @@ QString formulaText(const std::vector<FormulaField> &fields, const QStringList &
             text += literals[qsizetype(i)];
         text += QLatin1Char('\n');
     }
-    return text + formulaWithEmptyFields(formula, fields, empties);
-}
-
-QString formulaWithEmptyFields(const QString &formula, const std::vector<FormulaField> &fields, const QByteArray &empties)
-{
-    QString work = formula;
-    for (size_t i = 0; i < fields.size() && qsizetype(i) < empties.size(); ++i) {
-        if (!empties[qsizetype(i)])
-            continue;
-        const QString ref = QLatin1Char('[') + fields[i].name + QLatin1Char(']');
-        const QString marked = QLatin1Char('[') + fields[i].name + QStringLiteral("~]");
-        work.replace(ref, marked);
-        work.replace(QStringLiteral("~]="), QStringLiteral("]="));
-        work.replace(marked, QStringLiteral("0"));
-    }
-    return work;
+    return text + formula;
 }
 
 Formula::Formula(Engine &engine, std::vector<FormulaField> fields, const QString &formula)
@@ -127,34 +113,27 @@ Formula::~Formula() = default;
 QString Formula::script(const QStringList &values) const
 {
     QStringList literals;
-    QByteArray empties(qsizetype(fields_.size()), 0);
-    for (size_t i = 0; i < fields_.size(); ++i) {
-        const QString value = qsizetype(i) < values.size() ? values[qsizetype(i)] : QString();
-        literals << literal(fields_[i], value);
-        empties[qsizetype(i)] = fields_[i].emptyReadsZero && value.isEmpty();
-    }
-    return formulaText(fields_, literals, empties, formula_);
+    for (size_t i = 0; i < fields_.size(); ++i)
+        literals << literal(fields_[i], qsizetype(i) < values.size() ? values[qsizetype(i)] : QString());
+    return formulaText(fields_, literals, formula_);
 }
 
-QString Formula::writtenScript(const QStringList &literals, const QByteArray &empties) const
+QString Formula::writtenScript(const QStringList &literals) const
 {
-    return formulaText(fields_, literals, empties, formula_);
+    return formulaText(fields_, literals, formula_);
 }
 
-Formula::Compiled &Formula::compiled(const QByteArray &empties)
+Formula::Compiled &Formula::compiled()
 {
-    auto it = compiled_.constFind(empties);
-    if (it != compiled_.constEnd())
-        return **it;
-    if (compiled_.size() >= kMaxCompiled)
-        compiled_.clear();
+    if (compiled_)
+        return *compiled_;
     auto c = std::make_shared<Compiled>();
     // the preamble with a stand-in value on every line: the lines parse the
     // same whatever literal they hold
     QString text;
     for (const QString &read : reads_)
         text += read + QStringLiteral("=0\n");
-    text += formulaWithEmptyFields(formula_, fields_, empties);
+    text += formula_;
     Interp &in = *engine_.d_;
     try {
         std::shared_ptr<Chunk> chunk = parseChunk(text, in.names);
@@ -170,13 +149,13 @@ Formula::Compiled &Formula::compiled(const QByteArray &empties)
     } catch (const ScriptException &) {
         // a syntax error: the text runs, and reports it as it would
     }
-    compiled_.insert(empties, c);
+    compiled_ = c;
     return *c;
 }
 
-bool Formula::runCompiled(const QByteArray &empties, bool *ran)
+bool Formula::runCompiled(bool *ran)
 {
-    Compiled &c = compiled(empties);
+    Compiled &c = compiled();
     *ran = bool(c.chunk);
     if (!c.chunk)
         return false;
@@ -239,6 +218,8 @@ std::optional<Value> Formula::writtenValue(const QString &literal) const
             return t.value;
         if (t.is(Kw::Null))
             return Value::null();
+        if (t.is(Kw::Empty))
+            return Value();
         return std::nullopt;
     }
     if (tokens.size() == 2 && tokens[0].is(Sym::Minus) && tokens[1].kind == Tk::Number)
@@ -279,7 +260,7 @@ std::optional<Value> Formula::writtenValue(const QString &literal) const
     return Value::string(text);
 }
 
-bool Formula::runWritten(const QStringList &literals, const QByteArray &empties)
+bool Formula::runWritten(const QStringList &literals)
 {
     const size_t n = fields_.size();
     bool literal = plainNames_;
@@ -291,23 +272,19 @@ bool Formula::runWritten(const QStringList &literals, const QByteArray &empties)
         else
             values_[i] = std::move(*v);
     }
-    QByteArray marks(qsizetype(n), 0);
-    for (size_t i = 0; i < n && qsizetype(i) < empties.size(); ++i)
-        marks[qsizetype(i)] = char(empties[qsizetype(i)] != 0);
     if (literal) {
         bool ran = false;
-        const bool ok = runCompiled(marks, &ran);
+        const bool ok = runCompiled(&ran);
         if (ran)
             return ok;
     }
-    return engine_.addCode(writtenScript(literals, marks));
+    return engine_.addCode(writtenScript(literals));
 }
 
 bool Formula::run(const QStringList &values)
 {
     const size_t n = fields_.size();
     bool literal = plainNames_;
-    QByteArray empties(qsizetype(n), 0);
     values_.resize(n);
     for (size_t i = 0; i < n && literal; ++i) {
         const QString value = qsizetype(i) < values.size() ? values[qsizetype(i)] : QString();
@@ -316,11 +293,10 @@ bool Formula::run(const QStringList &values)
             literal = false;
         else
             values_[i] = std::move(*v);
-        empties[qsizetype(i)] = fields_[i].emptyReadsZero && value.isEmpty();
     }
     if (literal) {
         bool ran = false;
-        const bool ok = runCompiled(empties, &ran);
+        const bool ok = runCompiled(&ran);
         if (ran)
             return ok;
     }

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/script/engine.h"
 
-#include <QHash>
 #include <QStringList>
 #include <memory>
 #include <vector>
@@ -32,11 +31,9 @@ enum class FieldForm : quint8 {
 struct FormulaField {
     QString name; // the field's variable is "[name]"
     FieldForm form = FieldForm::Text;
-    // An empty text box: while it is empty the formula reads it as 0, except
-    // where its reference is directly followed by "=". The working copy of
-    // the formula gets, per such field in field order, "[name]" made
-    // "[name~]", then every "~]=" made "]=", then every "[name~]" made "0".
-    bool emptyReadsZero = false;
+    // An empty text box: while it is empty its variable holds Empty (its
+    // line is "[name]=Empty"), which arithmetic reads as 0 and text as "".
+    bool blankIsEmpty = false;
 };
 
 class Formula {
@@ -59,15 +56,13 @@ public:
     QString script(const QStringList &values) const;
 
     // A run whose preamble the caller wrote: literals[i] is the text after
-    // "[name]=" on field i's line (a missing one is ""), empties[i] non-zero
-    // where field i is an empty text box that reads as 0 (the marks of
-    // formulaWithEmptyFields). The outcome is
-    // exactly that of adding writtenScript(literals, empties). A literal is
-    // taken as its value where it is a plain one (a string, number or date
-    // literal, a number with a minus sign, Null, strings and the line-break
+    // "[name]=" on field i's line (a missing one is ""). The outcome is
+    // exactly that of adding writtenScript(literals). A literal is taken as
+    // its value where it is a plain one (a string, number or date literal, a
+    // number with a minus sign, Null, Empty, strings and the line-break
     // constants joined with "&"); otherwise the whole text runs.
-    bool runWritten(const QStringList &literals, const QByteArray &empties);
-    QString writtenScript(const QStringList &literals, const QByteArray &empties) const;
+    bool runWritten(const QStringList &literals);
+    QString writtenScript(const QStringList &literals) const;
 
     const std::vector<FormulaField> &fields() const { return fields_; }
     const QString &text() const { return formula_; }
@@ -75,11 +70,11 @@ public:
 private:
     struct Compiled;
 
-    Compiled &compiled(const QByteArray &empties);
+    Compiled &compiled();
     // Runs the compiled formula with values_ as the field values; false in
     // *ran when it cannot (a syntax error, an odd preamble), and the text
     // has to run.
-    bool runCompiled(const QByteArray &empties, bool *ran);
+    bool runCompiled(bool *ran);
     std::optional<Value> writtenValue(const QString &literal) const;
     bool breakConstantsShadowed() const;
 
@@ -89,18 +84,12 @@ private:
     bool plainNames_ = true;        // every name can stand between brackets
     std::vector<QString> reads_;    // "[name]" per field
     std::vector<int> ids_;          // the engine's name id per field
-    QHash<QByteArray, std::shared_ptr<Compiled>> compiled_; // by the empty text boxes
+    std::shared_ptr<Compiled> compiled_; // made by the first run
     std::vector<Value> values_;
 };
 
 // The text of a run: one LF-ended line "[name]=literal" per field, then the
-// formula's working copy for the empties.
-QString formulaText(const std::vector<FormulaField> &fields, const QStringList &literals, const QByteArray &empties,
-                    const QString &formula);
-
-// The formula's working copy for the empty text boxes marked in empties
-// (one byte per field, non-zero for an empty text box that reads as 0).
-QString formulaWithEmptyFields(const QString &formula, const std::vector<FormulaField> &fields,
-                               const QByteArray &empties);
+// formula as it is.
+QString formulaText(const std::vector<FormulaField> &fields, const QStringList &literals, const QString &formula);
 
 } // namespace tw::script

@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <tuple>
 
 using namespace tw;
 using namespace tw::designer;
@@ -153,6 +154,31 @@ TEST_F(Editing, DrawPasteAlignDeleteAndSave)
     EXPECT_TRUE(names.contains(QStringLiteral("编辑框0")) && names.contains(QStringLiteral("编辑框2")));
     EXPECT_TRUE(c.hasColumn(templates::billRegisterTable(kCash), QStringLiteral("编辑框2")));
     EXPECT_FALSE(c.hasColumn(templates::billRegisterTable(kCash), QStringLiteral("编辑框1")));
+}
+
+TEST_F(Editing, FieldsTakeTheTabOrderInWhichTheyWereDrawn)
+{
+    const int stored = templates::nextTabNumber(c, kCash);
+    const int storedOrder = templates::nextRegisterOrder(c, kCash);
+    // three fields drawn before any save, then two of them copied at once
+    for (const auto &[kind, from, to] : {std::tuple{"编辑框", QPoint{400, 300}, QPoint{300, 260}},
+                                         std::tuple{"日期", QPoint{420, 340}, QPoint{560, 370}},
+                                         std::tuple{"编辑框", QPoint{600, 300}, QPoint{700, 330}}}) {
+        w->runCommand(QString::fromUtf8(kind));
+        drag(from, to);
+    }
+    drag({290, 250}, {570, 380}); // band over the first two
+    ASSERT_EQ(w->layoutModel().selectedCount(), 2);
+    w->runCommand(QStringLiteral("复制"));
+    w->runCommand(QStringLiteral("粘贴"));
+    const QStringList names = {QStringLiteral("编辑框0"), QStringLiteral("日期0"), QStringLiteral("编辑框1"),
+                               QStringLiteral("编辑框2"), QStringLiteral("日期1")};
+    for (int i = 0; i < names.size(); ++i) {
+        const FieldRecord *r = rowOf(names[i]);
+        ASSERT_TRUE(r) << names[i].toStdString();
+        EXPECT_EQ(r->tab, stored + i) << names[i].toStdString();
+        EXPECT_EQ(r->registerOrder, storedOrder + i) << names[i].toStdString();
+    }
 }
 
 TEST_F(Editing, MoreThan254RegisterFieldsAskBeforeSaving)

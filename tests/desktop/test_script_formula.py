@@ -13,7 +13,7 @@ FORMULA = "\r\n".join([
     "Set re = New RegExp : re.Pattern = \"\\s+\" : re.Global = True",
     "Set seen = CreateObject(\"Scripting.Dictionary\")",
     "seen(re.Replace(p, \"\")) = True",
-    # an empty text box reads as 0 unless "=" follows its name directly
+    # an empty text box holds Empty: 0 in arithmetic, blank as text
     "[存根收款人]=re.Replace(p, \"\") & seen.Count",
     "[金额大写]=[金额]",
 ])

@@ -188,16 +188,36 @@ TEST_F(FrameTest, TextFieldRingFollowsFocusColorAndFocus)
     EXPECT_FALSE(t->outerRing().has_value());
 }
 
-TEST(TextFit, ShrinksInQuarterPointsFromTheDesignSize)
+TEST(TextFit, OneRuleOfSizeAndLinesForEveryMeasure)
 {
-    // a text that needs 13 points of width per line at size s: lines = ceil(s / 6)
-    auto lines = [](double s) { return int(std::ceil(s / 6.0)); };
-    auto height = [](double s) { return s * 20.0; };
-    EXPECT_EQ(fitFontSize(12, 1, 1000, lines, height), 6.0);
-    EXPECT_EQ(fitFontSize(12, 2, 300, lines, height), 7.5); // 2 lines of 150 twips fit 300
-    EXPECT_EQ(fitFontSize(12, 1, 1000, [](double) { return 2; }, height), 1.0) << "none passes: 1 point";
-    EXPECT_EQ(fitFontSize(12, 0, 1000, lines, height), std::nullopt);
-    EXPECT_EQ(fitFontSize(0, 1, 1000, lines, height), std::nullopt) << "a design size of 0 runs no step";
+    // Measures of a made-up font: a line is s * 20 high; the text wraps into
+    // ceil(s / 6) lines at the box width.
+    const auto measure = [](double s) { return FitMeasure{int(std::ceil(s / 6.0 - 1e-9)), s * 20.0}; };
+    struct Case {
+        int style;
+        const char *text;
+        double start, boxHeight;
+        double size;
+        int lines;
+        bool fits;
+    };
+    const Case cases[] = {
+        {FitWrap, "a", 12, 10, 12, 2, true},                    // wrapping keeps the size, whatever the height
+        {FitShrinkToLine, "a", 12, 1000, 6, 1, true},           // no line wraps from 6 points down
+        {FitShrinkToLine, "a", 12, 100, 5, 1, true},            // and the line fits 100 high from 5
+        {FitShrinkToLine, "a\r\nb", 12, 1000, 12, 2, true},    // a text of two lines of its own
+        {FitWrapThenShrink, "a", 12, 300, 7.4, 2, true},        // 2 lines of 148 fit 300; 7.6 would not
+        {FitWrapThenShrink, "a", 12, 10, 1, 1, false},          // none fits: the smallest size tried
+        {FitShrinkToLine, "a", 0.8, 100, 0.8, 1, true},         // a start below 1 point is only tried
+        {FitShrinkToLine, "a", 0.8, 10, 0.8, 1, false},
+    };
+    for (const Case &c : cases) {
+        const FitResult r = fitText(c.style, QString::fromUtf8(c.text), c.start, c.boxHeight, measure);
+        EXPECT_NEAR(r.size, c.size, 1e-9) << c.style << " " << c.boxHeight;
+        EXPECT_EQ(r.lines, c.lines) << c.style << " " << c.boxHeight;
+        EXPECT_EQ(r.fits, c.fits) << c.style << " " << c.boxHeight;
+    }
+    EXPECT_EQ(ownLineCount(QStringLiteral("a\r\nb\nc\rd")), 4);
     EXPECT_EQ(designFontSizeOf(10.5), 10);
     EXPECT_EQ(designFontSizeOf(11.5), 12);
 }
@@ -213,6 +233,8 @@ TEST(TextFit, VerticalPlacement)
     EXPECT_EQ(placeLines(0, 3, 200, 300, -600, 30, 1500, 9).top, 3);
     EXPECT_EQ(placeLines(1, 3, 200, 300, 30, 30, 1500, 9).top, 3);
     EXPECT_EQ(placeLines(2, 2, 200, 300, 30, 30, 1500, 9).top, 3);
+    // not one whole line fits: the line starts at the top, not half way down
+    EXPECT_EQ(placeLines(1, 1, 400, 300, 30, 30, 1500, 9).top, 0);
 }
 
 TEST(TextFit, WrappedLineCount)

@@ -201,13 +201,13 @@ TEST(LabelPainter, TextStylesZeroRuleAndBorder)
 
 // ---- shrinking -----------------------------------------------------------------
 
-TEST(LabelPainter, ShrinkToOneLineStepsDownInQuarterPoints)
+TEST(LabelPainter, ShrinkToOneLineStepsDownInFifthsOfAPoint)
 {
     FixedMetrics m; // 6 px per character at 10 pt, 5 px below 10 pt
     LabelPaintInput in = label(100, 40, "ABCDEFGHIJKLMNOPQRST"); // 120 px at 10 pt
     in.textStyle = LabelShrinkToLine;
     LabelLayout l = layoutLabel(in, m);
-    EXPECT_DOUBLE_EQ(l.pointSize, 9.75);
+    EXPECT_DOUBLE_EQ(l.pointSize, 9.8);
     EXPECT_EQ(texts(l), (QStringList{"ABCDEFGHIJKLMNOPQRST"}));
 
     in.text = "ABCDEFGHIJ"; // fits at the base size
@@ -221,20 +221,27 @@ TEST(LabelPainter, ShrinkToOneLineStepsDownInQuarterPoints)
     EXPECT_TRUE(l.runs.isEmpty());
     EXPECT_DOUBLE_EQ(l.pointSize, 1);
 
-    // a line break never fits on one line
+    // a text of two lines of its own keeps them, as on paper
     in = label(100, 40, "A\nB");
     in.textStyle = LabelShrinkToLine;
-    EXPECT_TRUE(layoutLabel(in, m).runs.isEmpty());
+    EXPECT_EQ(texts(layoutLabel(in, m)), (QStringList{"A", "B"}));
+
+    // one line taller than the label shrinks until it fits the height
+    in = label(100, 12, "AB");
+    in.textStyle = LabelShrinkToLine;
+    l = layoutLabel(in, m);
+    EXPECT_DOUBLE_EQ(l.pointSize, 8); // a 16 px line is 12 px high from 8 points down (12.8 cut to 12)
+    EXPECT_EQ(texts(l), (QStringList{"AB"}));
 }
 
 TEST(LabelPainter, WrapThenShrinkOnA20PixelLabel)
 {
-    // The text block must be lower than H - 2 = 18 px, whatever the border.
+    // The text block must be no taller than the label inside its border.
     struct Case {
         int lineHeight;
         int border;
         double size;
-    } cases[] = {{17, 0, 10}, {18, 0, 9.75}, {17, 1, 10}, {18, 1, 9.75}};
+    } cases[] = {{20, 0, 10}, {21, 0, 9.8}, {18, 1, 10}, {19, 1, 9.8}};
     for (const Case &c : cases) {
         FixedMetrics m(6, 12, c.lineHeight);
         LabelPaintInput in = label(100, 20, "SHORT", c.border);

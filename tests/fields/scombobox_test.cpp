@@ -441,6 +441,68 @@ TEST_F(ComboTest, ArrowKeysOnAShortListDoNothing)
     EXPECT_TRUE(log.plain().contains("CtlLostFocus"));
 }
 
+TEST_F(ComboTest, TheListByKeyboardOpensMovesPicksAndCloses)
+{
+    setPopupScreenSource([](const QPoint &) { return QRect(0, 0, 1024, 768); });
+    QList<DropDownItem> items;
+    for (int i = 0; i < 10; ++i)
+        items << DropDownItem{QStringLiteral("item %1").arg(i), i + 100, {}};
+    fillOnOpen(f, items);
+    f->setMaxDropDownItems(4);
+    f->setListIndex(-1);
+    enter(f->editor());
+    QWidget *ed = f->editor();
+    ComboLog log(f);
+
+    // Down alone opens nothing; F4 and Alt+Down do, and close again.
+    pressKey(ed, Qt::Key_Down);
+    EXPECT_FALSE(f->listShown());
+    pressKey(ed, Qt::Key_F4);
+    ASSERT_TRUE(f->listShown());
+    EXPECT_TRUE(log.plain().contains("DropDownOpen"));
+    pressKey(ed, Qt::Key_F4);
+    EXPECT_FALSE(f->listShown());
+    pressKey(ed, Qt::Key_Down, {}, Qt::AltModifier);
+    ASSERT_TRUE(f->listShown());
+    EXPECT_EQ(f->listWindow()->highlightedRow(), 0);
+
+    // Up and Down move the highlight, scrolling at the ends of the rows shown.
+    for (int i = 0; i < 5; ++i)
+        pressKey(ed, Qt::Key_Down);
+    EXPECT_EQ(f->scrollPosition(), 2);
+    EXPECT_EQ(f->listWindow()->highlightedRow(), 3);
+    EXPECT_EQ(f->listWindow()->rowTexts().at(3), QStringLiteral("item 5"));
+    for (int i = 0; i < 4; ++i)
+        pressKey(ed, Qt::Key_Up);
+    EXPECT_EQ(f->scrollPosition(), 1);
+    EXPECT_EQ(f->listWindow()->highlightedRow(), 0);
+    EXPECT_EQ(f->text(), QString()) << "moving picks nothing";
+
+    // Escape closes without a pick; Enter picks as a press on the row does.
+    log.clear();
+    pressKey(ed, Qt::Key_Escape);
+    EXPECT_FALSE(f->listShown());
+    EXPECT_FALSE(f->outsidePressWatcher()->active());
+    EXPECT_EQ(f->value(), QString());
+    pressKey(ed, Qt::Key_F4);
+    pressKey(ed, Qt::Key_Down);
+    const QString highlighted = f->listWindow()->rowTexts().at(f->listWindow()->highlightedRow());
+    log.clear();
+    pressKey(ed, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_FALSE(f->listShown());
+    EXPECT_EQ(f->value(), highlighted);
+    EXPECT_EQ(f->text(), highlighted);
+    EXPECT_EQ(f->listIndex(), highlighted.mid(5).toInt());
+    EXPECT_TRUE(log.names.contains(QStringLiteral("DropDownClose(%1)").arg(100 + highlighted.mid(5).toInt())))
+        << log.names.join(' ').toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), ed) << "the keyboard stays in the field";
+
+    // A read-only field opens nothing.
+    f->setReadOnly(true);
+    pressKey(ed, Qt::Key_F4);
+    EXPECT_FALSE(f->listShown());
+}
+
 TEST_F(ComboTest, TreeGroupsByParentAndPicksLeaves)
 {
     f->setViewStyle(1);

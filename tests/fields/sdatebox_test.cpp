@@ -145,10 +145,38 @@ TEST_F(DateFieldTest, ClockCountsOnFromTheFieldsOwnValue)
     field->Refresh();
     EXPECT_FALSE(field->clockRunning());
 
-    // SystemTime takes the current time at every layout pass
+}
+
+TEST_F(DateFieldTest, SystemTimePresetsANewBillOnceAndNeverAStoredOne)
+{
+    // In entry mode the next layout pass presets the current time, once: a
+    // date set afterwards stays through resizes and refreshes.
     field->setSystemTime(true);
     field->Refresh();
     EXPECT_EQ(field->value(), QStringLiteral("2013-06-01 10:00:00"));
+    field->setValue(QStringLiteral("2013-05-26 09:00:00"));
+    field->resize(250, 24);
+    field->Refresh();
+    EXPECT_EQ(field->value(), QStringLiteral("2013-05-26 09:00:00"));
+
+    // A stored bill shown before the field's first layout pass keeps its date.
+    auto *stored = new SDateBox(&window);
+    stored->setStatus(1);
+    stored->setSystemTime(true);
+    stored->dropTimePreset();
+    stored->setValue(QStringLiteral("2013-05-26 09:00:00"));
+    stored->setGeometry(20, 60, 240, 24);
+    stored->show();
+    stored->Refresh();
+    EXPECT_EQ(stored->value(), QStringLiteral("2013-05-26 09:00:00"));
+    EXPECT_EQ(stored->text(), QStringLiteral("2013年05月26日"));
+
+    // The designer's sample (layout mode) is the current time at every pass.
+    auto *sample = makeField(0);
+    sample->setSystemTime(true);
+    sample->setValue(QStringLiteral("2013-05-26 09:00:00"));
+    sample->Refresh();
+    EXPECT_EQ(sample->value(), QStringLiteral("2013-06-01 10:00:00"));
 }
 
 TEST_F(DateFieldTest, DisabledFieldIsGreyAndOpensNoCalendar)
@@ -360,6 +388,39 @@ TEST_F(DateFieldTest, KeysOnTheSurfaceStepClearAndPassOn)
     pressKey(s, Qt::Key_Delete);
     pressKey(s, Qt::Key_Left);
     EXPECT_EQ(field->value(), QStringLiteral("2013-05-31 10:00:00"));
+}
+
+TEST_F(DateFieldTest, KeysWhileTheCalendarIsOpen)
+{
+    field->setValue(QStringLiteral("2013-03-31 08:30:00"));
+    EventLog log(field);
+    QWidget *s = field->surface();
+    auto month = [this] { return cal()->model().yearCaption() + cal()->model().monthCaption(); };
+    field->OpenDate();
+    ASSERT_TRUE(cal()->model().day(31).highlighted);
+
+    // the arrows step the date and the highlight follows it, into the next month
+    pressKey(s, Qt::Key_Right);
+    EXPECT_EQ(field->value(), QStringLiteral("2013-04-01 08:30:00"));
+    EXPECT_TRUE(field->calendarOpen());
+    EXPECT_EQ(month(), QStringLiteral("2013年04月"));
+    EXPECT_TRUE(cal()->model().day(1).highlighted);
+    EXPECT_FALSE(cal()->model().day(31).highlighted);
+    pressKey(s, Qt::Key_Left);
+    pressKey(s, Qt::Key_Left);
+    EXPECT_EQ(month(), QStringLiteral("2013年03月"));
+    EXPECT_TRUE(cal()->model().day(30).highlighted);
+    EXPECT_FALSE(cal()->model().day(31).highlighted);
+
+    // Escape closes it and changes nothing; the window does not get the key
+    log.names.clear();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(s, &escape);
+    EXPECT_FALSE(field->calendarOpen());
+    EXPECT_FALSE(field->outsideWatcher()->active());
+    EXPECT_TRUE(escape.isAccepted());
+    EXPECT_EQ(field->value(), QStringLiteral("2013-03-30 08:30:00"));
+    EXPECT_FALSE(log.plain().contains(QStringLiteral("Change")));
 }
 
 TEST_F(DateFieldTest, PressOutsideClosesThePressOnTheCalendarDoesNot)

@@ -61,9 +61,11 @@ TEST_F(TextFieldTest, AVisitRaisesItsEventsInOrderAndFormatsOnExit)
 
     EventLog log(a);
     enter(a);
-    EXPECT_EQ(shown(a), QStringLiteral("12.3")) << "the raw value is edited";
+    EXPECT_EQ(shown(a), QStringLiteral("壹拾贰元叁角整")) << "the focus alone changes nothing shown";
+    EXPECT_EQ(a->text(), shown(a));
     EXPECT_TRUE(a->focusedFlag());
     typeText(a->editor(), QStringLiteral("4"));
+    EXPECT_EQ(shown(a), QStringLiteral("12.34")) << "the first change edits the raw value";
     enter(b);
 
     EXPECT_EQ(log.names, (QStringList{"MouseMove(1,0,1,1)", "MouseDown(1,0,1,1)", "CtlGotFocus", "KeyDown(52)",
@@ -92,15 +94,42 @@ TEST_F(TextFieldTest, ZeroUnderBlankWhenZero)
     EXPECT_EQ(shown(a), QString());
     EventLog log(a);
     enter(a);
-    EXPECT_EQ(shown(a), QString()) << "a value of exactly 0 gives an empty editor";
+    enter(b);
+    EXPECT_FALSE(log.plain().contains("Change")) << "a visit without a change changes nothing";
+    EXPECT_EQ(a->value(), QStringLiteral("0"));
+    enter(a);
+    typeText(a->editor(), QStringLiteral("5"));
+    EXPECT_EQ(shown(a), QStringLiteral("5")) << "a value of exactly 0 gives an empty editor";
     enter(b);
     EXPECT_TRUE(log.plain().contains("Change"));
-    EXPECT_EQ(a->value(), QString());
+    EXPECT_EQ(a->value(), QStringLiteral("5"));
 
     a->setValue(QStringLiteral("0.00"));
     EXPECT_EQ(shown(a), QString());
     enter(a);
-    EXPECT_EQ(shown(a), QStringLiteral("0.00"));
+    tw::test::pressKey(a->editor(), Qt::Key_Backspace);
+    EXPECT_EQ(shown(a), QStringLiteral("0.0"));
+}
+
+TEST_F(TextFieldTest, TheFormattedTextStaysWhateverWritesTheValueDuringAVisit)
+{
+    a->setFormatType(FormatCapital1);
+    enter(a);
+    // a formula or a register row writes the field that has the focus
+    a->setValue(QStringLiteral("1234.56"));
+    EXPECT_EQ(shown(a), QStringLiteral("壹仟贰佰叁拾肆元伍角陆分"));
+    EXPECT_EQ(a->text(), shown(a)) << "what prints";
+    enter(b);
+    EXPECT_EQ(a->value(), QStringLiteral("1234.56")) << "leaving unchanged keeps the value";
+    EXPECT_EQ(shown(a), QStringLiteral("壹仟贰佰叁拾肆元伍角陆分"));
+
+    // once the user edits, a value written meanwhile shows in its editing form
+    enter(a);
+    tw::test::pressKey(a->editor(), Qt::Key_Backspace);
+    a->setValue(QStringLiteral("1200.5"));
+    EXPECT_EQ(shown(a), QStringLiteral("1200.5"));
+    enter(b);
+    EXPECT_EQ(shown(a), QStringLiteral("壹仟贰佰元伍角整"));
 }
 
 TEST_F(TextFieldTest, ReadOnlyAndLayoutModeFieldsMakeNoVisit)
@@ -137,7 +166,7 @@ TEST_F(TextFieldTest, ExitCheckRefusesTextThatIsNoNumber)
     a->setValue(QStringLiteral("7"));
     EventLog log(a);
     enter(a);
-    a->editor()->clear();
+    tw::test::pressKey(a->editor(), Qt::Key_Backspace);
     typeText(a->editor(), QStringLiteral("-"));
     enter(b);
     pump();

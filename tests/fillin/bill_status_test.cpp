@@ -118,6 +118,11 @@ TEST_F(BillStatus, RowIntoFieldsWithNavigationAndStamp)
     EXPECT_EQ(value(w, "金额"), QStringLiteral("25.5"));
     EXPECT_EQ(value(w, "客户"), QString()) << "a Null column empties the field";
     EXPECT_EQ(value(w, "日期"), QStringLiteral("2026-12-17"));
+    // the date field presets the current time (MT8 1): a later layout pass
+    // leaves the stored date
+    QMetaObject::invokeMethod(control(w, "日期"), "Refresh");
+    w->resize(w->width() + 10, w->height());
+    EXPECT_EQ(value(w, "日期"), QStringLiteral("2026-12-17"));
     EXPECT_EQ(value(w, "标签"), QStringLiteral("旧标签")) << "no grid column: kept";
     EXPECT_EQ(control(w, "照片")->property("ImageStream").toByteArray(), QByteArray("BYTES7"))
         << "an embedded picture is read from the bill register by ID";

@@ -161,10 +161,10 @@ TEST_F(Commands, EachCaptionRunsItsStepsInOrder)
     }
     EXPECT_EQ(responder.script.texts(), QStringList{kMsgSaved});
 
-    // A refused save shows no success, and the numbering still runs.
+    // A refused save shows no success, and the number is not counted up.
     responder.script.clear();
     w->saves = false;
-    EXPECT_EQ(run(QStringLiteral("保存")), QStringLiteral("SRR"));
+    EXPECT_EQ(run(QStringLiteral("保存")), QStringLiteral("SR"));
     EXPECT_TRUE(responder.script.calls().empty());
 
     // Any other caption generates a bill of that template, committing the

@@ -3,6 +3,7 @@
 #include "datafixture.h"
 #include "fillin/data_links.h"
 #include "fillin/data_rows.h"
+#include "fillin/fillin_commands.h"
 
 using namespace tw;
 using namespace tw::fillin;
@@ -18,11 +19,12 @@ struct CountingWindow : FillInWindow {
     bool Save() override
     {
         ++saves;
-        return true;
+        return writes;
     }
     void RecalcFormulas() override { ++recalcs; }
     int saves = 0;
     int recalcs = 0;
+    bool writes = true; // what Save answers: the bill was written
 };
 
 } // namespace
@@ -229,5 +231,18 @@ TEST_F(DataRows, AutomaticNumbersCountUpOnlyWhenSwitchedOn)
         EXPECT_EQ(value(w, "编号"), QString::fromUtf8(c.numberAfter)) << c.number;
         EXPECT_EQ(value(w, "备注"), QString::fromUtf8(c.otherAfter)) << c.number;
         EXPECT_EQ(w->recalcs, 1) << c.number;
+    }
+}
+
+TEST_F(DataRows, TheSaveCommandCountsTheNumberUpOnlyAfterTheBillWasWritten)
+{
+    settings(false, false, true);
+    for (const bool written : {false, true}) {
+        setValue(w, "编号", QStringLiteral("41"));
+        w->writes = written;
+        responder.script.clear();
+        w->execute(QStringLiteral("保存"));
+        EXPECT_EQ(value(w, "编号"), written ? QStringLiteral("42") : QStringLiteral("41")) << written;
+        EXPECT_EQ(responder.script.texts().contains(kMsgSaved), written) << written;
     }
 }

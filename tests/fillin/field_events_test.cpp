@@ -265,12 +265,12 @@ TEST_F(FieldEventsTest, ScriptWritingTheFieldBeingEditedLeavesItConsistent)
     ASSERT_TRUE(w);
     auto *box = qobject_cast<fields::STextBox *>(control(w, "金额"));
     focus(w, "金额");
-    EXPECT_EQ(box->editor()->toPlainText(), QStringLiteral("13")) << "the editing form, not the capital amount";
+    EXPECT_EQ(box->editor()->toPlainText(), QStringLiteral("壹拾叁元整")) << "formatted, focus or not";
     focus(w, "其他");
     fields::FieldControl::processPendingRefusals();
     EXPECT_EQ(responder.script.calls().size(), 0u) << "leaving is not refused";
     EXPECT_EQ(value(w, "金额"), QStringLiteral("13"));
-    EXPECT_NE(box->editor()->toPlainText(), QStringLiteral("13")) << "formatted once the visit ends";
+    EXPECT_EQ(box->editor()->toPlainText(), QStringLiteral("壹拾叁元整"));
 }
 
 TEST_F(FieldEventsTest, ScriptsRunByTheEventNameInTheirText)

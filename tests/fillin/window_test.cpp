@@ -1,5 +1,7 @@
 // The fill-in window on a scratch copy of the supplied account set.
+#include "core/work_area.h"
 #include "fields/field_control.h"
+#include "fields/stextbox.h"
 #include "fillin/command_bars.h"
 #include "fillin/fillin_window.h"
 #include "fillin/register_window.h"
@@ -17,6 +19,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QScrollArea>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTest>
 
 using namespace tw;
 using namespace tw::fillin;
@@ -342,4 +347,61 @@ TEST_F(Window, PicturePageIsTheStoredPictureStretchedToTheZoomedSize)
     EXPECT_EQ(plain->BackPic()->fill(), colorFromNumber(15792875));
     EXPECT_TRUE(plain->BackPic()->picture().isNull());
     EXPECT_TRUE(responder.script.calls().empty());
+}
+
+TEST_F(Window, TheKeyboardGoesFromFieldToFieldAndBackToItsFieldAfterAnotherTab)
+{
+    // Fields drawn in the order 甲, 乙, 丙 (their TAB), stored in another order.
+    std::vector<FieldRecord> fields;
+    for (const auto &[name, tab] : {std::pair{"丙", 2}, std::pair{"甲", 0}, std::pair{"乙", 1}}) {
+        FieldRecord f = field(FieldType::TextBox, QString::fromUtf8(name));
+        f.tab = tab;
+        f.top = 10 + 30 * tab;
+        fields.push_back(f);
+    }
+    makeTemplate(QStringLiteral("焦点"), fields);
+
+    QWidget frame;
+    auto *area = new QMdiArea(&frame);
+    core::setUpWorkArea(area);
+    area->setGeometry(0, 0, 1000, 700);
+    frame.resize(1000, 700);
+    frame.show();
+    frame.activateWindow();
+    session.setMainWindow(&frame);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+    FillInWindow *w = FillInWindow::open(session, QStringLiteral("焦点"));
+    ASSERT_TRUE(w);
+    QApplication::processEvents();
+    const auto editorOf = [w](const char *name) {
+        return static_cast<fields::STextBox *>(w->fieldControl(QString::fromUtf8(name)))->activeEditor();
+    };
+
+    // Tab follows the drawing order and never stops on the page.
+    editorOf("甲")->setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        EXPECT_NE(now, w->pageScroller());
+        EXPECT_FALSE(now && w->pageScroller()->isAncestorOf(now) && !w->BackPic()->isAncestorOf(now));
+        for (const char *name : {"甲", "乙", "丙"})
+            if (now == editorOf(name))
+                visited << QString::fromUtf8(name);
+    }
+    EXPECT_EQ(visited.mid(0, 2), (QStringList{QStringLiteral("乙"), QStringLiteral("丙")}));
+
+    // Another work window and back: the keyboard is in 乙 again.
+    editorOf("乙")->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    auto *other = new QLineEdit;
+    core::showWorkWindow(session, other);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), other);
+    area->activatePreviousSubWindow();
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), editorOf("乙"));
+    session.setMainWindow(nullptr);
+    delete other;
 }

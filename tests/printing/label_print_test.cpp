@@ -123,8 +123,8 @@ TEST_F(LabelPrint, ShrinkFitsDrawAtTheSizeThatFits)
         {"label one line", "标签", "1", 10, six, 9.8},
         {"label fits at once", "标签", "1", 10, six, 10},
         {"label never fits", "标签", "1", 10, six, std::nullopt},
-        {"fits only at the last step value", "标签", "1", 9, six, 1.2},
-        {"below one point", "标签", "1", 0.8, six, 0.8},
+        {"fits at one of the smallest steps", "标签", "1", 9, six, 1.2},
+        {"below one point: only tried", "标签", "1", 0.8, six, 0.8},
         {"text box one line", "编辑框", "1", 10, six, 9.8},
         {"label wrapped", "标签", "2", 10, four, 9.8},
         {"drop-down wrapped", "下拉框", "2", 10, four, 9.8},
@@ -151,7 +151,7 @@ TEST_F(LabelPrint, ShrinkFitsDrawAtTheSizeThatFits)
         f.mt[6] = QString::fromUtf8(c.fit);
         render({f});
         const auto texts = opsOf<TextOp>();
-        const bool drawn = c.fitsAt && *c.fitsAt >= 1.3;
+        const bool drawn = c.fitsAt.has_value();
         if (!drawn) {
             EXPECT_TRUE(texts.empty()) << c.what;
             continue;

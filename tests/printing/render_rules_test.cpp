@@ -55,48 +55,6 @@ TEST(RenderRules, NumbersOfThePass)
         EXPECT_EQ(tw::num::roundToInt(spacing), extra) << spacing;
 }
 
-TEST(RenderRules, ShrinkLoopTestsOneStepBehindTheSizes)
-{
-    struct Case {
-        double start;
-        double fitsFrom; // the text fits at this size and below
-        std::vector<double> tested;
-        bool fits;
-    };
-    const Case cases[] = {
-        {9, 9, {9}, true},
-        {10, 9.8, {10, 10, 9.8}, true},
-        {9, 8.6, {9, 9, 8.8, 8.6}, true},
-        // Below 1 point there is no step at all.
-        {0.8, 100, {}, false},
-    };
-    for (const Case &c : cases) {
-        double size = c.start;
-        std::vector<double> tested;
-        const bool fits = shrinkToFit(
-            c.start,
-            [&] {
-                tested.push_back(size);
-                return size <= c.fitsFrom + 1e-9;
-            },
-            [&](double v) { size = v; });
-        EXPECT_EQ(fits, c.fits) << c.start;
-        ASSERT_EQ(tested.size(), c.tested.size()) << c.start;
-        for (std::size_t i = 0; i < tested.size(); ++i)
-            EXPECT_NEAR(tested[i], c.tested[i], 1e-9) << c.start << " test " << i;
-    }
-
-    // A text that never fits: tested down to 1.4, the last value 1.2 (after
-    // the repeated subtractions) is set but never tested.
-    double size = 9;
-    std::vector<double> tested;
-    EXPECT_FALSE(shrinkToFit(
-        9, [&] { tested.push_back(size); return false; }, [&](double v) { size = v; }));
-    ASSERT_EQ(tested.size(), 40u);
-    EXPECT_NEAR(tested.back(), 1.4, 1e-9);
-    EXPECT_DOUBLE_EQ(size, 1.1999999999999986);
-}
-
 TEST(RenderRules, RotationOffsetsEveryCell)
 {
     // Field and record sizes differ here so that each term shows which one

@@ -88,32 +88,32 @@ TEST(FormulaPreamble, QuotesAndLineBreaksStayInsideTheValue)
     EXPECT_EQ(e.evaluate(QStringLiteral("ran"))->toText(), QStringLiteral("1"));
 }
 
-TEST(FormulaPreamble, EmptyTextBoxReadsAsZeroButStaysAssignable)
+TEST(FormulaPreamble, AnEmptyTextBoxIsEmptyZeroInArithmeticBlankAsText)
 {
-    const std::vector<PreambleField> fields = {kNumber, kEmptyBox, kText, {QStringLiteral("摘要"), PreambleForm::Text, true}};
-    const QString formula = QStringLiteral("[金额]=[备注]+[摘要]+1\n[备注]=\"写入\"\n[客户]=[备注] & [客户]\nIf [备注] =1 Then x=1");
-    struct Case {
-        QStringList values;
-        const char *formula;
-    };
-    const Case cases[] = {
-        // both boxes empty: reads become 0, assignments (directly followed by "=") stay
-        {{QStringLiteral("5"), QString(), QString(), QString()},
-         "[金额]=0+0+1\n[备注]=\"写入\"\n[客户]=0 & [客户]\nIf 0 =1 Then x=1"},
-        // a box with a value is not rewritten; nor is a text field that is no text box
-        {{QStringLiteral("5"), QStringLiteral("3"), QString(), QString()},
-         "[金额]=[备注]+0+1\n[备注]=\"写入\"\n[客户]=[备注] & [客户]\nIf [备注] =1 Then x=1"},
-    };
-    for (const Case &c : cases) {
-        const QString text = formulaScript(fields, c.values, formula, NumberRule::FillIn);
-        EXPECT_EQ(text.section(QLatin1Char('\n'), 4), QString::fromUtf8(c.formula));
-    }
+    // 收款人 and 备注 are empty text boxes, 存根 a text box with a value.
+    const std::vector<PreambleField> fields = {kNumber, {QStringLiteral("收款人"), PreambleForm::Text, true},
+                                               {QStringLiteral("存根"), PreambleForm::Text, true}, kEmptyBox};
+    const QString formula = QStringLiteral("[存根]=[收款人]\n[金额]=[备注]+2\n[客户]=[备注] & \"元\"\n"
+                                           "If [备注]=0 And [备注]=\"\" Then x=1");
+    const QStringList values = {QStringLiteral("5"), QString(), QStringLiteral("旧"), QString()};
+    EXPECT_EQ(line(fields[1], QString(), NumberRule::FillIn), QStringLiteral("[收款人]=Empty\n"));
+    EXPECT_EQ(line(fields[1], QStringLiteral("张三"), NumberRule::FillIn), QStringLiteral("[收款人]=\"张三\"\n"));
 
     script::Engine e;
-    ASSERT_TRUE(e.addCode(formulaScript(fields, {QStringLiteral("5")}, formula, NumberRule::FillIn)))
+    ASSERT_TRUE(e.addCode(formulaScript(fields, values, formula, NumberRule::FillIn)))
         << e.error().description.toStdString() << e.error().line;
-    EXPECT_EQ(e.evaluate(QStringLiteral("[金额]"))->toText(), QStringLiteral("1"));
-    EXPECT_EQ(e.evaluate(QStringLiteral("[备注]"))->toText(), QStringLiteral("写入"));
+    EXPECT_EQ(e.evaluate(QStringLiteral("[存根]"))->toText(), QString()) << "a blank copies as blank, not as 0";
+    EXPECT_EQ(e.evaluate(QStringLiteral("[金额]"))->toText(), QStringLiteral("2"));
+    EXPECT_EQ(e.evaluate(QStringLiteral("[客户]"))->toText(), QStringLiteral("元"));
+    EXPECT_EQ(e.evaluate(QStringLiteral("x"))->toText(), QStringLiteral("1"));
+
+    // The compiled form per bill gives the same.
+    script::Engine compiledEngine;
+    CompiledFormula compiled(compiledEngine, fields, formula, NumberRule::ZeroOtherwise);
+    for (const QString &payee : {QString(), QStringLiteral("李四"), QString()}) {
+        ASSERT_TRUE(compiled.run({QStringLiteral("5"), payee, QStringLiteral("旧"), QString()}));
+        EXPECT_EQ(compiled.value(2)->toText(), payee);
+    }
 }
 
 TEST(FormulaPreamble, ErrorLineCountsTheAssignments)
@@ -134,7 +134,7 @@ TEST(FormulaPreamble, FieldFormsOfTheFieldTypes)
         FieldType type;
         const char *mt1;
         std::optional<PreambleForm> form;
-        bool emptyReadsZero;
+        bool blankIsEmpty;
     };
     const Case cases[] = {
         {FieldType::Label, "0", PreambleForm::Text, false},
@@ -160,7 +160,7 @@ TEST(FormulaPreamble, FieldFormsOfTheFieldTypes)
         ASSERT_EQ(p.has_value(), c.form.has_value()) << fieldTypeCaption(c.type).toStdString();
         if (p) {
             EXPECT_EQ(p->form, *c.form) << fieldTypeCaption(c.type).toStdString();
-            EXPECT_EQ(p->emptyReadsZero, c.emptyReadsZero) << fieldTypeCaption(c.type).toStdString();
+            EXPECT_EQ(p->blankIsEmpty, c.blankIsEmpty) << fieldTypeCaption(c.type).toStdString();
             EXPECT_EQ(p->name, QStringLiteral("f"));
         }
     }

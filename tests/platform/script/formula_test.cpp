@@ -102,9 +102,9 @@ TEST(ScriptFormula, ErrorLinesCountThePreamble)
                                 QString(), QString(), QStringLiteral("y")};
     EXPECT_FALSE(f.run(values));
     EXPECT_EQ(formulaErrorMessage(e.error()), QStringLiteral("模板公式第9行语法错误，错误类型为：缺少表达式,请检查！"));
-    // an empty text box assigned with a blank before "=" reads as 0 there too
+    // the formula is never rewritten: an empty text box is still assigned
     EXPECT_FALSE(f.run({QStringLiteral("1"), QStringLiteral("2")}));
-    EXPECT_EQ(formulaErrorMessage(e.error()), QStringLiteral("模板公式第9行语法错误，错误类型为：缺少语句,请检查！"));
+    EXPECT_EQ(formulaErrorMessage(e.error()), QStringLiteral("模板公式第9行语法错误，错误类型为：缺少表达式,请检查！"));
 
     Formula g(e, kFields, QStringLiteral("[金额] = [单价] * [客户]"));
     EXPECT_FALSE(g.run({QStringLiteral("1"), QStringLiteral("2"), QString(), QString(), QStringLiteral("x")}));
@@ -121,7 +121,7 @@ TEST(ScriptFormula, EmptyTextBoxesAndReadBack)
     Engine e;
     Formula f(e, kFields, QStringLiteral("[合计]=[单价] + [备注]\n[客户] = [客户] & \"&vbCrLf&\" & \"尾\""));
     ASSERT_TRUE(f.run({QStringLiteral("5"), QString(), QString(), QString(), QStringLiteral("a\r\nb")}));
-    EXPECT_EQ(f.value(6)->toText(), QStringLiteral("5"));                // 备注 empty: read as 0
+    EXPECT_EQ(f.value(6)->toText(), QStringLiteral("5"));                // 备注 empty: 0 in arithmetic
     EXPECT_EQ(f.value(4)->toText(), QStringLiteral("a&vbCrLf&b&vbCrLf&尾")); // the window turns it back into CR LF
     EXPECT_EQ(f.value(1)->toText(), QStringLiteral("0"));                // an empty number field holds 0
     ASSERT_TRUE(f.run({QStringLiteral("5"), QString(), QString(), QStringLiteral("7")}));
@@ -143,7 +143,7 @@ TEST(ScriptFormula, TheTextItStandsFor)
         const char *text;
     };
     const Case cases[] = {
-        {{QString(), QString(), QString()}, "[n]=0\n[t]=\"\"\n[c]=\"\"\n[x]=0+0 = 1\n[t]=0"},
+        {{QString(), QString(), QString()}, "[n]=0\n[t]=Empty\n[c]=\"\"\n[x]=[t]+[t] = 1\n[t]=[t]"},
         {{QStringLiteral("-12.50"), QStringLiteral("a\"b"), QStringLiteral("1\r\n2")},
          "[n]=-12.50\n[t]=\"a\"\"b\"\n[c]=\"1\r\n2\"\n[x]=[t]+[t] = 1\n[t]=[t]"},
         {{QStringLiteral("1,234"), QStringLiteral("x\r\ny"), QStringLiteral("q")},
