@@ -51,7 +51,7 @@ void BillOverview::AddManager()
 {
     fpSpread1->setRowCount(0);
     std::optional<db::Connection> c;
-    std::vector<registers::BillAccountRow> accounts;
+    std::vector<core::bills::AccountRow> accounts;
     try {
         c = w_.session().openConnection();
         accounts = core::bills::readAccounts(*c);
@@ -60,7 +60,7 @@ void BillOverview::AddManager()
         return;
     }
     const QDate day = today();
-    for (const registers::BillAccountRow &a : accounts) {
+    for (const core::bills::AccountRow &a : accounts) {
         const int row = fpSpread1->rowCount();
         fpSpread1->insertRow(row);
         fpSpread1->setRowHeight(row, kRowHeight);

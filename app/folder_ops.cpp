@@ -25,12 +25,12 @@ std::optional<QString> askName(const QString &prompt, const QString &title, cons
 // warning has been shown).
 bool refuseName(db::Connection &c, const QString &name, const QString &except, QWidget *parent)
 {
-    const QString problem = folderNameProblem(name);
+    const QString problem = core::folders::folderNameProblem(name);
     if (!problem.isEmpty()) {
         ui::warn(problem, parent);
         return true;
     }
-    if (folderNameTaken(c, name, except)) {
+    if (core::folders::folderNameTaken(c, name, except)) {
         ui::warn(folderExistsMessage(name), parent);
         return true;
     }
@@ -68,7 +68,7 @@ std::optional<QString> NewFolder(db::Connection &c, QWidget *parent)
     try {
         if (refuseName(c, *name, QString(), parent))
             return std::nullopt;
-        insertFolder(c, *name);
+        core::folders::insertFolder(c, *name);
     } catch (const db::DbError &e) {
         ui::error(e, parent);
         return std::nullopt;
@@ -84,7 +84,7 @@ std::optional<QString> RenameFolder(db::Connection &c, const QString &current, Q
     try {
         if (refuseName(c, *name, current, parent))
             return std::nullopt;
-        renameFolder(c, current, *name);
+        core::folders::renameFolder(c, current, *name);
     } catch (const db::DbError &e) {
         ui::error(e, parent);
         return std::nullopt;

@@ -20,11 +20,6 @@ class Connection;
 // does: a folder "ABC" counts as taken while "abc" exists.
 namespace tw::app {
 
-using core::folders::kFolderNameColumn;
-using core::folders::kFolderNameMaxLength;
-using core::folders::kFolderOrderColumn;
-using core::folders::kFolderTable;
-
 inline const QString kNewFolderTitle = QStringLiteral("新建票夹");
 inline const QString kNewFolderPrompt = QStringLiteral("新增票夹名称：");
 inline const QString kRenameFolderTitle = QStringLiteral("重命名票夹");
@@ -38,13 +33,7 @@ QString deleteFolderQuestion(const QString &name);
 // ---- records (core/folder_records.h) ------------------------------------------
 
 // The commands trim the typed name, end quietly on an empty one and refuse
-// one folderNameProblem() finds fault with.
-using core::folders::folderNameProblem;
-using core::folders::folderNameTaken;
-using core::folders::insertFolder;
-using core::folders::readFolders;
-using core::folders::renameFolder;
-using core::folders::saveFolderOrder;
+// one core::folders::folderNameProblem() finds fault with.
 
 // Deletes a folder with its templates (rows, field records, both register
 // tables each). One transaction. Returns the templates deleted.

@@ -80,7 +80,7 @@ void FolderOrderDialog::LoadFolderList()
     ListBox1->clear();
     ResultItem.clear();
     try {
-        ListBox1->addItems(readFolders(connection_));
+        ListBox1->addItems(core::folders::readFolders(connection_));
     } catch (const db::DbError &e) {
         ui::error(e, this);
     }
@@ -121,7 +121,7 @@ bool FolderOrderDialog::SaveFolderOrder()
     for (int i = 0; i < ListBox1->count(); ++i)
         order << ListBox1->item(i)->text();
     try {
-        saveFolderOrder(connection_, order);
+        core::folders::saveFolderOrder(connection_, order);
     } catch (const db::DbError &e) {
         ui::error(e, this);
         return false;
@@ -156,7 +156,7 @@ std::optional<QString> ReorderFolders(const QString &conStr, QWidget *parent)
 {
     try {
         FolderOrderDialog dialog(conStr, parent);
-        runModal(dialog);
+        core::runModal(dialog);
         if (dialog.DialogResult && !dialog.ResultItem.isEmpty())
             return dialog.ResultItem;
     } catch (const db::DbError &e) {

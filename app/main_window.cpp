@@ -615,7 +615,7 @@ void MainFrm::LoadFolders()
     while (tabBar_->count() > 0)
         tabBar_->removeTab(tabBar_->count() - 1);
     try {
-        for (const QString &folder : readFolders(cn_))
+        for (const QString &folder : core::folders::readFolders(cn_))
             tabBar_->addTab(folder);
     } catch (const db::DbError &e) {
         qWarning() << "LoadFolders:" << e.message();

@@ -95,7 +95,7 @@ public:
                                     std::map<QString, QString> members = {});
 
     // ---- commands -------------------------------------------------------
-    menu::Dispatcher &commands() { return commands_; }
+    core::Dispatcher &commands() { return commands_; }
     bool RunCommand(const QString &caption);
     QMenuBar *menuBar() const { return menuBar_; }
     void BuildMenuBar();
@@ -202,7 +202,7 @@ private:
     MDIFrm *frame_ = nullptr;
     core::Session &session_;
     db::Connection cn_;
-    menu::Dispatcher commands_;
+    core::Dispatcher commands_;
     std::map<int, QString> taskItemCaptions_;
     bool exiting_ = false;
     int openSection_ = 0;

@@ -52,6 +52,5 @@ std::optional<int> overdueBackupDays(const QVariant &lastBackup, const QVariant 
 
 // Commands by caption: the main window's table and the task panel's rows
 // go into one dispatcher.
-using Dispatcher = core::Dispatcher;
 
 } // namespace tw::app::menu

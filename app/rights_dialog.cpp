@@ -12,15 +12,15 @@
 
 namespace tw::app {
 
-TriStateModel rightsModel()
+core::TriStateModel rightsModel()
 {
-    TriStateModel tree;
+    core::TriStateModel tree;
     for (const core::RightNode &n : core::rightsTree())
-        tree.addNode(n.caption, n.key, n.parent, TriState::Ticked);
+        tree.addNode(n.caption, n.key, n.parent, core::TriState::Ticked);
     return tree;
 }
 
-bool loadUserRights(db::Connection &connection, const QString &user, TriStateModel &tree)
+bool loadUserRights(db::Connection &connection, const QString &user, core::TriStateModel &tree)
 {
     const db::ResultSet rs = core::users::row(connection, user);
     const bool found = !rs.empty();
@@ -32,24 +32,24 @@ bool loadUserRights(db::Connection &connection, const QString &user, TriStateMod
             const int column = rs.columnIndex(tree.node(i).key);
             granted = column >= 0 && db::toBool(rs.value(0, column));
         }
-        tree.setState(i, granted ? TriState::Ticked : TriState::Unticked);
+        tree.setState(i, granted ? core::TriState::Ticked : core::TriState::Unticked);
         tree.UpdateParentStates(i);
     }
     return found;
 }
 
-std::vector<std::pair<QString, bool>> rightValues(const TriStateModel &tree)
+std::vector<std::pair<QString, bool>> rightValues(const core::TriStateModel &tree)
 {
     std::vector<std::pair<QString, bool>> values;
     for (int i = 0; i < tree.size(); ++i) {
         const QString &key = tree.node(i).key;
         if (core::isRightKey(key))
-            values.emplace_back(key, tree.state(i) != TriState::Unticked);
+            values.emplace_back(key, tree.state(i) != core::TriState::Unticked);
     }
     return values;
 }
 
-int saveUserRights(db::Connection &connection, const QString &user, const TriStateModel &tree)
+int saveUserRights(db::Connection &connection, const QString &user, const core::TriStateModel &tree)
 {
     db::Transaction tx(connection);
     const int changed = core::users::setRights(connection, user, rightValues(tree));
@@ -64,7 +64,7 @@ RightsDialog::RightsDialog(const QString &conStr, const QString &user, QWidget *
     setWindowTitle(kRightsCaptionPrefix + user);
     core::SetFormIcon(this);
 
-    TreeView1 = new TriStateTreeWidget(this);
+    TreeView1 = new core::TriStateTreeWidget(this);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setFont(FontText().toQFont()); // 宋体 9 points
     TreeView1->setFixedSize(241, 229);
@@ -96,7 +96,7 @@ RightsDialog::~RightsDialog() = default;
 
 void RightsDialog::BuildRightsTree()
 {
-    TriStateModel tree = rightsModel();
+    core::TriStateModel tree = rightsModel();
     loadUserRights(connection_, user_, tree);
     TreeView1->setTree(tree); // every node collapsed: the root alone shows
 }

@@ -14,10 +14,6 @@ class QPushButton;
 // into the user's row of 系统登录表.
 namespace tw::app {
 
-using core::TriState;
-using core::TriStateModel;
-using core::TriStateTreeWidget;
-
 inline const QString kRightsWindowName = QStringLiteral("Frm系统管理_用户权限");
 inline const QString kRightsMode = QStringLiteral("权限设置");
 inline const QString kRightsCaptionPrefix = kRightsMode + QStringLiteral(" - ");
@@ -27,22 +23,22 @@ inline const core::WindowSpec kRightsWindow{kRightsWindowName, {kRightsUserMembe
 
 // The 91 nodes of the rights tree in their order, every one ticked; node i
 // is rightsTree()[i].
-TriStateModel rightsModel();
+core::TriStateModel rightsModel();
 
 // Sets the nodes without children from the user's row (ticked when the
 // column of the node's key is true, unticked otherwise) and derives every
 // node above them. The four rights with sub-rights are not read. A user
 // without a row, or a column the table lacks, reads as not granted.
 // Returns false when the user has no row.
-bool loadUserRights(db::Connection &connection, const QString &user, TriStateModel &tree);
+bool loadUserRights(db::Connection &connection, const QString &user, core::TriStateModel &tree);
 
 // The value saved for each right key, in tree order: true when its node
 // is ticked or mixed.
-std::vector<std::pair<QString, bool>> rightValues(const TriStateModel &tree);
+std::vector<std::pair<QString, bool>> rightValues(const core::TriStateModel &tree);
 
 // Writes every right column the table has for the user in one UPDATE, in
 // one transaction. Returns the number of rows changed (0: no such user).
-int saveUserRights(db::Connection &connection, const QString &user, const TriStateModel &tree);
+int saveUserRights(db::Connection &connection, const QString &user, const core::TriStateModel &tree);
 
 // The dialog. It opens its own connection from the connection string
 // (db::DbError when that fails) and edits the rights of `user`.
@@ -60,7 +56,7 @@ public:
     // stays open.
     void SaveRights();
 
-    TriStateTreeWidget *TreeView1 = nullptr;
+    core::TriStateTreeWidget *TreeView1 = nullptr;
     QPushButton *BtnOK = nullptr;
     QPushButton *BtnCancel = nullptr;
 

@@ -136,10 +136,10 @@ PasteOutcome PasteTemplate(db::Connection &c, const QString &clipMark, const QSt
     try {
         if (kind == ClipKind::Cut) {
             out.clearMark = true;
-            if (moveTemplate(c, name, folder))
+            if (templates::moveTemplate(c, name, folder))
                 out.select = name;
         } else {
-            std::optional<QString> copy = copyTemplate(c, name, folder);
+            std::optional<QString> copy = templates::copyTemplate(c, name, folder);
             out.clearMark = true;
             if (copy)
                 out.select = *copy;
@@ -203,7 +203,7 @@ core::OpenResult openTemplateProperties(core::Session &session, const core::Open
                                                    folder == request.members.end() ? QString() : folder->second,
                                                    session.ownerFor(request.owner));
         core::SetFormIcon(&dialog);
-        runModal(dialog);
+        core::runModal(dialog);
         result.accepted = dialog.ResultDlg;
         result.members[kTemplatePropertiesResult] = dialog.ResultDlg ? QStringLiteral("-1") : QStringLiteral("0");
     } catch (const db::DbError &e) {

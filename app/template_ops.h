@@ -66,9 +66,6 @@ void DeleteTemplateTables(db::Connection &c, const QString &name);
 
 // Moving, the copy's name and copying touch no bill account: they are the
 // template store's (templates/template_store.h).
-using templates::copyNameFor;
-using templates::copyTemplate;
-using templates::moveTemplate;
 
 // Renames a template: its row, its field records, its bill account and
 // both register tables with all their rows. One transaction. Throws

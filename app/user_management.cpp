@@ -344,7 +344,7 @@ void UserListWindow::AddUser()
     try {
         UserEditor editor(conStr_, this);
         editor.setAddMode();
-        runModal(editor);
+        core::runModal(editor);
         result = editor.ResultDlg;
     } catch (const db::DbError &e) {
         ui::error(e, this);
@@ -363,7 +363,7 @@ void UserListWindow::ModifyUser()
     try {
         UserEditor editor(conStr_, this);
         editor.setRenameMode(user);
-        runModal(editor);
+        core::runModal(editor);
         result = editor.ResultDlg;
     } catch (const db::DbError &e) {
         ui::error(e, this);
@@ -396,7 +396,7 @@ void UserListWindow::SetRights()
         return;
     try {
         RightsDialog dialog(conStr_, user, this);
-        runModal(dialog);
+        core::runModal(dialog);
     } catch (const db::DbError &e) {
         ui::error(e, this);
     }
@@ -434,7 +434,7 @@ core::OpenResult openUserList(core::Session &session, const core::OpenRequest &r
     }
     try {
         UserListWindow list(session.conStr(), owner);
-        runModal(list);
+        core::runModal(list);
         result.accepted = true;
     } catch (const db::DbError &e) {
         ui::error(e, owner);
@@ -467,7 +467,7 @@ core::OpenResult openUserEditor(core::Session &session, const core::OpenRequest 
             editor.UseName->setText(member(kEditorUseName));
         if (!member(kEditorUseNamePasswordChar).isEmpty())
             editor.UseName->setEchoMode(QLineEdit::Password);
-        runModal(editor);
+        core::runModal(editor);
         result.accepted = editor.result() == QDialog::Accepted;
         result.members[kEditorResultDlg] = QString::number(editor.ResultDlg);
     } catch (const db::DbError &e) {
@@ -490,7 +490,7 @@ core::OpenResult openRights(core::Session &session, const core::OpenRequest &req
         return result;
     try {
         RightsDialog dialog(session.conStr(), user, owner);
-        runModal(dialog);
+        core::runModal(dialog);
         result.accepted = dialog.result() == QDialog::Accepted;
     } catch (const db::DbError &e) {
         ui::error(e, owner);

@@ -103,9 +103,6 @@ bool deleteUser(db::Connection &connection, const QString &user);
 // ---- windows --------------------------------------------------------------
 
 // How these windows show a modal dialog (core/modal.h).
-using core::ModalRunner;
-using core::runModal;
-using core::setModalRunner;
 
 // The user editor. It opens its own connection from the connection string
 // (db::DbError when that fails); the opener sets the mode before showing it.

@@ -107,7 +107,7 @@ FrmBankRecon::FrmBankRecon(core::Session &session, QWidget *parent) : QMainWindo
                 return;
             try {
                 db::Connection c = session_.openConnection();
-                storeColumnWidth(c, gridKey(i), models_[i]->view().columns.at(logical), size);
+                core::storeColumnWidth(c, gridKey(i), models_[i]->view().columns.at(logical), size);
             } catch (const db::DbError &e) {
                 session_.setPaneText(core::StatusPanes::Message, e.message());
             }
@@ -121,11 +121,11 @@ void FrmBankRecon::loadGrid(int which)
 {
     QTableView *grid = which == 0 ? fpSpread1 : fpSpread2;
     BookView view;
-    std::vector<ColumnLayout> layout;
+    std::vector<core::ColumnLayout> layout;
     try {
         db::Connection c = session_.openConnection();
         view = loadReconGrid(c, selection, which == 0);
-        layout = readColumnLayout(c, gridKey(which));
+        layout = core::readColumnLayout(c, gridKey(which));
     } catch (const db::DbError &e) {
         session_.setPaneText(core::StatusPanes::Message, e.message());
     }

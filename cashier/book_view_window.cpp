@@ -186,16 +186,16 @@ void FrmBookView::ApplyBookColumns()
         grid_->setColumnHidden(i, false);
     if (columns > 0)
         grid_->setColumnHidden(0, true);
-    std::vector<ColumnLayout> layout;
+    std::vector<core::ColumnLayout> layout;
     try {
         db::Connection c = session_.openConnection();
-        layout = readColumnLayout(c, windowTitle());
+        layout = core::readColumnLayout(c, windowTitle());
     } catch (const db::DbError &) {
     }
     int summary = -1;
     for (int k = 0; k < int(layout.size()) && k + 1 < columns; ++k) {
         const int col = k + 1;
-        const ColumnLayout &l = layout[size_t(k)];
+        const core::ColumnLayout &l = layout[size_t(k)];
         model_->setHeaderText(col, l.name);
         if (!l.shown)
             grid_->setColumnHidden(col, true);
@@ -203,7 +203,7 @@ void FrmBookView::ApplyBookColumns()
             summary = col;
     }
     for (int k = 0; k < int(layout.size()) && k + 1 < columns; ++k) {
-        const ColumnLayout &l = layout[size_t(k)];
+        const core::ColumnLayout &l = layout[size_t(k)];
         if (!l.shown)
             continue;
         grid_->setColumnWidth(k + 1, int(l.width + 0.5));
@@ -234,7 +234,7 @@ void FrmBookView::onSectionResized(int logical, int, int newSize)
         return;
     try {
         db::Connection c = session_.openConnection();
-        storeColumnWidth(c, windowTitle(), model_->view().columns.at(logical), newSize);
+        core::storeColumnWidth(c, windowTitle(), model_->view().columns.at(logical), newSize);
     } catch (const db::DbError &e) {
         session_.setPaneText(core::StatusPanes::Message, e.message());
     }

@@ -5,10 +5,6 @@
 // (the column-properties dialog rewrites the same rows).
 namespace tw::cashier {
 
-using core::ColumnLayout;
-using core::readColumnLayout;
-using core::storeColumnWidth;
-
 // Horizontal alignment by 数据类型 (Qt::Alignment flags; 0 leaves it unchanged).
 int alignmentOf(const QString &type);
 // The workbook number format by 数据类型: amounts "#,##0.00", whole numbers

@@ -139,10 +139,10 @@ EntryWindows *holderOf(core::Session &session) { return &core::sessionPart<Entry
 
 EntryModel::EntryModel(QObject *parent) : grid::RecordSetModel(parent) {}
 
-void EntryModel::setLayout(const std::vector<ColumnLayout> &layout)
+void EntryModel::setLayout(const std::vector<core::ColumnLayout> &layout)
 {
     types_.clear();
-    for (const ColumnLayout &l : layout)
+    for (const core::ColumnLayout &l : layout)
         types_[l.name] = l.type;
 }
 
@@ -391,9 +391,9 @@ void FrmEntry::ApplyEntryColumns()
         return;
     laying_ = true;
     grid_->setUpdatesEnabled(false);
-    std::vector<ColumnLayout> layout;
+    std::vector<core::ColumnLayout> layout;
     try {
-        layout = readColumnLayout(conn_, windowTitle());
+        layout = core::readColumnLayout(conn_, windowTitle());
     } catch (const db::DbError &e) {
         session_.setPaneText(core::StatusPanes::Message, e.message());
     }
@@ -404,7 +404,7 @@ void FrmEntry::ApplyEntryColumns()
     for (int i = 0; i < rs_.columnCount(); ++i)
         h->moveSection(h->visualIndex(i), i); // back to the record set's order
     int visual = 4;
-    for (const ColumnLayout &l : layout) {
+    for (const core::ColumnLayout &l : layout) {
         const int column = rs_.columnIndex(l.name);
         if (column < 0)
             continue;
@@ -426,7 +426,7 @@ void FrmEntry::saveColumnWidth(int logical, int newSize)
     if (laying_ || !rs_.isOpen() || logical < 0 || logical >= rs_.columnCount() || newSize <= 0)
         return;
     try {
-        storeColumnWidth(conn_, windowTitle(), rs_.columnName(logical), newSize);
+        core::storeColumnWidth(conn_, windowTitle(), rs_.columnName(logical), newSize);
     } catch (const db::DbError &e) {
         session_.setPaneText(core::StatusPanes::Message, e.message());
     }

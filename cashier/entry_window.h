@@ -36,7 +36,7 @@ public:
     void setAccountStart(std::function<std::optional<QDate>()> start) { start_ = std::move(start); }
     // The closed periods, asked when a date is typed.
     void setPeriodLock(std::function<PeriodLock()> lock) { lock_ = std::move(lock); }
-    void setLayout(const std::vector<ColumnLayout> &layout);
+    void setLayout(const std::vector<core::ColumnLayout> &layout);
     void setWarningParent(QWidget *w) { warnParent_ = w; }
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -555,7 +555,7 @@ void DesignerWindow::writeSplit(int i, const QString &ctlSplit)
     // Every date field whose parts change keeps them in its row.
     for (FieldRecord &r : rows_)
         if (r.name == e.fieldName() && r.typeCaption == kDateKind)
-            setParam(r, QStringLiteral("日期间隔"), ctlSplit);
+            templates::setParam(r, QStringLiteral("日期间隔"), ctlSplit);
 }
 
 void DesignerWindow::setNameListIndex(int index)

@@ -200,7 +200,7 @@ DragCommit finishDrag(LayoutModel &model, DragSession &session, std::vector<temp
     }
     session.dragged = false;
     for (size_t r = 0; r < rows.size(); ++r) {
-        const int i = model.indexOf(rows[r].name + kControlSuffix);
+        const int i = model.indexOf(rows[r].name + templates::kControlSuffix);
         if (i < 0 || !model.entry(i).selected())
             continue;
         const ControlGeometry g = model.control(i);

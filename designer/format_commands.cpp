@@ -84,7 +84,7 @@ void writeBack(LayoutModel &model, int i, FieldRecord &row, const ControlGeometr
 template <typename Want>
 int entryOfRow(const LayoutModel &model, const FieldRecord &row, Want want)
 {
-    const QString name = row.name + kControlSuffix;
+    const QString name = row.name + templates::kControlSuffix;
     for (int i = 0; i < model.entryCount(); ++i)
         if (model.entry(i).name == name && want(model.entry(i), i))
             return i;

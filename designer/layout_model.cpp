@@ -46,7 +46,7 @@ void LayoutEntry::setGeometry(const ControlGeometry &g)
 LayoutEntry LayoutModel::entryForRow(const templates::FieldRecord &row)
 {
     LayoutEntry e;
-    e.name = row.name + kControlSuffix;
+    e.name = row.name + templates::kControlSuffix;
     e.kind = row.typeCaption;
     e.state = kNotSelected;
     e.locked = row.locked ? -1 : 0;

@@ -15,7 +15,6 @@
 namespace tw::designer {
 
 // The ending that turns a field name into its control's (and entry's) name.
-using templates::kControlSuffix;
 // The kind of a line field; its four numbers are X1, Y1, X2, Y2.
 inline const QString kLineKind = QStringLiteral("直线");
 // Kinds with rules of their own on the canvas.
@@ -67,7 +66,7 @@ struct LayoutEntry {
     bool isLocked() const { return locked != 0; }
     bool isLine() const { return kind == kLineKind; }
     // The field's name: the entry's name without its last five characters.
-    QString fieldName() const { return name.left(name.size() - kControlSuffix.size()); }
+    QString fieldName() const { return name.left(name.size() - templates::kControlSuffix.size()); }
     // The entry values of a control geometry.
     void setGeometry(const ControlGeometry &g);
     ControlGeometry geometry() const { return {double(left), double(top), double(width), double(height)}; }

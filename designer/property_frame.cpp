@@ -444,7 +444,7 @@ bool PropertyFrame::renameField(ChangeCall &call)
 
     // The new control first: when it cannot be built, the field keeps its
     // old name and control.
-    const QString oldControl = old + kControlSuffix;
+    const QString oldControl = old + templates::kControlSuffix;
     call.row.name = name;
     try {
         context_.recreateControl(call.rowIndex, oldControl);
@@ -454,7 +454,7 @@ bool PropertyFrame::renameField(ChangeCall &call)
     }
     const int entry = context_.layout().indexOf(oldControl);
     if (entry >= 0)
-        context_.layout().renameEntry(entry, name + kControlSuffix);
+        context_.layout().renameEntry(entry, name + templates::kControlSuffix);
     context_.setNameListItem(context_.nameListIndex(), name);
     context_.setNameListTextSilently(name);
     return true;

@@ -77,7 +77,7 @@ namespace {
 
 MiscFlags spacedSection(PropertyFrame &f, const FieldRecord &row)
 {
-    const int style = paramInt(row, QStringLiteral("类型"));
+    const int style = templates::paramInt(row, QStringLiteral("类型"));
     f.addItem(ItemKind::Text, QStringLiteral("预置数据"), row.preset, QStringLiteral("预先置入与控件相关联的数据。"));
     addOptions(f, QStringLiteral("类型"), style,
                {{QStringLiteral("金额间隔"), 0},

@@ -44,7 +44,7 @@ bool applyCheckBoxType(PropertyFrame &frame, ChangeCall &call)
         return true;
     }
     frame.context().setControlProperty(QStringLiteral("CtlStyle"), glyphs);
-    setParam(call.row, QStringLiteral("类型"), glyphs);
+    templates::setParam(call.row, QStringLiteral("类型"), glyphs);
     return true;
 }
 

@@ -40,8 +40,8 @@ void applyDateStyleRules(PropertyFrame &frame, int style)
 
 void applyDropDownRules(PropertyFrame &frame, const FieldRecord &row)
 {
-    const int source = paramInt(row, QStringLiteral("分类"));
-    const int tree = paramInt(row, QStringLiteral("显示结构"));
+    const int source = templates::paramInt(row, QStringLiteral("分类"));
+    const int tree = templates::paramInt(row, QStringLiteral("显示结构"));
     setItemReadOnly(frame, QStringLiteral("列表项"), source != 1);
     setItemReadOnly(frame, QStringLiteral("显示结构"), source != 0);
     setItemReadOnly(frame, QStringLiteral("按钮图像"), tree != 0);
@@ -54,7 +54,7 @@ namespace {
 
 MiscFlags dateSection(PropertyFrame &f, const FieldRecord &row)
 {
-    const int style = paramInt(row, QStringLiteral("日期格式"));
+    const int style = templates::paramInt(row, QStringLiteral("日期格式"));
     PropertyItem *preset =
         f.addItem(ItemKind::Text, QStringLiteral("预置数据"), row.preset, QStringLiteral("预先置入与控件相关联的数据。"));
     addOptions(f, QStringLiteral("日期格式"), style, dateStyleOptions(),
@@ -62,7 +62,7 @@ MiscFlags dateSection(PropertyFrame &f, const FieldRecord &row)
     // The stored template shows as its option; one that is none of them
     // shows as its text.
     PropertyItem *type = addOptions(f, QStringLiteral("日期类型"), 0, dateTypeOptions(), QStringLiteral("提供常用的八种日期类型。"));
-    const QString &dateType = paramText(row, QStringLiteral("日期类型"));
+    const QString &dateType = templates::paramText(row, QStringLiteral("日期类型"));
     type->value = dateType;
     for (const propgrid::Option &o : type->options)
         if (o.caption == dateType) {
@@ -84,7 +84,7 @@ MiscFlags dateSection(PropertyFrame &f, const FieldRecord &row)
         addParamItem(f, ItemKind::Text, row, QStringLiteral("标签宽度"), QStringLiteral("设置标签的宽度。"));
     labelWidth->upper = row.width / 3; // whole division, toward zero
     addParamCheck(f, row, QStringLiteral("预置系统时间"), QStringLiteral("选择是否在加载票据时自动显示当前时间。"));
-    preset->readOnly = paramInt(row, QStringLiteral("预置系统时间")) != 0;
+    preset->readOnly = templates::paramInt(row, QStringLiteral("预置系统时间")) != 0;
     addParamCheck(f, row, QStringLiteral("实时更新时间"),
                   QStringLiteral("选择是否实时更新当前时间，一般用于动态显示时分秒的时候。"));
 
@@ -134,9 +134,9 @@ MiscFlags dropDownSection(PropertyFrame &f, const FieldRecord &row)
     f.addPrintCategory(row);
     replacePrintSpacing(f, row);
     f.addDataSourceCategory(row);
-    PropertyItem *root = addOptions(f, kRootColumn, 1, {{paramText(row, kRootColumn), 1}},
+    PropertyItem *root = addOptions(f, kRootColumn, 1, {{templates::paramText(row, kRootColumn), 1}},
                                     QStringLiteral("确定根目录关联资料表的单表列名。"));
-    root->readOnly = paramInt(row, QStringLiteral("显示结构")) == 0;
+    root->readOnly = templates::paramInt(row, QStringLiteral("显示结构")) == 0;
     root->addButton(propgrid::kListButtonId);
     applyDropDownRules(f, row);
     return {true, true, true, true, true, true, true};

@@ -98,8 +98,8 @@ namespace {
 QVariant paramValue(ItemKind kind, const FieldRecord &row, const QString &caption)
 {
     if (kind == ItemKind::Number)
-        return paramInt(row, caption);
-    return paramText(row, caption);
+        return templates::paramInt(row, caption);
+    return templates::paramText(row, caption);
 }
 
 } // namespace
@@ -107,7 +107,7 @@ QVariant paramValue(ItemKind kind, const FieldRecord &row, const QString &captio
 PropertyItem *addParamOptions(PropertyFrame &frame, const FieldRecord &row, const QString &caption, Options options,
                               const QString &description)
 {
-    return addOptions(frame, caption, paramInt(row, caption), std::move(options), description);
+    return addOptions(frame, caption, templates::paramInt(row, caption), std::move(options), description);
 }
 
 PropertyItem *addParamList(PropertyFrame &frame, ItemKind kind, const FieldRecord &row, const QString &caption,
@@ -125,7 +125,7 @@ PropertyItem *addParamItem(PropertyFrame &frame, ItemKind kind, const FieldRecor
 PropertyItem *addParamCheck(PropertyFrame &frame, const FieldRecord &row, const QString &caption,
                             const QString &description)
 {
-    return frame.addCheck(caption, paramInt(row, caption) != 0, description);
+    return frame.addCheck(caption, templates::paramInt(row, caption) != 0, description);
 }
 
 void replacePrintSpacing(PropertyFrame &frame, const FieldRecord &row)
@@ -135,7 +135,7 @@ void replacePrintSpacing(PropertyFrame &frame, const FieldRecord &row)
     item->upper = 1000;
     frame.setItemDescription(
         item, QStringLiteral("用于调整打印中字符间的间隔(固定打印间隔单位为毫米,其他为倍数),正数代表加大间隔,负数代表减少间隔。"));
-    applyPrintSpacingRule(frame, paramInt(row, QStringLiteral("文本控制")));
+    applyPrintSpacingRule(frame, templates::paramInt(row, QStringLiteral("文本控制")));
 }
 
 void addOpaqueSharedCategories(PropertyFrame &frame, const FieldRecord &row)
@@ -169,12 +169,12 @@ void applyLabelFormatRules(PropertyFrame &frame, int format)
 
 void applyLabelTextRules(PropertyFrame &frame, const FieldRecord &row)
 {
-    const int textControl = paramInt(row, QStringLiteral("文本控制"));
+    const int textControl = templates::paramInt(row, QStringLiteral("文本控制"));
     const bool distributed = textControl == 3;
-    setItemReadOnly(frame, QStringLiteral("文本控制"), paramInt(row, QStringLiteral("文字方向")) != 0);
+    setItemReadOnly(frame, QStringLiteral("文本控制"), templates::paramInt(row, QStringLiteral("文字方向")) != 0);
     setItemReadOnly(frame, QStringLiteral("字符间距"), !distributed);
     setItemReadOnly(frame, QStringLiteral("字符行距"), !distributed);
-    const bool locked = distributed && paramInt(row, QStringLiteral("字符行距")) > 0;
+    const bool locked = distributed && templates::paramInt(row, QStringLiteral("字符行距")) > 0;
     setItemReadOnly(frame, kLookCategory, kVerticalAlignment, locked);
     setItemReadOnly(frame, kLookCategory, kHorizontalAlignment, locked);
     applyPrintSpacingRule(frame, textControl);

@@ -58,9 +58,6 @@ void addOpaqueSharedCategories(PropertyFrame &frame, const templates::FieldRecor
 // A row's type parameters by the sheet caption they show under, as the field
 // schema gives them. A handler runs only for an item its type shows, so a
 // caption without one throws std::logic_error, a fault of the sheet.
-using templates::paramInt;
-using templates::paramText;
-using templates::setParam;
 
 // ---- values of changed items ----
 // A check item's state: the icon of its button, 0 or 1.

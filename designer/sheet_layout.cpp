@@ -61,11 +61,11 @@ const std::vector<Plain> &plainItems()
         {"背景颜色", "BackColor", colourOf, [](R &r, V v) { r.backColor = v.toLongLong(); }},
         {"焦点颜色", "", colourOf, [](R &r, V v) { r.focusColor = v.toLongLong(); }},
         // text layout of labels
-        {"字符间距", "ChrSpace", wholeOf, [](R &r, V v) { setParam(r, QStringLiteral("字符间距"), v.toInt()); }},
+        {"字符间距", "ChrSpace", wholeOf, [](R &r, V v) { templates::setParam(r, QStringLiteral("字符间距"), v.toInt()); }},
         // lines and rectangles
-        {"粗细", "BorderWidth", wholeOf, [](R &r, V v) { setParam(r, QStringLiteral("粗细"), v.toInt()); }},
+        {"粗细", "BorderWidth", wholeOf, [](R &r, V v) { templates::setParam(r, QStringLiteral("粗细"), v.toInt()); }},
         {"颜色", "BorderColor", colourOf,
-         [](R &r, V v) { setParam(r, QStringLiteral("颜色"), QString::number(v.toLongLong())); }},
+         [](R &r, V v) { templates::setParam(r, QStringLiteral("颜色"), QString::number(v.toLongLong())); }},
         // scripts
         {"单击代码", "", textOf, [](R &r, V v) { r.script = v.toString(); }},
         {"运行代码", "", textOf, [](R &r, V v) { r.script = v.toString(); }},
@@ -98,7 +98,7 @@ const std::vector<Plain> &plainItems()
 // The layout entry of the current field; -1 when none carries its name.
 int entryOf(PropertyFrame &f, const FieldRecord &row)
 {
-    return f.context().layout().indexOf(row.name + kControlSuffix);
+    return f.context().layout().indexOf(row.name + templates::kControlSuffix);
 }
 
 // One of the four numbers of an entry and of its control: left, top,
@@ -140,7 +140,7 @@ void spreadDateWidth(PropertyFrame &f, ChangeCall &c, int newWidth)
     if (PropertyItem *item = f.item(kDisplayCategory, QStringLiteral("日期间隔")))
         item->value = split;
     ctx.setControlProperty(QStringLiteral("CtlSplit"), split);
-    setParam(c.row, QStringLiteral("日期间隔"), split);
+    templates::setParam(c.row, QStringLiteral("日期间隔"), split);
 }
 
 // 左边距, 顶边距, 宽度, 高度: control, column, the partner's upper bound so
@@ -183,9 +183,9 @@ bool lineStyle(PropertyFrame &f, ChangeCall &c)
 {
     const int v = wholeValue(c.item);
     f.context().setControlProperty(QStringLiteral("BorderStyle"), v);
-    setParam(c.row, QStringLiteral("线型"), v);
+    templates::setParam(c.row, QStringLiteral("线型"), v);
     if (PropertyItem *width = f.item(kDisplayCategory, QStringLiteral("粗细")))
-        width->readOnly = paramInt(c.row, QStringLiteral("线型")) != 1; // only a solid line has a thickness
+        width->readOnly = templates::paramInt(c.row, QStringLiteral("线型")) != 1; // only a solid line has a thickness
     f.sheet().refresh();
     return true;
 }
@@ -208,7 +208,7 @@ ChangeHandler alignment(bool horizontal)
         if (type == kLabelKind)
             f.context().setControlProperty(horizontal ? QStringLiteral("AlignHorizontal") : QStringLiteral("AlignVertical"), v);
         if (type == kLabelKind || type == kTextBoxKind || type == kComboBoxKind)
-            setParam(c.row, horizontal ? kHorizontalAlignment : kVerticalAlignment, v);
+            templates::setParam(c.row, horizontal ? kHorizontalAlignment : kVerticalAlignment, v);
         return true;
     };
 }
@@ -220,7 +220,7 @@ bool lineSpacing(PropertyFrame &f, ChangeCall &c)
     SheetContext &ctx = f.context();
     const int v = wholeValue(c.item);
     ctx.setControlProperty(QStringLiteral("LineSpace"), v);
-    setParam(c.row, QStringLiteral("字符行距"), v);
+    templates::setParam(c.row, QStringLiteral("字符行距"), v);
     const bool lock = v > 0;
     for (const QString &caption : {kVerticalAlignment, kHorizontalAlignment})
         if (PropertyItem *align = f.item(kLookCategory, caption)) {
@@ -230,9 +230,9 @@ bool lineSpacing(PropertyFrame &f, ChangeCall &c)
         }
     if (lock && c.row.typeCaption == kLabelKind) {
         ctx.setControlProperty(QStringLiteral("AlignVertical"), 0);
-        setParam(c.row, kVerticalAlignment, 0);
+        templates::setParam(c.row, kVerticalAlignment, 0);
         ctx.setControlProperty(QStringLiteral("AlignHorizontal"), 0);
-        setParam(c.row, kHorizontalAlignment, 0);
+        templates::setParam(c.row, kHorizontalAlignment, 0);
     }
     f.sheet().refresh();
     return true;
@@ -246,13 +246,13 @@ bool textDirection(PropertyFrame &f, ChangeCall &c)
     SheetContext &ctx = f.context();
     const int v = wholeValue(c.item);
     ctx.setControlProperty(QStringLiteral("TextAngle"), v);
-    setParam(c.row, QStringLiteral("文字方向"), v);
+    templates::setParam(c.row, QStringLiteral("文字方向"), v);
     if (PropertyItem *control = f.item(kDisplayCategory, QStringLiteral("文本控制"))) {
         control->options = textControlOptions(false);
         control->options.pop_back(); // 自动换行, 缩小字体填充, 换行并缩小字体
         control->value = 0;
     }
-    setParam(c.row, QStringLiteral("文本控制"), 0);
+    templates::setParam(c.row, QStringLiteral("文本控制"), 0);
     ctx.setControlProperty(QStringLiteral("TextStyle"), 0);
     applyLabelTextRules(f, c.row);
     f.sheet().refresh();

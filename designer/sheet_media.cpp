@@ -14,10 +14,10 @@ namespace {
 
 void applyPictureRules(PropertyFrame &frame, const FieldRecord &row)
 {
-    const int fit = paramInt(row, QStringLiteral("图片格式"));
+    const int fit = templates::paramInt(row, QStringLiteral("图片格式"));
     setItemReadOnly(frame, QStringLiteral("图片位置"), fit == 1);
     setItemReadOnly(frame, QStringLiteral("缩放比例"), fit != 0);
-    setItemReadOnly(frame, QStringLiteral("查询实时显示"), paramInt(row, QStringLiteral("参与票据查询")) == 0);
+    setItemReadOnly(frame, QStringLiteral("查询实时显示"), templates::paramInt(row, QStringLiteral("参与票据查询")) == 0);
 }
 
 void applyCodeRules(PropertyFrame &frame, int codeType)
@@ -33,7 +33,7 @@ namespace {
 
 MiscFlags pictureSection(PropertyFrame &f, const FieldRecord &row)
 {
-    f.addCode(QStringLiteral("图片路径"), paramText(row, QStringLiteral("图片路径")),
+    f.addCode(QStringLiteral("图片路径"), templates::paramText(row, QStringLiteral("图片路径")),
               QStringLiteral("选择导入图片的位置。"));
     addParamOptions(f, row, QStringLiteral("图片格式"),
                     {{QStringLiteral("缩放"), 0}, {QStringLiteral("拉伸"), 1}, {QStringLiteral("原始尺寸"), 2}},
@@ -87,7 +87,7 @@ MiscFlags codeSection(PropertyFrame &f, const FieldRecord &row)
     PropertyItem *margin = addParamItem(f, ItemKind::Number, row, QStringLiteral("边距"),
                                         QStringLiteral("设置二维码页边距（周围空白区域宽度）。"));
     margin->upper = row.width / 2; // whole division, toward zero
-    applyCodeRules(f, paramInt(row, QStringLiteral("类型")));
+    applyCodeRules(f, templates::paramInt(row, QStringLiteral("类型")));
 
     f.addAppearanceCategory(row);
     f.removeItem(kLookCategory, kBackStyle); // a code has no back style

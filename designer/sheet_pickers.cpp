@@ -144,8 +144,8 @@ bool refuseSameColumn(PropertyFrame &f, PropertyItem *item, const QString &store
 bool linkColumn(PropertyFrame &f, ChangeCall &c)
 {
     const QString column = chosenText(c.item);
-    if (c.row.typeCaption == QStringLiteral("下拉框") && paramText(c.row, kRootColumn) != kNoField
-        && column == paramText(c.row, kRootColumn))
+    if (c.row.typeCaption == QStringLiteral("下拉框") && templates::paramText(c.row, kRootColumn) != kNoField
+        && column == templates::paramText(c.row, kRootColumn))
         return refuseSameColumn(f, c.item, c.row.linkColumn);
     c.row.linkColumn = column;
     return true;
@@ -155,8 +155,8 @@ bool rootColumn(PropertyFrame &f, ChangeCall &c)
 {
     const QString root = chosenText(c.item);
     if (root != kNoField && root == c.row.linkColumn)
-        return refuseSameColumn(f, c.item, paramText(c.row, kRootColumn));
-    setParam(c.row, kRootColumn, root);
+        return refuseSameColumn(f, c.item, templates::paramText(c.row, kRootColumn));
+    templates::setParam(c.row, kRootColumn, root);
     return true;
 }
 

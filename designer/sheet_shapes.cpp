@@ -21,8 +21,8 @@ void addLineItems(PropertyFrame &f, const FieldRecord &row)
         addParamItem(f, ItemKind::Number, row, QStringLiteral("粗细"), QStringLiteral("设置线条的粗细。"));
     width->lower = 1;
     width->upper = 100;
-    width->readOnly = paramInt(row, QStringLiteral("线型")) != 1;
-    f.addItem(ItemKind::Colour, QStringLiteral("颜色"), qint64(num::val(paramText(row, QStringLiteral("颜色")))),
+    width->readOnly = templates::paramInt(row, QStringLiteral("线型")) != 1;
+    f.addItem(ItemKind::Colour, QStringLiteral("颜色"), qint64(num::val(templates::paramText(row, QStringLiteral("颜色")))),
               QStringLiteral("设置线条的颜色。"));
 }
 

@@ -62,7 +62,7 @@ MiscFlags labelSection(PropertyFrame &f, const FieldRecord &row)
     replacePrintSpacing(f, row);
     f.addDataSourceCategory(row);
 
-    applyLabelFormatRules(f, paramInt(row, QStringLiteral("分类")));
+    applyLabelFormatRules(f, templates::paramInt(row, QStringLiteral("分类")));
     applyLabelTextRules(f, row);
     return {};
 }
@@ -86,7 +86,7 @@ MiscFlags textBoxSection(PropertyFrame &f, const FieldRecord &row)
             "选择控件文本的显示格式，自动换行为自动多行显示，缩小字体填充为缩小填充为一行，"
             "换行并缩小字体为先折行再缩小字体以合适字体填充，固定打印字符仅打印有效，用于对间隔精度要求较高的时候。"));
     addParamCheck(f, row, QStringLiteral("数值为零时清空"), QStringLiteral("确定是否在控件值等于零时不显示任何文本。"));
-    applyTextBoxFormatRules(f, paramInt(row, QStringLiteral("分类")));
+    applyTextBoxFormatRules(f, templates::paramInt(row, QStringLiteral("分类")));
 
     f.addAppearanceCategory(row);
     f.removeItem(kLookCategory, kBackStyle); // a text box has no back style

@@ -73,7 +73,7 @@ ChangeHandler typeItem(TypeItem t)
         if (!t.property.isEmpty()
             && (t.whenCodeType < 0 || ctx.controlProperty(QStringLiteral("CodeType")).toInt() == t.whenCodeType))
             ctx.setControlProperty(t.property, controlValue(c.item));
-        setParam(c.row, t.caption, columnText(c.item));
+        templates::setParam(c.row, t.caption, columnText(c.item));
         return true;
     };
 }
@@ -85,7 +85,7 @@ bool labelFormat(PropertyFrame &f, ChangeCall &c)
 {
     const int v = wholeValue(c.item);
     f.context().setControlProperty(QStringLiteral("FormatType"), v);
-    setParam(c.row, kFormatKind, v);
+    templates::setParam(c.row, kFormatKind, v);
     applyLabelFormatRules(f, v);
     f.sheet().refresh();
     return true;
@@ -94,11 +94,11 @@ bool labelFormat(PropertyFrame &f, ChangeCall &c)
 bool textBoxFormat(PropertyFrame &f, ChangeCall &c)
 {
     const int v = wholeValue(c.item);
-    setParam(c.row, kFormatKind, v);
+    templates::setParam(c.row, kFormatKind, v);
     const QString pattern = v == 12 ? QStringLiteral("###,##0.00") : v == 10 ? QStringLiteral("ES######DR") : QString();
     if (PropertyItem *format = shownItem(f, kFormat))
         format->value = pattern;
-    setParam(c.row, kFormat, pattern);
+    templates::setParam(c.row, kFormat, pattern);
     applyTextBoxFormatRules(f, v);
     f.sheet().refresh();
     return true;
@@ -108,7 +108,7 @@ bool textBoxFormat(PropertyFrame &f, ChangeCall &c)
 bool dropDownSource(PropertyFrame &f, ChangeCall &c)
 {
     const int v = wholeValue(c.item);
-    setParam(c.row, kFormatKind, v);
+    templates::setParam(c.row, kFormatKind, v);
     for (const QString &caption : {kLinkTable, kLinkColumn, kRootColumn})
         if (PropertyItem *it = f.item(kDataSourceCategory, caption)) {
             it->options = {{kNoField, 1}};
@@ -118,7 +118,7 @@ bool dropDownSource(PropertyFrame &f, ChangeCall &c)
         group->value = QString();
     c.row.linkTable = kNoField;
     c.row.linkColumn = kNoField;
-    setParam(c.row, kRootColumn, kNoField);
+    templates::setParam(c.row, kRootColumn, kNoField);
     c.row.group = QString();
     applyDropDownRules(f, c.row);
     f.sheet().refresh();
@@ -128,8 +128,8 @@ bool dropDownSource(PropertyFrame &f, ChangeCall &c)
 // 显示结构 of a drop-down: a new structure starts without a root column.
 bool displayStructure(PropertyFrame &f, ChangeCall &c)
 {
-    setParam(c.row, QStringLiteral("显示结构"), wholeValue(c.item));
-    setParam(c.row, kRootColumn, kNoField);
+    templates::setParam(c.row, QStringLiteral("显示结构"), wholeValue(c.item));
+    templates::setParam(c.row, kRootColumn, kNoField);
     if (PropertyItem *root = f.item(kDataSourceCategory, kRootColumn)) {
         root->options = {{kNoField, 1}};
         root->value = 1;
@@ -146,7 +146,7 @@ bool prefix(PropertyFrame &f, ChangeCall &c)
     if (type == kLabelKind)
         f.context().setControlProperty(QStringLiteral("ProFix"), QString(v).remove(kNoField));
     if (type == kLabelKind || type == kTextBoxKind || type == kSpaceKind)
-        setParam(c.row, kPrefix, v);
+        templates::setParam(c.row, kPrefix, v);
     return true;
 }
 
@@ -161,13 +161,13 @@ bool dateLabelWidth(PropertyFrame &f, ChangeCall &c)
     const int v = wholePixels(*n);
     const int d = v - ctx.controlProperty(QStringLiteral("LabelWidth")).toInt();
     ctx.setControlProperty(QStringLiteral("LabelWidth"), v);
-    setParam(c.row, kLabelWidth, v);
+    templates::setParam(c.row, kLabelWidth, v);
     std::vector<int> widths = splitWidths(ctx.controlProperty(QStringLiteral("CtlSplit")).toString());
     for (int &w : widths)
         w -= d;
     const QString split = joinWidths(widths);
     ctx.setControlProperty(QStringLiteral("CtlSplit"), split);
-    setParam(c.row, kPartWidths, split);
+    templates::setParam(c.row, kPartWidths, split);
     return true;
 }
 
@@ -178,7 +178,7 @@ bool labelWidth(PropertyFrame &f, ChangeCall &c)
     if (c.row.typeCaption == kSpaceKind) {
         const double v = num::val(c.item->value.toString());
         f.context().setControlProperty(QStringLiteral("LabelWidth"), wholePixels(v));
-        setParam(c.row, kLabelWidth, num::numberToText(v));
+        templates::setParam(c.row, kLabelWidth, num::numberToText(v));
     }
     return true;
 }
@@ -188,7 +188,7 @@ bool showLabel(PropertyFrame &f, ChangeCall &c)
     const int state = checkState(c.item);
     if (c.row.typeCaption == kSpaceKind || c.row.typeCaption == kDateKind) {
         f.context().setControlProperty(QStringLiteral("ShowLabel"), state);
-        setParam(c.row, kShowLabel, state);
+        templates::setParam(c.row, kShowLabel, state);
     }
     return true;
 }
@@ -197,9 +197,9 @@ bool inRegister(PropertyFrame &f, ChangeCall &c)
 {
     const int state = checkState(c.item);
     if (c.row.typeCaption == kLabelKind) {
-        setParam(c.row, sheetCaption(c.item->caption), state);
+        templates::setParam(c.row, sheetCaption(c.item->caption), state);
     } else if (c.row.typeCaption == kPicture) {
-        setParam(c.row, sheetCaption(c.item->caption), state);
+        templates::setParam(c.row, sheetCaption(c.item->caption), state);
         applyPictureRules(f, c.row);
         f.sheet().refresh();
     }
@@ -210,7 +210,7 @@ bool pictureFit(PropertyFrame &f, ChangeCall &c)
 {
     const int v = wholeValue(c.item);
     f.context().setControlProperty(QStringLiteral("ScaleMethod"), v);
-    setParam(c.row, QStringLiteral("图片格式"), v);
+    templates::setParam(c.row, QStringLiteral("图片格式"), v);
     applyPictureRules(f, c.row);
     f.sheet().refresh();
     return true;
@@ -256,11 +256,11 @@ bool picturePath(PropertyFrame &f, ChangeCall &c)
     const PropertyItem *mode = shownItem(f, kPictureLink);
     if (mode && wholeValue(mode) == 1) {
         c.row.image = *bytes;
-        setParam(c.row, kPicturePath, kEmbedded);
+        templates::setParam(c.row, kPicturePath, kEmbedded);
         c.item->value = kEmbedded;
         f.sheet().refresh();
     } else {
-        setParam(c.row, kPicturePath, path);
+        templates::setParam(c.row, kPicturePath, path);
     }
     return true;
 }
@@ -270,7 +270,7 @@ bool picturePath(PropertyFrame &f, ChangeCall &c)
 bool pictureLink(PropertyFrame &f, ChangeCall &c)
 {
     const int v = wholeValue(c.item);
-    setParam(c.row, kPictureLink, v);
+    templates::setParam(c.row, kPictureLink, v);
     const PropertyItem *pathItem = shownItem(f, kPicturePath);
     const QString path = pathItem ? pathItem->value.toString() : QString();
     if (!isFile(path))
@@ -280,9 +280,9 @@ bool pictureLink(PropertyFrame &f, ChangeCall &c)
         if (!bytes)
             return true;
         c.row.image = *bytes;
-        setParam(c.row, kPicturePath, kEmbedded);
+        templates::setParam(c.row, kPicturePath, kEmbedded);
     } else {
-        setParam(c.row, kPicturePath, path);
+        templates::setParam(c.row, kPicturePath, path);
     }
     return true;
 }
@@ -313,10 +313,10 @@ bool textControl(PropertyFrame &f, ChangeCall &c)
     const int v = wholeValue(c.item);
     if (c.row.typeCaption == kLabelKind) {
         f.context().setControlProperty(QStringLiteral("TextStyle"), v);
-        setParam(c.row, sheetCaption(c.item->caption), v);
+        templates::setParam(c.row, sheetCaption(c.item->caption), v);
         applyLabelTextRules(f, c.row);
     } else if (c.row.typeCaption == kTextBoxKind || c.row.typeCaption == kComboBoxKind) {
-        setParam(c.row, sheetCaption(c.item->caption), v);
+        templates::setParam(c.row, sheetCaption(c.item->caption), v);
         applyPrintSpacingRule(f, v);
     }
     f.sheet().refresh();
@@ -328,7 +328,7 @@ bool formatText(PropertyFrame &f, ChangeCall &c)
     const QString v = c.item->value.toString();
     if (c.row.typeCaption == kLabelKind)
         f.context().setControlProperty(QStringLiteral("FormatStr"), v);
-    setParam(c.row, kFormat, v);
+    templates::setParam(c.row, kFormat, v);
     return true;
 }
 
@@ -339,17 +339,17 @@ bool dateStyle(PropertyFrame &f, ChangeCall &c)
     SheetContext &ctx = f.context();
     const int v = wholeValue(c.item);
     ctx.setControlProperty(QStringLiteral("DateStyle"), v);
-    setParam(c.row, QStringLiteral("日期格式"), v);
+    templates::setParam(c.row, QStringLiteral("日期格式"), v);
     const QString labels = v == 4 ? QStringLiteral("时间字符") : QStringLiteral("日期字符");
     const int labelWidth = v == 5 ? 0 : 20;
     if (PropertyItem *it = shownItem(f, kLabelStyle))
         it->value = labels;
     ctx.setControlProperty(QStringLiteral("LabelStyle"), labels);
-    setParam(c.row, kLabelStyle, labels);
+    templates::setParam(c.row, kLabelStyle, labels);
     if (PropertyItem *it = shownItem(f, kLabelWidth))
         it->value = labelWidth;
     ctx.setControlProperty(QStringLiteral("LabelWidth"), labelWidth);
-    setParam(c.row, kLabelWidth, labelWidth);
+    templates::setParam(c.row, kLabelWidth, labelWidth);
     applyDateStyleRules(f, v);
     setItemReadOnly(f, kLabelWidth, false);
     f.sheet().refresh();
@@ -366,7 +366,7 @@ bool dateType(PropertyFrame &f, ChangeCall &c)
     const QString text = types[size_t(v)].caption;
     ctx.setControlProperty(QStringLiteral("DateType"), text);
     const QString caption = sheetCaption(c.item->caption); // 日期类型
-    if (paramText(c.row, caption).size() != text.size()) {
+    if (templates::paramText(c.row, caption).size() != text.size()) {
         const int w = ctx.controlProperty(QStringLiteral("Width")).toInt();
         const int l = ctx.controlProperty(QStringLiteral("LabelWidth")).toInt();
         const qsizetype n = text.size();
@@ -383,11 +383,11 @@ bool dateType(PropertyFrame &f, ChangeCall &c)
         if (!split.isEmpty())
             ctx.setControlProperty(QStringLiteral("CtlSplit"), split);
         const QString current = ctx.controlProperty(QStringLiteral("CtlSplit")).toString();
-        setParam(c.row, kPartWidths, current);
+        templates::setParam(c.row, kPartWidths, current);
         if (PropertyItem *parts = shownItem(f, kPartWidths))
             parts->value = current;
     }
-    setParam(c.row, caption, text);
+    templates::setParam(c.row, caption, text);
     f.sheet().refresh();
     return true;
 }
@@ -401,7 +401,7 @@ bool labelStyle(PropertyFrame &f, ChangeCall &c)
 {
     SheetContext &ctx = f.context();
     const QString s = c.item->value.toString();
-    const QString old = paramText(c.row, kLabelStyle);
+    const QString old = templates::paramText(c.row, kLabelStyle);
     ctx.setControlProperty(QStringLiteral("LabelStyle"), s);
     PropertyItem *parts = shownItem(f, kPartWidths);
     if (isSeparator(s) != isSeparator(old)) {
@@ -416,8 +416,8 @@ bool labelStyle(PropertyFrame &f, ChangeCall &c)
     }
     if (parts)
         ctx.setControlProperty(QStringLiteral("CtlSplit"), parts->value.toString());
-    setParam(c.row, kPartWidths, ctx.controlProperty(QStringLiteral("CtlSplit")).toString());
-    setParam(c.row, kLabelStyle, s);
+    templates::setParam(c.row, kPartWidths, ctx.controlProperty(QStringLiteral("CtlSplit")).toString());
+    templates::setParam(c.row, kLabelStyle, s);
     f.sheet().refresh();
     return true;
 }
@@ -425,7 +425,7 @@ bool labelStyle(PropertyFrame &f, ChangeCall &c)
 bool systemTime(PropertyFrame &f, ChangeCall &c)
 {
     const int s = checkState(c.item);
-    setParam(c.row, QStringLiteral("预置系统时间"), s);
+    templates::setParam(c.row, QStringLiteral("预置系统时间"), s);
     setItemReadOnly(f, kPreset, s == 1);
     f.sheet().refresh();
     return true;
@@ -469,11 +469,11 @@ bool applySpacedBoxType(PropertyFrame &f, ChangeCall &c)
         it->value = width;
     applySpacedBoxRules(f, v);
     ctx.setControlProperty(QStringLiteral("NumberCount"), count);
-    setParam(c.row, countCaption, count);
+    templates::setParam(c.row, countCaption, count);
     ctx.setControlProperty(QStringLiteral("LabelWidth"), width);
-    setParam(c.row, kLabelWidth, width);
+    templates::setParam(c.row, kLabelWidth, width);
     ctx.setControlProperty(QStringLiteral("CtlStyle"), v);
-    setParam(c.row, kTypeCaption, v);
+    templates::setParam(c.row, kTypeCaption, v);
     f.sheet().refresh();
     return true;
 }
@@ -485,7 +485,7 @@ bool applyCodeType(PropertyFrame &f, ChangeCall &c)
     SheetContext &ctx = f.context();
     const int v = wholeValue(c.item);
     ctx.setControlProperty(QStringLiteral("CodeType"), v);
-    setParam(c.row, kTypeCaption, v);
+    templates::setParam(c.row, kTypeCaption, v);
     const QString sample = v == 0 ? QStringLiteral("Tallisk2013") : QStringLiteral("4901234567894");
     if (PropertyItem *preset = shownItem(f, kPreset))
         preset->value = sample;

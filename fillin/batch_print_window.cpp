@@ -263,7 +263,7 @@ fields::FieldControl *FrmBatchPrint::fieldControl(const QString &fieldName) cons
     if (fields::FieldControl *known = controls_.value(fieldName))
         return known;
     fields::FieldControl *found =
-        BackPic->findChild<fields::FieldControl *>(controlName(fieldName), Qt::FindDirectChildrenOnly);
+        BackPic->findChild<fields::FieldControl *>(templates::controlName(fieldName), Qt::FindDirectChildrenOnly);
     if (found)
         controls_.insert(fieldName, found);
     return found;

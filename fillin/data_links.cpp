@@ -66,17 +66,17 @@ std::optional<QVariant> columnValue(const QVariantMap &row, const QString &colum
     return it.value();
 }
 
-bool isBound(const LinkedField &f)
+bool isBound(const templates::FieldLink &f)
 {
     auto set = [](const QString &v) { return !v.isEmpty() && v != templates::kNotSet; };
     return set(f.table) && set(f.column);
 }
 
-bool isPicture(const LinkedField &f) { return f.type == templates::fieldTypeCaption(templates::FieldType::Image); }
+bool isPicture(const templates::FieldLink &f) { return f.type == templates::fieldTypeCaption(templates::FieldType::Image); }
 
-std::vector<LinkedField> windowFields(FillInWindow &w)
+std::vector<templates::FieldLink> windowFields(FillInWindow &w)
 {
-    std::vector<LinkedField> out;
+    std::vector<templates::FieldLink> out;
     const db::RecordSet &rs = w.fieldRecords();
     for (int r = 0; r < rs.rowCount(); ++r)
         out.push_back({rs.text(r, fieldColumn(FieldColumn::Name)), rs.text(r, fieldColumn(FieldColumn::Type)),
@@ -85,10 +85,10 @@ std::vector<LinkedField> windowFields(FillInWindow &w)
     return out;
 }
 
-std::vector<LinkedField> groupFields(db::Connection &c, const QString &templateName, const QString &table,
+std::vector<templates::FieldLink> groupFields(db::Connection &c, const QString &templateName, const QString &table,
                                      const QString &group)
 {
-    std::vector<LinkedField> out = templates::linkedFields(c, templateName, table, group);
+    std::vector<templates::FieldLink> out = templates::linkedFields(c, templateName, table, group);
     std::erase_if(out, isPicture);
     return out;
 }
@@ -99,11 +99,11 @@ QString fieldValue(FillInWindow &w, const QString &field)
     return control ? control->value() : QString();
 }
 
-QStringList fillFromRow(FillInWindow &w, const std::vector<LinkedField> &fields, const QVariantMap &row,
-                        const std::function<bool(const LinkedField &)> &takes)
+QStringList fillFromRow(FillInWindow &w, const std::vector<templates::FieldLink> &fields, const QVariantMap &row,
+                        const std::function<bool(const templates::FieldLink &)> &takes)
 {
     QStringList filled;
-    for (const LinkedField &f : fields) {
+    for (const templates::FieldLink &f : fields) {
         if (isPicture(f) || !takes(f))
             continue;
         const std::optional<QVariant> v = columnValue(row, f.column);

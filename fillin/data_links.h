@@ -58,16 +58,15 @@ private:
 std::optional<QVariant> columnValue(const QVariantMap &row, const QString &column);
 
 // A field record of the window as the data links see it.
-using LinkedField = templates::FieldLink;
 // A field is bound when table and column are neither empty nor "<无>".
-bool isBound(const LinkedField &f);
-bool isPicture(const LinkedField &f);
+bool isBound(const templates::FieldLink &f);
+bool isPicture(const templates::FieldLink &f);
 
 // The window's field records, in their order.
-std::vector<LinkedField> windowFields(FillInWindow &w);
+std::vector<templates::FieldLink> windowFields(FillInWindow &w);
 // The template's fields of one table and group from 模板明细表, in key
 // order; picture fields are left out (they hold no value).
-std::vector<LinkedField> groupFields(db::Connection &c, const QString &templateName, const QString &table,
+std::vector<templates::FieldLink> groupFields(db::Connection &c, const QString &templateName, const QString &table,
                                      const QString &group);
 
 // The value of a field's control as text; empty without a control.
@@ -76,7 +75,7 @@ QString fieldValue(FillInWindow &w, const QString &field);
 // Fills the fields of a group from a data row: every field for which
 // `takes` holds gets the row's column as its value (Null as empty text).
 // Returns the fields that were given a value that was not Null.
-QStringList fillFromRow(FillInWindow &w, const std::vector<LinkedField> &fields, const QVariantMap &row,
-                        const std::function<bool(const LinkedField &)> &takes);
+QStringList fillFromRow(FillInWindow &w, const std::vector<templates::FieldLink> &fields, const QVariantMap &row,
+                        const std::function<bool(const templates::FieldLink &)> &takes);
 
 } // namespace tw::fillin

@@ -27,18 +27,18 @@ constexpr int kAutoNumberFormat = 10;
 
 bool anyBoundValue(FillInWindow &w)
 {
-    for (const LinkedField &f : windowFields(w))
+    for (const templates::FieldLink &f : windowFields(w))
         if (isBound(f) && !isPicture(f) && !fieldValue(w, f.name).isEmpty())
             return true;
     return false;
 }
 
 // The group's fields that name a column.
-std::vector<LinkedField> groupMembers(db::Connection &c, const QString &templateName, const QString &table,
+std::vector<templates::FieldLink> groupMembers(db::Connection &c, const QString &templateName, const QString &table,
                                       const QString &group)
 {
-    std::vector<LinkedField> members = groupFields(c, templateName, table, group);
-    std::erase_if(members, [](const LinkedField &f) { return f.column == templates::kNotSet; });
+    std::vector<templates::FieldLink> members = groupFields(c, templateName, table, group);
+    std::erase_if(members, [](const templates::FieldLink &f) { return f.column == templates::kNotSet; });
     return members;
 }
 
@@ -107,9 +107,9 @@ void SaveDataRows(FillInWindow &w)
         ui::warn(kMsgAllLinkedEmpty, &w);
         return;
     }
-    const std::vector<LinkedField> fields = windowFields(w);
+    const std::vector<templates::FieldLink> fields = windowFields(w);
     const auto current =
-        std::find_if(fields.begin(), fields.end(), [&](const LinkedField &f) { return f.name == currentField; });
+        std::find_if(fields.begin(), fields.end(), [&](const templates::FieldLink &f) { return f.name == currentField; });
     if (currentField.isEmpty() || current == fields.end() || !isBound(*current))
         return;
     const QString table = current->table;
@@ -119,7 +119,7 @@ void SaveDataRows(FillInWindow &w)
         if (!links.listsTable(table))
             return;
         std::vector<GroupValue> values;
-        for (const LinkedField &m : groupMembers(own, w.templateName(), table, current->group))
+        for (const templates::FieldLink &m : groupMembers(own, w.templateName(), table, current->group))
             values.push_back({m.column, fieldValue(w, m.name)});
         switch (storeGroupRow(own, links, table, values)) {
         case RowStore::NoColumn: return;
@@ -147,7 +147,7 @@ void AfterPrintSave(FillInWindow &w)
             const QStringList physical = links.physicalColumns(table);
             std::vector<GroupValue> values;
             bool anyValue = false;
-            for (const LinkedField &m : groupMembers(own, w.templateName(), table, group)) {
+            for (const templates::FieldLink &m : groupMembers(own, w.templateName(), table, group)) {
                 if (!physicalSpelling(physical, m.column))
                     continue;
                 // A zero that the field does not show counts as empty.
@@ -173,7 +173,7 @@ void AutoNumberAfterSave(FillInWindow &w)
 {
     if (core::settings::loadAccountSettings(w.connection()).saveAdvancesNumber) {
         const QString textBox = templates::fieldTypeCaption(templates::FieldType::TextBox);
-        for (const LinkedField &f : windowFields(w)) {
+        for (const templates::FieldLink &f : windowFields(w)) {
             if (f.type != textBox)
                 continue;
             auto *box = qobject_cast<fields::STextBox *>(w.fieldControl(f.name));

@@ -17,7 +17,7 @@ namespace {
 
 bool notSet(const QString &name) { return name == templates::kNotSet; }
 
-QString fieldOf(const fields::SComboBox &box) { return fieldNameOf(box.objectName()); }
+QString fieldOf(const fields::SComboBox &box) { return templates::fieldNameOf(box.objectName()); }
 
 // Runs a handler's work; a database failure is shown and ends it.
 template <typename F>
@@ -41,16 +41,16 @@ void fillGroup(FillInWindow &w, fields::SComboBox &box, qint64 id, bool closeFor
     const std::optional<QVariantMap> row = links.row(table, id);
     if (!row)
         return;
-    std::vector<LinkedField> group = groupFields(w.connection(), w.templateName(), table, box.group());
+    std::vector<templates::FieldLink> group = groupFields(w.connection(), w.templateName(), table, box.group());
     const QString self = fieldOf(box);
     if (closeForm)
-        std::erase_if(group, [&](const LinkedField &f) { return f.name == self; });
+        std::erase_if(group, [&](const templates::FieldLink &f) { return f.name == self; });
     const QStringList filled =
-        fillFromRow(w, group, *row, [&](const LinkedField &f) { return links.lists(table, f.column); });
+        fillFromRow(w, group, *row, [&](const templates::FieldLink &f) { return links.lists(table, f.column); });
     if (!closeForm)
         return;
     const QString dropDown = templates::fieldTypeCaption(templates::FieldType::ComboBox);
-    for (const LinkedField &f : group)
+    for (const templates::FieldLink &f : group)
         if (f.type == dropDown && filled.contains(f.name))
             if (auto *other = qobject_cast<fields::SComboBox *>(w.fieldControl(f.name)))
                 other->setIdClick(QString::number(id));

@@ -109,7 +109,7 @@ void FieldBuilder::stack(const db::RecordSet &rs)
         if (!isSet(z) || db::toInt(z) == -1)
             continue;
         auto *control =
-            page_->findChild<QWidget *>(controlName(db::toText(cell(rs, row, FieldColumn::Name))), Qt::FindDirectChildrenOnly);
+            page_->findChild<QWidget *>(templates::controlName(db::toText(cell(rs, row, FieldColumn::Name))), Qt::FindDirectChildrenOnly);
         if (!control)
             continue; // a record that got no control
         if (db::toInt(z) == 0)

@@ -24,9 +24,6 @@ inline const QString kLimitWarning = QStringLiteral("模板只允许一个控件
 inline const QString kNoLimit = QStringLiteral("<无>");
 
 // 金额 -> 金额_Name, and back.
-using templates::controlName;
-using templates::fieldNameOf;
-using templates::kControlSuffix;
 
 // The places of an amount, 十亿 (0) … 分 (11).
 const QStringList &amountPlaces();

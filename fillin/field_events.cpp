@@ -54,7 +54,7 @@ void FieldEvents::DblClick(fields::ControlItem *item)
     const db::RecordSet &records = window_.fieldRecords();
     for (int row = 0; row < records.rowCount() && fieldName.isEmpty(); ++row) {
         const QString name = records.text(row, templates::fieldColumn(FieldColumn::Name));
-        if (controlName(name) == control->objectName()
+        if (templates::controlName(name) == control->objectName()
             && records.text(row, templates::fieldColumn(FieldColumn::Type)) == templates::fieldTypeCaption(FieldType::Image))
             fieldName = name;
     }
@@ -88,7 +88,7 @@ void FieldEvents::MouseMove(fields::ControlItem *item, int, int, float, float, b
         return;
     const QWidget *control = isCtl ? item->Ctrl() : static_cast<QWidget *>(item->CmdObject());
     if (control)
-        window_.session().setPaneText(core::StatusPanes::Message, fieldNameOf(control->objectName()));
+        window_.session().setPaneText(core::StatusPanes::Message, templates::fieldNameOf(control->objectName()));
 }
 
 void FieldEvents::CtlClick(fields::ControlItem *item, bool isCtl)
@@ -106,7 +106,7 @@ void FieldEvents::CtlClick(fields::ControlItem *item, bool isCtl)
 void FieldEvents::untickGroup(QWidget *box)
 {
     const QStringList others =
-        templates::checkBoxGroupMates(window_.connection(), window_.templateName(), fieldNameOf(box->objectName()),
+        templates::checkBoxGroupMates(window_.connection(), window_.templateName(), templates::fieldNameOf(box->objectName()),
                                       box->property("GroupString").toString());
     for (const QString &name : others)
         if (QWidget *other = window_.fieldControl(name))
@@ -116,7 +116,7 @@ void FieldEvents::untickGroup(QWidget *box)
 void FieldEvents::runClickScript(QWidget *button)
 {
     const QString code =
-        templates::fieldScript(window_.connection(), window_.templateName(), fieldNameOf(button->objectName()));
+        templates::fieldScript(window_.connection(), window_.templateName(), templates::fieldNameOf(button->objectName()));
     if (code.isEmpty())
         return;
     const QString text = clickScriptText(code);
@@ -129,7 +129,7 @@ void FieldEvents::CtlGotFocus(fields::ControlItem *item)
 {
     if (!item || !item->control())
         return;
-    window_.currentField = fieldNameOf(item->control()->objectName());
+    window_.currentField = templates::fieldNameOf(item->control()->objectName());
     window_.RunScript(runCode(item->control()), QStringLiteral("GotFocus"));
 }
 

@@ -132,7 +132,7 @@ void linkPlans(FillInWindow &w)
 void dataTables(FillInWindow &w)
 {
     core::OpenRequest request{.name = core::windows::kDataTablesName, .caption = {}, .owner = &w, .modal = true};
-    for (const LinkedField &f : windowFields(w))
+    for (const templates::FieldLink &f : windowFields(w))
         if (f.name == w.currentField) {
             const bool set = !f.table.isEmpty() && f.table != templates::kNotSet;
             request.members[core::windows::kSelTab] = set ? f.table : QString();

@@ -245,7 +245,7 @@ bool FillInWindow::rightDenied(const QString &right)
 
 QWidget *FillInWindow::fieldControl(const QString &fieldName) const
 {
-    return backPic_ ? backPic_->findChild<QWidget *>(controlName(fieldName), Qt::FindDirectChildrenOnly) : nullptr;
+    return backPic_ ? backPic_->findChild<QWidget *>(templates::controlName(fieldName), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 void FillInWindow::layoutViewportToWindow()

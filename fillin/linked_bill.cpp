@@ -61,9 +61,9 @@ bool fillFromPickedRow(FillInWindow &w, const LinkedFieldValue &v, const QString
     const std::optional<QVariant> shown = columnValue(*row, box->fieldName());
     if (!shown || shown->isNull() || db::toText(*shown) != v.Value.value_or(QString()))
         return false;
-    const std::vector<LinkedField> group = groupFields(w.connection(), w.templateName(), table, box->group());
+    const std::vector<templates::FieldLink> group = groupFields(w.connection(), w.templateName(), table, box->group());
     fillFromRow(w, group, *row,
-                [&](const LinkedField &f) { return physical.contains(f.column, Qt::CaseInsensitive); });
+                [&](const templates::FieldLink &f) { return physical.contains(f.column, Qt::CaseInsensitive); });
     return true;
 }
 
@@ -135,7 +135,7 @@ void FillFromNewData(FillInWindow &w)
         for (const LinkedFieldValue &v : values) {
             if (v.Name.isEmpty())
                 continue;
-            for (const LinkedField &f : windowFields(w)) {
+            for (const templates::FieldLink &f : windowFields(w)) {
                 if (f.name != v.Name)
                     continue;
                 const bool picked = v.ID_Click && !v.ID_Click->isEmpty() && *v.ID_Click != QStringLiteral("-1");

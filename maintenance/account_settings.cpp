@@ -6,7 +6,7 @@
 
 namespace tw::maintenance {
 
-QString settingsProblem(const AccountSettings &s)
+QString settingsProblem(const core::settings::AccountSettings &s)
 {
     if (s.companyName.isEmpty())
         return kMsgCompanyNameEmpty;

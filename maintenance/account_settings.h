@@ -18,13 +18,10 @@ inline constexpr int kMinBackupDays = 1;
 inline constexpr int kMaxBackupDays = 365;
 
 // The row's records live with the table's other reads and writes.
-using core::settings::AccountSettings;
-using core::settings::loadAccountSettings;
-using core::settings::saveAccountSettings;
 
 // The first warning that refuses saving, in the order the dialog tests:
 // an empty company name, then a backup path that is no existing folder.
 // Empty when the settings may be saved.
-QString settingsProblem(const AccountSettings &s);
+QString settingsProblem(const core::settings::AccountSettings &s);
 
 } // namespace tw::maintenance

@@ -86,7 +86,7 @@ FrmAccountSettings::FrmAccountSettings(db::Connection connection,
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BtnPath, &QPushButton::clicked, this, &FrmAccountSettings::chooseBackupFolder);
 
-    loaded_ = loadAccountSettings(cn_);
+    loaded_ = core::settings::loadAccountSettings(cn_);
     CompanyName->setText(loaded_.companyName);
     PrtSaveNote->setChecked(loaded_.printSavesBill);
     PrtSaveData->setChecked(loaded_.printSavesData);
@@ -101,9 +101,9 @@ FrmAccountSettings::FrmAccountSettings(db::Connection connection,
     LblNow->setText(loaded_.currentPeriod);
 }
 
-AccountSettings FrmAccountSettings::values() const
+core::settings::AccountSettings FrmAccountSettings::values() const
 {
-    AccountSettings s = loaded_;
+    core::settings::AccountSettings s = loaded_;
     s.companyName = CompanyName->text();
     s.printSavesBill = PrtSaveNote->isChecked();
     s.printSavesData = PrtSaveData->isChecked();
@@ -126,14 +126,14 @@ void FrmAccountSettings::chooseBackupFolder()
 
 void FrmAccountSettings::saveSettings()
 {
-    const AccountSettings s = values();
+    const core::settings::AccountSettings s = values();
     const QString problem = settingsProblem(s);
     if (!problem.isEmpty()) {
         ui::warn(problem, this);
         return;
     }
     try {
-        saveAccountSettings(cn_, s);
+        core::settings::saveAccountSettings(cn_, s);
     } catch (const db::DbError &e) {
         ui::error(e, this);
         return;

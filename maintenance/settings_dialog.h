@@ -23,7 +23,7 @@ public:
                        QWidget *parent = nullptr);
 
     // The controls' values as settings (the periods as loaded).
-    AccountSettings values() const;
+    core::settings::AccountSettings values() const;
     void saveSettings();
     void chooseBackupFolder();
 
@@ -46,7 +46,7 @@ public:
 private:
     db::Connection cn_;
     std::function<void(const QString &)> showCompanyName_;
-    AccountSettings loaded_;
+    core::settings::AccountSettings loaded_;
 };
 
 } // namespace tw::maintenance

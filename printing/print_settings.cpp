@@ -20,7 +20,7 @@ SettingsStart settingsStart(db::Connection &c, print::PrinterCatalog &printers, 
     for (const PrintScheme &scheme : schemes.all())
         s.printers << scheme.printer;
     s.papers = paperListTexts(printers);
-    const TemplatePrintRow row = readTemplatePrintRow(c, templateName).value_or(TemplatePrintRow{});
+    const templates::TemplatePrintRow row = templates::readTemplatePrintRow(c, templateName).value_or(templates::TemplatePrintRow{});
     if (!row.printer.isEmpty())
         s.printer = int(s.printers.indexOf(row.printer));
     if (s.printer < 0)
@@ -68,7 +68,7 @@ std::optional<SettingsChoice> checkSettings(print::PrinterCatalog &printers, con
 
 void storeSettings(db::Connection &c, const QString &templateName, const SettingsChoice &choice)
 {
-    TemplatePrintRow row;
+    templates::TemplatePrintRow row;
     row.printer = choice.printer;
     row.rightMove = choice.rightMove;
     row.downMove = choice.downMove;

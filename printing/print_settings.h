@@ -22,8 +22,6 @@ inline const QString kFeedMiddle = QStringLiteral("居中");
 inline const QString kFeedRight = QStringLiteral("靠右");
 
 // The template's print columns of 票据模板表.
-using templates::readTemplatePrintRow;
-using templates::TemplatePrintRow;
 
 // What the dialog shows when it becomes active.
 struct SettingsStart {

@@ -62,7 +62,7 @@ DueCondition dueCondition(const QString &dateField, int days, const QDate &today
             {kMark, dates::toStorage(today.addDays(-days))}};
 }
 
-AccountCounts countAccount(db::Connection &c, const BillAccountRow &account, const QDate &today)
+AccountCounts countAccount(db::Connection &c, const core::bills::AccountRow &account, const QDate &today)
 {
     const QString table = db::quoteIdent(templates::billRegisterTable(account.templateName));
     auto count = [&table](const char *mark) {

@@ -19,7 +19,6 @@ namespace tw::registers {
 inline const QString kDaysNotNumber = QStringLiteral("提醒日期必须为数字！");
 inline const QString kDaysNegative = QStringLiteral("提醒日期必须大于等于零！");
 inline const QString kAccountNoTemplate = QStringLiteral("请选择票据模板！");
-using core::bills::kDefaultReminderDays;
 
 // "模板中不能含有\"<column>\"控件！"
 QString managementColumnClashMessage(const QString &column);
@@ -34,11 +33,9 @@ QStringList dateFieldNames(db::Connection &c, const QString &templateName);
 QString reminderDaysProblem(const QString &text);
 
 // The account rows and their writes are core::bills' (core/bill_accounts.h).
-using BillAccountRow = core::bills::AccountRow;
 
 // The first management column the bill register already has, or empty
 // (the register tables' upkeep owns the columns).
-using templates::managementColumnClash;
 // The rows of the template's bill register.
 qint64 registerRowCount(db::Connection &c, const QString &templateName);
 
@@ -59,6 +56,6 @@ struct AccountCounts {
 };
 // The counts of an account's register in one query, and its due count;
 // throws db::DbError when the register is missing.
-AccountCounts countAccount(db::Connection &c, const BillAccountRow &account, const QDate &today);
+AccountCounts countAccount(db::Connection &c, const core::bills::AccountRow &account, const QDate &today);
 
 } // namespace tw::registers

@@ -49,7 +49,7 @@ FrmBillAccountDialog::FrmBillAccountDialog(db::Connection connection, BillAccoun
     Combo2->setObjectName(QStringLiteral("Combo2"));
     Combo2->setGeometry(110, 48, 210, 24);
     label(this, "Label3", QStringLiteral("到期提醒日期："), {12, 84, 96, 22});
-    DateEdit = new QLineEdit(QString::number(kDefaultReminderDays), this);
+    DateEdit = new QLineEdit(QString::number(core::bills::kDefaultReminderDays), this);
     DateEdit->setObjectName(QStringLiteral("DateEdit"));
     DateEdit->setFrame(false);
     DateEdit->setGeometry(110, 82, 80, 24);
@@ -59,7 +59,7 @@ FrmBillAccountDialog::FrmBillAccountDialog(db::Connection connection, BillAccoun
     HUpDown->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
     HUpDown->setRange(0, 99999);
     HUpDown->setSingleStep(1);
-    HUpDown->setValue(kDefaultReminderDays);
+    HUpDown->setValue(core::bills::kDefaultReminderDays);
     label(this, "Label4", QStringLiteral("天"), {214, 84, 20, 22});
     BtnOK = button(this, "BtnOK", QStringLiteral("确  定"), {150, 128, 80, 26});
     BtnCancel = button(this, "BtnCancel", QStringLiteral("取  消"), {240, 128, 80, 26});
@@ -86,7 +86,7 @@ FrmBillAccountDialog::FrmBillAccountDialog(db::Connection connection, BillAccoun
     chooseTemplate(Cell1);
     Combo1->setEnabled(false);
     if (Combo2->isEnabled()) {
-        std::optional<BillAccountRow> a;
+        std::optional<core::bills::AccountRow> a;
         dbStep(this, [&] { a = core::bills::readAccount(conn_, Cell1); });
         if (a) {
             DateEdit->setText(QString::number(a->reminderDays));
@@ -142,7 +142,7 @@ void FrmBillAccountDialog::SaveBillAccount()
     bool saved = false;
     dbStep(this, [&] {
         if (create_) {
-            const QString clash = managementColumnClash(conn_, t);
+            const QString clash = templates::managementColumnClash(conn_, t);
             if (!clash.isEmpty()) {
                 ui::warn(managementColumnClashMessage(clash), this);
                 return;

@@ -92,11 +92,11 @@ const Row kRows[] = {
     {154, "反作废", M::Manage, 9, false, 0, 0, 0, false, 0, 0, None, R::Fixed, "", &RC::statusCommand},
 };
 
-std::vector<RegisterCommand> rows(RegisterCommands *target)
+std::vector<core::Command> rows(RegisterCommands *target)
 {
-    std::vector<RegisterCommand> out;
+    std::vector<core::Command> out;
     for (const Row &r : kRows) {
-        RegisterCommand c;
+        core::Command c;
         c.id = r.id;
         c.caption = QString::fromUtf8(r.caption);
         c.right = QString::fromUtf8(r.right);
@@ -112,31 +112,31 @@ std::vector<RegisterCommand> rows(RegisterCommands *target)
 
 } // namespace
 
-const std::vector<RegisterCommand> &registerCommandTable()
+const std::vector<core::Command> &registerCommandTable()
 {
-    static const std::vector<RegisterCommand> table = rows(nullptr);
+    static const std::vector<core::Command> table = rows(nullptr);
     return table;
 }
 
-std::vector<RegisterCommand> registerCommandRows(RegisterCommands &target) { return rows(&target); }
+std::vector<core::Command> registerCommandRows(RegisterCommands &target) { return rows(&target); }
 
-const RegisterCommand *registerCommand(const QString &caption)
+const core::Command *registerCommand(const QString &caption)
 {
-    for (const RegisterCommand &c : registerCommandTable())
+    for (const core::Command &c : registerCommandTable())
         if (c.caption == caption)
             return &c;
     return nullptr;
 }
 
-const RegisterCommand *registerCommandById(int id)
+const core::Command *registerCommandById(int id)
 {
-    for (const RegisterCommand &c : registerCommandTable())
+    for (const core::Command &c : registerCommandTable())
         if (c.id == id)
             return &c;
     return nullptr;
 }
 
-BarPlan planRegisterBars(RegisterMode mode)
+core::BarPlan planRegisterBars(RegisterMode mode)
 {
     // The menus each mode hides.
     static const std::vector<core::MenuTitle> menus{{QStringLiteral("文件(&F)"), 0},
@@ -149,7 +149,7 @@ BarPlan planRegisterBars(RegisterMode mode)
 QIcon commandIcon(int id)
 {
     // A tile coloured by the command's menu with its first character.
-    const RegisterCommand *c = registerCommandById(id);
+    const core::Command *c = registerCommandById(id);
     static const QColor tiles[] = {QColor(70, 120, 190), QColor(60, 150, 90), QColor(200, 120, 40),
                                    QColor(170, 60, 60)};
     QPixmap pm(16, 16);

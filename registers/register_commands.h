@@ -22,21 +22,13 @@ enum class RegisterMenu { File, Edit, Operate, Manage };
 enum ModeBit : unsigned { InQuery = 1, InBatch = 2, InManagement = 4, InResults = 8, InOther = 16 };
 unsigned modeBit(RegisterMode mode);
 
-using RegisterCommand = core::Command;
-using RightKind = core::RightKind;
-using core::BarItem;
-using core::BarMenu;
-using core::BarPlan;
-using core::commandRight;
-using core::shownItems;
-
 // Every command in menu order (文件, 编辑, 操作, 管理), without handlers:
 // what the bars and the rights are planned from.
-const std::vector<RegisterCommand> &registerCommandTable();
-const RegisterCommand *registerCommand(const QString &caption);
-const RegisterCommand *registerCommandById(int id);
+const std::vector<core::Command> &registerCommandTable();
+const core::Command *registerCommand(const QString &caption);
+const core::Command *registerCommandById(int id);
 // The same rows, their handlers run on the window's commands.
-std::vector<RegisterCommand> registerCommandRows(RegisterCommands &target);
+std::vector<core::Command> registerCommandRows(RegisterCommands &target);
 
 // ---- the bars of a mode -------------------------------------------------------------
 
@@ -45,7 +37,7 @@ inline constexpr int kToolButtonHeight = 42;
 inline constexpr int kBarFontPoints = 9;
 
 // 文件(&F), 编辑(&E), 操作(&O), 管理(&M) and the toolbar's slots 1..20.
-BarPlan planRegisterBars(RegisterMode mode);
+core::BarPlan planRegisterBars(RegisterMode mode);
 
 // The 16 × 16 icon of a command id, drawn.
 QIcon commandIcon(int id);

@@ -49,14 +49,14 @@ void RegisterCommands::BuildRegisterCommandBars()
     commands_.setOwner(&form_);
     commands_.add(registerCommandRows(*this));
 
-    const BarPlan plan = planRegisterBars(mode);
+    const core::BarPlan plan = planRegisterBars(mode);
     QFont font = form_.font();
     font.setPointSize(kBarFontPoints);
     menuBar_ = new QMenuBar(&form_);
     menuBar_->setNativeMenuBar(false);
     menuBar_->setFont(font);
     auto hook = [this](std::map<int, QAction *> &into) {
-        return [this, &into](QAction *a, const BarItem &item) {
+        return [this, &into](QAction *a, const core::BarItem &item) {
             a->setIcon(commandIcon(item.id));
             a->setData(item.id);
             const QString caption = item.caption;
@@ -411,7 +411,7 @@ void RegisterCommands::exportRows() { datatables::exportGridToWorkbook(*form_.vi
 void RegisterCommands::frozenColumns()
 {
     db::Connection &c = form_.connection();
-    const std::optional<int> stored = readFrozenColumns(c, form_.templateName());
+    const std::optional<int> stored = templates::readFrozenColumns(c, form_.templateName());
     const std::optional<QString> answer =
         ui::inputBox(kFrozenPrompt, ui::kAppTitle, stored ? QString::number(*stored) : QString(), &form_);
     const bool management = form_.mode() == RegisterMode::Management;
@@ -421,7 +421,7 @@ void RegisterCommands::frozenColumns()
         return;
     form_.frozen()->setCount(*n + (management ? 6 : 1));
     form_.frozen()->sync();
-    saveFrozenColumns(c, form_.templateName(), *n);
+    templates::saveFrozenColumns(c, form_.templateName(), *n);
 }
 
 // ---- printing ----------------------------------------------------------------------------

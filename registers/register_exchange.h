@@ -29,8 +29,6 @@ inline const QString kMsgToBatch = QStringLiteral("数据转入套打表成功�
 std::optional<int> parseFrozenAnswer(const QString &answer, int shownFieldColumns);
 // 冻结列 of the template record (nullopt when the template has no row or
 // the value is empty), and storing it.
-using templates::readFrozenColumns;
-using templates::saveFrozenColumns;
 inline const QString kFrozenPrompt = QStringLiteral("冻结列：");
 
 } // namespace tw::registers

@@ -14,11 +14,9 @@ class Connection;
 namespace tw::registers {
 
 // 列宽 of the template's field record named `field`.
-using templates::saveFieldWidth;
 // 列宽 of the management column's row of 票据管理属性 (shared by all templates).
 void saveManagementWidth(db::Connection &c, const QString &column, double pixels);
 // 行高 of the template record.
-using templates::saveRowHeight;
 
 // A row height typed into "行高：": a number above 0, else nullopt.
 std::optional<double> parseRowHeight(const QString &answer);

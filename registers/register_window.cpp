@@ -310,7 +310,7 @@ void RegisterForm::SaveColumnWidth(int column, double twips)
         if (mode_.mode == RegisterMode::Management && view_->horizontalHeader()->visualIndex(column) < 6)
             saveManagementWidth(conn_, header, pixels);
         else if (mode_.mode == RegisterMode::Query || mode_.mode == RegisterMode::Batch)
-            saveFieldWidth(conn_, mode_.templateName, header, pixels);
+            templates::saveFieldWidth(conn_, mode_.templateName, header, pixels);
     } catch (const db::DbError &e) {
         ui::error(e, this);
     }
@@ -387,7 +387,7 @@ void RegisterForm::SetRowHeight()
     view_->setRowHeightTwips(*height * kTwips);
     frozen_->sync();
     try {
-        saveRowHeight(conn_, mode_.templateName, *height);
+        templates::saveRowHeight(conn_, mode_.templateName, *height);
     } catch (const db::DbError &e) {
         ui::error(e, this);
     }

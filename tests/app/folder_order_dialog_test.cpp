@@ -163,19 +163,19 @@ TEST_F(OrderFixture, ClosingAfterAMoveAsksWhetherToSave)
 
 TEST_F(OrderFixture, ReorderFoldersGivesTheFolderToShow)
 {
-    setModalRunner([](QDialog &dlg) {
+    tw::core::setModalRunner([](QDialog &dlg) {
         auto &d = dynamic_cast<FolderOrderDialog &>(dlg);
         d.ListBox1->setCurrentRow(3);
         d.BtnUp->click();
         d.BtnOK->click();
     });
     EXPECT_EQ(ReorderFolders(conStr), QStringLiteral("其他"));
-    EXPECT_EQ(readFolders(c), (QStringList{QStringLiteral("支票"), QStringLiteral("进账单"), QStringLiteral("其他"),
+    EXPECT_EQ(tw::core::folders::readFolders(c), (QStringList{QStringLiteral("支票"), QStringLiteral("进账单"), QStringLiteral("其他"),
                                            QStringLiteral("汇款单")}));
 
-    setModalRunner([](QDialog &dlg) { dynamic_cast<FolderOrderDialog &>(dlg).BtnCancel->click(); });
+    tw::core::setModalRunner([](QDialog &dlg) { dynamic_cast<FolderOrderDialog &>(dlg).BtnCancel->click(); });
     EXPECT_EQ(ReorderFolders(conStr), std::nullopt);
-    setModalRunner([](QDialog &dlg) { dynamic_cast<FolderOrderDialog &>(dlg).BtnOK->click(); });
+    tw::core::setModalRunner([](QDialog &dlg) { dynamic_cast<FolderOrderDialog &>(dlg).BtnOK->click(); });
     EXPECT_EQ(ReorderFolders(conStr), std::nullopt); // saved without a selection
 }
 

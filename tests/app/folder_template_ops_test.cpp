@@ -112,7 +112,7 @@ TEST_F(OpsFixture, NewFolderAsksAndAppendsWithTheNextOrder)
     EXPECT_EQ(ask.title, QStringLiteral("新建票夹"));
     EXPECT_EQ(ask.text, QStringLiteral("新增票夹名称："));
     EXPECT_EQ(ask.defaultValue, QString());
-    EXPECT_EQ(readFolders(c),
+    EXPECT_EQ(tw::core::folders::readFolders(c),
               (QStringList{kCheques, kSlips, QStringLiteral("汇款单"), kOther, QStringLiteral("工资单")}));
     EXPECT_EQ(count(QStringLiteral("SELECT 排序 FROM 票据种类表 WHERE 票据种类='工资单'")), 5);
 }
@@ -156,13 +156,13 @@ TEST_F(OpsFixture, NewFolderRefusalsWriteNothing)
 TEST_F(OpsFixture, FirstFolderGetsOneAndAfterAReorderTheLargestPlusOne)
 {
     c.exec(QStringLiteral("DELETE FROM 票据种类表"));
-    insertFolder(c, QStringLiteral("甲"));
+    tw::core::folders::insertFolder(c, QStringLiteral("甲"));
     EXPECT_EQ(count(QStringLiteral("SELECT 排序 FROM 票据种类表 WHERE 票据种类='甲'")), 1);
-    insertFolder(c, QStringLiteral("乙"));
-    insertFolder(c, QStringLiteral("丙"));
-    saveFolderOrder(c, {QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙")});
-    EXPECT_EQ(readFolders(c), (QStringList{QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙")}));
-    insertFolder(c, QStringLiteral("丁"));
+    tw::core::folders::insertFolder(c, QStringLiteral("乙"));
+    tw::core::folders::insertFolder(c, QStringLiteral("丙"));
+    tw::core::folders::saveFolderOrder(c, {QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙")});
+    EXPECT_EQ(tw::core::folders::readFolders(c), (QStringList{QStringLiteral("丙"), QStringLiteral("甲"), QStringLiteral("乙")}));
+    tw::core::folders::insertFolder(c, QStringLiteral("丁"));
     EXPECT_EQ(count(QStringLiteral("SELECT 排序 FROM 票据种类表 WHERE 票据种类='丁'")), 3);
 }
 
@@ -174,7 +174,7 @@ TEST_F(OpsFixture, RenameFolderCarriesItsTemplatesAndKeepsTheirRegisters)
     EXPECT_EQ(ask.title, QStringLiteral("重命名票夹"));
     EXPECT_EQ(ask.text, QStringLiteral("票夹名称："));
     EXPECT_EQ(ask.defaultValue, kCheques);
-    EXPECT_EQ(readFolders(c).front(), QStringLiteral("支票夹"));
+    EXPECT_EQ(tw::core::folders::readFolders(c).front(), QStringLiteral("支票夹"));
     EXPECT_EQ(folderOf(kCash), QStringLiteral("支票夹"));
     EXPECT_EQ(folderOf(kTransfer), QStringLiteral("支票夹"));
     EXPECT_EQ(folderOf(kSlip), kSlips);
@@ -196,10 +196,10 @@ TEST_F(OpsFixture, RenameFolderEndsQuietlyOrRefusesATakenName)
     EXPECT_EQ(snapshot(), before);
 
     // a folder may change the letter case of its own name
-    insertFolder(c, QStringLiteral("misc"));
+    tw::core::folders::insertFolder(c, QStringLiteral("misc"));
     r.script.answerText(QStringLiteral("MISC"));
     EXPECT_EQ(RenameFolder(c, QStringLiteral("misc")), QStringLiteral("MISC"));
-    EXPECT_TRUE(readFolders(c).contains(QStringLiteral("MISC")));
+    EXPECT_TRUE(tw::core::folders::readFolders(c).contains(QStringLiteral("MISC")));
 }
 
 TEST_F(OpsFixture, DeleteFolderAsksThenRemovesItsTemplatesWithEverythingTheyOwn)
@@ -215,7 +215,7 @@ TEST_F(OpsFixture, DeleteFolderAsksThenRemovesItsTemplatesWithEverythingTheyOwn)
 
     r.script.answer(ui::Answer::OK);
     EXPECT_TRUE(DeleteFolder(c, kCheques));
-    EXPECT_FALSE(readFolders(c).contains(kCheques));
+    EXPECT_FALSE(tw::core::folders::readFolders(c).contains(kCheques));
     for (const QString &t : {kCash, kTransfer}) {
         EXPECT_FALSE(templates::templateExists(c, t));
         EXPECT_EQ(fieldCount(t), 0);
@@ -231,7 +231,7 @@ TEST_F(OpsFixture, DeleteFolderAsksThenRemovesItsTemplatesWithEverythingTheyOwn)
     r.script.answer(ui::Answer::OK).answer(ui::Answer::OK);
     EXPECT_TRUE(DeleteFolder(c, kOther));
     EXPECT_TRUE(DeleteFolder(c, kSlips));
-    EXPECT_EQ(readFolders(c), QStringList{QStringLiteral("汇款单")});
+    EXPECT_EQ(tw::core::folders::readFolders(c), QStringList{QStringLiteral("汇款单")});
     EXPECT_FALSE(c.hasTable(templates::billRegisterTable(kSlip)));
 }
 
@@ -517,7 +517,7 @@ TEST_F(OpsFixture, TemplateNamesAreTrimmedAndCheckedWhereverATemplateIsNamed)
     r.script.answerText(QStringLiteral("A") + longest.mid(1));
     EXPECT_EQ(RenameTemplate(c, QStringLiteral("a") + longest.mid(1)), QStringLiteral("A") + longest.mid(1));
     EXPECT_TRUE(messages(r.script).isEmpty()) << messages(r.script).join(QLatin1Char('|')).toStdString();
-    const std::optional<QString> copy = copyTemplate(c, QStringLiteral("A") + longest.mid(1), kCheques);
+    const std::optional<QString> copy = tw::templates::copyTemplate(c, QStringLiteral("A") + longest.mid(1), kCheques);
     ASSERT_TRUE(copy);
     EXPECT_LE(copy->size(), templates::kTemplateNameMaxLength);
     EXPECT_TRUE(copy->endsWith(QStringLiteral("(2)")));

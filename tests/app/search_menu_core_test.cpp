@@ -133,7 +133,7 @@ TEST(MenuCore, ExitReminderDayCount)
 
 TEST(MenuCore, DispatcherByCaption)
 {
-    menu::Dispatcher d;
+    core::Dispatcher d;
     QStringList ran;
     d.add(QStringLiteral("新建票据账户"), [&] { ran << QStringLiteral("new"); });
     d.add(QStringLiteral("修改票据账户"), [&] { ran << QStringLiteral("edit"); });

@@ -222,7 +222,7 @@ TEST_F(TaskCommands, FolderCommandsKeepTabsAndTableInStep)
     // reorder: no right needed; the tabs are rebuilt and the chosen folder shown
     deny(QStringLiteral("重命名"));
     w->ClipMark = CopyTemplate(QStringLiteral("银行进账单"));
-    setModalRunner([](QDialog &dlg) {
+    tw::core::setModalRunner([](QDialog &dlg) {
         auto &d = dynamic_cast<FolderOrderDialog &>(dlg);
         d.ListBox1->setCurrentRow(3);
         d.BtnUp->click();
@@ -302,7 +302,7 @@ TEST_F(TaskCommands, NewTemplateCreatesItThroughThePropertiesDialogAndOpensTheDe
 {
     registerTemplateWindows(session);
     mw::RegistryStub designer(session.windows(), {kDesignerWindowName});
-    setModalRunner([](QDialog &dlg) {
+    tw::core::setModalRunner([](QDialog &dlg) {
         auto &d = dynamic_cast<templates::TemplatePropertiesDialog &>(dlg);
         d.RadioButton1[1]->click();
         d.BtnOK->click();

@@ -13,16 +13,16 @@ using namespace tw::core;
 
 namespace {
 
-constexpr TriState T = TriState::Ticked;
-constexpr TriState U = TriState::Unticked;
-constexpr TriState M = TriState::Mixed;
+constexpr tw::core::TriState T = tw::core::TriState::Ticked;
+constexpr tw::core::TriState U = tw::core::TriState::Unticked;
+constexpr tw::core::TriState M = tw::core::TriState::Mixed;
 
-char letter(TriState s) { return s == T ? 'T' : s == U ? 'U' : 'M'; }
+char letter(tw::core::TriState s) { return s == T ? 'T' : s == U ? 'U' : 'M'; }
 
 // A rights model with every node set to `all`.
-TriStateModel rightsWith(TriState all)
+tw::core::TriStateModel rightsWith(tw::core::TriState all)
 {
-    TriStateModel tree = rightsModel();
+    tw::core::TriStateModel tree = rightsModel();
     for (int i = 0; i < tree.size(); ++i)
         tree.setState(i, all);
     return tree;
@@ -30,7 +30,7 @@ TriStateModel rightsWith(TriState all)
 
 // Every node with children shows the state of its children; leaves are
 // never mixed.
-::testing::AssertionResult consistent(const TriStateModel &tree)
+::testing::AssertionResult consistent(const tw::core::TriStateModel &tree)
 {
     for (int i = 0; i < tree.size(); ++i) {
         if (tree.hasChildren(i) && tree.state(i) != tree.stateFromChildren(i))
@@ -43,7 +43,7 @@ TriStateModel rightsWith(TriState all)
     return ::testing::AssertionSuccess();
 }
 
-int count(const TriStateModel &tree, TriState s)
+int count(const tw::core::TriStateModel &tree, tw::core::TriState s)
 {
     int n = 0;
     for (int i = 0; i < tree.size(); ++i)
@@ -69,7 +69,7 @@ TEST(TriStateModel, SmallTreeClicksAndMixedChains)
 {
     // root ─ A ─ a1, a2
     //      └ B ─ B1 ─ b1, b2      (a chain: a mixed child makes its parent mixed)
-    TriStateModel t;
+    tw::core::TriStateModel t;
     const int root = t.addNode("root", "root", -1, U);
     const int A = t.addNode("A", "A", root, U);
     const int a1 = t.addNode("a1", "a1", A, U);
@@ -118,9 +118,9 @@ TEST(TriStateModel, RightsTreeClickTable)
 
     struct Case {
         const char *name;
-        TriState start;
+        tw::core::TriState start;
         std::vector<const char *> clicks;
-        std::map<std::string, TriState> expect;
+        std::map<std::string, tw::core::TriState> expect;
         int ticked, unticked, mixed;
     };
     const std::vector<Case> cases{
@@ -163,7 +163,7 @@ TEST(TriStateModel, RightsTreeClickTable)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TriStateModel t = rightsWith(c.start);
+        tw::core::TriStateModel t = rightsWith(c.start);
         for (const char *key : c.clicks) {
             const int i = t.indexOf(QString::fromUtf8(key));
             ASSERT_GE(i, 0) << key;
@@ -181,10 +181,10 @@ TEST(TriStateModel, RightsTreeClickTable)
 TEST(TriStateModel, RandomClicksKeepEveryParentConsistent)
 {
     QRandomGenerator rng(20130517);
-    TriStateModel t = rightsWith(U);
+    tw::core::TriStateModel t = rightsWith(U);
     for (int step = 0; step < 2000; ++step) {
         const int i = int(rng.bounded(t.size()));
-        const TriState before = t.state(i);
+        const tw::core::TriState before = t.state(i);
         t.ToggleNode(i);
         // the clicked node ends ticked unless it was ticked before
         ASSERT_EQ(letter(t.state(i)), letter(before == T ? U : T)) << t.node(i).key.toStdString();
@@ -194,7 +194,7 @@ TEST(TriStateModel, RandomClicksKeepEveryParentConsistent)
 
 TEST(TriStateTreeWidget, ClicksToggleAndExpandButtonsDoNot)
 {
-    TriStateTreeWidget w;
+    tw::core::TriStateTreeWidget w;
     w.setTree(rightsWith(U));
     w.resize(300, 600);
     w.show();
@@ -206,7 +206,7 @@ TEST(TriStateTreeWidget, ClicksToggleAndExpandButtonsDoNot)
     EXPECT_EQ(w.item(0)->data(0, Qt::UserRole + 1).toInt(), int(U));
 
     int toggled = -1;
-    QObject::connect(&w, &TriStateTreeWidget::nodeToggled, [&](int i) { toggled = i; });
+    QObject::connect(&w, &tw::core::TriStateTreeWidget::nodeToggled, [&](int i) { toggled = i; });
 
     // a click on the root's text ticks every node and expands the root
     click(&w, w.visualItemRect(w.item(0)).center());

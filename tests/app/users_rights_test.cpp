@@ -82,7 +82,7 @@ struct UsersFixture : ::testing::Test {
     }
 };
 
-TriState stateOf(const TriStateModel &t, const char *key) { return t.state(t.indexOf(QString::fromUtf8(key))); }
+tw::core::TriState stateOf(const tw::core::TriStateModel &t, const char *key) { return t.state(t.indexOf(QString::fromUtf8(key))); }
 
 } // namespace
 
@@ -90,34 +90,34 @@ TriState stateOf(const TriStateModel &t, const char *key) { return t.state(t.ind
 
 TEST_F(UsersFixture, RightsLoadAllNoneAndMixtures)
 {
-    TriStateModel admin = rightsModel();
+    tw::core::TriStateModel admin = rightsModel();
     ASSERT_TRUE(loadUserRights(c, kAdminUser, admin));
     for (int i = 0; i < admin.size(); ++i)
-        EXPECT_EQ(admin.state(i), TriState::Ticked) << admin.node(i).key.toStdString();
+        EXPECT_EQ(admin.state(i), tw::core::TriState::Ticked) << admin.node(i).key.toStdString();
 
-    TriStateModel none = rightsModel();
+    tw::core::TriStateModel none = rightsModel();
     ASSERT_TRUE(loadUserRights(c, kZhang, none));
     for (int i = 0; i < none.size(); ++i)
-        EXPECT_EQ(none.state(i), TriState::Unticked) << none.node(i).key.toStdString();
+        EXPECT_EQ(none.state(i), tw::core::TriState::Unticked) << none.node(i).key.toStdString();
 
     // the stored value of a right with sub-rights is not read: its state
     // comes from its sub-rights
     setRight(kZhang, QStringLiteral("票据设计"), true);
     setRight(kZhang, QStringLiteral("资料表_导出"), true);
     setRight(kZhang, QStringLiteral("现金盘点"), true);
-    TriStateModel some = rightsModel();
+    tw::core::TriStateModel some = rightsModel();
     loadUserRights(c, kZhang, some);
-    EXPECT_EQ(stateOf(some, "票据设计"), TriState::Unticked);
-    EXPECT_EQ(stateOf(some, "资料表"), TriState::Mixed);
-    EXPECT_EQ(stateOf(some, "R票据打印"), TriState::Mixed);
-    EXPECT_EQ(stateOf(some, "R出纳管理"), TriState::Mixed);
-    EXPECT_EQ(stateOf(some, "R票据管理"), TriState::Unticked);
-    EXPECT_EQ(stateOf(some, "全部权限"), TriState::Mixed);
+    EXPECT_EQ(stateOf(some, "票据设计"), tw::core::TriState::Unticked);
+    EXPECT_EQ(stateOf(some, "资料表"), tw::core::TriState::Mixed);
+    EXPECT_EQ(stateOf(some, "R票据打印"), tw::core::TriState::Mixed);
+    EXPECT_EQ(stateOf(some, "R出纳管理"), tw::core::TriState::Mixed);
+    EXPECT_EQ(stateOf(some, "R票据管理"), tw::core::TriState::Unticked);
+    EXPECT_EQ(stateOf(some, "全部权限"), tw::core::TriState::Mixed);
 
     // a user without a row reads as having no right
-    TriStateModel ghost = rightsModel();
+    tw::core::TriStateModel ghost = rightsModel();
     EXPECT_FALSE(loadUserRights(c, QStringLiteral("无此人"), ghost));
-    EXPECT_EQ(stateOf(ghost, "全部权限"), TriState::Unticked);
+    EXPECT_EQ(stateOf(ghost, "全部权限"), tw::core::TriState::Unticked);
 }
 
 TEST_F(UsersFixture, RightsDialogSavesAndTheRightsCheckReadsBack)
@@ -188,7 +188,7 @@ TEST_F(UsersFixture, RightsOkWithoutChangesCancelAndTheAdministrator)
     // the administrator can take away its own rights
     {
         RightsDialog d(conStr, kAdminUser);
-        EXPECT_EQ(d.TreeView1->tree().state(0), TriState::Ticked);
+        EXPECT_EQ(d.TreeView1->tree().state(0), tw::core::TriState::Ticked);
         d.TreeView1->clickNode(d.TreeView1->tree().indexOf(QStringLiteral("R系统管理")));
         d.BtnOK->click();
     }
@@ -202,7 +202,7 @@ TEST_F(UsersFixture, RightsSaveIsOneStatementForTheNamedUserOnly)
     // a name that looks like SQL is a parameter: it changes no other row
     const QString odd = QStringLiteral("x' OR '1'='1");
     c.exec(QStringLiteral("INSERT INTO 系统登录表 (用户名称) VALUES (?)"), {odd});
-    TriStateModel t = rightsModel(); // every right ticked
+    tw::core::TriStateModel t = rightsModel(); // every right ticked
     EXPECT_EQ(saveUserRights(c, odd, t), 1);
     EXPECT_TRUE(storedRights(odd).at(QStringLiteral("Kestrun")));
     EXPECT_FALSE(storedRights(kZhang).at(QStringLiteral("Kestrun")));
@@ -371,7 +371,7 @@ TEST_F(UsersFixture, UserListAddRenameDeleteAndRights)
 
     // add: the editor in add mode; a refused name keeps it open
     int shown = 0;
-    setModalRunner([&](QDialog &d) {
+    tw::core::setModalRunner([&](QDialog &d) {
         ++shown;
         auto &e = dynamic_cast<UserEditor &>(d);
         EXPECT_EQ(e.windowTitle(), QStringLiteral("新增用户"));
@@ -405,7 +405,7 @@ TEST_F(UsersFixture, UserListAddRenameDeleteAndRights)
     // does not reload the list
     r.script.clear();
     select(w, QStringLiteral("李'四"));
-    setModalRunner([&](QDialog &d) {
+    tw::core::setModalRunner([&](QDialog &d) {
         auto &e = dynamic_cast<UserEditor &>(d);
         EXPECT_EQ(e.windowTitle(), QStringLiteral("修改用户 - 李'四"));
         EXPECT_EQ(e.UseName->text(), QStringLiteral("李'四"));
@@ -420,7 +420,7 @@ TEST_F(UsersFixture, UserListAddRenameDeleteAndRights)
     w.BtnModify->click();
     EXPECT_TRUE(r.script.calls().empty());
     EXPECT_EQ(w.selectedUser(), QStringLiteral("李'四"));
-    setModalRunner([&](QDialog &d) {
+    tw::core::setModalRunner([&](QDialog &d) {
         auto &e = dynamic_cast<UserEditor &>(d);
         e.UseName->setText(QStringLiteral("李四"));
         e.BtnOK->click();
@@ -450,7 +450,7 @@ TEST_F(UsersFixture, UserListAddRenameDeleteAndRights)
     // rights for the selected user, also for the administrator
     r.script.clear();
     select(w, kZhang);
-    setModalRunner([&](QDialog &d) {
+    tw::core::setModalRunner([&](QDialog &d) {
         auto &rd = dynamic_cast<RightsDialog &>(d);
         EXPECT_EQ(rd.windowTitle(), QStringLiteral("权限设置 - 张三"));
         rd.TreeView1->clickNode(0);
@@ -461,7 +461,7 @@ TEST_F(UsersFixture, UserListAddRenameDeleteAndRights)
     EXPECT_TRUE(r.script.calls().empty());
     select(w, kAdminUser);
     EXPECT_TRUE(w.BtnSet->isEnabled());
-    setModalRunner([&](QDialog &d) { EXPECT_EQ(d.windowTitle(), QStringLiteral("权限设置 - 系统管理员")); });
+    tw::core::setModalRunner([&](QDialog &d) { EXPECT_EQ(d.windowTitle(), QStringLiteral("权限设置 - 系统管理员")); });
     w.BtnSet->click();
 }
 
@@ -481,14 +481,14 @@ TEST_F(UsersFixture, RegisteredWindowsFromTheMainFrame)
     // only the administrator opens the user list
     session.setUser(kZhang);
     int shown = 0;
-    setModalRunner([&](QDialog &) { ++shown; });
+    tw::core::setModalRunner([&](QDialog &) { ++shown; });
     OpenResult res = reg.open({kUserListWindowName, {}, &frame, true, {}});
     EXPECT_TRUE(res.available);
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(r.script.texts(), QStringList{"【用户管理】权限只限于\"系统管理员\"拥有！"});
     EXPECT_EQ(r.script.calls()[0].icon, ui::Icon::Warning);
     session.setUser(kAdminUser);
-    setModalRunner([&](QDialog &d) {
+    tw::core::setModalRunner([&](QDialog &d) {
         ++shown;
         EXPECT_NE(dynamic_cast<UserListWindow *>(&d), nullptr);
         EXPECT_EQ(d.parentWidget(), &frame);
@@ -498,7 +498,7 @@ TEST_F(UsersFixture, RegisteredWindowsFromTheMainFrame)
 
     // change password of the user of pane 7
     r.script.clear();
-    setModalRunner([&](QDialog &d) {
+    tw::core::setModalRunner([&](QDialog &d) {
         auto &e = dynamic_cast<UserEditor &>(d);
         EXPECT_EQ(e.windowTitle(), QStringLiteral("修改密码 - 张三"));
         EXPECT_EQ(e.LblName->text(), QStringLiteral("旧 密 码："));
@@ -518,7 +518,7 @@ TEST_F(UsersFixture, RegisteredWindowsFromTheMainFrame)
     EXPECT_TRUE(VerifyPassword(storedPassword(kZhang), QStringLiteral("n")).matches);
 
     // the rights dialog by its work (mode and user)
-    setModalRunner([&](QDialog &d) {
+    tw::core::setModalRunner([&](QDialog &d) {
         auto &rd = dynamic_cast<RightsDialog &>(d);
         EXPECT_EQ(rd.user(), kZhang);
         rd.BtnOK->click();
@@ -530,7 +530,7 @@ TEST_F(UsersFixture, RegisteredWindowsFromTheMainFrame)
     r.script.clear();
     session.setConStr(db::buildConStr(scratch.path(QStringLiteral("gone.KVB"))));
     shown = 0;
-    setModalRunner([&](QDialog &) { ++shown; });
+    tw::core::setModalRunner([&](QDialog &) { ++shown; });
     res = reg.open(changePasswordRequest(kZhang, &frame));
     EXPECT_FALSE(res.accepted);
     EXPECT_EQ(shown, 0);

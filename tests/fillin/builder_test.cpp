@@ -30,7 +30,7 @@ protected:
     }
     QWidget *control(const char *fieldName) const
     {
-        return page.findChild<QWidget *>(controlName(QString::fromUtf8(fieldName)));
+        return page.findChild<QWidget *>(tw::templates::controlName(QString::fromUtf8(fieldName)));
     }
     static FieldRecord amount(const char *name, const char *max, const char *min, const char *mt6)
     {
@@ -45,8 +45,8 @@ protected:
 
 TEST(FieldNames, ControlNameAndBack)
 {
-    EXPECT_EQ(controlName(QStringLiteral("金额")), QStringLiteral("金额_Name"));
-    EXPECT_EQ(fieldNameOf(QStringLiteral("金额_Name")), QStringLiteral("金额"));
+    EXPECT_EQ(tw::templates::controlName(QStringLiteral("金额")), QStringLiteral("金额_Name"));
+    EXPECT_EQ(tw::templates::fieldNameOf(QStringLiteral("金额_Name")), QStringLiteral("金额"));
     EXPECT_EQ(limitEntries(5, 11), QStringList({"<无>", "万", "千", "百", "十", "元", "角", "分"}));
     EXPECT_EQ(limitEntries(6, 5), QStringList({"<无>"}));
     EXPECT_EQ(limitEntries(0, 0), QStringList({"<无>", "十亿"}));

@@ -142,7 +142,7 @@ TEST_F(MappingTable, NullsAndEmptyTextsKeepTheControlsOwnValues)
     load(records, QStringLiteral("空值"));
     QWidget page;
     FieldBuilder(&page, BuildOptions::fillIn()).build(records);
-    auto control = [&](const char *name) { return page.findChild<QWidget *>(controlName(QString::fromUtf8(name))); };
+    auto control = [&](const char *name) { return page.findChild<QWidget *>(tw::templates::controlName(QString::fromUtf8(name))); };
 
     EXPECT_TRUE(control("甲")->property("ZeroStyle").toBool());
     EXPECT_EQ(control("乙")->property("ZeroStyle").toBool(), ownZero);

@@ -144,10 +144,10 @@ TEST(AccountSettingsRow, ValidationOrderAndSaving)
 {
     test::Scratch s;
     db::Connection c(s.copyAccountSet());
-    AccountSettings a = loadAccountSettings(c);
+    tw::core::settings::AccountSettings a = tw::core::settings::loadAccountSettings(c);
     EXPECT_EQ(a.companyName, QStringLiteral("演示公司"));
 
-    AccountSettings bad = a;
+    tw::core::settings::AccountSettings bad = a;
     bad.companyName.clear();
     bad.backupPath = s.path("gone");
     EXPECT_EQ(settingsProblem(bad), kMsgCompanyNameEmpty);
@@ -156,7 +156,7 @@ TEST(AccountSettingsRow, ValidationOrderAndSaving)
     bad.backupPath.clear();
     EXPECT_EQ(settingsProblem(bad), kMsgBackupPathWrong);
 
-    AccountSettings b = a;
+    tw::core::settings::AccountSettings b = a;
     b.companyName = QStringLiteral("O'Brien \"甲\" 公司");
     b.printSavesBill = b.printSavesData = b.allowTray = b.shopPrinting = true;
     b.backupBeforeClosing = b.remindOnExit = true;
@@ -164,9 +164,9 @@ TEST(AccountSettingsRow, ValidationOrderAndSaving)
     b.backupDays = 30;
     b.backupPath = s.path("");
     EXPECT_EQ(settingsProblem(b), QString());
-    saveAccountSettings(c, b);
-    EXPECT_EQ(loadAccountSettings(c), b);
-    EXPECT_EQ(loadAccountSettings(c).currentPeriod, a.currentPeriod);
+    tw::core::settings::saveAccountSettings(c, b);
+    EXPECT_EQ(tw::core::settings::loadAccountSettings(c), b);
+    EXPECT_EQ(tw::core::settings::loadAccountSettings(c).currentPeriod, a.currentPeriod);
 }
 
 } // namespace

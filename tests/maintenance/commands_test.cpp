@@ -195,7 +195,7 @@ TEST_F(Commands, SettingsDialogChecksNameThenFolder)
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(pane, QStringLiteral("乙's 公司"));
     db::Connection c(set);
-    const AccountSettings saved = loadAccountSettings(c);
+    const tw::core::settings::AccountSettings saved = tw::core::settings::loadAccountSettings(c);
     EXPECT_EQ(saved.companyName, QStringLiteral("乙's 公司"));
     EXPECT_TRUE(saved.remindOnExit);
     EXPECT_EQ(saved.backupDays, 30);

@@ -111,17 +111,17 @@ TEST_F(BillAccounts, CreateClearsRowsAddsColumnsChangeLeavesRegister)
     insertRow(reg, {{"客户", "甲"}});
     EXPECT_EQ(registerRowCount(*conn, t), 1);
     EXPECT_EQ(accountClearRowsQuestion(t), QStringLiteral("模板\"支票单\"已存在数据,创建票据管理需删除所有记录后,是否继续？"));
-    EXPECT_TRUE(managementColumnClash(*conn, t).isEmpty());
+    EXPECT_TRUE(tw::templates::managementColumnClash(*conn, t).isEmpty());
     core::bills::createAccount(*conn, t, 15, QStringLiteral("到账日"));
     EXPECT_EQ(registerRowCount(*conn, t), 0);
     for (const QString &col : templates::managementColumns())
         EXPECT_TRUE(conn->hasColumn(reg, col)) << col.toStdString();
-    std::optional<BillAccountRow> a = core::bills::readAccount(*conn, t);
+    std::optional<tw::core::bills::AccountRow> a = core::bills::readAccount(*conn, t);
     ASSERT_TRUE(a);
     EXPECT_EQ(a->reminderDays, 15);
     EXPECT_EQ(a->dateField, QStringLiteral("到账日"));
     EXPECT_FALSE(core::bills::templatesWithoutAccount(*conn).contains(t));
-    EXPECT_EQ(managementColumnClash(*conn, t), QStringLiteral("票据号码"));
+    EXPECT_EQ(tw::templates::managementColumnClash(*conn, t), QStringLiteral("票据号码"));
     EXPECT_EQ(managementColumnClashMessage(QStringLiteral("出票")), QStringLiteral("模板中不能含有\"出票\"控件！"));
 
     insertRow(reg, {{"客户", "乙"}, {"出票", "√"}});

@@ -323,7 +323,7 @@ TEST_F(BillDialogs, AccountDialogActionFromTheRequest)
         session.open(r);
         EXPECT_EQ(create, k.create) << k.caption.toStdString();
         EXPECT_EQ(title, k.create ? kNewBillAccountCaption : kChangeBillAccountCaption);
-        EXPECT_EQ(shown, k.create ? QString::number(kDefaultReminderDays) : QStringLiteral("3"));
+        EXPECT_EQ(shown, k.create ? QString::number(tw::core::bills::kDefaultReminderDays) : QStringLiteral("3"));
     }
 }
 

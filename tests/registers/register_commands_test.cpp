@@ -44,10 +44,10 @@ namespace {
 
 using tw::test::FakePreview;
 
-QStringList visibleTitles(const BarPlan &plan)
+QStringList visibleTitles(const tw::core::BarPlan &plan)
 {
     QStringList out;
-    for (const BarMenu &m : plan.menus)
+    for (const tw::core::BarMenu &m : plan.menus)
         if (m.visible)
             out << m.title;
     return out;
@@ -211,21 +211,21 @@ TEST(RegisterBars, EachModeShowsItsMenusItemsAndButtons)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(modeName(c.mode).toStdString());
-        const BarPlan plan = planRegisterBars(c.mode);
+        const tw::core::BarPlan plan = planRegisterBars(c.mode);
         EXPECT_EQ(visibleTitles(plan), c.menus);
-        EXPECT_EQ(shownItems(plan.menus[0].items), c.file);
+        EXPECT_EQ(tw::core::shownItems(plan.menus[0].items), c.file);
         if (!c.operate.isEmpty()) {
-            EXPECT_EQ(shownItems(plan.menus[1].items), edit);
-            EXPECT_EQ(shownItems(plan.menus[2].items), c.operate);
+            EXPECT_EQ(tw::core::shownItems(plan.menus[1].items), edit);
+            EXPECT_EQ(tw::core::shownItems(plan.menus[2].items), c.operate);
         }
-        EXPECT_EQ(shownItems(plan.menus[3].items), manage); // items stay, the menu hides
-        EXPECT_EQ(shownItems(plan.toolbar), c.toolbar);
+        EXPECT_EQ(tw::core::shownItems(plan.menus[3].items), manage); // items stay, the menu hides
+        EXPECT_EQ(tw::core::shownItems(plan.toolbar), c.toolbar);
         ASSERT_EQ(plan.toolbar.size(), 20u);
         for (size_t i = 0; i < 20; ++i)
             EXPECT_EQ(plan.toolbar[i].enabled, i < 1 || i > 4) << i; // 出票 … 作废 start disabled
     }
     // Any other mode text trims nothing.
-    const BarPlan other = planRegisterBars(RegisterMode::Other);
+    const tw::core::BarPlan other = planRegisterBars(RegisterMode::Other);
     EXPECT_EQ(visibleTitles(other).size(), 4);
     EXPECT_EQ(registerCommandTable().size(), 31u);
 }
@@ -286,19 +286,19 @@ TEST_F(RegisterCommandsTest, BuiltBarsShowThePlanOfTheirMode)
     for (const char *mode : {"票据查询", "批量套打", "票据管理"}) {
         SCOPED_TRACE(mode);
         auto f = open({QString::fromUtf8(mode), QStringLiteral("发票")});
-        const BarPlan plan = planRegisterBars(f->mode());
+        const tw::core::BarPlan plan = planRegisterBars(f->mode());
         const RegisterMenu menus[] = {RegisterMenu::File, RegisterMenu::Edit, RegisterMenu::Operate,
                                       RegisterMenu::Manage};
         for (RegisterMenu m : menus) {
-            const BarMenu &planned = plan.menus[size_t(m)];
+            const tw::core::BarMenu &planned = plan.menus[size_t(m)];
             QMenu *built = f->commands()->menu(m);
             EXPECT_EQ(built->title(), planned.title);
             EXPECT_EQ(built->menuAction()->isVisible(), planned.visible);
-            EXPECT_EQ(shown(built), shownItems(planned.items)) << planned.title.toStdString();
-            for (const BarItem &item : planned.items)
+            EXPECT_EQ(shown(built), tw::core::shownItems(planned.items)) << planned.title.toStdString();
+            for (const tw::core::BarItem &item : planned.items)
                 EXPECT_EQ(f->commands()->menuAction(item.id)->text(), item.caption);
         }
-        EXPECT_EQ(shown(f->commands()->toolBar()), shownItems(plan.toolbar));
+        EXPECT_EQ(shown(f->commands()->toolBar()), tw::core::shownItems(plan.toolbar));
     }
 }
 
@@ -325,16 +325,16 @@ TEST(RegisterRights, GuardedCommandsAskTheModesRightMapped)
         {"号码登记", "票据管理", "票据登记", "票据登记"},
     };
     for (const Case &c : cases) {
-        const RegisterCommand *cmd = registerCommand(QString::fromUtf8(c.caption));
+        const tw::core::Command *cmd = registerCommand(QString::fromUtf8(c.caption));
         ASSERT_TRUE(cmd);
-        const QString right = commandRight(*cmd, QString::fromUtf8(c.mode));
+        const QString right = tw::core::commandRight(*cmd, QString::fromUtf8(c.mode));
         const core::RightLookup l = core::resolveRight(
-            cmd->rightKind == RightKind::MainWindow ? core::RightsCaller::MainWindow : core::RightsCaller::Register, right);
+            cmd->rightKind == tw::core::RightKind::MainWindow ? core::RightsCaller::MainWindow : core::RightsCaller::Register, right);
         EXPECT_EQ(l.column, QString::fromUtf8(c.column)) << c.caption << " " << c.mode;
         EXPECT_EQ(l.shownName, QString::fromUtf8(c.shown)) << c.caption << " " << c.mode;
     }
     for (const char *free : {"保存", "取消", "打印", "排序", "出票", "数据转入套打表", "冻结列"})
-        EXPECT_TRUE(commandRight(*registerCommand(QString::fromUtf8(free)), QStringLiteral("票据查询")).isEmpty());
+        EXPECT_TRUE(tw::core::commandRight(*registerCommand(QString::fromUtf8(free)), QStringLiteral("票据查询")).isEmpty());
 }
 
 TEST_F(RegisterCommandsTest, ADeniedRightWarnsAndStopsTheCommand)
@@ -837,7 +837,7 @@ TEST_F(RegisterCommandsTest, FrozenColumnsAreAskedAppliedAndStoredAtOnce)
         run(*f, QStringLiteral("冻结列"));
         EXPECT_EQ(responder.script.calls().front().text, kFrozenPrompt);
         EXPECT_EQ(f->frozen()->count(), QString::fromUtf8(c.answer) == "abc" ? before : c.frozen) << c.answer;
-        EXPECT_EQ(readFrozenColumns(*conn, QStringLiteral("发票")), c.stored) << c.answer;
+        EXPECT_EQ(tw::templates::readFrozenColumns(*conn, QStringLiteral("发票")), c.stored) << c.answer;
     }
 }
 
