@@ -44,7 +44,7 @@ def run(d):
     d.click(d.find(kind="widget", text="上一", win=toolbar))
     d.wait(lambda: field_text(d, "收款人") == "张三", 10, "the bill before")
     assert field_text(d, "金额大写") == WORDS, field_text(d, "金额大写")
-    d.screenshot("back-with-keyboard-in-words")
+    d.screenshot("back-to-the-first-bill")
 
     # 预览, then 打印 from it, with the keyboard put into the words again
     d.click_into(field(d, "出票人账号"))
