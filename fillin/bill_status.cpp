@@ -11,7 +11,10 @@
 #include "templates/row_writer.h"
 #include "templates/template_record.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QPointer>
+#include <QScopeGuard>
 #include <cmath>
 
 namespace tw::fillin {
@@ -128,6 +131,19 @@ void FillInWindow::ShowBillStatus()
                        billStateWord(reg->currentValue(QStringLiteral("出票")), reg->currentValue(QStringLiteral("报销")),
                                      reg->currentValue(QStringLiteral("核销")), reg->currentValue(QStringLiteral("作废"))));
     }
+
+    // The row's values win over a visit in progress (the amount boxes take
+    // no value while they are being edited): the field with the keyboard
+    // lets it go and takes it back on the row shown.
+    QPointer<QWidget> keyboard = QApplication::focusWidget();
+    if (keyboard && backPic_->isAncestorOf(keyboard))
+        keyboard->clearFocus();
+    else
+        keyboard = nullptr;
+    const auto giveBack = qScopeGuard([&] {
+        if (keyboard && keyboard->isVisible())
+            keyboard->setFocus(Qt::OtherFocusReason);
+    });
 
     const std::vector<templates::FieldRecord> records = fieldList(fields_);
     const QString table = templates::billRegisterTable(templateName());

@@ -117,10 +117,7 @@ bool FillInWindow::load()
     new FieldEvents(*this);
     qApp->installEventFilter(new KeyPreview(this));
     connectDropDowns(*this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (now && backPic_ && backPic_->isAncestorOf(now))
-            lastFieldFocus_ = now;
-    });
+    qApp->installEventFilter(new FocusMemory(this));
 
     resizer_ = new QScrollArea(this);
     resizer_->setObjectName(QStringLiteral("Resizer1"));
@@ -336,6 +333,21 @@ void FillInWindow::execute(const QString &caption, int index)
 }
 
 void FillInWindow::SendKeyStroke() { ui::SendKeyStroke(9); }
+
+// The field the user works in: noted at each key and click in the window,
+// not at every focus change (the work area moves the focus about when it
+// shows another window).
+bool FillInWindow::FocusMemory::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::MouseButtonRelease)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    QWidget *focus = QApplication::focusWidget();
+    if (widget && focus && window_->isAncestorOf(widget) && window_->backPic_
+        && window_->backPic_->isAncestorOf(focus))
+        window_->lastFieldFocus_ = focus;
+    return false;
+}
 
 void FillInWindow::restoreFieldFocus()
 {

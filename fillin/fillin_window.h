@@ -223,6 +223,15 @@ private:
         QPointer<QWidget> lastReceiver_;
     };
 
+    class FocusMemory : public QObject {
+    public:
+        explicit FocusMemory(FillInWindow *window) : QObject(window), window_(window) {}
+        bool eventFilter(QObject *watched, QEvent *event) override;
+
+    private:
+        FillInWindow *window_;
+    };
+
     core::Session &session_;
     bool loaded_ = false;
     QString templateName_;

@@ -44,7 +44,7 @@ def run(d):
     d.click(d.find(kind="widget", text="上一", win=toolbar))
     d.wait(lambda: field_text(d, "收款人") == "张三", 10, "the bill before")
     assert field_text(d, "金额大写") == WORDS, field_text(d, "金额大写")
-    d.screenshot("back-with-keyboard-in-words")
+    d.screenshot("back-to-the-first-bill")
 
     # 预览, then 打印 from it, with the keyboard put into the words again
     d.click_into(field(d, "出票人账号"))
@@ -54,9 +54,11 @@ def run(d):
     d.click(d.find(kind="widget", text="打印", win="^打印预览"))
     d.find(kind="widget", window=True, pattern="^打印设置", active=True)
     d.click(d.find(kind="widget", pattern=r"^打\s*印$", win="^打印设置"))
-    printed = [w[0] for w in words(d.printed())]
+    # (the text layer gives 角 as the radical it is drawn with)
+    printed = [w[0].replace("\u2ec6", "角") for w in words(d.printed())]
     assert WORDS in printed, printed
-    assert "1234.56" not in printed, "the amount in words printed as digits: %s" % printed
+    # the stub's amount is digits; the words field must not print them too
+    assert printed.count("1234.56") == 1, "the amount in words printed as digits: %s" % printed
     assert any(DAY_WORDS[day] in w for w in printed), "the stored day %s not printed: %s" % (DAY_WORDS[day], printed)
     assert any("壹拾壹" in w for w in printed), "the stored month not printed: %s" % printed
     d.gone(kind="widget", window=True, text="打印预览 - 现金支票")
@@ -65,8 +67,9 @@ def run(d):
 
     # 保存 overwrites the bill with what it shows: the stored date stays
     d.click(d.find(kind="widget", text="保存", win=toolbar))
-    saved = ww.confirm_dialog(d, "the message that the bill was saved")
+    d.click(d.find(kind="widget", text="覆盖"))
+    d.find(kind="widget", text="保存成功！")
     d.key("Return")
-    d.gone(kind="widget", window=True, text=saved["text"])
+    d.gone(kind="widget", text="保存成功！")
     row = d.query('SELECT "出票日期", "金额大写", "收款人" FROM "票据查询_现金支票" WHERE "收款人" = ?', ("张三",))
     assert len(row) == 1 and str(row[0][0]).startswith(stored) and row[0][1] == 1234.56, row

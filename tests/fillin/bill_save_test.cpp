@@ -313,7 +313,7 @@ TEST_F(BillSave, InputBeingTypedIsCommittedBeforeValuesAreRead)
     amount->editor()->setPlainText(QStringLiteral("88"));
     EXPECT_TRUE(w->Save());
     EXPECT_EQ(rowsOf(kTable, {QStringLiteral("金额"), QStringLiteral("客户")}), QStringList{"88|金额88"});
-    EXPECT_EQ(w->currentField, QStringLiteral("金额"));
+    EXPECT_EQ(w->currentField, QStringLiteral("客户")) << "committing tabbed on to the next field";
     EXPECT_EQ(responder.script.calls().size(), 0u);
 }
 

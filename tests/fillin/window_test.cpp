@@ -393,6 +393,7 @@ TEST_F(Window, TheKeyboardGoesFromFieldToFieldAndBackToItsFieldAfterAnotherTab)
 
     // Another work window and back: the keyboard is in 乙 again.
     editorOf("乙")->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(editorOf("乙"), Qt::Key_End);
     QApplication::processEvents();
     auto *other = new QLineEdit;
     core::showWorkWindow(session, other);
@@ -401,7 +402,10 @@ TEST_F(Window, TheKeyboardGoesFromFieldToFieldAndBackToItsFieldAfterAnotherTab)
     area->activatePreviousSubWindow();
     for (int i = 0; i < 3; ++i)
         QApplication::processEvents();
-    EXPECT_EQ(QApplication::focusWidget(), editorOf("乙"));
+    QWidget *focus = QApplication::focusWidget();
+    EXPECT_EQ(focus, editorOf("乙")) << (focus ? focus->metaObject()->className() : "none") << " "
+                                     << (focus && focus->parentWidget() ? focus->parentWidget()->objectName().toStdString() : "")
+                                     << " last " << (w->lastFieldFocus() == editorOf("乙"));
     session.setMainWindow(nullptr);
     delete other;
 }
