@@ -90,9 +90,9 @@ bool Dispatcher::run(const QString &caption) const
             return true;
         command.handler();
     } catch (const db::DbError &e) {
-        ui::error(e.message(), owner_);
+        ui::error(db::userMessage(e.message()), owner_);
     } catch (const std::exception &e) {
-        ui::error(QString::fromLocal8Bit(e.what()), owner_);
+        ui::error(db::userMessage(QString::fromLocal8Bit(e.what())), owner_);
     }
     return true;
 }

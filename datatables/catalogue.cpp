@@ -23,7 +23,7 @@ bool inTransaction(db::Connection &c, F &&work)
         tx.commit();
         return true;
     } catch (const db::DbError &e) {
-        ui::error(e.message());
+        ui::error(db::userMessage(e.message()));
         return false;
     }
 }

@@ -110,7 +110,7 @@ void FrmColumnProps::LoadColumnProps()
     try {
         list = loadColumnProps(connection(), key_);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(db::userMessage(e.message()), this);
     }
     managementRows_ = list.managementRows;
     VSFlexGrid1->blockSignals(true);

@@ -91,7 +91,7 @@ FrmFilterDialog::FrmFilterDialog(db::Connection connection, WindowKey key, QWidg
     try {
         PlanCombo->addItems(schemeNames(this->connection(), key_));
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(db::userMessage(e.message()), this);
     }
     PlanCombo->setCurrentIndex(-1);
 
@@ -222,7 +222,7 @@ void FrmFilterDialog::FillValueList(int row)
     try {
         box->addItems(distinctValues(connection(), valueListTable(key_), Combo2[row]->currentText()));
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(db::userMessage(e.message()), this);
     }
     box->setCurrentIndex(-1);
     box->setEditText(text);
@@ -279,7 +279,7 @@ void FrmFilterDialog::SaveFilterScheme()
     try {
         storeScheme(connection(), key_, *name, schemeText(rows));
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(db::userMessage(e.message()), this);
         return;
     }
     if (!exists)
@@ -295,7 +295,7 @@ void FrmFilterDialog::LoadFilterScheme(const QString &name)
     try {
         text = schemeCondition(connection(), key_, name);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(db::userMessage(e.message()), this);
     }
     int row = 0;
     for (const SchemeRow &s : parseSchemeText(text.value_or(QString()))) {
@@ -329,7 +329,7 @@ void FrmFilterDialog::DeleteFilterScheme()
     try {
         deleteScheme(connection(), key_, name);
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(db::userMessage(e.message()), this);
         return;
     }
     PlanCombo->removeItem(PlanCombo->currentIndex());

@@ -60,7 +60,7 @@ std::optional<db::Connection> connect(core::Session &session)
     try {
         return session.openConnection();
     } catch (const db::DbError &e) {
-        ui::error(e.message());
+        ui::error(db::userMessage(e.message()));
         return std::nullopt;
     }
 }

@@ -49,6 +49,12 @@ bool isBusyCode(int rc);
 int busyTimeoutMs();
 void setBusyTimeoutMs(int ms);
 
+// A failure's text as a user reads it: the database engine's own English
+// texts (a missing table or column, a broken constraint, a read-only or
+// damaged file, …) become Chinese sentences naming what they name; a
+// message of our own passes unchanged.
+QString userMessage(const QString &message);
+
 // A table or column name that cannot be used (empty, control characters).
 class NameError : public DbError {
 public:

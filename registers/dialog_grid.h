@@ -34,7 +34,7 @@ bool dbStep(QWidget *parent, Step &&step)
         step();
         return true;
     } catch (const db::DbError &e) {
-        ui::error(e.message(), parent);
+        ui::error(db::userMessage(e.message()), parent);
         return false;
     }
 }

@@ -118,7 +118,38 @@ const std::vector<RegisterCommand> &registerCommandTable()
     return table;
 }
 
-std::vector<RegisterCommand> registerCommandRows(RegisterCommands &target) { return rows(&target); }
+std::vector<RegisterCommand> registerCommandRows(RegisterCommands &target)
+{
+    std::vector<RegisterCommand> out = rows(&target);
+    for (RegisterCommand &c : out)
+        c.unavailableIn = unavailableModes(c.id);
+    return out;
+}
+
+QString commandNotOffered(const QString &caption, const QString &modeName)
+{
+    return QStringLiteral("“%1”不能用于%2，请在相应的窗口中操作！").arg(caption, modeName);
+}
+
+core::ModeMask unavailableModes(int id)
+{
+    const auto shownIn = [id](const std::vector<BarItem> &items, const auto &self) -> bool {
+        for (const BarItem &item : items)
+            if (item.visible && (item.id == id || self(item.children, self)))
+                return true;
+        return false;
+    };
+    core::ModeMask out = 0;
+    for (RegisterMode mode : {RegisterMode::Query, RegisterMode::Batch, RegisterMode::Management, RegisterMode::Linked}) {
+        const BarPlan plan = planRegisterBars(mode);
+        bool shown = shownIn(plan.toolbar, shownIn);
+        for (const BarMenu &m : plan.menus)
+            shown = shown || (m.visible && shownIn(m.items, shownIn));
+        if (!shown)
+            out |= modeBit(mode);
+    }
+    return out;
+}
 
 const RegisterCommand *registerCommand(const QString &caption)
 {

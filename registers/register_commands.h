@@ -35,7 +35,13 @@ using core::shownItems;
 const std::vector<RegisterCommand> &registerCommandTable();
 const RegisterCommand *registerCommand(const QString &caption);
 const RegisterCommand *registerCommandById(int id);
-// The same rows, their handlers run on the window's commands.
+// The modes in which a command stands on none of the shown bars: there it
+// does not run.
+core::ModeMask unavailableModes(int id);
+// What a command says when the window's mode does not offer it.
+QString commandNotOffered(const QString &caption, const QString &modeName);
+// The same rows, their handlers run on the window's commands, each
+// unavailable in the modes whose bars do not show it.
 std::vector<RegisterCommand> registerCommandRows(RegisterCommands &target);
 
 // ---- the bars of a mode -------------------------------------------------------------

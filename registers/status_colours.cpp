@@ -105,7 +105,7 @@ FrmStatusColours::FrmStatusColours(core::Session &session, QWidget *parent) : QD
             grid_->setItem(k, 1, cell);
         }
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(db::userMessage(e.message()), this);
     }
 }
 
@@ -148,7 +148,7 @@ void FrmStatusColours::SaveStatusColours()
         db::Connection c = session_.openConnection();
         saveStatusColours(c, rows());
     } catch (const db::DbError &e) {
-        ui::error(e.message(), this);
+        ui::error(db::userMessage(e.message()), this);
         return;
     }
     accept();

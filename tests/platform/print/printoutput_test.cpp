@@ -2,7 +2,11 @@
 #include "platform/print/surface.h"
 #include "printtest_support.h"
 
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QRadioButton>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -216,6 +220,40 @@ TEST_F(PrintOutput, PageSetupWithoutAPrinterSaysSo)
     EXPECT_EQ(ui.script.calls().front().icon, tw::ui::Icon::Warning);
     EXPECT_EQ(none.pageSetupCount(), 0);
     EXPECT_EQ(s.paperSize(), 9);
+}
+
+// The system page-setup dialog, confirmed without a change, gives back
+// what it was opened with, to the twip and in landscape too; a choice in
+// it is read as it shows it.
+TEST(PageSetupDialog, ShowsAndGivesBackTheSetupToTheTwip)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    PageSetup setup;
+    setup.paperSize = 9;
+    setup.paper = QSizeF(16838, 11906); // A4 as oriented
+    setup.orientation = 1;
+    setup.margins = QMarginsF(567, 567, 850, 1134); // 10, 10, 15, 20 mm
+    layOutPageSetup(printer, setup);
+    QPageSetupDialog dialog(&printer);
+    PageSetup back;
+    for (int confirmation = 0; confirmation < 3; ++confirmation) {
+        readPageSetupDialog(dialog, printer, back);
+        EXPECT_EQ(back.orientation, 1);
+        EXPECT_EQ(back.margins, setup.margins);
+        EXPECT_EQ(back.paperSize, 9);
+        EXPECT_NEAR(back.paper.width(), 16838, 20); // A4 in whole points
+        layOutPageSetup(printer, back);
+    }
+    auto *portrait = dialog.findChild<QRadioButton *>(QStringLiteral("portrait"));
+    auto *top = dialog.findChild<QDoubleSpinBox *>(QStringLiteral("topMargin"));
+    ASSERT_TRUE(portrait && top);
+    portrait->setChecked(true);
+    top->setValue(12.5);
+    readPageSetupDialog(dialog, printer, back);
+    EXPECT_EQ(back.orientation, 0);
+    EXPECT_EQ(back.margins.top(), 709); // 12.5 mm
+    EXPECT_EQ(back.margins.left(), 567);
 }
 
 TEST_F(PrintOutput, EmptyDocumentIsNotWritten)
