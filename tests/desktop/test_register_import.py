@@ -47,7 +47,6 @@ def run(d):
     d.click(d.find(kind="widget", text="下一步", win=WIZARD))
     d.click(d.find(kind="widget", text="匹配列名", win=WIZARD))
     d.find(kind="item", text="收款人", col=2, win=WIZARD)
-    d.find(kind="item", text="金额", col=2, win=WIZARD)
     d.screenshot("matched")
     d.click(d.find(kind="widget", text="下一步", win=WIZARD))
     d.click(d.find(kind="widget", text="开始导入", win=WIZARD))

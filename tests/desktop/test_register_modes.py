@@ -21,7 +21,12 @@ def menus(d):
     return {e["text"] for e in d.find_all(kind="action", win=HERE)}
 
 
+def main_window(d):
+    d.click(d.find(kind="tab", text=ww.MAIN_CAPTION))
+
+
 def open_management(d, frame):
+    main_window(d)
     ww.open_section(d, "票据管理")
     d.double_click(d.find(kind="item", text="现金支票"))
     ww.assert_on_top(d, frame, MANAGEMENT)
@@ -29,7 +34,10 @@ def open_management(d, frame):
 
 
 def run(d):
+    # 现金支票 under bill management: its account and the register's columns.
     d.prepare('INSERT INTO "票据账户" ("票据模板名称", "提醒日期", "关联控件ID") VALUES (\'现金支票\', 0, NULL)')
+    for column, size in (("票据号码", 255), ("出票", 1), ("报销", 1), ("核销", 1), ("作废", 1)):
+        d.prepare('ALTER TABLE "票据查询_现金支票" ADD COLUMN "%s" TEXT(%d)' % (column, size))
     frame = d.login()
     open_management(d, frame)
     shown = buttons(d)
@@ -38,6 +46,7 @@ def run(d):
     d.screenshot("management")
 
     # 批量套打 of another template in the same window.
+    main_window(d)
     ww.open_section(d, "票据打印")
     ww.select_tile(d, "转账支票")
     ww.task(d, "批量套打")
