@@ -1,6 +1,6 @@
 """The one register window takes each mode with the bars of that mode:
 批量套打 opened over 票据管理 shows the batch toolbar (新增行, no 号码登记)
-and no 管理 menu, and takes a new row; 票据管理 opened over 批量套打 shows
+and no 管理 menu, and takes a new row typed into its cells; 票据管理 opened over 批量套打 shows
 its own bars again, and its 号码登记 writes the numbers into the bill
 register."""
 import re
@@ -57,11 +57,17 @@ def run(d):
     assert "管理(&M)" not in menus(d), menus(d)
     d.click(d.find(kind="widget", cls="QToolButton", text="新增行", win=HERE))
     d.find(kind="item", row=0)
+    # A click on a cell and typing: the cell takes the keys, no double-click first.
+    d.click(d.cell("收款人", 0))
+    d.settle()
+    d.type("Li Si")
+    d.key("Return")
+    d.wait(lambda: d.cell("收款人", 0)["text"] == "Li Si", 10, "Li Si typed into 收款人")
     d.screenshot("batch")
     d.click(d.find(kind="widget", cls="QToolButton", text="保存", win=HERE))
     d.find(kind="widget", text="保存成功！")
     d.key("Return")
-    assert d.query('SELECT count(*) FROM "批量套打_转账支票"') == [(1,)]
+    assert d.query('SELECT "收款人" FROM "批量套打_转账支票"') == [("Li Si",)]
 
     # Back to 票据管理: its bars again, and 号码登记 works.
     open_management(d, frame)
