@@ -92,7 +92,7 @@ bool Dispatcher::run(const QString &caption) const
     } catch (const db::DbError &e) {
         ui::error(db::userMessage(e.message()), owner_);
     } catch (const std::exception &e) {
-        ui::error(db::userMessage(QString::fromLocal8Bit(e.what())), owner_);
+        ui::error(QString::fromLocal8Bit(e.what()), owner_);
     }
     return true;
 }
