@@ -62,7 +62,7 @@ int replaceCells(grid::GridProxy &proxy, const std::vector<int> &columns, const 
                 } catch (const db::DbError &e) {
                     if (!refused)
                         throw;
-                    refused->push_back({v, rs.columnName(c), e.message()});
+                    refused->push_back({v, rs.columnName(c), db::userMessage(e.message())});
                     continue;
                 }
                 m->setRed(rec, c);
@@ -140,6 +140,15 @@ int duplicateRow(grid::GridProxy &proxy, int column, int viewRow, const QString 
         if (v != viewRow && m->text(proxy.recordAt(v), column) == value)
             return v;
     return -1;
+}
+
+QStringList uniqueColumns(db::Connection &c, const QString &table)
+{
+    QStringList out;
+    for (const QVariantList &row :
+         c.query(QStringLiteral("SELECT 列名 FROM 资料总表 WHERE 表名=? AND 无重复<>0 ORDER BY ID"), {table}).rows)
+        out << db::toText(row.at(0));
+    return out;
 }
 
 QString duplicateMessage(const QString &column, const QString &value, int row)

@@ -79,6 +79,8 @@ int pasteRows(grid::GridProxy &proxy, int from, int to, int dest);
 // The first other record (view order) whose text in the column equals
 // the value exactly; empty never clashes. -1 when there is none.
 int duplicateRow(grid::GridProxy &proxy, int column, int viewRow, const QString &value);
+// The table's columns set to 无重复, as the catalogue names them.
+QStringList uniqueColumns(db::Connection &c, const QString &table);
 // 列【h】已设置了无重复,【v】内容已在第n行存在！
 QString duplicateMessage(const QString &column, const QString &value, int row);
 

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPainter>
@@ -43,6 +44,96 @@ QIcon protectionMark()
     p.fillRect(QRectF(1.5, 5, 9, 6.5), QColor(214, 168, 40));
     return QIcon(pm);
 }
+
+} // namespace
+
+namespace {
+
+// An import into the grid's record set that refuses a text a 无重复 column
+// holds already, in a row kept or in a row imported before.
+class UniqueImportTarget : public RecordSetTarget {
+public:
+    UniqueImportTarget(db::RecordSet &rs, std::function<std::vector<int>()> rows, QStringList unique)
+        : RecordSetTarget(rs, rows), rs_(rs), rows_(std::move(rows)), unique_(std::move(unique))
+    {
+        collect();
+    }
+    void deleteAll() override
+    {
+        RecordSetTarget::deleteAll();
+        rows_ = {};
+        collect();
+    }
+    void addRow() override
+    {
+        RecordSetTarget::addRow();
+        ++count_;
+        pending_.clear();
+    }
+    void setValue(const QString &field, const QString &text) override
+    {
+        const int u = indexOfUnique(field);
+        if (u >= 0 && !text.isEmpty()) {
+            auto &seen = held_[size_t(u)];
+            if (const auto it = seen.constFind(text); it != seen.constEnd())
+                throw db::DbError(duplicateMessage(unique_[u], text, it.value()));
+        }
+        RecordSetTarget::setValue(field, text);
+        if (u >= 0 && !text.isEmpty()) {
+            held_[size_t(u)].insert(text, count_);
+            pending_.push_back({u, text});
+        }
+    }
+    void dropRow() override
+    {
+        RecordSetTarget::dropRow();
+        for (const auto &[u, text] : pending_)
+            held_[size_t(u)].remove(text);
+        pending_.clear();
+        --count_;
+    }
+
+private:
+    int indexOfUnique(const QString &field) const
+    {
+        for (int i = 0; i < unique_.size(); ++i)
+            if (unique_[i].compare(field, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    }
+    // The texts the unique columns hold, each with the row (from 1) that
+    // holds it first: the shown rows in their order, then the others.
+    void collect()
+    {
+        held_.assign(size_t(unique_.size()), {});
+        std::vector<int> order = rows_ ? rows_() : std::vector<int>();
+        std::vector<bool> listed(size_t(rs_.rowCount()), false);
+        for (int r : order)
+            if (r >= 0 && r < rs_.rowCount())
+                listed[size_t(r)] = true;
+        for (int r = 0; r < rs_.rowCount(); ++r)
+            if (!listed[size_t(r)])
+                order.push_back(r);
+        count_ = 0;
+        for (int r : order) {
+            if (r < 0 || r >= rs_.rowCount())
+                continue;
+            ++count_;
+            for (int u = 0; u < unique_.size(); ++u) {
+                const QString text = rs_.text(r, unique_[u]);
+                if (!text.isEmpty() && !held_[size_t(u)].contains(text))
+                    held_[size_t(u)].insert(text, count_);
+            }
+        }
+    }
+
+    db::RecordSet &rs_;
+    std::function<std::vector<int>()> rows_;
+    QStringList unique_;
+    std::vector<QHash<QString, int>> held_;
+    std::vector<std::pair<int, QString>> pending_; // the current row's unique texts
+    int count_ = 0;                                 // rows so far, the current one included
+};
 
 } // namespace
 
@@ -75,7 +166,16 @@ DataTablesWindow::DataTablesWindow(core::Session &session, QWidget *parent) : QD
             selectTabByUser(tab);
     });
     connect(model_, &grid::RecordSetModel::cellEdited, this, &DataTablesWindow::onCellEdited);
+    model_->setEditGuard(
+        [this](int record, int column, const QString &text) { return takesCellText(record, column, text); });
     connect(view_, &grid::GridView::rowActivated, this, &DataTablesWindow::activateRow);
+    // Typing on a cell edits its row as a double-click does (not in pick mode).
+    view_->setTypeToEdit([this](int viewRow) {
+        if (pickMode())
+            return false;
+        activateRow(viewRow);
+        return true;
+    });
     connect(view_, &grid::GridView::columnWidthChanged, this, [this](int column, double twips) {
         if (currentTable().isEmpty() || column < 0 || column >= rs_.columnCount())
             return;
@@ -412,21 +512,24 @@ QStringList DataTablesWindow::headers() const { return rs_.isOpen() ? rs_.column
 
 // ---- the grid -------------------------------------------------------------------
 
-void DataTablesWindow::onCellEdited(int record, int column)
+void DataTablesWindow::onCellEdited(int, int) { tableChanged_ = true; }
+
+bool DataTablesWindow::takesCellText(int record, int column, const QString &text)
 {
-    tableChanged_ = true;
+    if (text.isEmpty() || column < 0 || column >= rs_.columnCount())
+        return true;
     const QString h = rs_.columnName(column);
-    const QString v = model_->text(record, column);
-    const bool unique = db::toBool(conn_.scalar(
-        QStringLiteral("SELECT 无重复 FROM 资料总表 WHERE 表名=? AND 列名=? COLLATE NOCASE"), {currentTable(), h}));
-    if (!unique)
-        return;
+    if (!uniqueColumns(conn_, currentTable()).contains(h, Qt::CaseInsensitive))
+        return true;
     const int viewRow = proxy_->viewRowOf(record);
-    const int f = duplicateRow(*proxy_, column, viewRow, v);
-    if (f >= 0) {
-        ui::warn(duplicateMessage(h, v, f + 1), this);
+    const int f = duplicateRow(*proxy_, column, viewRow, text);
+    if (f < 0)
+        return true;
+    // Refused: the cell keeps the value it had.
+    ui::warn(duplicateMessage(h, text, f + 1), this);
+    if (viewRow >= 0)
         view_->setCurrentIndex(proxy_->index(viewRow, column));
-    }
+    return false;
 }
 
 void DataTablesWindow::activateRow(int viewRow)
@@ -767,7 +870,7 @@ void DataTablesWindow::ImportDataTableRows()
         names << rs_.columnName(c);
     view_->endRowEdit();
     model_->setRecordSet(nullptr);
-    RecordSetTarget target(rs_, [shown] { return *shown; });
+    UniqueImportTarget target(rs_, [shown] { return *shown; }, uniqueColumns(conn_, currentTable()));
     {
         FrmImport dialog(kActDataTable, &target, this);
         dialog.setTargetColumns(names);

@@ -106,6 +106,8 @@ private:
     bool save(bool inform);
     bool askPendingChanges(); // false: cancelled
     void onCellEdited(int record, int column);
+    // The edit guard: a text a 无重复 column holds in another row is refused.
+    bool takesCellText(int record, int column, const QString &text);
     void reopenConnection();
     void findOrReplace(bool replace);
     void copyRows();

@@ -54,7 +54,7 @@ bool GridDialog::saved(const std::function<void()> &write)
     try {
         write();
     } catch (const db::DbError &e) {
-        ui::msgBox(e.message(), ui::Buttons::OK, ui::Icon::None, ui::kAppTitle, this);
+        ui::msgBox(e.userText(), ui::Buttons::OK, ui::Icon::None, ui::kAppTitle, this);
         return false;
     }
     DialogResult = -1;

@@ -224,6 +224,22 @@ void ImportCore::matchColumnNames()
             }
 }
 
+bool ImportCore::firstRowNamesTargets() const
+{
+    const xls::Sheet *s = sheet(current_);
+    if (!s || s->lastRow < 1 || (current_ < int(titled_.size()) && titled_[current_]))
+        return false;
+    const QStringList t = titles(current_);
+    bool header = false;
+    for (const MappingRow &m : mapping) {
+        if (t.contains(m.target))
+            return false;
+        for (int c = 1; c <= s->lastColumn && !header; ++c)
+            header = s->text(1, c) == m.target;
+    }
+    return header;
+}
+
 void ImportCore::run(ImportTarget &target, ImportRange range, bool replace, QStringList &lines,
                      const std::function<void(int, int)> &progress)
 {
@@ -278,16 +294,24 @@ void ImportCore::run(ImportTarget &target, ImportRange range, bool replace, QStr
         if (refused)
             continue;
         target.addRow();
-        int column = 0;
+        int column = 0, written = 0;
         try {
             for (const MappingRow &m : mapping) {
                 column = sourceColumn(m.source, r);
-                if (column > 0)
+                if (column > 0) {
                     target.setValue(m.target, s->text(r, column));
+                    ++written;
+                }
             }
         } catch (const db::DbError &e) {
             target.dropRow();
-            lines << QStringLiteral("第%1行第%2列数据无法写入：%3").arg(r).arg(column).arg(e.message());
+            lines << QStringLiteral("第%1行第%2列数据无法写入：%3").arg(r).arg(column).arg(db::userMessage(e.message()));
+            continue;
+        }
+        if (written == 0) {
+            // A row of no value would be an empty row.
+            target.dropRow();
+            lines << QStringLiteral("第%1行没有可导入的数据，未导入。").arg(r);
             continue;
         }
         lines << QStringLiteral("正在导入第") + QString::number(r) + QStringLiteral("行    成功！");

@@ -122,6 +122,9 @@ public:
     // Fills each mapping row's source with the equal title; for 数据录入 a
     // line-number column 1 is passed over.
     void matchColumnNames();
+    // The current sheet has no title row yet, no title names a mapping
+    // row, but its first row does: the row is a header, not data.
+    bool firstRowNamesTargets() const;
 
     // Replaces or appends rows first..last of the current sheet; report
     // lines are added to `lines`; `progress` gets (value, maximum).

@@ -133,7 +133,10 @@ FrmImport::FrmImport(const QString &actForm, ImportTarget *target, QWidget *pare
     l1->addLayout(row);
     titleRow_ = new QCheckBox(QStringLiteral("第一行包含列标题"), g1);
     l1->addWidget(titleRow_);
-    l1->addWidget(new QLabel(QStringLiteral("电子表格文件包含多个工作表，请选择合适的工作表用来导入："), g1));
+    sheetsNote_ = new QLabel(QStringLiteral("电子表格文件包含多个工作表，请选择合适的工作表用来导入："), g1);
+    sheetsNote_->setObjectName(QStringLiteral("SheetsNote"));
+    sheetsNote_->hide(); // shown for a workbook of several sheets
+    l1->addWidget(sheetsNote_);
     sheetPlace1_ = new QVBoxLayout;
     l1->addLayout(sheetPlace1_, 1);
     (new QVBoxLayout(p1))->addWidget(g1);
@@ -307,6 +310,7 @@ void FrmImport::fillSheetView()
         sheets_->removeTab(0);
         delete w;
     }
+    sheetsNote_->setVisible(core_.sheetCount() > 1);
     for (int i = 0; i < core_.sheetCount(); ++i) {
         auto *view = new QTableView;
         view->setModel(new SheetModel(core_, i, view));
@@ -382,6 +386,9 @@ void FrmImport::matchColumns()
 {
     for (int r = 0; r < mapping_->rowCount() && r < int(core_.mapping.size()); ++r)
         core_.mapping[r].source = mapping_->item(r, 2)->text();
+    // A first row naming the columns is the sheet's title row.
+    if (core_.firstRowNamesTargets())
+        setTitleRow(true);
     core_.matchColumnNames();
     for (int r = 0; r < mapping_->rowCount() && r < int(core_.mapping.size()); ++r)
         mapping_->item(r, 2)->setText(core_.mapping[r].source);

@@ -84,6 +84,7 @@ private:
     QLineEdit *path_ = nullptr;
     QToolButton *browse_ = nullptr;
     QCheckBox *titleRow_ = nullptr;
+    QLabel *sheetsNote_ = nullptr;
     QTabWidget *sheets_ = nullptr;
     QVBoxLayout *sheetPlace1_ = nullptr;
     QVBoxLayout *sheetPlace2_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -535,7 +536,8 @@ void Connection::close()
 
 QString DbError::userText() const
 {
-    return engine_ ? QStringLiteral("数据库操作失败。\n\n") + message_ : message_;
+    const QString said = userMessage(message_);
+    return engine_ && said != message_ ? said + QStringLiteral("\n\n") + message_ : said;
 }
 
 void Connection::fail(const QString &what, int rc) const
@@ -1033,6 +1035,45 @@ int Statement::exec(const QVariantList &params)
     }
     sqlite3_reset(st_);
     c_.fail(sql_, rc);
+}
+
+QString userMessage(const QString &message)
+{
+    struct Form {
+        const char *pattern;
+        const char *text; // %1, %2: the pattern's captures
+    };
+    static const Form forms[] = {
+        // The engine's text may be followed by ": " and the statement.
+        {R"(^no such table: (?:main\.)?(.+?)(?:: .*)?$)", "数据表“%1”不存在，不能执行此操作！"},
+        {R"(^table (.+?) has no column named (.+?)(?:: .*)?$)", "数据表“%1”没有“%2”列，不能执行此操作！"},
+        {R"(^no such column: (.+?)(?:: .*)?$)", "找不到“%1”列，不能执行此操作！"},
+        {R"(^UNIQUE constraint failed: (?:[^.,:]+\.)?([^,:]+?)(?:[,:].*)?$)", "“%1”的内容不能重复！"},
+        {R"(^NOT NULL constraint failed: (?:[^.,:]+\.)?([^,:]+?)(?:[,:].*)?$)", "“%1”不能为空！"},
+        {R"(^(?:CHECK|FOREIGN KEY) constraint failed.*$)", "数据不符合数据表的规则，未能写入！"},
+        {R"(^database is locked.*$|^database table is locked.*$)", "账套正被其他程序或窗口使用，请稍后再试！"},
+        {R"(^attempt to write a readonly database.*$)", "账套文件是只读的，不能写入！"},
+        {R"(^database or disk is full.*$)", "磁盘已满，不能写入账套！"},
+        {R"(^(?:database disk image is malformed|file is not a database).*$)", "账套文件已损坏或不是账套文件！"},
+        {R"(^(?:disk I/O error|unable to open database file).*$)", "读写账套文件出错，请检查文件和磁盘！"},
+        {R"(^.*syntax error.*$)", "查询语句有误，不能执行此操作！"},
+    };
+    const QString m = message.trimmed();
+    for (const Form &f : forms) {
+        const QRegularExpression re(QString::fromUtf8(f.pattern));
+        const QRegularExpressionMatch hit = re.match(m);
+        if (!hit.hasMatch())
+            continue;
+        QString out = QString::fromUtf8(f.text);
+        for (int i = 1; i <= hit.lastCapturedIndex() && i <= 2; ++i)
+            out = out.arg(hit.captured(i).remove(QLatin1Char('"')).remove(QLatin1Char('`')).trimmed());
+        return out;
+    }
+    // Our own messages are Chinese; an English text left is the engine's.
+    for (const QChar ch : m)
+        if (ch.unicode() >= 0x2E80)
+            return message;
+    return m.isEmpty() ? m : QStringLiteral("数据库操作失败，未能完成！");
 }
 
 } // namespace tw::db

@@ -32,8 +32,8 @@ public:
     // The technical text: ours, or the engine's reason with the statement.
     QString message() const { return message_; }
     int code() const { return code_; }
-    // What a user is shown: our own messages as they are; an engine's
-    // failure as "数据库操作失败。" with the technical reason after.
+    // What a message box shows: our own messages as they are; an engine's
+    // failure in Chinese (userMessage) with the technical reason after.
     QString userText() const;
 
 private:
@@ -60,6 +60,12 @@ bool isBusyCode(int rc);
 // connections opened afterwards.
 int busyTimeoutMs();
 void setBusyTimeoutMs(int ms);
+
+// A failure's text as a user reads it: the database engine's own English
+// texts (a missing table or column, a broken constraint, a read-only or
+// damaged file, …) become Chinese sentences naming what they name; a
+// message of our own passes unchanged.
+QString userMessage(const QString &message);
 
 // A table or column name that cannot be used (empty, control characters).
 class NameError : public DbError {

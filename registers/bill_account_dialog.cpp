@@ -203,6 +203,13 @@ void FrmNumberDialog::RegisterNumbers()
         ui::warn(problem, this);
         return;
     }
+    QString taken;
+    if (!dbStep(this, [&] { taken = registers::firstRegisteredNumber(conn_, template_, r); }))
+        return;
+    if (!taken.isEmpty()) {
+        ui::warn(numberAlreadyRegistered(taken), this);
+        return;
+    }
     if (!dbStep(this, [&] { registers::registerNumbers(conn_, template_, r); }))
         return;
     DialogResult = -1;

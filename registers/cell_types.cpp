@@ -90,8 +90,13 @@ CellSpec cellSpecFor(const templates::FieldRecord &field)
         const int format = value("分类");
         if (type == FieldType::TextBox && format == 10)
             return numberCell(kAutoNumberBound, 0, false); // an auto number
-        if (format > 0)
-            return numberCell(kAmountBound, decimalsOfFormat(templates::paramText(field, QStringLiteral("格式"))), true);
+        if (format > 0) {
+            // An amount in words without a format of its own keeps its cents.
+            const QString custom = templates::paramText(field, QStringLiteral("格式"));
+            const bool inWords = (format >= 1 && format <= 5) || format == 9;
+            const int decimals = inWords && custom.trimmed().isEmpty() ? 2 : decimalsOfFormat(custom);
+            return numberCell(kAmountBound, decimals, true);
+        }
         break;
     }
     case FieldType::Money: return numberCell(kAmountBound, 2, true);

@@ -1,4 +1,6 @@
 #include "registers/linked_query.h"
+#include "templates/register_tables.h"
+#include "templates/field_record.h"
 #include "platform/db.h"
 #include "templates/field_queries.h"
 #include "templates/template_record.h"
@@ -141,7 +143,12 @@ void deleteLinkedPlan(db::Connection &c, const QString &plan)
 
 QStringList templateFieldNames(db::Connection &c, const QString &templateName)
 {
-    return templates::fieldNames(c, templateName);
+    // Only fields that keep a value in the bill register can be joined on.
+    QStringList out;
+    for (const templates::FieldRecord &f : templates::loadFields(c, templateName))
+        if (templates::isRegisterField(f))
+            out << f.name;
+    return out;
 }
 
 } // namespace tw::registers

@@ -69,7 +69,8 @@ LinkedGrid loadLinkedPlan(db::Connection &c, const QString &plan);
 void saveLinkedPlan(db::Connection &c, const QString &plan, const LinkedGrid &grid);
 void deleteLinkedPlan(db::Connection &c, const QString &plan);
 
-// The field names (控件名称) of a template, in key order.
+// The names (控件名称) of a template's fields that have a column in its bill
+// register, in key order: the fields a linked query can show.
 QStringList templateFieldNames(db::Connection &c, const QString &templateName);
 
 } // namespace tw::registers

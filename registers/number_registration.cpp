@@ -56,6 +56,33 @@ quint64 numberCount(const NumberRange &r)
     return (b.isEmpty() ? 0 : b.toULongLong() - a.toULongLong()) + 1;
 }
 
+QString numberAlreadyRegistered(const QString &number)
+{
+    return QStringLiteral("号码【%1】已登记,不能重复登记！").arg(number);
+}
+
+QString firstRegisteredNumber(db::Connection &c, const QString &templateName, const NumberRange &r)
+{
+    // A number of the range is prefix + digits of the end's length + suffix
+    // with the digits between start and end: read the register's numbers
+    // of that shape and keep the lowest digits.
+    const int length = int(r.prefix.size() + r.end.size() + r.suffix.size());
+    QString lowest;
+    c.forEachRow(QStringLiteral("SELECT 票据号码 FROM %1 WHERE 票据号码 IS NOT NULL")
+                     .arg(db::quoteIdent(templates::billRegisterTable(templateName))),
+                 {}, [&](sqlite3_stmt *st) {
+                     const QString number = db::toText(db::readColumn(st, 0));
+                     if (number.size() != length || !number.startsWith(r.prefix) || !number.endsWith(r.suffix))
+                         return;
+                     const QString digits = number.mid(r.prefix.size(), r.end.size());
+                     if (!isDigitString(digits) || digits < r.start || digits > r.end)
+                         return;
+                     if (lowest.isEmpty() || digits < lowest)
+                         lowest = digits;
+                 });
+    return lowest.isEmpty() ? QString() : r.prefix + lowest + r.suffix;
+}
+
 qint64 registerNumbers(db::Connection &c, const QString &templateName, const NumberRange &r)
 {
     const QByteArray sql = (QStringLiteral("INSERT INTO %1 (票据号码) VALUES (?)")

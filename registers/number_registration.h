@@ -15,6 +15,8 @@ inline const QString kNumbersLengthDiffer = QStringLiteral("起止号码和截�
 inline const QString kNumbersStartNotNumeric = QStringLiteral("起止号码必须为数字类型！");
 inline const QString kNumbersEndNotNumeric = QStringLiteral("截止号码必须为数字类型！");
 inline const QString kNumbersStartAfterEnd = QStringLiteral("起止号码不能大于截止号码！");
+// A range holding a number the register has already: the first such number.
+QString numberAlreadyRegistered(const QString &number);
 
 struct NumberRange {
     QString prefix;
@@ -31,6 +33,10 @@ QString numberRangeProblem(const NumberRange &range);
 QString nextDigitString(const QString &digits);
 // How many numbers the range holds (for a checked range; saturates).
 quint64 numberCount(const NumberRange &range);
+
+// The first number of the (checked) range the template's bill register
+// holds already, in the range's order; empty when none.
+QString firstRegisteredNumber(db::Connection &c, const QString &templateName, const NumberRange &range);
 
 // Appends one row per number from start to end, 票据号码 set and nothing
 // else, through one prepared insert in one transaction; returns the rows

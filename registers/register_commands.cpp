@@ -118,7 +118,38 @@ const std::vector<core::Command> &registerCommandTable()
     return table;
 }
 
-std::vector<core::Command> registerCommandRows(RegisterCommands &target) { return rows(&target); }
+std::vector<core::Command> registerCommandRows(RegisterCommands &target)
+{
+    std::vector<core::Command> out = rows(&target);
+    for (core::Command &c : out)
+        c.unavailableIn = unavailableModes(c.id);
+    return out;
+}
+
+QString commandNotOffered(const QString &caption, const QString &modeName)
+{
+    return QStringLiteral("“%1”不能用于%2，请在相应的窗口中操作！").arg(caption, modeName);
+}
+
+core::ModeMask unavailableModes(int id)
+{
+    const auto shownIn = [id](const std::vector<core::BarItem> &items, const auto &self) -> bool {
+        for (const core::BarItem &item : items)
+            if (item.visible && (item.id == id || self(item.children, self)))
+                return true;
+        return false;
+    };
+    core::ModeMask out = 0;
+    for (RegisterMode mode : {RegisterMode::Query, RegisterMode::Batch, RegisterMode::Management, RegisterMode::Linked}) {
+        const core::BarPlan plan = planRegisterBars(mode);
+        bool shown = shownIn(plan.toolbar, shownIn);
+        for (const core::BarMenu &m : plan.menus)
+            shown = shown || (m.visible && shownIn(m.items, shownIn));
+        if (!shown)
+            out |= modeBit(mode);
+    }
+    return out;
+}
 
 const core::Command *registerCommand(const QString &caption)
 {

@@ -27,7 +27,13 @@ unsigned modeBit(RegisterMode mode);
 const std::vector<core::Command> &registerCommandTable();
 const core::Command *registerCommand(const QString &caption);
 const core::Command *registerCommandById(int id);
-// The same rows, their handlers run on the window's commands.
+// The modes in which a command stands on none of the shown bars: there it
+// does not run.
+core::ModeMask unavailableModes(int id);
+// What a command says when the window's mode does not offer it.
+QString commandNotOffered(const QString &caption, const QString &modeName);
+// The same rows, their handlers run on the window's commands, each
+// unavailable in the modes whose bars do not show it.
 std::vector<core::Command> registerCommandRows(RegisterCommands &target);
 
 // ---- the bars of a mode -------------------------------------------------------------

@@ -42,12 +42,48 @@ RegisterCommands::RegisterCommands(core::Session &session, RegisterForm &form)
 
 void RegisterCommands::BuildRegisterCommandBars()
 {
-    const RegisterMode mode = form_.mode();
     commands_.setRightsCheck([this](const QString &right) { return form_.rightDenied(right); },
                              [this](const QString &right) { return session_.rightDenied(right); });
-    commands_.setMode(modeBit(mode), mode == RegisterMode::Other ? QString() : modeName(mode));
     commands_.setOwner(&form_);
     commands_.add(registerCommandRows(*this));
+    form_.installEventFilter(this);
+    takeMode();
+
+    // The status commands follow the grid's current row: every move of it
+    // (a click, the arrow and page keys, in the frozen columns too, which
+    // share the grid's selection), and every click on a cell; a click on a
+    // column header leaves no data row current.
+    auto followRow = [this](const QModelIndex &i) {
+        dataRowCurrent_ = i.isValid();
+        RefreshStatusView();
+    };
+    auto headerClicked = [this](int) {
+        dataRowCurrent_ = false;
+        RefreshStatusView();
+    };
+    connect(form_.view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [followRow](const QModelIndex &current, const QModelIndex &) { followRow(current); });
+    for (QTableView *view : {static_cast<QTableView *>(form_.view()), form_.frozen()->view()}) {
+        connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, headerClicked);
+        connect(view, &QAbstractItemView::clicked, this, followRow);
+    }
+}
+
+void RegisterCommands::takeMode()
+{
+    // The bars of the previous mode go whole: each mode builds its own.
+    const RegisterMode mode = form_.mode();
+    commands_.setMode(modeBit(mode), mode == RegisterMode::Other ? QString() : modeName(mode));
+    // (deleted later: a command of the old bars may be running)
+    for (QWidget *old : {static_cast<QWidget *>(menuBar_), static_cast<QWidget *>(toolBar_)})
+        if (old) {
+            old->hide();
+            old->setParent(nullptr);
+            old->deleteLater();
+        }
+    menus_.clear();
+    menuActions_.clear();
+    toolActions_.clear();
 
     const core::BarPlan plan = planRegisterBars(mode);
     QFont font = form_.font();
@@ -81,29 +117,10 @@ void RegisterCommands::BuildRegisterCommandBars()
     fit::tidySeparators(toolBar_);
     for (const auto &[id, menu] : menus_)
         fit::tidySeparators(menu);
-    form_.installEventFilter(this);
     placeBars();
     menuBar_->show();
     toolBar_->show();
-
-    // The status commands follow the grid's current row: every move of it
-    // (a click, the arrow and page keys, in the frozen columns too, which
-    // share the grid's selection), and every click on a cell; a click on a
-    // column header leaves no data row current.
-    auto followRow = [this](const QModelIndex &i) {
-        dataRowCurrent_ = i.isValid();
-        RefreshStatusView();
-    };
-    auto headerClicked = [this](int) {
-        dataRowCurrent_ = false;
-        RefreshStatusView();
-    };
-    connect(form_.view()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [followRow](const QModelIndex &current, const QModelIndex &) { followRow(current); });
-    for (QTableView *view : {static_cast<QTableView *>(form_.view()), form_.frozen()->view()}) {
-        connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, headerClicked);
-        connect(view, &QAbstractItemView::clicked, this, followRow);
-    }
+    dataRowCurrent_ = false;
 }
 
 int RegisterCommands::barsHeight() const
@@ -150,6 +167,10 @@ QAction *RegisterCommands::toolAction(int id) const
 
 bool RegisterCommands::RunRegisterCommand(const QString &caption)
 {
+    if (const core::Command *c = commands_.find(caption); c && c->handler && (c->unavailableIn & commands_.mode())) {
+        ui::warn(commandNotOffered(caption, modeName(form_.mode())), &form_);
+        return true;
+    }
     const QString previous = running_;
     running_ = caption;
     const bool known = commands_.run(caption);

@@ -32,6 +32,9 @@ public:
     RegisterCommands(core::Session &session, RegisterForm &form);
 
     void BuildRegisterCommandBars();
+    // The window took another mode: the dispatcher follows it and the bars
+    // are built afresh for it.
+    void takeMode();
     // Runs a caption's command; false when no command has the caption.
     bool RunRegisterCommand(const QString &caption);
     // The command states from the current row (when it is a data row) and

@@ -62,6 +62,16 @@ RegisterForm::RegisterForm(core::Session &session, QWidget *parent) : QWidget(pa
         const QModelIndex current = view_->currentIndex();
         OpenRowForEdit(row, current.isValid() && current.row() == row ? current.column() : -1);
     });
+    // Typing on a cell of the batch table edits its row as a double-click
+    // does; the other modes edit their rows in the fill-in window.
+    view_->setTypeToEdit([this](int viewRow) {
+        const QModelIndex current = view_->currentIndex();
+        if (mode_.mode != RegisterMode::Batch || !current.isValid()
+            || rs_.columnType(current.column()) == db::ColumnType::Binary)
+            return false;
+        OpenRowForEdit(viewRow, current.column());
+        return true;
+    });
     connect(view_, &grid::GridView::columnWidthChanged, this, &RegisterForm::SaveColumnWidth);
     connect(view_->horizontalHeader(), &QHeaderView::sectionClicked, model_, &RegisterModel::toggleHeaderBold);
     connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -125,7 +135,7 @@ void RegisterForm::AddTable()
                      query_.table.isEmpty() ? QString() : QStringLiteral("ID"));
     } catch (const db::DbError &e) {
         rs_.close();
-        showBindError(e.message());
+        showBindError(db::userMessage(e.message()));
     }
     model_->setEditable(isTableMode(mode_.mode));
     if (rs_.isOpen()) {
@@ -134,7 +144,7 @@ void RegisterForm::AddTable()
         try {
             ApplyRegisterColumns();
         } catch (const db::DbError &e) {
-            showBindError(e.message());
+            showBindError(db::userMessage(e.message()));
         }
     } else {
         proxy_->setSortKeys({});
@@ -167,7 +177,7 @@ void RegisterForm::applySortAndFilter()
                              query_.filter.params,
                              [&ids](sqlite3_stmt *st) { ids->insert(sqlite3_column_int64(st, 0)); });
         } catch (const db::DbError &e) {
-            showBindError(e.message());
+            showBindError(db::userMessage(e.message()));
         }
         const int idCol = rs_.columnIndex(QStringLiteral("ID"));
         predicate = [this, ids, idCol](int record) {
@@ -471,8 +481,12 @@ bool RegisterForm::showFor(const core::WorkMode &work, bool requery)
         return true;
     if (!askPendingChanges())
         return false;
-    if (work != work_)
+    if (work != work_) {
+        const RegisterMode before = mode_.mode;
         takeMode(work);
+        if (commands_ && mode_.mode != before)
+            commands_->takeMode();
+    }
     AddTable();
     return true;
 }

@@ -102,12 +102,14 @@ bool applyStatusCommand(db::RecordSet &rs, int record, const QString &caption)
     for (int c : cols)
         if (c < 0)
             return false;
+    // A cleared mark is Null, never an empty text: the summaries group by
+    // the marks and must meet one kind of blank.
     if (isReverseCommand(caption)) {
-        rs.setValue(record, rs.columnIndex(mark), QString());
+        rs.setValue(record, rs.columnIndex(mark), QVariant());
         return true;
     }
     for (int c : cols)
-        rs.setValue(record, c, QString());
+        rs.setValue(record, c, QVariant());
     rs.setValue(record, rs.columnIndex(mark), kMarkSet);
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -198,6 +199,30 @@ void GridView::mouseDoubleClickEvent(QMouseEvent *event)
     }
     if (row >= 0)
         emit rowActivated(row);
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    // A printable character (Shift allowed) on an editable current cell.
+    const QModelIndex current = currentIndex();
+    const QString typed = event->text();
+    const Qt::KeyboardModifiers held = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    const bool character = !typed.isEmpty() && typed.at(0).isPrint() && held == Qt::NoModifier;
+    if (mode_ == Mode::Selection && typeToEdit_ && character && current.isValid()
+        && (current.flags() & Qt::ItemIsEditable)) {
+        if (typeToEdit_(current.row()) && mode_ == Mode::RowEdit) {
+            setCurrentIndex(current);
+            QAbstractItemView *view = editingView_ ? editingView_(current.column()) : nullptr;
+            if (view && view != this) {
+                view->setFocus();
+                view->edit(current);
+                if (QWidget *editor = view->indexWidget(current))
+                    QCoreApplication::sendEvent(editor, event);
+                return;
+            }
+        }
+    }
+    QTableView::keyPressEvent(event);
 }
 
 QModelIndex GridView::nextEditCell(const QModelIndex &from, bool forward) const

@@ -52,6 +52,12 @@ public:
         editingView_ = std::move(viewFor);
     }
 
+    // A character typed on the current cell in selection mode asks the
+    // window whether the cell's row may be edited (it calls beginRowEdit
+    // and returns true); the cell's editor then opens with the character.
+    // Without it typing in selection mode edits nothing.
+    void setTypeToEdit(std::function<bool(int viewRow)> startRowEdit) { typeToEdit_ = std::move(startRowEdit); }
+
     // Header clicks toggle the column marks of the model.
     void setColumnMarksEnabled(bool on) { marksEnabled_ = on; }
 
@@ -78,6 +84,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -92,6 +99,7 @@ private:
     bool marksEnabled_ = true;
     bool settingWidth_ = false;
     std::function<QAbstractItemView *(int column)> editingView_;
+    std::function<bool(int viewRow)> typeToEdit_;
 };
 
 } // namespace tw::grid

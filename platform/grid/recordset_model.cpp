@@ -86,6 +86,10 @@ bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, in
         return false;
     if (text(index.row(), index.column()) == value.toString())
         return false;
+    if (guard_ && !guard_(index.row(), index.column(), value.toString())) {
+        emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+        return false;
+    }
     try {
         rs_->setValue(index.row(), index.column(), value);
     } catch (const db::DbError &e) {

@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <functional>
 #include <unordered_set>
 
 // The table model every grid window binds: one column per field of a
@@ -34,6 +35,11 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Asked before an edit reaches the record set: false refuses the text
+    // (the guard tells the user why) and the cell keeps its value.
+    using EditGuard = std::function<bool(int row, int column, const QString &text)>;
+    void setEditGuard(EditGuard guard) { guard_ = std::move(guard); }
 
     void setEditable(bool editable) { editable_ = editable; }
     bool editable() const { return editable_; }
@@ -68,6 +74,7 @@ private:
     static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
     db::RecordSet *rs_ = nullptr;
     bool editable_ = true;
+    EditGuard guard_;
     std::unordered_set<quint64> red_;
     std::unordered_set<int> marks_;
 };

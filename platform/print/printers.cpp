@@ -3,7 +3,10 @@
 #include "platform/num_text.h"
 #include "platform/settings.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPageSize>
@@ -467,6 +470,73 @@ bool SystemPrinters::printDialog(PrintDialogRequest &request, QWidget *parent)
     return true;
 }
 
+namespace {
+
+constexpr double kTwipsPerMm = 1440.0 / 25.4;
+
+// Points in one unit of a page layout.
+double pointsPer(QPageLayout::Unit unit)
+{
+    switch (unit) {
+    case QPageLayout::Millimeter: return 72.0 / 25.4;
+    case QPageLayout::Point: return 1.0;
+    case QPageLayout::Inch: return 72.0;
+    case QPageLayout::Pica: return 12.0;
+    case QPageLayout::Didot: return 1.065826771;
+    case QPageLayout::Cicero: return 12.789921252;
+    }
+    return 1.0;
+}
+
+} // namespace
+
+void layOutPageSetup(QPrinter &printer, const PageSetup &setup)
+{
+    QPageLayout layout = layoutFor(setup.paper, setup.orientation);
+    layout.setMode(QPageLayout::FullPageMode);
+    // Millimetres, as the dialog shows them: points would be rounded whole
+    // on their way to the dialog's boxes.
+    layout.setUnits(QPageLayout::Millimeter);
+    layout.setMargins(QMarginsF(setup.margins.left() / kTwipsPerMm, setup.margins.top() / kTwipsPerMm,
+                                setup.margins.right() / kTwipsPerMm, setup.margins.bottom() / kTwipsPerMm));
+    printer.setPageLayout(layout);
+    printer.setPageOrientation(setup.orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
+void readPageSetupDialog(const QWidget &dialog, const QPrinter &printer, PageSetup &setup)
+{
+    QPageLayout chosen = printer.pageLayout();
+    chosen.setUnits(QPageLayout::Point);
+    setup.printer = printer.printerName();
+    setup.orientation = chosen.orientation() == QPageLayout::Landscape ? 1 : 0;
+    const QMarginsF m = chosen.margins();
+    setup.margins = QMarginsF(m.left() * 20, m.top() * 20, m.right() * 20, m.bottom() * 20);
+    // What the dialog shows wins over what the printer took of it.
+    const auto *landscape = dialog.findChild<QRadioButton *>(QStringLiteral("landscape"));
+    const auto *portraitButton = dialog.findChild<QRadioButton *>(QStringLiteral("portrait"));
+    const auto *reverse = dialog.findChild<QRadioButton *>(QStringLiteral("reverseLandscape"));
+    if (landscape && portraitButton)
+        setup.orientation = landscape->isChecked() || (reverse && reverse->isChecked()) ? 1 : 0;
+    const auto *units = dialog.findChild<QComboBox *>(QStringLiteral("unitCombo"));
+    const QVariant unit = units ? units->currentData() : QVariant();
+    if (unit.isValid()) {
+        const QPageLayout::Unit u = unit.metaType() == QMetaType::fromType<QPageLayout::Unit>()
+                                        ? unit.value<QPageLayout::Unit>()
+                                        : QPageLayout::Unit(unit.toInt());
+        const double twipsPerUnit = pointsPer(u) * 20;
+        const auto shown = [&](const char *name, double fallback) {
+            const auto *box = dialog.findChild<QDoubleSpinBox *>(QString::fromLatin1(name));
+            return box ? std::round(box->value() * twipsPerUnit) : fallback;
+        };
+        setup.margins = QMarginsF(shown("leftMargin", setup.margins.left()), shown("topMargin", setup.margins.top()),
+                                  shown("rightMargin", setup.margins.right()),
+                                  shown("bottomMargin", setup.margins.bottom()));
+    }
+    const QSizeF portrait = chosen.pageSize().size(QPageSize::Point) * 20;
+    setup.paper = setup.orientation == 1 ? portrait.transposed() : portrait;
+    setup.paperSize = paperSizeCodeFor(portrait);
+}
+
 bool SystemPrinters::pageSetupDialog(PageSetup &setup, QWidget *parent)
 {
     QPrinterInfo info = QPrinterInfo::printerInfo(setup.printer);
@@ -475,24 +545,11 @@ bool SystemPrinters::pageSetupDialog(PageSetup &setup, QWidget *parent)
     if (info.isNull())
         return false; // the dialog needs a printer
     QPrinter printer(info, QPrinter::HighResolution);
-    QPageLayout layout = layoutFor(setup.paper, setup.orientation);
-    layout.setMode(QPageLayout::FullPageMode);
-    layout.setUnits(QPageLayout::Point);
-    layout.setMargins(QMarginsF(setup.margins.left() / 20, setup.margins.top() / 20, setup.margins.right() / 20,
-                                setup.margins.bottom() / 20));
-    printer.setPageLayout(layout);
+    layOutPageSetup(printer, setup);
     QPageSetupDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    QPageLayout chosen = printer.pageLayout();
-    chosen.setUnits(QPageLayout::Point);
-    const QSizeF portrait = chosen.pageSize().size(QPageSize::Point) * 20;
-    setup.printer = printer.printerName();
-    setup.orientation = chosen.orientation() == QPageLayout::Landscape ? 1 : 0;
-    setup.paper = setup.orientation == 1 ? portrait.transposed() : portrait;
-    setup.paperSize = paperSizeCodeFor(portrait);
-    const QMarginsF m = chosen.margins();
-    setup.margins = QMarginsF(m.left() * 20, m.top() * 20, m.right() * 20, m.bottom() * 20);
+    readPageSetupDialog(dialog, printer, setup);
     return true;
 }
 

@@ -72,6 +72,15 @@ struct PageSetup {
     QMarginsF margins;
 };
 
+// The system page-setup dialog over a printer: the printer's page laid
+// out from a setup (margins in millimetres, as the dialog shows them), and
+// the setup read back from what the dialog shows when it is confirmed:
+// its orientation buttons and its margin boxes in the unit they show,
+// rounded to the twip, the paper from the printer. Reading the dialog's
+// own boxes keeps a confirmation without change from moving anything.
+void layOutPageSetup(QPrinter &printer, const PageSetup &setup);
+void readPageSetupDialog(const QWidget &dialog, const QPrinter &printer, PageSetup &setup);
+
 enum class FormChange { Done, NameExists, Predefined, NotFound, NotWritable };
 
 class PrinterCatalog {

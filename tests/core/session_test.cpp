@@ -210,6 +210,7 @@ TEST(Dispatcher, RightThenPreconditionThenHandler)
         {1305, QStringLiteral("删除票据"), QStringLiteral("删除票据"), [&] { log << "pre"; return true; }, [&] { log << "del"; }},
         {1301, QStringLiteral("新建票据"), QStringLiteral("新建票据"), [&] { log << "pre"; return ready; }, [&] { log << "new"; }},
         {0, QStringLiteral("坏命令"), {}, {}, [] { throw db::DbError(QStringLiteral("磁盘已满")); }},
+        {0, QStringLiteral("缺表"), {}, {}, [] { throw db::DbError(QStringLiteral("no such table: 票据查询_")); }},
     });
     struct Case {
         const char *caption;
@@ -234,4 +235,7 @@ TEST(Dispatcher, RightThenPreconditionThenHandler)
     EXPECT_TRUE(d.run(QStringLiteral("坏命令")));
     EXPECT_EQ(responder.script.texts(), QStringList{QStringLiteral("磁盘已满")});
     EXPECT_EQ(responder.script.calls().back().icon, ui::Icon::Critical);
+    // The engine's own text never reaches the user as it is.
+    EXPECT_TRUE(d.run(QStringLiteral("缺表")));
+    EXPECT_EQ(responder.script.lastText(), QStringLiteral("数据表“票据查询_”不存在，不能执行此操作！"));
 }

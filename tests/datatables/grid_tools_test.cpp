@@ -171,6 +171,48 @@ TEST_F(GridTools, ImportFillsTheShownColumnsInTheBatch)
     EXPECT_FALSE(w.tableChanged());
 }
 
+// An import into a 无重复 column refuses a row whose text a kept row or
+// a row imported before holds, names the row, and imports the others; a
+// replacing import meets only its own rows.
+TEST_F(GridTools, ImportRefusesRowsRepeatingAUniqueColumn)
+{
+    c.exec(QStringLiteral("UPDATE 资料总表 SET 无重复=1 WHERE 表名='甲' AND 列名='名称'"));
+    xls::SheetData sheet;
+    sheet.rows = {{"名称", "金额"}, {"n3", "5"}, {"新", "6"}, {"新", "7"}, {"", "8"}};
+    const QString file = scratch.path("dup.xls");
+    ASSERT_TRUE(xls::writeWorkbook(file, sheet));
+    DataTablesWindow w(host());
+    w.load();
+    QStringList report;
+    bool replace = false;
+    drive = [&](FrmImport &d) {
+        d.setFilePath(file);
+        d.setTitleRow(true);
+        d.next();
+        d.matchColumns();
+        d.chooseReplace(replace);
+        d.next();
+        d.next();
+        report = d.reportLines();
+    };
+    w.runCommand(112);
+    EXPECT_EQ(report, (QStringList{"第1行第1列数据无法写入：列【名称】已设置了无重复,【n3】内容已在第3行存在！",
+                                   "正在导入第2行    成功！",
+                                   "第3行第1列数据无法写入：列【名称】已设置了无重复,【新】内容已在第51行存在！",
+                                   "正在导入第4行    成功！"}));
+    EXPECT_EQ(w.proxy()->rowCount(), 52);
+    w.runCommand(101);
+    const QString table = db::quoteIdent(physicalName(QStringLiteral("甲")));
+    EXPECT_EQ(db::toInt(c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE 名称='新'").arg(table))), 1);
+
+    replace = true;
+    w.runCommand(112);
+    EXPECT_EQ(report.size(), 4);
+    EXPECT_EQ(report[0], "正在导入第1行    成功！");
+    EXPECT_TRUE(report[2].endsWith("【新】内容已在第2行存在！")) << report[2].toStdString();
+    EXPECT_EQ(w.proxy()->rowCount(), 3);
+}
+
 TEST_F(GridTools, ExportWritesTheShownColumnsWithoutGaps)
 {
     c.exec(QStringLiteral("UPDATE 资料总表 SET 列宽=84 WHERE 表名='甲' AND 列名='金额'"));

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
@@ -238,6 +239,49 @@ TEST_F(WizardFixture, RunChecksTypesReportsAndAppendsOrReplaces)
     w.next();
     w.next();
     EXPECT_EQ(target.column("名称"), (QStringList{"甲", "甲"}));
+}
+
+// A sheet whose first row names the target columns (a window's own
+// export), read without ticking the title row: 匹配列名 takes that row as
+// the titles, not as data; a row that would write nothing is refused and
+// reported. A first row of data stays data.
+TEST_F(WizardFixture, MatchingTakesANamingFirstRowAsTitlesAndRefusesEmptyRows)
+{
+    FrmImport w(kActRegister, &target);
+    w.setTargetColumns({"名称", "金额"});
+    w.setFilePath(book("own.xls", {sheet("s", {{"名称", "金额", "备注"}, {"甲", "1", ""}, {"", "", "x"}, {"乙", "", ""}})}));
+    w.next();
+    w.matchColumns();
+    EXPECT_EQ(w.sources(), (QStringList{"名称", "金额"}));
+    EXPECT_EQ(w.sheetTitles(0), (QStringList{"名称", "金额", "备注"}));
+    EXPECT_EQ(w.range(), (std::pair<int, int>{1, 3}));
+    w.next();
+    w.next();
+    EXPECT_EQ(w.reportLines(), (QStringList{"正在导入第1行    成功！", "第2行没有可导入的数据，未导入。",
+                                            "正在导入第3行    成功！"}));
+    EXPECT_EQ(target.column("名称"), (QStringList{"甲", "乙"}));
+
+    FrmImport data(kActRegister, &target);
+    data.setTargetColumns({"名称", "金额"});
+    data.setFilePath(book("data.xls", {sheet("s", {{"丙", "1"}, {"丁", "2"}})}));
+    data.next();
+    data.matchColumns();
+    EXPECT_EQ(data.sources(), (QStringList{"", ""}));
+    EXPECT_EQ(data.sheetTitles(0), (QStringList{"A", "B"}));
+    EXPECT_EQ(data.range(), (std::pair<int, int>{1, 2}));
+}
+
+// The note about several sheets shows only for a workbook that has them.
+TEST_F(WizardFixture, TheSeveralSheetsNoteOnlyForSeveralSheets)
+{
+    FrmImport w(kActRegister, &target);
+    auto *note = w.findChild<QLabel *>(QStringLiteral("SheetsNote"));
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isHidden());
+    w.setFilePath(book("one.xls", {sheet("s", {{"a"}})}));
+    EXPECT_TRUE(note->isHidden());
+    w.setFilePath(standard());
+    EXPECT_FALSE(note->isHidden());
 }
 
 TEST_F(WizardFixture, DataTableKindWritesTextUncheckedAndRefusedValuesSkipTheRow)

@@ -120,8 +120,11 @@ TEST_F(WindowFixture, DuplicateCheckNamesTheFirstOtherRow)
     c.exec(QStringLiteral("UPDATE 资料总表 SET 无重复=1 WHERE 列名='名称'"));
     DataTablesWindow w(host());
     w.load();
-    w.model()->setData(w.model()->index(1, 1), QStringLiteral("a"));
+    EXPECT_FALSE(w.model()->setData(w.model()->index(1, 1), QStringLiteral("a")));
     EXPECT_EQ(ui.script.texts(), QStringList{QStringLiteral("列【名称】已设置了无重复,【a】内容已在第1行存在！")});
+    // Refused: the cell keeps its value and nothing is pending.
+    EXPECT_EQ(w.model()->text(1, 1), QStringLiteral("b"));
+    EXPECT_FALSE(w.tableChanged());
     ui.script.clear();
     w.model()->setData(w.model()->index(0, 1), QString()); // empty never clashes
     EXPECT_TRUE(ui.script.texts().isEmpty());

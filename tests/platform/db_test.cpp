@@ -424,3 +424,35 @@ TEST_F(DbFixture, ALockedAccountSetIsBusyNotInvalid)
     EXPECT_THROW(retryWhileBusy([&] { user.exec(QStringLiteral("SELECT * FROM 没有这张表")); }), DbError);
     EXPECT_EQ(cancel.script.calls().size(), 1u);
 }
+
+namespace {
+
+// Failures of the engine reach a user as Chinese sentences naming what
+// they name; a message of our own passes unchanged.
+TEST_F(DbFixture, EngineFailuresReadInChinese)
+{
+    makeBills();
+    c.execScript(QStringLiteral("CREATE TABLE 唯一 (编号 TEXT UNIQUE NOT NULL); INSERT INTO 唯一 VALUES ('a');"));
+    struct Case {
+        const char *sql, *expected;
+    } cases[] = {
+        {"INSERT INTO \"票据查询_\" (票据号码) VALUES ('1')", "数据表“票据查询_”不存在，不能执行此操作！"},
+        {"INSERT INTO 票据 (票据号码) VALUES ('1')", "数据表“票据”没有“票据号码”列，不能执行此操作！"},
+        {"SELECT 票据号码 FROM 票据", "找不到“票据号码”列，不能执行此操作！"},
+        {"INSERT INTO 唯一 VALUES ('a')", "“编号”的内容不能重复！"},
+        {"INSERT INTO 唯一 VALUES (NULL)", "“编号”不能为空！"},
+        {"SELEC 1", "查询语句有误，不能执行此操作！"},
+    };
+    for (const Case &k : cases) {
+        try {
+            c.exec(QString::fromUtf8(k.sql));
+            ADD_FAILURE() << k.sql;
+        } catch (const DbError &e) {
+            EXPECT_EQ(userMessage(e.message()), QString::fromUtf8(k.expected)) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(userMessage(QStringLiteral("磁盘已满")), QStringLiteral("磁盘已满"));
+    EXPECT_EQ(userMessage(QStringLiteral("unexpected failure")), QStringLiteral("数据库操作失败，未能完成！"));
+}
+
+} // namespace

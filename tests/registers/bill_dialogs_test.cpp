@@ -145,7 +145,10 @@ TEST_F(BillDialogs, SummaryThroughTheRegistryWritesTheRegisterAndCarriesItsValue
 
 TEST_F(BillDialogs, LinkedDialogNamesColumnsChecksAndPlans)
 {
+    // A label out of the register and a line keep no value: never offered.
     makeTemplate(QStringLiteral("甲单"), {field(FieldType::TextBox, QStringLiteral("金额")),
+                                        field(FieldType::Label, QStringLiteral("标签0"), {{9, "0"}}),
+                                        field(FieldType::Line, QStringLiteral("直线0")),
                                         field(FieldType::TextBox, QStringLiteral("客户"))});
     makeTemplate(QStringLiteral("乙单"), {field(FieldType::TextBox, QStringLiteral("数额"))});
     FrmLinkedQueryDialog d(open());
@@ -372,6 +375,36 @@ TEST_F(BillDialogs, NumberDialogRefusesThenRegisters)
     d.RegisterNumbers();
     EXPECT_EQ(d.DialogResult, -1);
     EXPECT_EQ(registerRowCount(*conn, QStringLiteral("甲单")), 100);
+
+    // A range meeting numbers registered already is refused whole, naming
+    // the first of them; a range beside them, or of another prefix or
+    // suffix, is not.
+    struct Again {
+        const char *prefix, *suffix, *start, *end;
+        const char *taken; // "" when registered
+        int rows;          // the register's rows afterwards
+    } again[] = {
+        {"NO.", "", "0095", "0120", "NO.0095", 100}, {"NO.", "", "0000", "0001", "NO.0001", 100},
+        {"NO.", "", "0050", "0050", "NO.0050", 100}, {"NO.", "", "0101", "0110", "", 110},
+        {"NO", "", "0001", "0002", "", 112},         {"NO.", "-B", "0001", "0002", "", 114},
+        {"NO.", "", "001", "002", "", 116},          {"NO.", "", "0105", "0112", "NO.0105", 116},
+    };
+    for (const Again &a : again) {
+        d.FlatEdit1[0]->setText(QString::fromUtf8(a.prefix));
+        d.FlatEdit1[1]->setText(QString::fromUtf8(a.suffix));
+        d.FlatEdit1[2]->setText(QString::fromUtf8(a.start));
+        d.FlatEdit1[3]->setText(QString::fromUtf8(a.end));
+        script().clear();
+        d.RegisterNumbers();
+        if (*a.taken) {
+            EXPECT_EQ(script().lastText(), numberAlreadyRegistered(QString::fromUtf8(a.taken))) << a.start;
+            EXPECT_EQ(d.DialogResult, 0);
+        } else {
+            EXPECT_TRUE(script().calls().empty()) << a.start;
+            EXPECT_EQ(d.DialogResult, -1);
+        }
+        EXPECT_EQ(registerRowCount(*conn, QStringLiteral("甲单")), a.rows) << a.prefix << a.start;
+    }
 }
 
 } // namespace tw::test::registers

@@ -18,7 +18,12 @@ TEST(RegisterCellTypes, EachFieldKindGetsItsCell)
     } cases[] = {
         {field(FieldType::Label, QStringLiteral("a"), {{1, "11"}, {2, "###,##0.00"}}), CellKind::Number, Qt::AlignRight, 2, 999999999999.99, true},
         {field(FieldType::Label, QStringLiteral("b"), {{1, "0"}}), CellKind::MultiLineText, Qt::AlignLeft, 0, 0, false},
-        {field(FieldType::Label, QStringLiteral("c"), {{1, "3"}, {2, ""}}), CellKind::Number, Qt::AlignRight, 0, 999999999999.99, true},
+        // Amounts in words (中文大写一 to 五, 英文大写) keep their cents without a format.
+        {field(FieldType::Label, QStringLiteral("c"), {{1, "3"}, {2, ""}}), CellKind::Number, Qt::AlignRight, 2, 999999999999.99, true},
+        {field(FieldType::TextBox, QStringLiteral("c1"), {{1, "1"}, {2, ""}}), CellKind::Number, Qt::AlignRight, 2, 999999999999.99, true},
+        {field(FieldType::TextBox, QStringLiteral("c5"), {{1, "5"}, {2, " "}}), CellKind::Number, Qt::AlignRight, 2, 999999999999.99, true},
+        {field(FieldType::Label, QStringLiteral("c9"), {{1, "9"}, {2, ""}}), CellKind::Number, Qt::AlignRight, 2, 999999999999.99, true},
+        {field(FieldType::TextBox, QStringLiteral("c0"), {{1, "2"}, {2, "#,##0"}}), CellKind::Number, Qt::AlignRight, 0, 999999999999.99, true},
         {field(FieldType::TextBox, QStringLiteral("d"), {{1, "11"}, {2, ""}}), CellKind::Number, Qt::AlignRight, 0, 999999999999.99, true},
         {field(FieldType::TextBox, QStringLiteral("e"), {{1, "12"}, {2, "#,##0"}}), CellKind::Number, Qt::AlignRight, 0, 999999999999.99, true},
         {field(FieldType::TextBox, QStringLiteral("f"), {{1, "10"}}), CellKind::Number, Qt::AlignRight, 0, 99999999999999.0, false},

@@ -302,6 +302,69 @@ TEST_F(RegisterCommandsTest, BuiltBarsShowThePlanOfTheirMode)
     }
 }
 
+// The one window shown again in another mode takes that mode's bars and
+// commands: 批量套打 over 票据管理 has 新增行 and no 管理 menu, and the
+// management commands no longer run; 票据管理 again brings them back.
+TEST_F(RegisterCommandsTest, AWindowTakingAnotherModeTakesItsBars)
+{
+    addManagementColumns();
+    auto shown = [](const QWidget *bar) {
+        QStringList out;
+        for (QAction *a : bar->actions())
+            if (a->isVisible())
+                out << (a->isSeparator() ? QStringLiteral("|") : a->text());
+        return out;
+    };
+    int registrations = 0;
+    fakeWindow(w::kNumberRegistrationName, {true, false, {}}, nullptr, [&] { ++registrations; });
+    auto f = open({QStringLiteral("票据管理"), QStringLiteral("发票")});
+    for (const char *mode : {"批量套打", "票据管理", "票据查询", "批量套打"}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(f->showFor({QString::fromUtf8(mode), QStringLiteral("发票")}));
+        const tw::core::BarPlan plan = planRegisterBars(f->mode());
+        RegisterCommands &c = *f->commands();
+        EXPECT_EQ(shown(c.toolBar()), tw::core::shownItems(plan.toolbar));
+        EXPECT_EQ(c.menu(RegisterMenu::Manage)->menuAction()->isVisible(), f->mode() == RegisterMode::Management);
+        EXPECT_EQ(shown(c.menu(RegisterMenu::Operate)), tw::core::shownItems(plan.menus[2].items));
+        EXPECT_EQ(f->findChildren<QToolBar *>().size(), 1);
+        responder.script.clear();
+        registrations = 0;
+        run(*f, QStringLiteral("号码登记"));
+        if (f->mode() == RegisterMode::Management) {
+            EXPECT_EQ(registrations, 1);
+        } else {
+            EXPECT_EQ(registrations, 0);
+            EXPECT_EQ(responder.script.texts(), QStringList{commandNotOffered("号码登记", modeName(f->mode()))});
+        }
+    }
+    const int rows = f->proxy()->rowCount();
+    run(*f, QStringLiteral("新增行"));
+    EXPECT_EQ(f->proxy()->rowCount(), rows + 1);
+}
+
+// A linked query's result offers printing and exporting only: a command
+// of the tables says it does not apply, in Chinese, and runs nothing.
+TEST_F(RegisterCommandsTest, ALinkedResultOffersOnlyWhatAppliesToIt)
+{
+    int registrations = 0;
+    fakeWindow(w::kNumberRegistrationName, {true, true, {}}, nullptr, [&] { ++registrations; });
+    session.setLoadMode({QStringLiteral("多票联查"), QString()});
+    RegisterForm f(session);
+    f.MySum = QStringLiteral("SELECT '发票' AS 票据模板名称, 客户 FROM 票据查询_发票");
+    f.load();
+    ASSERT_EQ(f.recordSet().rowCount(), 5);
+    for (const char *caption : {"号码登记", "出票", "新增行", "导入", "保存", "数据转入套打表", "列属性"}) {
+        responder.script.clear();
+        EXPECT_TRUE(run(f, QString::fromUtf8(caption)));
+        EXPECT_EQ(responder.script.texts(), QStringList{commandNotOffered(QString::fromUtf8(caption), "多票联查")})
+            << caption;
+    }
+    EXPECT_EQ(registrations, 0);
+    EXPECT_EQ(f.recordSet().rowCount(), 5);
+    EXPECT_EQ(tw::core::shownItems(planRegisterBars(RegisterMode::Linked).toolbar),
+              (QStringList{"打印", "预览", "|", "导出", "|", "退出"}));
+}
+
 // ---- rights --------------------------------------------------------------------------------
 
 TEST(RegisterRights, GuardedCommandsAskTheModesRightMapped)
@@ -429,6 +492,26 @@ TEST_F(RegisterCommandsTest, StatusCommandsMarkTheCurrentRowAndTheViewFollows)
     EXPECT_FALSE(f->IsChanged);
     EXPECT_EQ(column(*f, QStringLiteral("作废"))[0], "");
     EXPECT_EQ(background(0), colours[0]);
+}
+
+// A mark cleared by a status command or its reverse is stored as Null,
+// never as an empty text: the summaries group by the marks.
+TEST_F(RegisterCommandsTest, ClearedMarksAreStoredAsNull)
+{
+    addManagementColumns();
+    conn->exec(QStringLiteral("UPDATE 票据查询_发票 SET 作废='√'"));
+    auto f = open({QStringLiteral("票据管理"), QStringLiteral("发票")});
+    click(*f, 0);
+    run(*f, QStringLiteral("反作废"));
+    click(*f, 1);
+    run(*f, QStringLiteral("出票")); // clears 作废
+    run(*f, QStringLiteral("报销")); // clears 出票
+    run(*f, QStringLiteral("保存"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM 票据查询_发票 WHERE 出票='' OR 报销='' OR 核销='' OR 作废=''")),
+              QStringList{"0"});
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM 票据查询_发票 WHERE 作废 IS NULL")), QStringList{"2"});
+    EXPECT_EQ(stored(QStringLiteral("SELECT count(*) FROM 票据查询_发票 WHERE 出票 IS NULL AND 报销='√'")),
+              QStringList{"1"});
 }
 
 // Clicks on the frozen columns and keyboard moves change the current row as

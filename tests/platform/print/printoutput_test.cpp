@@ -2,7 +2,13 @@
 #include "platform/print/surface.h"
 #include "printtest_support.h"
 
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QPageSetupDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QTimer>
+#include <functional>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -216,6 +222,54 @@ TEST_F(PrintOutput, PageSetupWithoutAPrinterSaysSo)
     EXPECT_EQ(ui.script.calls().front().icon, tw::ui::Icon::Warning);
     EXPECT_EQ(none.pageSetupCount(), 0);
     EXPECT_EQ(s.paperSize(), 9);
+}
+
+// The system page-setup dialog, confirmed without a change, gives back
+// what it was opened with, to the twip and in landscape too, however often
+// it is confirmed; a choice in it is read as it shows it.
+TEST(PageSetupDialog, ShowsAndGivesBackTheSetupToTheTwip)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    PageSetup setup;
+    setup.paperSize = 9;
+    setup.paper = QSizeF(16838, 11906); // A4 as oriented
+    setup.orientation = 1;
+    setup.margins = QMarginsF(567, 567, 850, 1134); // 10, 10, 15, 20 mm
+    // Opens the dialog on the setup, lets `user` act in it, confirms it.
+    const auto confirm = [&printer](const PageSetup &from, const std::function<void(QDialog &)> &user) {
+        layOutPageSetup(printer, from);
+        QPageSetupDialog dialog(&printer);
+        QTimer::singleShot(0, &dialog, [&] {
+            user(dialog);
+            dialog.accept();
+        });
+        EXPECT_EQ(dialog.exec(), QDialog::Accepted);
+        PageSetup back;
+        readPageSetupDialog(dialog, printer, back);
+        return back;
+    };
+    PageSetup back = setup;
+    for (int confirmation = 0; confirmation < 3; ++confirmation) {
+        back = confirm(back, [](QDialog &dialog) {
+            auto *top = dialog.findChild<QDoubleSpinBox *>(QStringLiteral("topMargin"));
+            auto *landscape = dialog.findChild<QRadioButton *>(QStringLiteral("landscape"));
+            ASSERT_TRUE(top && landscape);
+            EXPECT_EQ(top->text(), QStringLiteral("10.00mm"));
+            EXPECT_TRUE(landscape->isChecked());
+        });
+        EXPECT_EQ(back.orientation, 1);
+        EXPECT_EQ(back.margins, setup.margins);
+        EXPECT_EQ(back.paperSize, 9);
+        EXPECT_NEAR(back.paper.width(), 16838, 20); // A4 in whole points
+    }
+    back = confirm(back, [](QDialog &dialog) {
+        dialog.findChild<QRadioButton *>(QStringLiteral("portrait"))->setChecked(true);
+        dialog.findChild<QDoubleSpinBox *>(QStringLiteral("topMargin"))->setValue(12.5);
+    });
+    EXPECT_EQ(back.orientation, 0);
+    EXPECT_EQ(back.margins.top(), 709); // 12.5 mm
+    EXPECT_EQ(back.margins.left(), 567);
 }
 
 TEST_F(PrintOutput, EmptyDocumentIsNotWritten)
