@@ -13,6 +13,7 @@
 #include "printing/settings_windows.h"
 #include "templates/template_record.h"
 
+#include <QApplication>
 #include <cmath>
 
 namespace tw::printing {
@@ -38,7 +39,9 @@ RenderResult DrawPrt(BillPrintHost &host, print::PrintSurface &surface)
 AskPrintSettings printSettingsDialog(PrintingLink &link)
 {
     return [&link](const QString &templateName) -> std::optional<SettingsChoice> {
-        FrmPrintSettings dialog(link);
+        // Over the window the print was asked from (the fill-in window or
+        // the preview).
+        FrmPrintSettings dialog(link, nullptr, QApplication::activeWindow());
         dialog.setTemplateName(templateName);
         dialog.PaperStyle = false;
         core::runModal(dialog);
