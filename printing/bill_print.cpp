@@ -7,6 +7,7 @@
 #include "platform/print/printers.h"
 #include "platform/print/surface.h"
 #include "platform/units.h"
+#include "printing/batch_job.h"
 #include "printing/preview_window.h"
 #include "printing/paper_forms.h"
 #include "printing/print_schemes.h"
@@ -95,7 +96,12 @@ void PrintBill(BillPrintHost &host, const BillPrintServices &services)
     s.setMarginTop(scheme.pageMargins.top());
     s.setMarginBottom(scheme.pageMargins.bottom());
     s.setDevice(choice->printer);
-    if (const int code = NumberPrt(printers, name); code != 0) {
+    // The template's own paper form when the printer has one, else the
+    // paper chosen in the dialog.
+    int code = NumberPrt(printers, name);
+    if (code == 0 && !paperFormOf(choice->paper).isEmpty())
+        code = NumberPrt(printers, paperFormOf(choice->paper));
+    if (code != 0) {
         if (!confirmPaperTaken(printers, choice->printer, code))
             return;
         s.setPaperSize(code);

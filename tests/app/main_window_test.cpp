@@ -589,8 +589,14 @@ TEST_F(MainWindowTest, EnterInTheSearchBoxSearchesAlsoWhenItTakesASuggestion)
         QTest::keyClick(to ? to : box->FindEdit(), Qt::Key(k));
         QApplication::processEvents();
     };
+    const auto type = [&](const QString &text) {
+        for (const QChar ch : text) {
+            QWidget *to = QApplication::activePopupWidget();
+            test::deliverKey(to ? to : box->FindEdit(), 0, Qt::NoModifier, QString(ch));
+        }
+    };
 
-    QTest::keyClicks(box->FindEdit(), QStringLiteral("汇款13"));
+    type(QStringLiteral("汇款13"));
     QApplication::processEvents();
     if (QApplication::activePopupWidget())
         key(Qt::Key_Escape);
@@ -602,7 +608,7 @@ TEST_F(MainWindowTest, EnterInTheSearchBoxSearchesAlsoWhenItTakesASuggestion)
     // The list open on what was typed: Down takes the first suggestion and
     // Enter searches for it.
     box->setText(QString());
-    QTest::keyClicks(box->FindEdit(), QStringLiteral("支票"));
+    type(QStringLiteral("支票"));
     QApplication::processEvents();
     ASSERT_TRUE(box->listVisible());
     const QString first = box->items().front();

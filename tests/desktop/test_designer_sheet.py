@@ -37,12 +37,23 @@ def stored(d, name, column):
 
 
 def free_canvas_point(d):
+    """A point of the canvas, in the part its scroll area shows, away from
+    every field."""
     canvas = d.find(kind="widget", cls="tw::designer::CanvasPage", win=WIN)
+    shown = dict(canvas)
+    for a in d.find_all(kind="widget", cls="QScrollArea", win=WIN):
+        if a["x"] <= canvas["x"] + 30 < a["x"] + a["w"] and a["y"] <= canvas["y"] + 30 < a["y"] + a["h"]:
+            # the scroll bars take up to 20 pixels at its right and bottom
+            shown = dict(x=a["x"], y=a["y"], w=a["w"] - 20, h=a["h"] - 20)
+    left, top = max(canvas["x"], shown["x"]), max(canvas["y"], shown["y"])
+    right = min(canvas["x"] + canvas["w"], shown["x"] + shown["w"])
+    bottom = min(canvas["y"] + canvas["h"], shown["y"] + shown["h"])
     fields = [e for e in d.find_all(kind="widget", win=WIN) if e.get("name", "").endswith("_Name")]
-    for y in range(canvas["y"] + 6, canvas["y"] + canvas["h"] - 6, 8):
-        for x in range(canvas["x"] + 6, canvas["x"] + canvas["w"] - 6, 8):
+    for y in range(top + 6, bottom - 6, 8):
+        for x in range(left + 6, right - 6, 8):
             if all(not (f["x"] - 8 <= x <= f["x"] + f["w"] + 8 and f["y"] - 8 <= y <= f["y"] + f["h"] + 8)
                    for f in fields):
+
                 return x, y
     raise AssertionError("no free spot on the canvas")
 
@@ -67,6 +78,7 @@ def run(d):
     use = field(d, "用途")
     d.click((use["x"] + 10, use["y"] + use["h"] // 2))
     open_editor(d, "列表项")
+    d.key("ctrl+a")
     d.type("甲")
     d.key("Return")
     d.type("乙")
@@ -87,7 +99,10 @@ def run(d):
     d.key("ctrl+a")
     d.type("张三")
     d.click(free_canvas_point(d))
+    d.wait(lambda: (d.focused() or {}).get("cls") != "QLineEdit", 5, "the cell left")
     d.screenshot("preset-kept")
+    save(d)
+    assert stored(d, "收款人", "M预置数据") == "张三", stored(d, "收款人", "M预置数据")
 
     # Escape alone: the stored value again.
     d.click((payee["x"] + 10, payee["y"] + payee["h"] // 2))
@@ -98,6 +113,7 @@ def run(d):
     d.key("Escape")
     d.wait(lambda: row_cells(d, "预置数据")[1]["text"] == "张三", 5, "the stored preset back in its cell")
     d.click(free_canvas_point(d))
+    d.settle()
     d.screenshot("escaped")
 
     save(d)

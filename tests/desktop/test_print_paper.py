@@ -51,6 +51,8 @@ def run(d):
     d.type_into(d.find(kind="widget", name="PWidth"), "200")
     d.type_into(d.find(kind="widget", name="PHeight"), "90")
     d.click(d.find(kind="widget", pattern=r"^确\s*定$", win="^自定义打印机纸张设置"))
+    d.find(kind="widget", text="新建成功！")
+    d.key("Return")
     d.gone(kind="widget", window=True, pattern="^自定义打印机纸张设置")
     d.wait(lambda: d.find(kind="widget", name="SComboBox2", win=SETTINGS)["text"] == PAPER, 5, "the new paper chosen")
     d.screenshot("settings-new-paper")

@@ -102,6 +102,7 @@ TEST_F(DataRows, SaveDataRowsStoresTheCurrentGroupOnceWithItsMessages)
 
     // The group of the current field: its columns in the table, not the
     // other group's, not the column the table lost.
+    responder.script.clear();
     w->currentField = QStringLiteral("电话");
     SaveDataRows(*w);
     EXPECT_EQ(responder.script.texts(), QStringList{kMsgDataRowSaved});
