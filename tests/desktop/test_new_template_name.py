@@ -17,6 +17,7 @@ def run(d):
     before = d.query('SELECT count(*) FROM "票据模板表"')
     ww.task(d, "新建票据")
     box = ww.dialog(d, "新建票据")
+    d.settle()
     d.screenshot("name-box")
     main = d.find(kind="widget", window=True, text=ww.FRAME_CAPTION)
     parts = [e for e in d.find_all(kind="widget", win="^新建票据$") if not e.get("window")]

@@ -6,6 +6,7 @@
 #include "printing/settings_windows.h"
 #include "core/modal.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -228,6 +229,27 @@ TEST_F(Settings, DialogPrintStoresTheRowAndCancelLeavesIt)
     // The next print starts on the paper just chosen.
     ASSERT_TRUE(dialog.LoadPrintSettings());
     EXPECT_EQ(dialog.SComboBox2->currentText(), a5);
+}
+
+TEST_F(Settings, TheDialogOpensAtOneSizeFilledBeforeOrAfterItShows)
+{
+    const QString longPaper = QStringLiteral("一张名字相当长的自定义连续票据纸张");
+    ASSERT_EQ(printers_->addPaperForm(longPaper, QSize(241000, 93000)), print::FormChange::Done);
+    FrmPrintSettings shownFirst(link);
+    shownFirst.setTemplateName(QStringLiteral("支票"));
+    shownFirst.show();
+    QApplication::processEvents();
+    FrmPrintSettings filledFirst(link);
+    filledFirst.setTemplateName(QStringLiteral("支票"));
+    ASSERT_TRUE(filledFirst.LoadPrintSettings());
+    filledFirst.SComboBox2->setCurrentText(longPaper + QStringLiteral(" - 241 mm X 93 mm"));
+    filledFirst.show();
+    QApplication::processEvents();
+    EXPECT_EQ(filledFirst.size(), shownFirst.size());
+    // What the user picks later does not resize it either.
+    shownFirst.SComboBox2->setCurrentText(longPaper + QStringLiteral(" - 241 mm X 93 mm"));
+    QApplication::processEvents();
+    EXPECT_EQ(filledFirst.size(), shownFirst.size());
 }
 
 TEST_F(Settings, WithoutSchemesTheDialogOffersTheSchemeList)
