@@ -50,6 +50,9 @@ TemplateSearchBox::TemplateSearchBox(QWidget *parent) : QWidget(parent)
     completer_->setCaseSensitivity(Qt::CaseSensitive);
     completer_->setWidget(edit_);
     connect(completer_, qOverload<const QString &>(&QCompleter::activated), edit_, &QLineEdit::setText);
+    // Enter searches, as the search button does; with the list open it first
+    // takes the highlighted suggestion, so the search runs after it.
+    connect(edit_, &QLineEdit::returnPressed, this, &TemplateSearchBox::dropDownPicClick, Qt::QueuedConnection);
     connect(edit_, &QLineEdit::textEdited, this, &TemplateSearchBox::onTextEdited);
 
     // The buttons are 41 pixels wide: a small font and a narrow gap keep

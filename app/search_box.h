@@ -46,7 +46,7 @@ public:
 signals:
     void gotFocus();
     void dropDownOpen();     // the list is about to open (typing with AutoFilter on)
-    void dropDownPicClick(); // the search button
+    void dropDownPicClick(); // the search button, or Enter in the box
     void radioClicked(int index);
 
 protected:

@@ -16,6 +16,7 @@
 #include "designer/smart_position.h"
 #include "fields/sdatebox.h"
 #include "fields/control_items.h"
+#include "fields/field_control.h"
 #include "fields/field_color.h"
 #include "fields/scombobox.h"
 #include "fields/sframe.h"
@@ -759,6 +760,19 @@ void DesignerWindow::paste()
     frame_->raise();
     gestures_.tool.clear();
     modified_ = true;
+    // The copies are the selection now: the sheet shows the one copy, the
+    // format panel stands for several.
+    if (made.size() == 1) {
+        panel_->hide();
+        sheet_->show();
+        const int at = nameList_->FindItem(0, rows_[size_t(made.front())].name, true);
+        if (at >= 0)
+            setNameListIndex(at);
+    } else if (made.size() > 1) {
+        sheet_->hide();
+        panel_->show();
+        setNameListIndex(0);
+    }
 }
 
 void DesignerWindow::setZOrder(int z)
@@ -1216,8 +1230,13 @@ std::optional<QString> DesignerWindow::editScript(const QString &fieldName, cons
 
 void DesignerWindow::refreshControl()
 {
-    if (currentControl_)
-        currentControl_->update();
+    if (!currentControl_)
+        return;
+    // A field control draws a changed property only when its painter runs
+    // again; the shapes and the button paint from their state.
+    if (auto *field = qobject_cast<fields::FieldControl *>(currentControl_.data()))
+        field->Refresh();
+    currentControl_->update();
 }
 
 void DesignerWindow::recreateControl(int row, const QString &oldControlName)

@@ -158,6 +158,16 @@ HitResult hitTest(const LayoutModel &model, const QString &currentMode, int curr
 {
     if (currentMode == mode::Cross)
         return {mode::Cross, pointer::Cross, std::nullopt, -1};
+    // The handles of the selected fields come first: a handle on an edge
+    // that touches another field resizes the selected field, never moves
+    // the other one.
+    for (int i = model.entryCount() - 1; i >= 0; --i) {
+        const LayoutEntry &e = model.entry(i);
+        if (!e.selected() || e.isLine())
+            continue;
+        if (const Outcome o = handleTest(e, i, x, y); o.match != Match::None)
+            return o.result;
+    }
     std::optional<HitResult> found;
     for (int i = model.entryCount() - 1; i >= 0; --i) {
         const LayoutEntry &e = model.entry(i);

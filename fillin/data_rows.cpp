@@ -20,6 +20,22 @@ QString duplicateRowMessage(const QString &table)
     return QStringLiteral("【资料表_") + table + QStringLiteral("】已存在该记录,不能重复保存！");
 }
 
+QString unboundFieldMessage(const QString &field)
+{
+    return QStringLiteral("控件\"") + field
+           + QStringLiteral("\"没有关联资料表，请将光标放在关联资料表的控件中，再保存资料！");
+}
+
+QString missingDataTableMessage(const QString &table)
+{
+    return QStringLiteral("资料表\"") + table + QStringLiteral("\"不存在，资料没有保存！");
+}
+
+QString noDataColumnMessage(const QString &table)
+{
+    return QStringLiteral("资料表\"") + table + QStringLiteral("\"中没有这组控件关联的列，资料没有保存！");
+}
+
 namespace {
 
 // The automatic number of a text box.
@@ -110,19 +126,27 @@ void SaveDataRows(FillInWindow &w)
     const std::vector<templates::FieldLink> fields = windowFields(w);
     const auto current =
         std::find_if(fields.begin(), fields.end(), [&](const templates::FieldLink &f) { return f.name == currentField; });
-    if (currentField.isEmpty() || current == fields.end() || !isBound(*current))
+    if (currentField.isEmpty() || current == fields.end()) {
+        ui::warn(kMsgNoCurrentDataField, &w);
         return;
+    }
+    if (!isBound(*current)) {
+        ui::warn(unboundFieldMessage(currentField), &w);
+        return;
+    }
     const QString table = current->table;
     try {
         db::Connection own = w.session().openConnection();
         const DataLinks links(own);
-        if (!links.listsTable(table))
+        if (!links.listsTable(table)) {
+            ui::warn(missingDataTableMessage(table), &w);
             return;
+        }
         std::vector<GroupValue> values;
         for (const templates::FieldLink &m : groupMembers(own, w.templateName(), table, current->group))
             values.push_back({m.column, fieldValue(w, m.name)});
         switch (storeGroupRow(own, links, table, values)) {
-        case RowStore::NoColumn: return;
+        case RowStore::NoColumn: ui::warn(noDataColumnMessage(table), &w); return;
         case RowStore::Duplicate: ui::warn(duplicateRowMessage(table), &w); return;
         case RowStore::Stored: ui::inform(kMsgDataRowSaved, &w); return;
         }

@@ -18,6 +18,13 @@ inline const QString kMsgAllLinkedEmpty = QStringLiteral("所有关联资料表�
 inline const QString kMsgDataRowSaved = QStringLiteral("保存资料成功！");
 // "【资料表_" + table + "】已存在该记录,不能重复保存！"
 QString duplicateRowMessage(const QString &table);
+// Why 保存资料 stored nothing: no field is current; the current field is
+// bound to no data table; its table is gone; no column of its group is in
+// the table.
+inline const QString kMsgNoCurrentDataField = QStringLiteral("请先将光标放在关联资料表的控件中，再保存资料！");
+QString unboundFieldMessage(const QString &field);
+QString missingDataTableMessage(const QString &table);
+QString noDataColumnMessage(const QString &table);
 
 // One member of a group to store: its column and its value as text.
 struct GroupValue {
@@ -40,8 +47,9 @@ RowStore storeGroupRow(db::Connection &c, const DataLinks &links, const QString 
                        const std::vector<GroupValue> &members);
 
 // 保存资料: the group of the current field as a new data row, with its
-// messages; silent when there is no current field, it is not bound, its
-// table is not in the catalogue or no column of the group is in the table.
+// messages; when nothing can be stored (no current field, one bound to no
+// data table, its table not in the catalogue, no column of its group in
+// the table) a warning says why.
 void SaveDataRows(FillInWindow &w);
 
 // After a confirmed print that no empty required field stopped: saves the

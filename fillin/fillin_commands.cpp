@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace tw::fillin {
 
@@ -26,8 +27,22 @@ QString cannotStart(const QString &program) { return QStringLiteral("无法打�
 void startCalculator(QWidget *owner)
 {
     const QString program = settings::value(kCalculatorSetting).toString().trimmed();
-    if (program.isEmpty() || !programStarter()(program))
-        ui::warn(cannotStart(program), owner);
+    if (!program.isEmpty()) {
+        if (!programStarter()(program))
+            ui::warn(cannotStart(program), owner);
+        return;
+    }
+    // No program set: the first calculator installed that starts.
+    QString tried;
+    for (const QString &name : kCalculatorPrograms) {
+        const QString path = QStandardPaths::findExecutable(name);
+        if (path.isEmpty())
+            continue;
+        if (programStarter()(path))
+            return;
+        tried = path;
+    }
+    ui::warn(cannotStart(tried.isEmpty() ? kCalculatorPrograms.join(QStringLiteral("、")) : tried), owner);
 }
 
 std::function<bool(const QString &)> &programStarter()

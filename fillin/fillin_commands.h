@@ -2,6 +2,7 @@
 #include "core/commands.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -30,10 +31,18 @@ std::vector<core::Command> fillInCommands(FillInWindow &w);
 // that printing is not available yet.
 void PrintBill(FillInWindow &w);
 
+// The calculators 计算器 looks for on the PATH, in this order, when the
+// setting names no program.
+inline const QStringList kCalculatorPrograms = {QStringLiteral("galculator"), QStringLiteral("gnome-calculator"),
+                                                QStringLiteral("mate-calc"), QStringLiteral("kcalc"),
+                                                QStringLiteral("xcalc")};
+
 // How 计算器 starts a program (tests replace it); false when it could not.
 std::function<bool(const QString &program)> &programStarter();
 // 计算器 of the fill-in and register windows: starts the program of the
-// setting, else warns that it cannot be opened.
+// setting; without one, the first of kCalculatorPrograms installed that
+// starts. When nothing starts it warns, naming the program (or, when none
+// is installed, every program it looked for).
 void startCalculator(QWidget *owner);
 
 } // namespace tw::fillin

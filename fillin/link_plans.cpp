@@ -23,8 +23,8 @@ namespace tw::fillin {
 
 namespace {
 
-const QString kSource = QStringLiteral("原票据");
-const QString kLinked = QStringLiteral("关联票据");
+const QString &kSource = templates::kLinkPlanSource;
+const QString &kLinked = templates::kLinkPlanLinked;
 const QString kSourceId = QStringLiteral("原票据控件ID");
 const QString kTargetId = QStringLiteral("关联目的控件ID");
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db.h"
 #include "templates/template_record.h"
+#include "templates/template_store.h"
 
 #include <QDialog>
 #include <QString>
@@ -24,7 +25,7 @@ class Session;
 // table; Frm票据打印_关联方案 edits the plans of one source template.
 namespace tw::fillin {
 
-inline const QString kLinkPlanTable = QStringLiteral("关联方案");
+using templates::kLinkPlanTable;
 
 // One row of 关联方案: one field pair of one plan.
 struct LinkEntry {

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
+#include <QScreen>
 #include <QFileDialog>
 #include <algorithm>
 #include <clocale>
@@ -25,19 +27,43 @@ namespace {
 // Room a title bar takes beside its title: the icon, the buttons and the
 // frame (pixels).
 constexpr int kTitleBarAllowance = 150;
+// The least width of an input box (pixels).
+constexpr int kInputBoxWidth = 320;
 
-// The window a dialog is centred over: the caller's, else the active one,
-// else the program's main window, never the screen's corner.
+// The window a dialog is centred over: the caller's while it is shown,
+// else the active one, else the program's main window. A caller's window
+// that is hidden (closing, or not shown yet) stays the owner when no other
+// is shown; the box is then centred on the screen (centreWithoutOwner).
 QWidget *ownerOf(QWidget *parent)
 {
-    if (parent)
+    if (parent && parent->window()->isVisible())
         return parent;
     if (QWidget *active = QApplication::activeWindow())
         return active;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && qobject_cast<QMainWindow *>(w))
             return w;
-    return nullptr;
+    return parent;
+}
+
+// A dialog with no shown window to centre over opens in the middle of the
+// screen the pointer is on, never at a corner where the window system
+// would place it.
+void centreWithoutOwner(QDialog &dialog)
+{
+    const QWidget *owner = dialog.parentWidget();
+    if (owner && owner->window()->isVisible())
+        return;
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    if (!dialog.testAttribute(Qt::WA_Resized))
+        dialog.adjustSize();
+    QRect frame = dialog.frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    dialog.move(frame.topLeft());
 }
 
 // A file dialog large enough that its list shows each file's size, type and
@@ -48,6 +74,16 @@ void showColumnsWhole(QFileDialog &dlg)
     if (auto *list = dlg.findChild<QTreeView *>(QStringLiteral("treeView")))
         for (int column = 1; column < list->header()->count(); ++column)
             list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
+// An input box as large as its prompt, box and buttons need, and wide
+// enough for a name of some length: never cut at its bottom.
+void fitInputBox(QInputDialog &dlg)
+{
+    dlg.adjustSize();
+    const QSize need = dlg.sizeHint().expandedTo(dlg.minimumSizeHint());
+    dlg.setMinimumSize(std::max(need.width(), kInputBoxWidth), need.height());
+    dlg.resize(dlg.minimumSize());
 }
 
 // A short message makes a narrow box, whose title bar then cuts the title
@@ -98,6 +134,7 @@ public:
         }
         box.setDefaultButton(buttons.front().b);
         keepTitleReadable(box);
+        centreWithoutOwner(box);
         switch (box.exec()) {
         case QMessageBox::Ok: return Answer::OK;
         case QMessageBox::Yes: return Answer::Yes;
@@ -109,12 +146,15 @@ public:
 
     std::optional<QString> input(const Call &call, QWidget *parent) override
     {
-        bool ok = false;
-        QString text = QInputDialog::getText(ownerOf(parent), call.title, call.text, QLineEdit::Normal,
-                                             call.defaultValue, &ok);
-        if (!ok)
+        QInputDialog dlg(ownerOf(parent));
+        dlg.setWindowTitle(call.title);
+        dlg.setLabelText(call.text);
+        dlg.setTextValue(call.defaultValue);
+        fitInputBox(dlg);
+        centreWithoutOwner(dlg);
+        if (dlg.exec() != QDialog::Accepted)
             return std::nullopt;
-        return text;
+        return dlg.textValue();
     }
 
     std::optional<QString> file(const Call &call, QWidget *parent) override
@@ -136,6 +176,7 @@ public:
                                                                    : QFileDialog::ExistingFile);
             }
             showColumnsWhole(dlg);
+            centreWithoutOwner(dlg);
             if (dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty())
                 result = call.kind == Call::Kind::OpenFiles ? dlg.selectedFiles().join(kFileListSeparator)
                                                             : dlg.selectedFiles().front();

@@ -7,12 +7,14 @@
 #include "platform/print/printers.h"
 #include "platform/print/surface.h"
 #include "platform/units.h"
+#include "printing/batch_job.h"
 #include "printing/preview_window.h"
 #include "printing/paper_forms.h"
 #include "printing/print_schemes.h"
 #include "printing/settings_windows.h"
 #include "templates/template_record.h"
 
+#include <QApplication>
 #include <cmath>
 
 namespace tw::printing {
@@ -38,7 +40,9 @@ RenderResult DrawPrt(BillPrintHost &host, print::PrintSurface &surface)
 AskPrintSettings printSettingsDialog(PrintingLink &link)
 {
     return [&link](const QString &templateName) -> std::optional<SettingsChoice> {
-        FrmPrintSettings dialog(link);
+        // Over the window the print was asked from (the fill-in window or
+        // the preview).
+        FrmPrintSettings dialog(link, nullptr, QApplication::activeWindow());
         dialog.setTemplateName(templateName);
         dialog.PaperStyle = false;
         core::runModal(dialog);
@@ -92,7 +96,12 @@ void PrintBill(BillPrintHost &host, const BillPrintServices &services)
     s.setMarginTop(scheme.pageMargins.top());
     s.setMarginBottom(scheme.pageMargins.bottom());
     s.setDevice(choice->printer);
-    if (const int code = NumberPrt(printers, name); code != 0) {
+    // The template's own paper form when the printer has one, else the
+    // paper chosen in the dialog.
+    int code = NumberPrt(printers, name);
+    if (code == 0 && !paperFormOf(choice->paper).isEmpty())
+        code = NumberPrt(printers, paperFormOf(choice->paper));
+    if (code != 0) {
         if (!confirmPaperTaken(printers, choice->printer, code))
             return;
         s.setPaperSize(code);

@@ -70,7 +70,8 @@ struct BillPrintServices {
 
 // The print job of a filled-in bill: the settings, the printer's scheme
 // margins on the preview window's surface, the device, the template's
-// paper form when there is one, the orientation as the surface reports it,
+// paper form when there is one (else the paper chosen in the dialog), the
+// orientation as the surface reports it,
 // the offsets, then one pass and one print without dialog per copy (a
 // stopped pass prints nothing); the preview window is unloaded; when the
 // last pass was not stopped, the template script's AfterPrint and the

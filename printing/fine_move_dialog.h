@@ -15,12 +15,12 @@ inline const QString kMsgPositionNotNumber = QStringLiteral("打印顶边距和�
 
 // The fine position of one field in millimetres: the opener sets the
 // caption (the field name), TopValue and LeftValue, shows it modally and
-// reads ResultDlg, TopValue and LeftValue. Holding an arrow steps a box by
-// 0.5 mm on every 100 ms tick, the first 100 ms after the press.
+// reads ResultDlg, TopValue and LeftValue. A click on an arrow steps a box
+// by 0.5 mm; holding it repeats the step (Nudger).
 class FrmPreviewMove : public QDialog {
     Q_OBJECT
 public:
-    // timer: the nudge timer (nullptr: a real 100 ms timer).
+    // timer: the nudge timer (nullptr: a real timer).
     explicit FrmPreviewMove(std::unique_ptr<NudgeTimer> timer = nullptr, QWidget *parent = nullptr);
 
     bool ResultDlg = false;

@@ -29,7 +29,11 @@ SettingsStart settingsStart(db::Connection &c, print::PrinterCatalog &printers, 
     s.landscape = row.landscape;
     s.rightMove = num::numberToText(row.rightMove);
     s.downMove = num::numberToText(row.downMove);
-    if (paperStyle)
+    // The paper stored with the template's last print, while the printer
+    // still lists it.
+    if (!row.paper.isEmpty())
+        s.paper = int(s.papers.indexOf(row.paper));
+    if (s.paper < 0 && paperStyle)
         s.paper = int(s.papers.indexOf(templateName + QStringLiteral(" - ") + num::numberToText(row.pageWidth) +
                                        QStringLiteral(" mm X ") + num::numberToText(row.pageHeight) +
                                        QStringLiteral(" mm")));
@@ -124,7 +128,7 @@ std::unique_ptr<NudgeTimer> makeNudgeTimer()
 Nudger::Nudger(std::unique_ptr<NudgeTimer> timer, double step, double limit)
     : timer_(std::move(timer)), step_(step), limit_(limit)
 {
-    timer_->onTick = [this] { tick(); };
+    timer_->onTick = [this] { repeat(); };
 }
 
 void Nudger::press(int position)
@@ -132,7 +136,10 @@ void Nudger::press(int position)
     if (timer_->isActive() || position < 0 || position > 3)
         return;
     held_ = position;
-    timer_->start(100);
+    // The press itself steps once, however short the click; held, the
+    // arrow repeats after a pause, as a key does.
+    timer_->start(kNudgeDelayMs);
+    tick();
 }
 
 void Nudger::release()
@@ -140,7 +147,19 @@ void Nudger::release()
     if (!timer_->isActive())
         return;
     held_ = -1;
+    repeating_ = false;
     timer_->stop();
+}
+
+void Nudger::repeat()
+{
+    if (held_ < 0)
+        return;
+    if (!repeating_) {
+        repeating_ = true;
+        timer_->start(kNudgeRepeatMs);
+    }
+    tick();
 }
 
 void Nudger::tick()

@@ -36,9 +36,9 @@ struct SettingsStart {
 };
 
 // The template's stored printer when it has a scheme, else the default
-// scheme's printer, else none; the paper named after the template with its
-// size when paperStyle (batch) is set and the printer has it, else A4,
-// else none.
+// scheme's printer, else none; the template's stored paper when the list
+// has it, else the paper named after the template with its size when
+// paperStyle (batch) is set and the printer has it, else A4, else none.
 SettingsStart settingsStart(db::Connection &c, print::PrinterCatalog &printers, const QString &templateName,
                             bool paperStyle);
 
@@ -78,10 +78,15 @@ public:
 // The real timer (QTimer), owned by the caller.
 std::unique_ptr<NudgeTimer> makeNudgeTimer();
 
-// Holding an arrow: positions 0 up, 1 right, 2 down, 3 left step the shift
-// texts by `step` on every 100 ms tick while the arrow is held, the first
-// step on the first tick; a second press while one is held is ignored.
-// A step never takes a shift outside −limit … limit.
+// The pause before a held arrow repeats, and the repeat's interval.
+inline constexpr int kNudgeDelayMs = 400;
+inline constexpr int kNudgeRepeatMs = 100;
+
+// An arrow: positions 0 up, 1 right, 2 down, 3 left step the shift texts by
+// `step` once on the press, however short; held past kNudgeDelayMs the
+// arrow steps again on every kNudgeRepeatMs tick until it is released. A
+// second press while one is held is ignored. A step never takes a shift
+// outside −limit … limit.
 class Nudger {
 public:
     Nudger(std::unique_ptr<NudgeTimer> timer, double step, double limit);
@@ -99,12 +104,14 @@ public:
     NudgeTimer &timer() { return *timer_; }
 
 private:
+    void repeat();
     void tick();
 
     std::unique_ptr<NudgeTimer> timer_;
     double step_;
     double limit_;
     int held_ = -1;
+    bool repeating_ = false;
 };
 
 } // namespace tw::printing

@@ -37,6 +37,7 @@ FrmCustomPaper::FrmCustomPaper(PrintingLink &link, QWidget *parent) : QDialog(pa
     auto *g = new QGridLayout(this);
     g->addWidget(new QLabel(QStringLiteral("自定义打印纸名称："), this), 0, 0);
     PName = new QLineEdit(this);
+    PName->setObjectName(QStringLiteral("PName"));
     g->addWidget(PName, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("纸张宽"), this), 1, 0);
     PWidth = new QLineEdit(QStringLiteral("210"), this);
@@ -91,19 +92,30 @@ FrmPrintSettings::FrmPrintSettings(PrintingLink &link, std::unique_ptr<NudgeTime
     int row = 0;
     g->addWidget(new QLabel(QStringLiteral("打印机名称："), this), row, 0);
     SComboBox1 = new QComboBox(this);
+    SComboBox1->setObjectName(QStringLiteral("SComboBox1"));
     g->addWidget(SComboBox1, row, 1);
     BtnSet = iconButton(QStyle::SP_FileDialogDetailedView, QStringLiteral("页边距"), this);
+    BtnSet->setObjectName(QStringLiteral("BtnSet"));
     g->addWidget(BtnSet, row, 2);
     g->addWidget(hintIcon(QStringLiteral("打印机只允许选择已创建的打印方案中的打印机。"), this), row++, 4);
 
     g->addWidget(new QLabel(QStringLiteral("纸张大小："), this), row, 0);
     SComboBox2 = new QComboBox(this);
+    SComboBox2->setObjectName(QStringLiteral("SComboBox2"));
     SComboBox2->setToolTip(QStringLiteral("连续套打需设置"));
-    SComboBox2->setMinimumContentsLength(24);
-    SComboBox1->setMinimumContentsLength(24);
+    // The lists are as wide as 24 characters whatever they hold, and the
+    // dialog as large as its layout: it opens at one size, filled before
+    // or after it is shown.
+    for (QComboBox *list : {SComboBox1, SComboBox2}) {
+        list->setMinimumContentsLength(24);
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    }
+    g->setSizeConstraint(QLayout::SetFixedSize);
     g->addWidget(SComboBox2, row, 1);
     BtnAdd = iconButton(QStyle::SP_FileDialogNewFolder, QStringLiteral("新增自定义纸张"), this);
     BtnDel = iconButton(QStyle::SP_TrashIcon, QStringLiteral("删除自定义纸张,系统内纸张不允许删除。"), this);
+    BtnAdd->setObjectName(QStringLiteral("BtnAdd"));
+    BtnDel->setObjectName(QStringLiteral("BtnDel"));
     g->addWidget(BtnAdd, row, 2);
     g->addWidget(BtnDel, row, 3);
     g->addWidget(hintIcon(QStringLiteral("一般选择A4或A3即可,链式连续打印时需设置自定义纸张才能准确打印。"), this), row++, 4);

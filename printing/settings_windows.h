@@ -41,7 +41,7 @@ private:
 class FrmPrintSettings : public QDialog {
     Q_OBJECT
 public:
-    // timer: the nudge timer (nullptr: a real 100 ms timer).
+    // timer: the nudge timer (nullptr: a real timer).
     explicit FrmPrintSettings(PrintingLink &link, std::unique_ptr<NudgeTimer> timer = nullptr,
                               QWidget *parent = nullptr);
 

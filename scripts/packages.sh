@@ -9,7 +9,7 @@ $SUDO apt-get install -y -qq --no-install-recommends \
   qt6-base-dev qt6-translations-l10n libgl-dev libssl-dev libsqlite3-dev libzint-dev libmdb3 mdbtools-dev mdbtools zlib1g-dev \
   fonts-noto-cjk fonts-liberation2 fonts-dejavu-core \
   libgtest-dev libgmock-dev libbenchmark-dev liblua5.4-dev \
-  poppler-utils zbar-tools xauth >/dev/null
+  poppler-utils zbar-tools xauth galculator >/dev/null
 # The desktop tests: a virtual X server, a window manager, real X input,
 # window and screen readers, and their driver.
 if [ "${1:-}" = "--tests" ]; then

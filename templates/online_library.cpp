@@ -131,14 +131,22 @@ QString progressText(qint64 written, qint64 length)
     return kDownloading + QString::number(written * 100 / length) + QLatin1Char('%');
 }
 
-QString importDownloadedPackage(db::Connection &c, const QString &path, const QString &folder,
-                                const DeleteTemplate &deleteTemplate, QWidget *parent)
+std::optional<QString> importDownloadedPackage(db::Connection &c, const QString &path, const QString &folder,
+                                               const DeleteTemplate &deleteTemplate, QWidget *parent)
 {
     ImportOptions options;
     options.folder = folder;
     options.deleteTemplate = deleteTemplate;
     options.anyExtension = true;
-    return importTemplateFiles(c, {path}, options, parent).ok ? kDownloadImported : kDownloadImportFailed;
+    const ImportResult result = importTemplateFiles(c, {path}, options, parent);
+    if (result.declined)
+        return std::nullopt;
+    return result.ok ? kDownloadImported : kDownloadImportFailed;
+}
+
+QString badPackageAddressMessage(const QString &address)
+{
+    return QStringLiteral("模板文件的地址\"") + address + QStringLiteral("\"不是网络地址，无法下载！");
 }
 
 // ---- the client ----------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QFile;
@@ -30,6 +31,10 @@ inline const QString kCountPrefix = QStringLiteral("累计个数:");
 inline const QString kDownloading = QStringLiteral("正在下载...");
 inline const QString kDownloadImported = QStringLiteral("下载并导入成功");
 inline const QString kDownloadImportFailed = QStringLiteral("下载并导入失败");
+// A download the network failed: the prefix of the network's error.
+inline const QString kMsgDownloadFailed = QStringLiteral("模板文件下载失败：");
+// "模板文件的地址\"<address>\"不是网络地址，无法下载！"
+QString badPackageAddressMessage(const QString &address);
 inline const QString kDownloadFileName = QStringLiteral("Tmp.T13");
 
 // The configured server (settings), empty when none is set.
@@ -70,8 +75,10 @@ QString progressText(qint64 written, qint64 length);
 
 // The online window's import of one downloaded package: read by the
 // current layout whatever its name, the same overwrite question, no
-// further files. Returns the text for the download cell.
-QString importDownloadedPackage(db::Connection &c, const QString &path, const QString &folder,
+// further files. Returns the text for the download cell; nullopt when the
+// user kept the existing template (No to the overwrite question), which is
+// no failure: the cell keeps its text.
+std::optional<QString> importDownloadedPackage(db::Connection &c, const QString &path, const QString &folder,
                                 const DeleteTemplate &deleteTemplate = {}, QWidget *parent = nullptr);
 
 // What a request may take: each has an overall deadline (a server that

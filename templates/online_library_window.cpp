@@ -98,15 +98,16 @@ LibraryWindow::LibraryWindow(Setup setup, QWidget *parent) : QDialog(parent), se
         setDownloadCell(downloadRow_, text, kClickedColour);
     });
     connect(client_, &LibraryClient::downloadFailed, this, [this](const QString &why, bool refused) {
-        // The cell stays red with the text it had before the click; a
-        // package the client refused is said so (nothing was imported).
+        // The cell stays red with the text it had before the click and the
+        // user is told why nothing was imported: the client's refusal, or
+        // the network's error (an address not found, a server's 404).
         setDownloadCell(downloadRow_, downloadWas_, kClickedColour);
-        if (refused)
-            ui::warn(why, this);
+        ui::warn(refused ? why : kMsgDownloadFailed + why, this);
     });
     connect(client_, &LibraryClient::packageReady, this, [this](const QString &path) {
-        setDownloadCell(downloadRow_, importDownloadedPackage(conn_, path, setup_.folder, setup_.deleteTemplate, this),
-                        kClickedColour);
+        const std::optional<QString> cell =
+            importDownloadedPackage(conn_, path, setup_.folder, setup_.deleteTemplate, this);
+        setDownloadCell(downloadRow_, cell.value_or(downloadWas_), kClickedColour);
     });
     connect(client_, &LibraryClient::pictureReady, this, [this](const QByteArray &data) {
         QPixmap pixmap;
@@ -205,7 +206,8 @@ void LibraryWindow::cellClicked(int row, int column)
         downloadWas_ = grid_->item(row, ColDownload) ? grid_->item(row, ColDownload)->text() : QString();
         grid_->setCurrentCell(row, column);
         setDownloadCell(row, downloadWas_, kClickedColour);
-        client_->download(picture); // a refused address leaves the red cell as it is
+        if (!client_->download(picture)) // an address that is not followed: red, and why
+            ui::warn(badPackageAddressMessage(packageAddress(picture)), this);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "templates/field_record.h"
 #include "templates/template_package.h"
 #include "templates/template_record.h"
+#include "templates/template_store.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -500,15 +501,7 @@ PackageRow convertT11Field(const PackageRow &old)
 
 void deleteTemplateRows(db::Connection &c, const QString &name)
 {
-    db::Transaction tx(c);
-    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(db::quoteTrusted(kTemplateTable), db::quoteTrusted(templateColumn(TemplateColumn::Name))),
-           {name});
-    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(db::quoteTrusted(kFieldTable), db::quoteTrusted(fieldColumn(FieldColumn::Template))),
-           {name});
-    for (const QString &t : {billRegisterTable(name), batchTable(name)})
-        if (c.hasTable(t))
-            c.dropTable(t);
-    tx.commit();
+    deleteTemplate(c, name);
 }
 
 void importTemplatePackage(db::Connection &c, const TemplatePackage &p, const QString &folder,
@@ -559,8 +552,10 @@ ImportResult importTemplateFiles(db::Connection &c, const QStringList &files, co
             bool replace = false;
             if (templateExists(c, package.name)) {
                 if (ui::msgBox(overwriteQuestion(package.name), ui::Buttons::YesNo, ui::Icon::Question,
-                               ui::kAppTitle, parent) != ui::Answer::Yes)
+                               ui::kAppTitle, parent) != ui::Answer::Yes) {
+                    result.declined = true;
                     return result;
+                }
                 replace = true;
             }
             result.lastTemplate = package.name;

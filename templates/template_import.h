@@ -85,8 +85,8 @@ using DeleteTemplate = std::function<void(db::Connection &, const QString &)>;
 void importTemplatePackage(db::Connection &c, const TemplatePackage &package, const QString &folder,
                            const DeleteTemplate &replace = {});
 
-// Deletes a template's row, field records and both register tables (the
-// fallback when the caller gives no deletion of its own).
+// Deletes a template as templates::deleteTemplate does (the fallback when
+// the caller gives no deletion of its own).
 void deleteTemplateRows(db::Connection &c, const QString &name);
 
 // "模板\"<name>\"已存在，是否覆盖？"
@@ -100,6 +100,7 @@ struct ImportOptions {
 
 struct ImportResult {
     bool ok = false;
+    bool declined = false; // ended by No to the overwrite question
     QString lastTemplate; // the name of the last package read
     int imported = 0;
 };

@@ -23,6 +23,23 @@ void restoreMissingTables(db::Connection &c, const QString &name)
     syncRegisterTables(c, name, loadFields(c, name));
 }
 
+// The link plans naming the template as source or as linked template get
+// the new name; without one (nullopt) they are deleted. An account set
+// without the table has none.
+void carryLinkPlans(db::Connection &c, const QString &name, const std::optional<QString> &newName)
+{
+    if (!c.hasTable(kLinkPlanTable))
+        return;
+    const QString table = db::quoteTrusted(kLinkPlanTable);
+    for (const QString &column : {kLinkPlanSource, kLinkPlanLinked}) {
+        const QString col = db::quoteTrusted(column);
+        if (newName)
+            c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(table, col), {*newName, name});
+        else
+            c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, col), {name});
+    }
+}
+
 } // namespace
 
 std::vector<std::pair<QString, QString>> templatesByFolder(db::Connection &c)
@@ -51,6 +68,7 @@ void deleteTemplate(db::Connection &c, const QString &name)
     db::Transaction tx(c);
     c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(templateTable(), templateNameCol()), {name});
     c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(fieldTable(), fieldTemplateCol()), {name});
+    carryLinkPlans(c, name, std::nullopt);
     for (const QString &t : {billRegisterTable(name), batchTable(name)})
         if (c.hasTable(t))
             c.dropTable(t);
@@ -126,6 +144,7 @@ bool renameTemplateRows(db::Connection &c, const QString &from, const QString &t
     if (n == 0)
         return false;
     c.exec(QStringLiteral("UPDATE %1 SET %2=? WHERE %2=?").arg(fieldTable(), fieldTemplateCol()), {to, from});
+    carryLinkPlans(c, from, to);
     tx.commit();
     return true;
 }

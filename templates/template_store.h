@@ -10,9 +10,16 @@ class Connection;
 
 // A template as a whole: its row of 票据模板表, its field rows of 模板明细表
 // and its register tables 票据查询_<name> and 批量套打_<name>, deleted,
-// moved, copied and renamed together. Each function that writes does so in
+// moved, copied and renamed together; a rename carries the link plans
+// naming it (关联方案) and a deletion removes them. Each function that writes does so in
 // one transaction (a savepoint inside the caller's).
 namespace tw::templates {
+
+// The link plans name their source and linked templates by name: they
+// follow a renamed template and go with a deleted one.
+inline const QString kLinkPlanTable = QStringLiteral("关联方案");
+inline const QString kLinkPlanSource = QStringLiteral("原票据");
+inline const QString kLinkPlanLinked = QStringLiteral("关联票据");
 
 // Every template as (票据种类, 票据模板名称), ordered by folder as folder
 // names sort; the templates of one folder in the order they are stored.
@@ -23,8 +30,8 @@ std::vector<std::pair<QString, QString>> templatesByFolder(db::Connection &c);
 // of its row).
 void saveTemplatePrinter(db::Connection &c, const QString &name, const QString &printer);
 
-// Deletes the row, the field rows and both register tables (a missing one
-// is passed over).
+// Deletes the row, the field rows, the link plans naming it and both
+// register tables (a missing one is passed over).
 void deleteTemplate(db::Connection &c, const QString &name);
 
 // Moves a template into a folder. Returns false when there is no template
@@ -41,8 +48,8 @@ QString copyNameFor(db::Connection &c, const QString &name);
 // nullopt when there is no template of that name.
 std::optional<QString> copyTemplate(db::Connection &c, const QString &name, const QString &folder);
 
-// Gives the row and the field rows of the template named exactly `from`
-// the name `to`. Returns false, changing nothing, when there is no such
+// Gives the row, the field rows and the link plans of the template named
+// exactly `from` the name `to`. Returns false, changing nothing, when there is no such
 // template. The register tables follow with renameRegisterTables().
 bool renameTemplateRows(db::Connection &c, const QString &from, const QString &to);
 

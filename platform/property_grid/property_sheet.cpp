@@ -3,6 +3,8 @@
 #include "platform/font_text.h"
 #include "platform/num_text.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QEvent>
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -59,6 +62,21 @@ qint64 toColourNumber(const QColor &c)
 
 } // namespace
 
+// The application's events seen while a typing editor is open.
+class PropertySheet::EventWatcher : public QObject {
+public:
+    EventWatcher(std::function<bool(QObject *, QEvent *)> filter, QObject *parent)
+        : QObject(parent), filter_(std::move(filter))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override { return filter_(watched, event); }
+
+private:
+    std::function<bool(QObject *, QEvent *)> filter_;
+};
+
 // ---- items and categories ----
 
 InplaceButton *PropertyItem::button(int id)
@@ -99,8 +117,15 @@ QString PropertyItem::displayText() const
         }
         return value.toString();
     case ItemKind::Font: {
+        // The face, the size and every style the font has.
         const FontText f = FontText::parse(value.toString());
-        return QStringLiteral("%1, %2").arg(f.name, num::numberToText(f.size));
+        QStringList parts{f.name, num::numberToText(f.size)};
+        const std::pair<bool, const char *> styles[] = {
+            {f.bold, "粗体"}, {f.italic, "斜体"}, {f.underline, "下划线"}, {f.strikethrough, "删除线"}};
+        for (const auto &[on, caption] : styles)
+            if (on)
+                parts << QString::fromUtf8(caption);
+        return parts.join(QStringLiteral(", "));
     }
     case ItemKind::Decimal:
         if (value.canConvert<double>() && value.typeId() != QMetaType::QString)
@@ -183,6 +208,14 @@ PropertySheet::PropertySheet(QWidget *parent)
         if (column == 1)
             if (PropertyItem *item = itemOf(row))
                 openEditor(item);
+    });
+    leaving_ = new EventWatcher([this](QObject *o, QEvent *e) { return watchEditor(o, e); }, this);
+    // Leaving a cell commits what was typed, as Enter does: the keyboard
+    // going elsewhere, or a press outside the cell on a widget that takes no
+    // focus (the designer's canvas).
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now && editor_ && !withinEditor(now))
+            leaveEditor();
     });
 }
 
@@ -543,7 +576,12 @@ QWidget *PropertySheet::openEditor(PropertyItem *item)
             lay->addWidget(line, 1);
             auto *dots = new QToolButton;
             dots->setText(QStringLiteral("…"));
-            connect(dots, &QToolButton::clicked, this, [this, item] { pressButton(item, kCodeButtonId); });
+            // What the button chose shows in the open cell at once.
+            connect(dots, &QToolButton::clicked, this, [this, item, shown = QPointer<QLineEdit>(line)] {
+                pressButton(item, kCodeButtonId);
+                if (shown && editing_ == item && editor_)
+                    shown->setText(item->displayText());
+            });
             lay->addWidget(dots);
             editor = holder;
         } else {
@@ -553,8 +591,55 @@ QWidget *PropertySheet::openEditor(PropertyItem *item)
     editor_ = editor;
     if (row)
         tree_->setItemWidget(row, 1, editor);
+    if (committedOnLeaving())
+        qApp->installEventFilter(leaving_);
     editor->setFocus();
     return editor;
+}
+
+bool PropertySheet::committedOnLeaving() const
+{
+    if (auto *line = qobject_cast<QLineEdit *>(editor_))
+        return !line->isReadOnly();
+    return qobject_cast<QPlainTextEdit *>(editor_) || qobject_cast<QComboBox *>(editor_);
+}
+
+bool PropertySheet::withinEditor(const QObject *o) const
+{
+    // Across windows too: an editor's own pop-up (a list's drop-down) is
+    // still the editor.
+    for (; o; o = o->parent())
+        if (o == editor_)
+            return true;
+    return false;
+}
+
+void PropertySheet::leaveEditor()
+{
+    if (editor_ && committedOnLeaving())
+        commitEditor();
+}
+
+bool PropertySheet::watchEditor(QObject *watched, QEvent *event)
+{
+    if (!editor_)
+        return false;
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && !withinEditor(watched)) {
+        leaveEditor(); // the press goes on to whatever it was meant for
+        return false;
+    }
+    if (event->type() == QEvent::KeyPress && withinEditor(watched)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Escape alone cancels: the cell shows its stored value again. An
+        // open drop-down closes first, by its own Escape.
+        const auto *box = qobject_cast<QComboBox *>(editor_);
+        if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier
+            && !(box && box->view() && box->view()->isVisible())) {
+            closeEditor();
+            return true;
+        }
+    }
+    return false;
 }
 
 void PropertySheet::commitEditor()
@@ -584,6 +669,7 @@ void PropertySheet::closeEditor()
     PropertyItem *item = editing_;
     editor_ = nullptr;
     editing_ = nullptr;
+    qApp->removeEventFilter(leaving_);
     if (QTreeWidgetItem *row = rowOf(item)) {
         tree_->removeItemWidget(row, 1);
         row->setText(1, item->displayText());

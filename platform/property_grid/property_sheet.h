@@ -162,6 +162,8 @@ public:
     QWidget *openEditor(PropertyItem *item);
     QWidget *editor() const { return editor_; }
     // Commits the open editor (Enter, or Ctrl+Enter in a multi-line editor).
+    // Leaving a typing editor commits it too: the focus going to a widget
+    // outside it, or a press outside it. Escape closes it without a change.
     void commitEditor();
 
 signals:
@@ -176,6 +178,14 @@ protected:
 private:
     void commit(PropertyItem *item, const QVariant &input);
     void closeEditor();
+    // The open editor takes typing (a text, a list that can be typed or
+    // picked): leaving it commits it.
+    bool committedOnLeaving() const;
+    bool withinEditor(const QObject *o) const;
+    void leaveEditor();
+    // What the application filter does while a typing editor is open: a
+    // press outside it commits it, Escape inside it cancels it.
+    bool watchEditor(QObject *watched, QEvent *event);
     QTreeWidgetItem *rowOf(const PropertyItem *item) const;
     PropertyItem *itemOf(QTreeWidgetItem *row) const;
     void showDescription();
@@ -193,6 +203,8 @@ private:
     PropertyItem *selected_ = nullptr;
     PropertyItem *editing_ = nullptr;
     QWidget *editor_ = nullptr;
+    class EventWatcher;
+    EventWatcher *leaving_ = nullptr;
 };
 
 } // namespace tw::propgrid

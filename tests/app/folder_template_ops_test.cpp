@@ -405,6 +405,37 @@ TEST_F(OpsFixture, DeleteTemplateAsksThenRemovesRowsAndTables)
     EXPECT_GT(fieldCount(kTransfer), 0);
 }
 
+TEST_F(OpsFixture, LinkPlansFollowARenamedTemplateAndGoWithADeletedOne)
+{
+    const QString transferA = kTransfer + QStringLiteral("A");
+    for (const auto &[source, linked] : {std::pair{kCash, kTransfer}, std::pair{kTransfer, kSlip}, std::pair{kSlip, kCash}})
+        c.exec(QStringLiteral("INSERT INTO 关联方案 (原票据, 关联票据, 原票据控件ID, 关联目的控件ID) VALUES (?, ?, 1, 2)"),
+               {source, linked});
+    const auto plans = [&] {
+        QStringList out;
+        for (const auto &row : c.query(QStringLiteral("SELECT 原票据, 关联票据 FROM 关联方案 ORDER BY ID")).rows)
+            out << db::toText(row[0]) + QStringLiteral("→") + db::toText(row[1]);
+        return out;
+    };
+    const QStringList before = plans();
+
+    // A rename that fails at the register tables leaves the plans too.
+    c.exec(QStringLiteral("CREATE TABLE \"批量套打_转账支票A\" (ID INTEGER)"));
+    r.script.answerText(transferA);
+    EXPECT_EQ(RenameTemplate(c, kTransfer), std::nullopt);
+    EXPECT_EQ(plans(), before);
+    c.dropTable(QStringLiteral("批量套打_转账支票A"));
+
+    r.script.answerText(transferA);
+    EXPECT_EQ(RenameTemplate(c, kTransfer), transferA);
+    EXPECT_EQ(plans(), (QStringList{kCash + QStringLiteral("→") + transferA, transferA + QStringLiteral("→") + kSlip,
+                                    kSlip + QStringLiteral("→") + kCash}));
+
+    r.script.answer(ui::Answer::OK);
+    EXPECT_TRUE(DeleteTemplate(c, transferA));
+    EXPECT_EQ(plans(), QStringList{kSlip + QStringLiteral("→") + kCash});
+}
+
 TEST_F(OpsFixture, NewTemplateNameIsAskedAndCheckedBeforeTheDialog)
 {
     struct Case {

@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -572,6 +573,51 @@ TEST_F(MainWindowTest, TemplateSearchScopes)
     m.LoadFolders();
     m.findTemplate();
     EXPECT_EQ(r.script.lastText(), QStringLiteral("不存在票夹,请先创建票夹后再操作。"));
+}
+
+TEST_F(MainWindowTest, EnterInTheSearchBoxSearchesAlsoWhenItTakesASuggestion)
+{
+    MainFrm &m = open();
+    TemplateSearchBox *box = m.Picture1();
+    ui::ScopedResponder r;
+    m.activateWindow();
+    box->FindEdit()->setFocus();
+    QApplication::processEvents();
+    // Keys go where the window system sends them: the open list, else the box.
+    const auto key = [&](int k) {
+        QWidget *to = QApplication::activePopupWidget();
+        QTest::keyClick(to ? to : box->FindEdit(), Qt::Key(k));
+        QApplication::processEvents();
+    };
+    const auto type = [&](const QString &text) {
+        for (const QChar ch : text) {
+            QWidget *to = QApplication::activePopupWidget();
+            test::deliverKey(to ? to : box->FindEdit(), 0, Qt::NoModifier, QString(ch));
+        }
+    };
+
+    type(QStringLiteral("汇款13"));
+    QApplication::processEvents();
+    if (QApplication::activePopupWidget())
+        key(Qt::Key_Escape);
+    key(Qt::Key_Return);
+    EXPECT_EQ(m.currentFolder(), QStringLiteral("汇款单"));
+    EXPECT_EQ(m.CurTemplate, QStringLiteral("汇款13"));
+    EXPECT_TRUE(r.script.calls().empty());
+
+    // The list open on what was typed: Down takes the first suggestion and
+    // Enter searches for it.
+    box->setText(QString());
+    type(QStringLiteral("支票"));
+    QApplication::processEvents();
+    ASSERT_TRUE(box->listVisible());
+    const QString first = box->items().front();
+    ASSERT_NE(first, QStringLiteral("支票"));
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_EQ(box->text(), first);
+    EXPECT_EQ(m.CurTemplate, first);
+    EXPECT_TRUE(r.script.calls().empty());
 }
 
 namespace {

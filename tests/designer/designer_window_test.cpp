@@ -1,5 +1,6 @@
 #include "designer/command_bars.h"
 #include "designer/designer_window.h"
+#include "designer/property_frame.h"
 #include "designerfixture.h"
 #include "designersession.h"
 #include "fields/scombobox.h"
@@ -8,12 +9,14 @@
 #include "platform/messages.h"
 #include "platform/paths.h"
 #include "platform/property_grid/property_sheet.h"
+#include "templates/field_controls.h"
 #include "templates/field_record.h"
 #include "templates/template_record.h"
 #include "testsupport.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QMenu>
@@ -23,6 +26,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 using namespace tw;
@@ -361,6 +365,84 @@ TEST_F(DesignerWindowTest, TheNameListChoosesTheCurrentField)
     EXPECT_EQ(w->currentControl(), nullptr);
     EXPECT_EQ(w->propertySheet()->categoryCount(), 0);
     EXPECT_EQ(w->layoutModel().selectedCount(), 0);
+}
+
+TEST_F(DesignerWindowTest, EveryPropertyChangeRedrawsItsFieldAtOnce)
+{
+    const QString name = QStringLiteral("重画");
+    templates::TemplateRecord t = templates::newTemplate(QStringLiteral("支票"), name);
+    t.blankPage = true;
+    t.pageWidth = 120;
+    t.pageHeight = 80;
+    templates::createTemplate(c, t);
+    const struct {
+        templates::FieldType type;
+        const char *name;
+        QRect place;
+    } defs[] = {
+        {templates::FieldType::Label, "标签0", {10, 10, 200, 30}},
+        {templates::FieldType::Image, "图片0", {10, 50, 100, 60}},
+        {templates::FieldType::Date, "日期0", {10, 120, 300, 30}},
+        {templates::FieldType::Space, "间隔框0", {10, 160, 300, 30}},
+    };
+    std::vector<FieldRecord> fields;
+    for (const auto &d : defs) {
+        FieldRecord f = templates::newField(d.type, name, QString::fromUtf8(d.name), -1, 0);
+        f.left = d.place.left();
+        f.top = d.place.top();
+        f.width = d.place.width();
+        f.height = d.place.height();
+        fields.push_back(f);
+    }
+    fields[0].preset = QStringLiteral("ABC");
+    templates::setParam(fields[2], QStringLiteral("日期间隔"), templates::datePartWidths(fields[2].width));
+    templates::saveFields(c, name, fields);
+    const QString picture = scratch.path(QStringLiteral("图.png"));
+    {
+        QFile file(picture);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(pictureBytes(QSize(40, 30), QColor(0, 90, 200)));
+    }
+    open(name);
+
+    propgrid::PropertySheet *sheet = w->propertySheet();
+    const auto item = [&](const QString &category, const QString &caption) {
+        propgrid::PropertyItem *i = w->propertyFrame()->item(category, caption);
+        EXPECT_TRUE(i) << caption.toStdString();
+        return i;
+    };
+    const struct {
+        const char *field;
+        QString category, caption;
+        std::function<void(propgrid::PropertyItem *)> change;
+    } cases[] = {
+        {"标签0", kLookCategory, kHorizontalAlignment, [&](auto *i) { sheet->userEdit(i, QStringLiteral("靠右")); }},
+        {"标签0", kLookCategory, kBackStyle, [&](auto *i) { sheet->userEdit(i, QStringLiteral("不透明")); }},
+        {"图片0", kDisplayCategory, QStringLiteral("图片路径"),
+         [&](auto *i) {
+             r.script.answerText(picture);
+             sheet->pressButton(i, propgrid::kCodeButtonId);
+         }},
+        {"日期0", kDisplayCategory, QStringLiteral("日期格式"),
+         [&](auto *i) { sheet->userEdit(i, QStringLiteral("贰零壹叁年零叁月零壹日")); }},
+        {"间隔框0", kDisplayCategory, QStringLiteral("编码个数"), [&](auto *i) { sheet->userEdit(i, QStringLiteral("8")); }},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.caption.toStdString());
+        const QString field = QString::fromUtf8(k.field);
+        w->fieldList()->setListIndex(w->fieldList()->FindItem(0, field, true));
+        QApplication::processEvents();
+        if (field == QStringLiteral("间隔框0")) // boxes of its own count first
+            sheet->userEdit(item(kDisplayCategory, QStringLiteral("类型")), QStringLiteral("自定义编码"));
+        QWidget *control = w->controls().find(templates::controlName(field));
+        ASSERT_TRUE(control);
+        const QImage before = control->grab().toImage();
+        propgrid::PropertyItem *changed = item(k.category, k.caption);
+        ASSERT_TRUE(changed);
+        k.change(changed);
+        // At once: no resize, no event loop.
+        EXPECT_NE(control->grab().toImage(), before);
+    }
 }
 
 TEST_F(DesignerWindowTest, ClosingAsksWhileModifiedAndSavesOnYes)

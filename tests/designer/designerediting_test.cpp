@@ -114,9 +114,18 @@ TEST_F(Editing, DrawPasteAlignDeleteAndSave)
     EXPECT_TRUE(w->gestures().outlines().empty());
 
     // Copy, paste twice: each paste copies the fields selected then.
+    // The sheet follows the selection to each copy.
+    const auto sheetName = [&] {
+        const propgrid::PropertyItem *name = w->propertyFrame()->item(kDisplayCategory, kNameCaption);
+        return name ? name->value.toString() : QString();
+    };
     w->runCommand(QStringLiteral("复制"));
     w->runCommand(QStringLiteral("粘贴"));
+    EXPECT_EQ(w->fieldList()->text(), QStringLiteral("编辑框1"));
+    EXPECT_EQ(sheetName(), QStringLiteral("编辑框1"));
     w->runCommand(QStringLiteral("粘贴"));
+    EXPECT_EQ(w->fieldList()->text(), QStringLiteral("编辑框2"));
+    EXPECT_EQ(sheetName(), QStringLiteral("编辑框2"));
     ASSERT_TRUE(rowOf(QStringLiteral("编辑框2")));
     EXPECT_EQ(geo(*rowOf(QStringLiteral("编辑框1"))), (std::vector<int>{308, 268, 100, 40}));
     EXPECT_EQ(geo(*rowOf(QStringLiteral("编辑框2"))), (std::vector<int>{316, 276, 100, 40}));

@@ -165,3 +165,21 @@ TEST(HitTest, HandlesOfSelectedAreaFields)
                      {"unselected line's start", 500, 501, mode::Begin, 4, pointer::Cross, pointer::Cross},
                  });
 }
+
+TEST(HitTest, TheSelectedFieldsHandlesComeBeforeANeighbourOnTheirEdge)
+{
+    // sel: Left 100, Top 100, Right 200, Bottom 150; drawn before its
+    // neighbours, which touch its top and right edges.
+    const LayoutModel m = modelOf({row("sel", kText, 100, 100, 100, 50), row("above", kText, 150, 60, 100, 40),
+                                   row("right", kText, 201, 100, 60, 50)},
+                                  {0});
+    expectHovers(m, FakeDates(),
+                 {
+                     {"top right inside the field above", 202, 97, mode::SizeTopRight, 0, pointer::SizeNESW,
+                      pointer::SizeNESW},
+                     {"top inside the field above", 170, 97, mode::SizeTop, 0, pointer::SizeNS, pointer::SizeNS},
+                     {"right inside the field at the right", 203, 120, mode::SizeRight, 0, pointer::SizeWE,
+                      pointer::SizeWE},
+                     {"the neighbour away from the handles", 230, 70, mode::Drag, 1, pointer::Move, pointer::Arrow},
+                 });
+}

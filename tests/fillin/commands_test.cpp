@@ -13,6 +13,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QPushButton>
 
@@ -290,6 +292,28 @@ TEST_F(Commands, LinkPlansConfirmedReloadTheGenerateLists)
     EXPECT_EQ(w->fieldRecords().rowCount(), 3);
 }
 
+// PATH for the length of a test: one folder holding empty executables of
+// the names given.
+namespace {
+
+struct CalculatorPath {
+    QTemporaryDir dir;
+    QByteArray saved = qgetenv("PATH");
+    explicit CalculatorPath(const QStringList &programs)
+    {
+        for (const QString &name : programs) {
+            QFile f(dir.filePath(name));
+            f.open(QIODevice::WriteOnly);
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        }
+        qputenv("PATH", QFile::encodeName(dir.path()));
+    }
+    ~CalculatorPath() { qputenv("PATH", saved); }
+    QString program(const QString &name) const { return dir.filePath(name); }
+};
+
+} // namespace
+
 TEST_F(Commands, CalculatorStartsTheProgramOfTheSettingAndACommandNameRunsTheCommand)
 {
     QStringList started;
@@ -299,11 +323,7 @@ TEST_F(Commands, CalculatorStartsTheProgramOfTheSettingAndACommandNameRunsTheCom
         started << p;
         return startOk;
     };
-    settings::remove(kCalculatorSetting);
-    run(QStringLiteral("计算器"));
-    EXPECT_EQ(responder.script.lastText(), cannotStart(QString()));
     settings::setValue(kCalculatorSetting, QStringLiteral("/usr/bin/计算"));
-    responder.script.clear();
     // A linked template named like a command runs the command.
     w->commandBars()->setLinkedTemplates({QStringLiteral("计算器")});
     w->commandBars()->generateMenu()->actions().front()->trigger();
@@ -315,6 +335,46 @@ TEST_F(Commands, CalculatorStartsTheProgramOfTheSettingAndACommandNameRunsTheCom
     EXPECT_EQ(responder.script.texts(), QStringList{QStringLiteral("无法打开\"/usr/bin/计算\"！")});
     programStarter() = saved;
     settings::remove(kCalculatorSetting);
+}
+
+TEST_F(Commands, WithoutASettingTheCalculatorIsTheFirstInstalledThatStarts)
+{
+    QStringList started;
+    QStringList failing;
+    const auto saved = programStarter();
+    programStarter() = [&](const QString &p) {
+        started << p;
+        return !failing.contains(p);
+    };
+    settings::remove(kCalculatorSetting);
+    {
+        CalculatorPath path({QStringLiteral("xcalc"), QStringLiteral("mate-calc")});
+        run(QStringLiteral("计算器"));
+        EXPECT_EQ(started, QStringList{path.program(QStringLiteral("mate-calc"))});
+        EXPECT_TRUE(responder.script.calls().empty());
+
+        // One that will not start gives way to the next; when none starts
+        // the warning names the last one tried.
+        started.clear();
+        failing = {path.program(QStringLiteral("mate-calc"))};
+        run(QStringLiteral("计算器"));
+        EXPECT_EQ(started, (QStringList{path.program(QStringLiteral("mate-calc")), path.program(QStringLiteral("xcalc"))}));
+        EXPECT_TRUE(responder.script.calls().empty());
+        failing << path.program(QStringLiteral("xcalc"));
+        run(QStringLiteral("计算器"));
+        EXPECT_EQ(responder.script.texts(), QStringList{cannotStart(path.program(QStringLiteral("xcalc")))});
+    }
+    {
+        // None installed: the warning names what was looked for.
+        CalculatorPath path({});
+        started.clear();
+        responder.script.clear();
+        run(QStringLiteral("计算器"));
+        EXPECT_TRUE(started.isEmpty());
+        EXPECT_EQ(responder.script.texts(),
+                  QStringList{QStringLiteral("无法打开\"galculator、gnome-calculator、mate-calc、kcalc、xcalc\"！")});
+    }
+    programStarter() = saved;
 }
 
 TEST_F(Commands, SaveDataCommitsInputStoresAndReloadsTheRecords)

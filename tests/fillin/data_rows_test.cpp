@@ -76,23 +76,35 @@ TEST_F(DataRows, SaveDataRowsStoresTheCurrentGroupOnceWithItsMessages)
     EXPECT_EQ(responder.script.texts(), QStringList{kMsgAllLinkedEmpty});
     EXPECT_EQ(responder.script.calls().back().icon, ui::Icon::Warning);
 
-    // Silent stops: no current field, one that is not bound, one whose
-    // table is not in the catalogue.
+    // Nothing stored, and why: no current field, one that is not bound, one
+    // whose table is not in the catalogue.
     setValue(w, "供应商", QStringLiteral("乙公司"));
     setValue(w, "电话", QStringLiteral("456"));
     setValue(w, "地址", QStringLiteral("上海"));
     setValue(w, "联系人", QStringLiteral("王五"));
     setValue(w, "别处", QStringLiteral("某处"));
-    for (const char *current : {"", "备注", "别处", "不存在"}) {
+    const struct {
+        const char *current;
+        QString message;
+    } stops[] = {
+        {"", kMsgNoCurrentDataField},
+        {"不存在", kMsgNoCurrentDataField},
+        {"备注", unboundFieldMessage(QStringLiteral("备注"))},
+        {"别处", missingDataTableMessage(QStringLiteral("仓库"))},
+    };
+    for (const auto &k : stops) {
+        SCOPED_TRACE(k.current);
         responder.script.clear();
-        w->currentField = QString::fromUtf8(current);
+        w->currentField = QString::fromUtf8(k.current);
         SaveDataRows(*w);
-        EXPECT_TRUE(responder.script.calls().empty()) << current;
+        EXPECT_EQ(responder.script.texts(), QStringList{k.message});
+        EXPECT_EQ(responder.script.calls().back().icon, ui::Icon::Warning);
     }
     EXPECT_EQ(stored(), before);
 
     // The group of the current field: its columns in the table, not the
     // other group's, not the column the table lost.
+    responder.script.clear();
     w->currentField = QStringLiteral("电话");
     SaveDataRows(*w);
     EXPECT_EQ(responder.script.texts(), QStringList{kMsgDataRowSaved});

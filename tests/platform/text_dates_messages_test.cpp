@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QInputDialog>
+#include <QScreen>
 #include <QMessageBox>
 #include <QTimer>
 #include <QPushButton>
@@ -191,4 +193,60 @@ TEST(MessageBoxes, AShortMessageLeavesRoomForItsWholeTitle)
     title.setBold(true);
     // The whole title beside a title bar's icon and three buttons.
     EXPECT_GE(width, QFontMetrics(title).horizontalAdvance(ui::kAppTitle) + 4 * 24);
+}
+
+TEST(MessageBoxes, WithoutAShownWindowBoxesOpenInTheMiddleOfTheScreen)
+{
+    // Where each box opened (its centre) and, for input boxes, whether it
+    // had room for everything it holds.
+    QPoint centre;
+    bool whole = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        centre = modal->frameGeometry().center();
+        if (auto *input = qobject_cast<QInputDialog *>(modal)) {
+            whole = input->width() >= input->sizeHint().width() && input->height() >= input->sizeHint().height()
+                    && input->width() >= 320;
+            input->reject();
+        } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            box->done(0);
+        }
+    });
+    poll.start(10);
+    const QPoint screen = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QWidget hidden; // a window closing, or not shown yet, at the corner
+    hidden.setGeometry(0, 0, 300, 200);
+    QWidget shown;
+    shown.setGeometry(40, 60, 300, 200);
+    shown.show();
+    const QPoint overShown = shown.frameGeometry().center();
+    struct Case {
+        const char *what;
+        QWidget *parent;
+        QPoint expected;
+    } cases[] = {
+        {"no parent", nullptr, screen},
+        {"a hidden parent", &hidden, screen},
+        {"a shown parent", &shown, overShown},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.parent != &shown)
+            shown.hide();
+        else
+            shown.show();
+        centre = {};
+        ui::warn(QStringLiteral("好"), c.parent);
+        EXPECT_LE((centre - c.expected).manhattanLength(), 4) << centre.x() << "," << centre.y();
+        if (c.parent == &shown)
+            continue;
+        centre = {};
+        whole = false;
+        ui::inputBox(QStringLiteral("票据名称："), QStringLiteral("新建票据"), QString(), c.parent);
+        EXPECT_LE((centre - c.expected).manhattanLength(), 4) << centre.x() << "," << centre.y();
+        EXPECT_TRUE(whole);
+    }
 }

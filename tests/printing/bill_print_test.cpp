@@ -161,6 +161,30 @@ TEST_F(PrintJob, APrinterThatCannotTakeTheFormsSizeIsNamedBeforeAnythingPrints)
     EXPECT_NEAR(page.height(), 100, 0.2);
 }
 
+TEST_F(PrintJob, WithoutATemplateFormTheJobPrintsOnThePaperChosen)
+{
+    bill.fields = {label(QStringLiteral("收款人"), 20, 10, QStringLiteral("Payee"))};
+    ASSERT_EQ(printers_->addPaperForm(QStringLiteral("长条"), QSize(200000, 90000)), print::FormChange::Done);
+    const struct {
+        QString paper;
+        QSizeF mm;
+    } cases[] = {
+        {QStringLiteral("长条 - 200 mm X 90 mm"), {200, 90}},
+        {kA4ListText, {210, 297}},
+    };
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "poppler-utils missing";
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.paper.toStdString());
+        choice.paper = k.paper;
+        PrintBill(bill, answering(choice));
+        ASSERT_FALSE(printers_->jobs().isEmpty());
+        const QSizeF page = test::pdfPageSize(printers_->jobs().last().path);
+        EXPECT_NEAR(page.width(), k.mm.width(), 0.2);
+        EXPECT_NEAR(page.height(), k.mm.height(), 0.2);
+    }
+}
+
 TEST_F(PrintJob, TheSurfaceGetsTheSchemeMarginsTheDeviceTheTemplateFormAndTheOrientation)
 {
     bill.fields = {label(QStringLiteral("收款人"), 20, 10, QStringLiteral("Payee"))};

@@ -453,7 +453,7 @@ TEST_F(MoveMode, ASaveTheDatabaseRefusesWritesNothingAndKeepsTheMoves)
     EXPECT_EQ(stored(QStringLiteral("金额")).front(), 22.12); // 22.125, halves to even
 }
 
-TEST_F(MoveFixture, FineDialogNudgesHalfMillimetresOnTheTicks)
+TEST_F(MoveFixture, FineDialogNudgesHalfMillimetresOnAClickAndOnTheTicks)
 {
     auto timer = std::make_unique<test::ManualTimer>();
     test::ManualTimer &t = *timer;
@@ -468,17 +468,19 @@ TEST_F(MoveFixture, FineDialogNudgesHalfMillimetresOnTheTicks)
         int arrow, ticks;
         const char *top, *left;
     } holds[] = {
-        {1, 10, "10", "10"},  // a second held: ten steps right
-        {1, 0, "10", "10"},   // released before the first tick
-        {0, 3, "8.5", "10"},  // up
-        {2, 1, "9", "10"},    // down
-        {3, 25, "9", "-2.5"}, // left, past 0: no bound
+        {1, 9, "10", "10"},    // held: the press and nine repeats, right
+        {1, 0, "10", "10.5"},  // a click shorter than the pause: one step
+        {0, 2, "8.5", "10.5"}, // up
+        {2, 0, "9", "10.5"},   // down
+        {3, 25, "9", "-2.5"},  // left, past 0: no bound
     };
     for (const auto &k : holds) {
         SCOPED_TRACE(k.arrow);
         emit d.Move1[k.arrow]->pressed();
-        EXPECT_EQ(t.interval, 100);
+        EXPECT_EQ(t.interval, printing::kNudgeDelayMs);
         t.tick(k.ticks);
+        if (k.ticks > 0)
+            EXPECT_EQ(t.interval, printing::kNudgeRepeatMs);
         emit d.Move1[k.arrow]->released();
         EXPECT_FALSE(t.active);
         EXPECT_EQ(d.TopEdit->text(), QString::fromUtf8(k.top));

@@ -6,6 +6,7 @@
 #include "printing/settings_windows.h"
 #include "core/modal.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -31,13 +32,15 @@ protected:
         s.saveCalibration(QStringLiteral("Dot Matrix"), 12, 9); // the default
     }
 
-    void setRow(const QString &printer, const QString &feed = QStringLiteral("居中"), bool landscape = true)
+    void setRow(const QString &printer, const QString &feed = QStringLiteral("居中"), bool landscape = true,
+                const QString &paper = kB5)
     {
         db::Connection c = connect();
         c.exec(QStringLiteral("UPDATE 票据模板表 SET 打印机名称=?, 进纸位置=?, 侧向=?, 右移=-2.5, 下移=3, "
-                              "纸张大小='B5 (JIS) - 182 mm X 257 mm' WHERE 票据模板名称='支票'"),
-               {printer, feed, landscape ? 1 : 0});
+                              "纸张大小=? WHERE 票据模板名称='支票'"),
+               {printer, feed, landscape ? 1 : 0, paper});
     }
+    static inline const QString kB5 = QStringLiteral("B5 (JIS) - 182 mm X 257 mm");
 
     SettingsStart start(bool paperStyle)
     {
@@ -49,30 +52,34 @@ protected:
 TEST_F(Settings, PreselectionRules)
 {
     // The stored printer when it has a scheme, else the default scheme's;
-    // the template's own form only from the batch and only when it exists,
-    // else A4; the stored paper never counts.
+    // the stored paper while the printer lists it, else the template's own
+    // form only from the batch and only when it exists, else A4.
     struct Case {
         const char *what;
         QString storedPrinter;
         bool clearDefault;
         bool batch;
         bool templateForm;
+        QString storedPaper;
         QString printer; // empty: none selected
         QString paper;
     };
     const QString own = QStringLiteral("支票 - 100 mm X 80 mm");
+    const QString gone = QStringLiteral("旧纸 - 200 mm X 90 mm");
     const Case cases[] = {
-        {"stored printer", QStringLiteral("Office Laser"), false, false, false, QStringLiteral("Office Laser"), kA4ListText},
-        {"stored printer without scheme", QStringLiteral("Gone"), false, false, false, QStringLiteral("Dot Matrix"), kA4ListText},
-        {"no stored printer", QString(), false, false, false, QStringLiteral("Dot Matrix"), kA4ListText},
-        {"no default either", QStringLiteral("Gone"), true, false, false, QString(), kA4ListText},
-        {"batch with its form", QString(), false, true, true, QStringLiteral("Dot Matrix"), own},
-        {"batch without its form", QString(), false, true, false, QStringLiteral("Dot Matrix"), kA4ListText},
-        {"fill-in with the form", QString(), false, false, true, QStringLiteral("Dot Matrix"), kA4ListText},
+        {"stored printer and paper", QStringLiteral("Office Laser"), false, false, false, kB5, QStringLiteral("Office Laser"), kB5},
+        {"stored printer without scheme", QStringLiteral("Gone"), false, false, false, QString(), QStringLiteral("Dot Matrix"), kA4ListText},
+        {"stored paper no longer listed", QString(), false, false, false, gone, QStringLiteral("Dot Matrix"), kA4ListText},
+        {"no default either", QStringLiteral("Gone"), true, false, false, kB5, QString(), kB5},
+        {"batch with its form", QString(), false, true, true, QString(), QStringLiteral("Dot Matrix"), own},
+        {"batch with its form and a stored paper", QString(), false, true, true, kB5, QStringLiteral("Dot Matrix"), kB5},
+        {"batch without its form", QString(), false, true, false, QString(), QStringLiteral("Dot Matrix"), kA4ListText},
+        {"fill-in with the form", QString(), false, false, true, QString(), QStringLiteral("Dot Matrix"), kA4ListText},
+        {"fill-in with its form stored", QString(), false, false, true, own, QStringLiteral("Dot Matrix"), own},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
-        setRow(k.storedPrinter);
+        setRow(k.storedPrinter, QStringLiteral("居中"), true, k.storedPaper);
         db::Connection c = connect();
         if (k.clearDefault)
             c.exec(QStringLiteral("UPDATE 打印方案表 SET 默认=0"));
@@ -94,7 +101,7 @@ TEST_F(Settings, PreselectionRules)
     }
 }
 
-TEST_F(Settings, HeldArrowsStepOnEveryTickAndStopAtTheLimits)
+TEST_F(Settings, AnArrowStepsOnThePressAndRepeatsWhileHeldWithinTheLimits)
 {
     auto timer = std::make_unique<ManualTimer>();
     ManualTimer &t = *timer;
@@ -105,17 +112,24 @@ TEST_F(Settings, HeldArrowsStepOnEveryTickAndStopAtTheLimits)
     n.writeRight = [&](const QString &v) { right = v; };
     n.writeDown = [&](const QString &v) { down = v; };
 
-    n.press(2); // down
-    EXPECT_EQ(t.interval, 100);
-    EXPECT_EQ(down, QStringLiteral("-2.5")); // nothing before the first tick
+    n.press(1); // right, a click shorter than any tick
+    n.release();
+    EXPECT_EQ(right, QStringLiteral("1"));
+    EXPECT_FALSE(t.active);
+
+    n.press(2); // down, held
+    EXPECT_EQ(down, QStringLiteral("-1.5")); // the press steps at once
+    EXPECT_EQ(t.interval, kNudgeDelayMs);
     n.press(1); // a second press while held is ignored
-    t.tick(10); // one second
+    t.tick(); // the pause is over
+    EXPECT_EQ(t.interval, kNudgeRepeatMs);
+    t.tick(9);
     n.release();
     t.tick(3);
-    EXPECT_EQ(down, QStringLiteral("7.5"));
-    EXPECT_EQ(right, QStringLiteral("0"));
+    EXPECT_EQ(down, QStringLiteral("8.5"));
+    EXPECT_EQ(right, QStringLiteral("1"));
 
-    n.press(3); // left
+    n.press(3); // left: the press and two repeats
     t.tick(2);
     n.release();
     EXPECT_EQ(right, QStringLiteral("-2"));
@@ -123,9 +137,10 @@ TEST_F(Settings, HeldArrowsStepOnEveryTickAndStopAtTheLimits)
     t.tick(200);
     n.release();
     EXPECT_EQ(down, QStringLiteral("-100"));
-    n.press(1);
-    n.release(); // a click shorter than a tick
-    EXPECT_EQ(right, QStringLiteral("-2"));
+    n.press(2); // a new hold waits the pause again
+    EXPECT_EQ(t.interval, kNudgeDelayMs);
+    n.release();
+    EXPECT_EQ(down, QStringLiteral("-99"));
 }
 
 TEST_F(Settings, ChecksRefuseBadTextsBeforeAnythingIsStored)
@@ -165,7 +180,7 @@ TEST_F(Settings, DialogPrintStoresTheRowAndCancelLeavesIt)
     dialog.setTemplateName(QStringLiteral("支票"));
     ASSERT_TRUE(dialog.LoadPrintSettings());
     EXPECT_EQ(dialog.SComboBox1->currentText(), QStringLiteral("Office Laser"));
-    EXPECT_EQ(dialog.SComboBox2->currentText(), kA4ListText);
+    EXPECT_EQ(dialog.SComboBox2->currentText(), kB5); // the template's paper
     EXPECT_TRUE(dialog.RadioPortrait->isChecked());
     EXPECT_FALSE(dialog.FeedGroup->isEnabled()); // 正向: no feed position
     EXPECT_TRUE(dialog.RadioRight->isChecked());
@@ -184,7 +199,7 @@ TEST_F(Settings, DialogPrintStoresTheRowAndCancelLeavesIt)
     EXPECT_EQ(dialog.VFlatEdit->text(), QStringLiteral("100"));
 
     dialog.nudger().press(1);
-    t.tick(4);
+    t.tick(3);
     dialog.nudger().release();
     EXPECT_EQ(dialog.HFlatEdit->text(), QStringLiteral("1.5"));
 
@@ -199,6 +214,8 @@ TEST_F(Settings, DialogPrintStoresTheRowAndCancelLeavesIt)
     dialog.VFlatEdit->setText(QStringLiteral("-4"));
     dialog.CopyEdit->setText(QStringLiteral("3"));
     dialog.RadioPortrait->click();
+    const QString a5 = QStringLiteral("A5 - 148 mm X 210 mm");
+    dialog.SComboBox2->setCurrentText(a5);
     dialog.BtnOK->click();
     ASSERT_TRUE(dialog.ResultDlg);
     EXPECT_EQ(dialog.PrtName, QStringLiteral("Dot Matrix"));
@@ -208,7 +225,31 @@ TEST_F(Settings, DialogPrintStoresTheRowAndCancelLeavesIt)
     EXPECT_EQ(dialog.LoadPaper, QStringLiteral("靠右")); // kept although the group is off
     const db::ResultSet row = c.query(QStringLiteral(
         "SELECT 打印机名称, 下移, 侧向, 纸张大小, 进纸位置 FROM 票据模板表 WHERE 票据模板名称='支票'"));
-    EXPECT_EQ(row.rows.front(), (QVariantList{QStringLiteral("Dot Matrix"), -4.0, 0, kA4ListText, QStringLiteral("靠右")}));
+    EXPECT_EQ(row.rows.front(), (QVariantList{QStringLiteral("Dot Matrix"), -4.0, 0, a5, QStringLiteral("靠右")}));
+    // The next print starts on the paper just chosen.
+    ASSERT_TRUE(dialog.LoadPrintSettings());
+    EXPECT_EQ(dialog.SComboBox2->currentText(), a5);
+}
+
+TEST_F(Settings, TheDialogOpensAtOneSizeFilledBeforeOrAfterItShows)
+{
+    const QString longPaper = QStringLiteral("一张名字相当长的自定义连续票据纸张");
+    ASSERT_EQ(printers_->addPaperForm(longPaper, QSize(241000, 93000)), print::FormChange::Done);
+    FrmPrintSettings shownFirst(link);
+    shownFirst.setTemplateName(QStringLiteral("支票"));
+    shownFirst.show();
+    QApplication::processEvents();
+    FrmPrintSettings filledFirst(link);
+    filledFirst.setTemplateName(QStringLiteral("支票"));
+    ASSERT_TRUE(filledFirst.LoadPrintSettings());
+    filledFirst.SComboBox2->setCurrentText(longPaper + QStringLiteral(" - 241 mm X 93 mm"));
+    filledFirst.show();
+    QApplication::processEvents();
+    EXPECT_EQ(filledFirst.size(), shownFirst.size());
+    // What the user picks later does not resize it either.
+    shownFirst.SComboBox2->setCurrentText(longPaper + QStringLiteral(" - 241 mm X 93 mm"));
+    QApplication::processEvents();
+    EXPECT_EQ(filledFirst.size(), shownFirst.size());
 }
 
 TEST_F(Settings, WithoutSchemesTheDialogOffersTheSchemeList)

@@ -32,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -778,8 +779,17 @@ TEST_F(RegisterCommandsTest, CalculatorStartsTheFillInSettingsProgram)
     EXPECT_EQ(started, QStringList{"/usr/bin/计算"});
     settings::remove(tw::fillin::kCalculatorSetting);
     responder.script.clear();
-    run(*f, QStringLiteral("计算器"));
-    EXPECT_EQ(responder.script.lastText(), tw::fillin::cannotStart(QString()));
+    {
+        // No setting and no calculator on the PATH: the warning names them.
+        QTemporaryDir empty;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(empty.path()));
+        run(*f, QStringLiteral("计算器"));
+        qputenv("PATH", path);
+    }
+    EXPECT_EQ(started, QStringList{"/usr/bin/计算"});
+    EXPECT_EQ(responder.script.lastText(),
+              tw::fillin::cannotStart(tw::fillin::kCalculatorPrograms.join(QStringLiteral("、"))));
     tw::fillin::programStarter() = saved;
 }
 

@@ -283,7 +283,8 @@ TEST(OnlineLibraryLimits, StallingTricklingLyingAndEndlessServersAreRefused)
     EXPECT_EQ(*pictureFailed, tooLargeText(S("背景图片"), 8192));
 }
 
-// A downloaded package whose template exists asks; No imports nothing.
+// A downloaded package whose template exists asks; No imports nothing and
+// is no failure.
 class OnlineImport : public test::TemplateFixture {};
 
 TEST_F(OnlineImport, DownloadedPackageAsksBeforeReplacing)
@@ -296,7 +297,7 @@ TEST_F(OnlineImport, DownloadedPackageAsksBeforeReplacing)
 
     ui::ScopedResponder responder;
     responder.script.answer(ui::Answer::No).answer(ui::Answer::Yes);
-    EXPECT_EQ(importDownloadedPackage(target, path, S("收据")), kDownloadImportFailed);
+    EXPECT_EQ(importDownloadedPackage(target, path, S("收据")), std::nullopt);
     EXPECT_EQ(loadTemplate(target, S("甲"))->folder, S("别的"));
     EXPECT_EQ(importDownloadedPackage(target, path, S("收据")), kDownloadImported);
     EXPECT_EQ(loadTemplate(target, S("甲"))->folder, S("收据"));

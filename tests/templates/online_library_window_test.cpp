@@ -259,45 +259,59 @@ TEST_F(LibraryWindowTest, DownloadShowsProgressThenImportsIntoTheFolder)
     }
 }
 
-TEST_F(LibraryWindowTest, ShortBodyAndADeclinedReplacementImportNothing)
+TEST_F(LibraryWindowTest, AFailedDownloadSaysWhyAndADeclinedReplacementIsNoFailure)
 {
     const QByteArray body = package(S("乙"), S("新的"));
     HttpFixture http;
-    http.response = HttpFixture::ok(S("乙|2013-05-07|210|99|%1/a.jpg\r\n乙|2013-05-07|210|99|%1/b.jpg")
+    http.response = HttpFixture::ok(S("乙|2013-05-07|210|99|%1/a.jpg\r\n乙|2013-05-07|210|99|%1/b.jpg\r\n"
+                                      "丁|2013-05-07|210|99|%1/d.jpg")
                                         .arg(http.address())
                                         .toUtf8());
     http.responses["/a.T13"] = "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(body.size()) +
                                "\r\nConnection: close\r\n\r\n" + body.left(body.size() / 2);
     http.responses["/b.T13"] = HttpFixture::ok(body);
+    http.responses["/d.T13"] = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     ui::ScopedResponder r;
     auto w = open(http.address());
-    ASSERT_TRUE(waitFor([&] { return w->grid()->rowCount() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return w->grid()->rowCount() == 3; }));
 
-    // Short: the cell goes back to its text, red; nothing asked or imported.
-    w->cellClicked(0, ColDownload);
-    ASSERT_TRUE(waitFor([&] { return !w->client()->downloading(); }));
-    EXPECT_EQ(cell(*w, 0, ColDownload), S("更新"));
-    EXPECT_EQ(colour(*w, 0, ColDownload), qRgb(255, 0, 0));
-    EXPECT_TRUE(r.script.calls().empty());
+    // Cut short, or not found: the cell goes back to its text, red, and the
+    // network's error is said; nothing asked or imported.
+    for (const auto &[row, was] : {std::pair{0, S("更新")}, std::pair{2, S("下载")}}) {
+        SCOPED_TRACE(row);
+        r.script.clear();
+        w->cellClicked(row, ColDownload);
+        ASSERT_TRUE(waitFor([&] { return !w->client()->downloading(); }));
+        EXPECT_EQ(cell(*w, row, ColDownload), was);
+        EXPECT_EQ(colour(*w, row, ColDownload), qRgb(255, 0, 0));
+        ASSERT_EQ(r.script.texts().size(), 1);
+        EXPECT_TRUE(r.script.texts().front().startsWith(kMsgDownloadFailed)) << r.script.texts().front().toStdString();
+        EXPECT_GT(r.script.texts().front().size(), kMsgDownloadFailed.size());
+        EXPECT_EQ(r.script.calls().front().icon, ui::Icon::Warning);
+    }
+    EXPECT_FALSE(templateExists(*conn, S("丁")));
 
-    // Complete, but the existing template is kept: No.
+    // Complete, but the existing template is kept: No is no failure, the
+    // cell keeps its text.
+    r.script.clear();
     QString file;
     QObject::connect(w->client(), &LibraryClient::packageReady, w.get(), [&](const QString &p) { file = p; });
     r.script.answer(ui::Answer::No);
     w->cellClicked(1, ColDownload);
-    ASSERT_TRUE(waitFor([&] { return cell(*w, 1, ColDownload).startsWith(S("下载并")); }));
-    EXPECT_EQ(cell(*w, 1, ColDownload), S("下载并导入失败"));
+    ASSERT_TRUE(waitFor([&] { return !file.isEmpty() && !w->client()->downloading(); }));
+    EXPECT_EQ(cell(*w, 1, ColDownload), S("更新"));
     EXPECT_EQ(r.script.texts(), QStringList{S("模板\"乙\"已存在，是否覆盖？")});
     EXPECT_EQ(loadTemplate(*conn, S("乙"))->folder, S("支票"));
     ASSERT_EQ(loadFields(*conn, S("乙")).size(), 1u);
     EXPECT_EQ(loadFields(*conn, S("乙")).front().name, S("金额"));
-    EXPECT_FALSE(file.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(file));
 
-    // An address that is no web address is not followed.
+    // An address that is no web address is not followed, and said so.
+    r.script.clear();
     w->grid()->item(0, ColPicture)->setText(S("file:///etc/passwd.jpg"));
     w->cellClicked(0, ColDownload);
     EXPECT_FALSE(w->client()->downloading());
+    EXPECT_EQ(r.script.texts(), QStringList{badPackageAddressMessage(S("file:///etc/passwd.T13"))});
 }
 
 TEST_F(LibraryWindowTest, ClosingAbortsTheDownloadAndRemovesTheFile)

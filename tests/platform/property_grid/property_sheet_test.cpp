@@ -1,5 +1,6 @@
 #include "platform/property_grid/property_sheet.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -7,8 +8,11 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace tw::propgrid;
 
@@ -238,3 +242,128 @@ TEST(PropertySheet, CaptionsStayWholeInANarrowSheet)
 }
 
 } // namespace
+
+namespace {
+
+// The sheet beside a canvas that takes no focus and a box that does, in one
+// active window, driven by mouse and keys as the window system delivers them.
+struct LeavingFixture {
+    QWidget window;
+    PropertySheet *sheet = new PropertySheet(&window);
+    QWidget *canvas = new QWidget(&window);
+    QLineEdit *elsewhere = new QLineEdit(&window);
+    PropertyCategory *cat = sheet->addCategory(QStringLiteral("显示"));
+    PropertyItem *name = cat->addItem(ItemKind::Text, "名称", "a");
+    PropertyItem *lines = cat->addItem(ItemKind::MultiLine, "列表项", "x");
+    PropertyItem *format = cat->addItem(ItemKind::Text, "标签格式", "年月日");
+    PropertyItem *last = cat->addItem(ItemKind::Text, "备注", "");
+    std::vector<PropertyItem *> changed;
+
+    LeavingFixture()
+    {
+        format->editFlags = kEditList;
+        format->options = {{"日期字符", 0}, {"斜杠(/)", 0}};
+        window.resize(600, 400);
+        sheet->setGeometry(0, 0, 300, 400);
+        canvas->setGeometry(300, 0, 300, 300);
+        elsewhere->setGeometry(300, 320, 200, 24);
+        QObject::connect(sheet, &PropertySheet::valueChanged, [this](PropertyItem *i) { changed.push_back(i); });
+        sheet->refresh();
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    // A click in the value column of an item's row.
+    void clickRow(PropertyItem *item)
+    {
+        auto *tree = sheet->findChild<QTreeWidget *>();
+        for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i) {
+            QTreeWidgetItem *row = tree->topLevelItem(0)->child(i);
+            if (row->text(0) == item->caption) {
+                const QRect cell = tree->visualItemRect(row);
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(tree->columnWidth(0) / 2, cell.center().y()));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << item->caption.toStdString();
+    }
+};
+
+} // namespace
+
+TEST(PropertySheet, LeavingACellCommitsItAsEnterDoesAndEscapeCancels)
+{
+    LeavingFixture f;
+    struct Case {
+        const char *what;
+        PropertyItem *item;
+        QString typed;
+        std::function<void()> leave;
+        QString expected; // empty: the stored value stays
+    } cases[] = {
+        {"three lines, then another row", f.lines, "甲\n乙\n丙", [&] { f.clickRow(f.name); }, "甲\n乙\n丙"},
+        {"a text, then the canvas", f.name, "收款人", [&] { QTest::mouseClick(f.canvas, Qt::LeftButton); }, "收款人"},
+        {"a typed list value, then another box", f.format, "年月", [&] { QTest::mouseClick(f.elsewhere, Qt::LeftButton); }, "年月"},
+        {"a text, then Tab", f.last, "备", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }, "备"},
+        {"Escape", f.name, "丢弃", [&] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); }, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        f.changed.clear();
+        const QVariant before = c.item->value;
+        QWidget *editor = f.sheet->openEditor(c.item);
+        ASSERT_NE(editor, nullptr);
+        QCoreApplication::processEvents();
+        if (auto *text = qobject_cast<QPlainTextEdit *>(editor))
+            text->setPlainText(c.typed);
+        else if (auto *box = qobject_cast<QComboBox *>(editor))
+            box->setEditText(c.typed);
+        else
+            qobject_cast<QLineEdit *>(editor)->setText(c.typed);
+        c.leave();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(f.sheet->editor(), nullptr);
+        if (c.expected.isEmpty()) {
+            EXPECT_EQ(c.item->value, before);
+            EXPECT_TRUE(f.changed.empty());
+        } else {
+            EXPECT_EQ(c.item->value, c.expected);
+            EXPECT_EQ(f.changed, std::vector<PropertyItem *>{c.item});
+        }
+    }
+}
+
+TEST(PropertySheet, AFontCellNamesItsStyles)
+{
+    PropertySheet sheet;
+    PropertyCategory *cat = sheet.addCategory(QStringLiteral("外观"));
+    const struct {
+        const char *text, *shown;
+    } cases[] = {
+        {"Bold=False,Underline=False,Strikethrough=False,Italic=False,Name=宋体,Size=9", "宋体, 9"},
+        {"Bold=True,Underline=False,Strikethrough=False,Italic=False,Name=黑体,Size=10.5", "黑体, 10.5, 粗体"},
+        {"Bold=True,Underline=True,Strikethrough=True,Italic=True,Name=宋体,Size=14", "宋体, 14, 粗体, 斜体, 下划线, 删除线"},
+    };
+    for (const auto &c : cases) {
+        PropertyItem *font = cat->addItem(ItemKind::Font, "字体", QString::fromUtf8(c.text));
+        EXPECT_EQ(font->displayText(), QString::fromUtf8(c.shown));
+    }
+}
+
+TEST(PropertySheet, AnOpenCodeCellShowsWhatItsButtonChose)
+{
+    Fixture f;
+    PropertyItem *path = f.cat->addItem(ItemKind::Text, "图片路径", "");
+    path->editFlags = kEditCode;
+    f.sheet.show();
+    f.sheet.refresh();
+    QObject::connect(&f.sheet, &PropertySheet::buttonPressed, [](PropertyItem *i, int) { i->value = "/图/票.png"; });
+    QWidget *editor = f.sheet.openEditor(path);
+    ASSERT_NE(editor, nullptr);
+    auto *line = editor->findChild<QLineEdit *>();
+    auto *dots = editor->findChild<QToolButton *>();
+    ASSERT_TRUE(line && dots);
+    EXPECT_EQ(line->text(), "");
+    dots->click();
+    EXPECT_EQ(line->text(), "/图/票.png");
+}
