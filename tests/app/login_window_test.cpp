@@ -50,6 +50,7 @@ struct LoginWindowFixture : ::testing::Test {
             handedBox = box;
             handedUser = user;
             ++handovers;
+            return true;
         };
     }
 
