@@ -507,6 +507,17 @@ bool RegisterForm::askToClose()
     }
 }
 
+bool RegisterForm::settlePendingChanges()
+{
+    if (!IsChanged)
+        return true;
+    const QPointer<QWidget> had = QApplication::focusWidget();
+    const bool settled = askPendingChanges();
+    if (had && had != QApplication::focusWidget())
+        had->setFocus(Qt::OtherFocusReason);
+    return settled;
+}
+
 bool RegisterForm::tryClose()
 {
     if (!closeAgreed_ && !askPendingChanges())

@@ -103,7 +103,9 @@ public:
     // Asks about unwritten changes: Yes writes them, No drops them; false
     // for Cancel or a failed write.
     bool askPendingChanges();
-    bool settlePendingChanges() override { return askPendingChanges(); }
+    // The same for another window's save: the keyboard goes back to where
+    // it was, so that window stays the one in front.
+    bool settlePendingChanges() override;
     // core::CloseQuestion: the close question, asked before the closing.
     bool askToClose() override;
     void keepAfterAll() override { closeAgreed_ = false; }

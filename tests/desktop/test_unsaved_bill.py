@@ -9,6 +9,7 @@ import re
 import workwindows as ww
 
 BILL = "票据打印 - 现金支票"
+TRANSFER = "票据打印 - 转账支票"
 QUESTION = "数据已修改,是否保存？"
 TOOLBAR = re.escape(ww.FRAME_CAPTION)
 
@@ -91,32 +92,38 @@ def navigate_and_close(d, frame):
 
 def issued_mark_survives_a_saved_bill(d, frame):
     ww.open_section(d, "票据管理")
-    d.double_click(d.find(kind="item", text="现金支票"))
-    register = "票据管理 - 现金支票"
+    d.double_click(d.find(kind="item", text="转账支票"))
+    register = "票据管理 - 转账支票"
     ww.assert_on_top(d, frame, register)
     d.click(d.cell("收款人", 1))
     button(d, "出票")
     d.wait(lambda: [e for e in d.find_all(kind="item", row=1) if e.get("text") == "√"], 10, "the 出票 mark")
     d.screenshot("issued-not-saved")
     d.double_click(d.cell("收款人", 1))
-    ww.assert_on_top(d, frame, BILL)
+    ww.assert_on_top(d, frame, TRANSFER)
+    d.wait(lambda: field_text(d, "收款人") == "Sun", 10, "the second row in the bill")
     type_payee(d, "Q")
     button(d, "保存")
     d.screenshot("register-question")
     answer(d, "是否保存对数据的更改？", "^是")
     answer(d, "保存成功！", "^(OK|确定)")
+    # the bill saved stays in front
+    ww.assert_on_top(d, frame, TRANSFER)
+    d.screenshot("saved")
     button(d, "退出")
-    d.gone(kind="tab", text=BILL)
-    row = d.query('SELECT "收款人", "出票" FROM "票据查询_现金支票" ORDER BY "ID"')[1]
-    assert row == ("WangYQ", "√"), row
+    d.gone(kind="tab", text=TRANSFER)
+    row = d.query('SELECT "收款人", "出票" FROM "票据查询_转账支票" ORDER BY "ID"')[1]
+    assert row == ("SunQ", "√"), row
 
 
 def run(d):
     d.prepare('INSERT INTO "票据查询_现金支票" ("出票日期", "付款行名称", "收款人", "金额") VALUES '
               "('2026-05-01', 'ICBC', 'Li', 10), ('2026-05-02', 'ICBC', 'Wang', 20), ('2026-05-03', 'ICBC', 'Zhao', 30)")
     for column, size in (("票据号码", 255), ("出票", 1), ("报销", 1), ("核销", 1), ("作废", 1)):
-        d.prepare('ALTER TABLE "票据查询_现金支票" ADD COLUMN "%s" TEXT(%d)' % (column, size))
-    d.prepare('INSERT INTO "票据账户" ("票据模板名称", "提醒日期", "关联控件ID") VALUES (\'现金支票\', 0, NULL)')
+        d.prepare('ALTER TABLE "票据查询_转账支票" ADD COLUMN "%s" TEXT(%d)' % (column, size))
+    d.prepare('INSERT INTO "票据查询_转账支票" ("出票日期", "收款人", "金额", "票据号码") VALUES '
+              "('2026-05-01', 'Qian', 40, 'ZZ001'), ('2026-05-02', 'Sun', 50, 'ZZ002')")
+    d.prepare('INSERT INTO "票据账户" ("票据模板名称", "提醒日期", "关联控件ID") VALUES (\'转账支票\', 0, NULL)')
     frame = d.login()
     navigate_and_close(d, frame)
     issued_mark_survives_a_saved_bill(d, frame)
