@@ -47,7 +47,7 @@ def open_work(d, frame):
 
 
 def exit_called_off(d):
-    d.click(d.find(kind="action", text="文件(&F)"))
+    d.click(d.find(kind="action", text="文件(F)"))
     d.click(d.find(kind="action", text="退出"))
     answer(d, "确定退出CorvaneTallisk2013吗？", r"^(确定|OK)")
     answer(d, "数据已修改,是否保存？", "^否")
@@ -64,8 +64,8 @@ def exit_called_off(d):
     d.click(d.find(kind="tab", text=ww.MAIN_CAPTION))
 
 
-def login_as(d, user):
-    d.click(d.find(kind="widget", cls="QLabel", text="系统管理员", win=FRAME))
+def login_as(d, current, user):
+    d.click(d.find(kind="widget", cls="QLabel", text=current, win=FRAME))
     d.find(kind="widget", window=True, text="CorvaneTallisk", timeout=15)
     combos = sorted(d.find_all(kind="widget", cls="tw::fields::SComboBox", win=LOGIN), key=lambda e: e["y"])
     users = combos[1]
@@ -73,7 +73,7 @@ def login_as(d, user):
                if users["y"] <= e["y"] < users["y"] + users["h"]]
     d.click(buttons[0])
     d.click(d.find(kind="part", text=user))
-    d.gone(kind="part")
+    d.gone(kind="part", text=user)
     d.click(d.find(kind="widget", win=LOGIN, pattern=r"^确\s*定$"))
 
 
@@ -83,18 +83,20 @@ def run(d):
     open_work(d, frame)
     exit_called_off(d)
 
-    login_as(d, "出纳员")
+    first = "出纳员" if d.find_all(kind="widget", cls="QLabel", text="出纳员", win=FRAME) else "系统管理员"
+    other = "系统管理员" if first == "出纳员" else "出纳员"
+    login_as(d, first, other)
     answer(d, "数据已修改,是否保存？", "^取消")
     d.gone(kind="widget", window=True, text="CorvaneTallisk")
-    d.find(kind="widget", cls="QLabel", text="系统管理员", win=FRAME)
+    d.find(kind="widget", cls="QLabel", text=first, win=FRAME)
     for caption in (BILL, BATCH):
         d.find(kind="tab", text=caption)
     d.screenshot("login-called-off")
 
-    login_as(d, "出纳员")
+    login_as(d, first, other)
     answer(d, "数据已修改,是否保存？", "^否")
     answer(d, "是否保存对数据的更改？", "^否")
-    d.find(kind="widget", cls="QLabel", text="出纳员", win=FRAME, timeout=15)
+    d.find(kind="widget", cls="QLabel", text=other, win=FRAME, timeout=15)
     for caption in (BILL, BATCH):
         d.gone(kind="tab", text=caption)
     ww.assert_main_back(d, frame)
