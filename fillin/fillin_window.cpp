@@ -32,8 +32,14 @@ namespace tw::fillin {
 
 namespace {
 
-QPointer<FillInWindow> g_shared;
-QList<FillInWindow *> g_loaded;
+// The fill-in windows of a session: the shared one and the loaded ones.
+struct FillInWindows : QObject {
+    using QObject::QObject;
+    QPointer<FillInWindow> shared;
+    QList<FillInWindow *> loaded;
+};
+
+FillInWindows &fillInWindows(core::Session &session) { return core::sessionPart<FillInWindows>(session); }
 
 int twipsToPx(double twips) { return units::twipsToWholePixels(twips); }
 
@@ -100,9 +106,8 @@ BillPrinting &billPrinting(core::Session &session)
     return core::sessionPart<BillPrinting>(session);
 }
 
-FillInWindow *FillInWindow::shared() { return g_shared.data(); }
-QList<FillInWindow *> FillInWindow::loadedWindows() { return g_loaded; }
-bool FillInWindow::anyLoaded() { return !g_loaded.isEmpty(); }
+FillInWindow *FillInWindow::shared(core::Session &session) { return fillInWindows(session).shared.data(); }
+QList<FillInWindow *> FillInWindow::loadedWindows(core::Session &session) { return fillInWindows(session).loaded; }
 
 bool FillInWindow::load()
 {
@@ -151,7 +156,9 @@ bool FillInWindow::load()
     connect(bars_, &CommandBars::executed, this, [this](const QString &caption, int index) { execute(caption, index); });
     LoadTemplatePage();
     loaded_ = true;
-    g_loaded.append(this);
+    fillInWindows(session_).loaded.append(this);
+    session_.windows().enterLoaded(kFillInWindowName);
+    registry_ = &session_;
     connect(&session_, &core::Session::templateChanged, this, &FillInWindow::followTemplate, Qt::UniqueConnection);
     // The register it shows read its rows again (rows deleted or written
     // elsewhere): an untouched bill shows the register's current row anew.
@@ -283,7 +290,11 @@ void FillInWindow::unloadBill()
     if (!loaded_)
         return;
     loaded_ = false;
-    g_loaded.removeAll(this);
+    if (registry_) {
+        fillInWindows(*registry_).loaded.removeAll(this);
+        registry_->windows().leaveLoaded(kFillInWindowName);
+    }
+    registry_.clear();
     fields_.close();
     conn_.close();
     DeleteTemplatePaper();
@@ -482,7 +493,7 @@ FillInWindow *FillInWindow::open(core::Session &session, const QString &template
         w->openedWith_ = presets;
         w->linkedPresets = std::move(presets);
     } else {
-        w = g_shared.data();
+        w = fillInWindows(session).shared.data();
         // The shared window asked for another template loads anew, once
         // its typed bill is settled.
         if (w && w->isLoaded() && w->templateName() != templateName) {
@@ -496,7 +507,7 @@ FillInWindow *FillInWindow::open(core::Session &session, const QString &template
             if (w)
                 w->deleteLater();
             w = new FillInWindow(session);
-            g_shared = w;
+            fillInWindows(session).shared = w;
         }
     }
     session.setLoadMode(work);

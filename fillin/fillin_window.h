@@ -207,11 +207,12 @@ public:
     // Reads the field records (by TAB) and the template record again.
     void ReloadRecords();
 
-    // The shared window of the template tiles and register rows.
-    static FillInWindow *shared();
-    // Every loaded fill-in window, in load order.
-    static QList<FillInWindow *> loadedWindows();
-    static bool anyLoaded();
+    // The session's shared window of the template tiles and register rows.
+    static FillInWindow *shared(core::Session &session);
+    // The session's loaded fill-in windows, in load order. Whether one is
+    // loaded is asked as of any window:
+    // session.windows().isLoaded(kFillInWindowName).
+    static QList<FillInWindow *> loadedWindows(core::Session &session);
 
     // Opens a template: the frame's mode text and the window's caption
     // become "票据打印 - " + name, the window is loaded when it is not (the
@@ -250,6 +251,7 @@ private:
     };
 
     core::Session &session_;
+    QPointer<core::Session> registry_; // set while loaded (windows may outlive a test's session)
     bool loaded_ = false;
     QString templateName_;
     db::Connection conn_;

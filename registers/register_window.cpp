@@ -369,7 +369,7 @@ void RegisterForm::OpenRowForEdit(int viewRow, int column)
     case RegisterMode::Management: {
         if (rightDenied(QStringLiteral("票据查询_修改")))
             return;
-        if (fillin::FillInWindow::anyLoaded()) {
+        if (session_.windows().isLoaded(fillin::kFillInWindowName)) {
             ui::inform(kFillInOpen, this);
             return;
         }

@@ -319,7 +319,7 @@ TEST_F(TaskCommands, DeletingATemplateClosesItsOpenWindows)
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(templates::templateExists(c, kTransfer));
-    EXPECT_FALSE(fillin::FillInWindow::anyLoaded());
+    EXPECT_FALSE(session.windows().isLoaded(fillin::kFillInWindowName));
     EXPECT_FALSE(registers::sharedRegister(session));
     EXPECT_EQ(messages(r.script), QStringList{QStringLiteral("确定永久删除\"转账支票\"吗？")});
 }

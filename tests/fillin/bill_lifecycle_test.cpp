@@ -188,7 +188,7 @@ TEST_F(BillLifecycle, ClosingATypedBillAsksWithCancel)
     w = FillInWindow::open(session, kName);
     responder.script.clear();
     w->execute(QStringLiteral("退出"));
-    EXPECT_FALSE(FillInWindow::anyLoaded());
+    EXPECT_FALSE(session.windows().isLoaded(kFillInWindowName));
     EXPECT_TRUE(responder.script.calls().empty());
 }
 
@@ -229,10 +229,10 @@ TEST_F(BillLifecycle, ADeletedTemplateClosesItsBillWindowsWithoutAsking)
     ASSERT_TRUE(linked);
     type(QStringLiteral("T"));
     session.notifyTemplateChanged(QStringLiteral("别的票"), core::TemplateChange::Deleted);
-    EXPECT_EQ(FillInWindow::loadedWindows().size(), 2);
+    EXPECT_EQ(FillInWindow::loadedWindows(session).size(), 2);
     session.notifyTemplateChanged(kName, core::TemplateChange::Deleted);
     pump();
-    EXPECT_FALSE(FillInWindow::anyLoaded());
+    EXPECT_FALSE(session.windows().isLoaded(kFillInWindowName));
     EXPECT_TRUE(responder.script.calls().empty());
     w = nullptr;
 }
