@@ -347,9 +347,11 @@ bool FrmLogin::Login()
     }
     if (!writeLoginIni(AccName->text()))
         ui::warn(QStringLiteral("无法写入Login.ini！"), this);
+    if (onLoggedIn && !onLoggedIn(path, AccName->text(), user)) {
+        reject();
+        return false;
+    }
     loggedIn_ = true;
-    if (onLoggedIn)
-        onLoggedIn(path, AccName->text(), user);
     accept();
     return true;
 }

@@ -17,7 +17,9 @@ class STextBox;
 
 namespace tw::app {
 
-using LoginHandOver = std::function<void(const QString &path, const QString &boxText, const QString &user)>;
+// False when the login was called off on the way (a window of the
+// present login kept open): the login window then closes without a login.
+using LoginHandOver = std::function<bool(const QString &path, const QString &boxText, const QString &user)>;
 
 // The login window: the first window of the program, and shown again
 // modally over the frame to log in as another user, to open another

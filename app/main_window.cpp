@@ -821,6 +821,15 @@ void MainFrm::openSelectedTile()
     OpenWorkWindow(QStringLiteral("Frm票据打印_票据打印"), {QStringLiteral("票据打印"), CurTemplate}, false);
 }
 
+void MainFrm::tabShownAgain()
+{
+    restoreTileSelection();
+    // What other windows did meanwhile (numbers registered, bills issued)
+    // shows in the bill accounts' counts.
+    if (openSection_ == section::BillManagement)
+        AddManager();
+}
+
 void MainFrm::restoreTileSelection()
 {
     if (SelCol < 0 || SelRow < 0)
@@ -924,16 +933,10 @@ bool MainFrm::QueryExit()
         BackUpAcc();
     if (ui::msgBox(menu::kExitQuestion, ui::Buttons::OKCancel, ui::Icon::Question, ui::kAppTitle, this) != ui::Answer::OK)
         return false;
-    // Work windows with unsaved rows ask first; one that stays open keeps
-    // the program running.
-    if (frame_ && frame_->mdiArea()) {
-        for (QMdiSubWindow *sub : frame_->mdiArea()->subWindowList()) {
-            if (sub->widget() == this || sub->isAncestorOf(this))
-                continue;
-            if (!sub->close())
-                return false;
-        }
-    }
+    // Work windows with unsaved work are all asked before any closes; a
+    // Cancel keeps every one and the program running.
+    if (!core::closeWorkWindows(session_, this))
+        return false;
     if (frame_ && frame_->trayIcon())
         frame_->trayIcon()->hide();
     return true;
@@ -1041,7 +1044,7 @@ QWidget *createMainWindow(MDIFrm *frame)
     QMdiSubWindow *sub = core::addWorkWindow(frame->mdiArea(), window);
     QObject::connect(frame->mdiArea(), &QMdiArea::subWindowActivated, window, [window, sub](QMdiSubWindow *active) {
         if (active == sub)
-            window->restoreTileSelection();
+            window->tabShownAgain();
     });
     sub->showMaximized();
     return window;

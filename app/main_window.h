@@ -152,6 +152,9 @@ public:
     void scrollTiles();
     void tileKeyDown(int keyCode);
     void restoreTileSelection();
+    // The window's tab came back to the front: the tile selection shows
+    // again and the bill accounts' counts are read again.
+    void tabShownAgain();
     // The tile area's rectangle on the screen, in pixels.
     tiles::Edges TileAreaOnScreen() const;
 

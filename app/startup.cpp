@@ -8,6 +8,7 @@
 #include "app/user_management.h"
 #include "designer/registration.h"
 #include "core/session.h"
+#include "core/work_area.h"
 #include "datatables/registration.h"
 #include "fields/scombobox.h"
 #include "platform/messages.h"
@@ -22,7 +23,7 @@ namespace {
 LoginHandOver handOverTo(core::Session &session)
 {
     return [&session](const QString &path, const QString &boxText, const QString &user) {
-        handOverLogin(session, path, boxText, user);
+        return handOverLogin(session, path, boxText, user) != nullptr;
     };
 }
 
@@ -31,6 +32,11 @@ LoginHandOver handOverTo(core::Session &session)
 MDIFrm *handOverLogin(core::Session &session, const QString &path, const QString &boxText, const QString &user)
 {
     auto *frame = qobject_cast<MDIFrm *>(session.mainWindow());
+    // Nothing of the present login works on into the next: its work windows
+    // close first, each asked about its unsaved work; a Cancel calls the
+    // login off.
+    if (frame && !core::closeWorkWindows(session, frame->mainWindow()))
+        return nullptr;
     session.setDataSource(path);
     if (!frame) {
         frame = new MDIFrm(session);

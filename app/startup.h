@@ -17,7 +17,10 @@ class MDIFrm;
 // What a successful login hands over to the frame: the first login creates
 // the frame (its load runs AddAccount and shows the main window); every
 // login sets the path, the caption "CorvaneTallisk2013 - " + the box's text
-// and the user. Returns the frame (the session's main window).
+// and the user. A later login first closes every work window of the
+// present one (core::closeWorkWindows); when one is kept open (Cancel)
+// nothing changes and the result is null. Returns the frame (the
+// session's main window).
 MDIFrm *handOverLogin(core::Session &session, const QString &path, const QString &boxText, const QString &user);
 
 // Registers the login window (kLoginWindow, app/login_window.h).

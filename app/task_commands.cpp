@@ -151,8 +151,12 @@ void pasteTemplate(MainFrm &w)
 
 void deleteTemplate(MainFrm &w)
 {
-    if (!DeleteTemplate(w.Cn(), w.CurTemplate, &w))
+    const QString name = w.CurTemplate;
+    if (!DeleteTemplate(w.Cn(), name, &w))
         return;
+    // Its windows close; the overview loses its account.
+    w.session().notifyTemplateChanged(name, core::TemplateChange::Deleted);
+    w.session().notifyChanged(core::bills::kTable);
     w.ShowFolderTemplates(w.currentFolder(), QString());
     w.SelRow = -1;
     w.SelCol = -1;

@@ -586,9 +586,22 @@ bool FrmEntry::event(QEvent *e)
     return QMainWindow::event(e);
 }
 
+bool FrmEntry::askToClose()
+{
+    closeAgreed_ = false;
+    commitEdit();
+    if (!pending())
+        return true;
+    switch (ui::msgBox(SaveQuestion, ui::Buttons::YesNoCancel, ui::Icon::Question, ui::kAppTitle, this)) {
+    case ui::Answer::Yes: return Save();
+    case ui::Answer::No: closeAgreed_ = true; return true;
+    default: return false;
+    }
+}
+
 void FrmEntry::closeEvent(QCloseEvent *e)
 {
-    if (!settlePending()) {
+    if (!closeAgreed_ && !settlePending()) {
         e->ignore(); // Cancel, or a save that failed: the rows stay
         return;
     }

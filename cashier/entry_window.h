@@ -1,6 +1,7 @@
 #pragma once
 #include "cashier/column_layout.h"
 #include "cashier/entry_core.h"
+#include "core/work_area.h"
 #include "platform/db.h"
 #include "platform/grid/recordset_model.h"
 #include "platform/recordset.h"
@@ -67,7 +68,7 @@ struct EntryTools {
 
 // 出纳管理_数据录入: new rows of a journal, a statement or opening items, or
 // the correction of one row, typed into a batch and written by 保存.
-class FrmEntry : public QMainWindow {
+class FrmEntry : public QMainWindow, public core::CloseQuestion {
     Q_OBJECT
 public:
     explicit FrmEntry(core::Session &session, QWidget *parent = nullptr);
@@ -92,6 +93,9 @@ public:
     // Asks "是否保存对数据的更改？" when something is pending; false when the
     // user cancelled or the save failed (the rows stay).
     bool settlePending();
+    // core::CloseQuestion: the same question, asked before the closing.
+    bool askToClose() override;
+    void keepAfterAll() override { closeAgreed_ = false; }
 
     QTableView *grid() const { return grid_; }
     EntryModel *model() const { return model_; }
@@ -106,6 +110,7 @@ protected:
     bool event(QEvent *e) override;
 
 private:
+    bool closeAgreed_ = false; // the question was answered No before the closing
     void buildBars();
     void onActivated();
     void saveColumnWidth(int logical, int newSize);

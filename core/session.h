@@ -31,6 +31,11 @@ public:
     virtual void setPaneText(int position, const QString &text) = 0;
 };
 
+// What became of a template, for the windows that show it: its design was
+// saved (its bill windows build their fields anew), or it was deleted with
+// its register (its windows close).
+enum class TemplateChange { Design, Deleted };
+
 class Session : public QObject {
     Q_OBJECT
 public:
@@ -92,9 +97,15 @@ public:
 
     // Tells every listener that rows of a table changed.
     void notifyChanged(const QString &table) { emit changed(table); }
+    // Tells the windows of a template what became of it.
+    void notifyTemplateChanged(const QString &templateName, TemplateChange change)
+    {
+        emit templateChanged(templateName, change);
+    }
 
 signals:
     void changed(const QString &table);
+    void templateChanged(const QString &templateName, tw::core::TemplateChange change);
 
 private:
     QString dataSource_;

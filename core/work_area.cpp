@@ -213,4 +213,34 @@ bool closeWorkWindow(QWidget *window)
     return window->close();
 }
 
+bool closeWorkWindows(Session &session, const QWidget *keep)
+{
+    QMdiArea *area = workAreaOf(session);
+    if (!area)
+        return true;
+    QList<QPointer<QWidget>> windows;
+    for (QMdiSubWindow *sub : area->subWindowList()) {
+        QWidget *window = sub->widget();
+        if (window && window != keep && !window->isAncestorOf(keep))
+            windows << window;
+    }
+    // First every question, then the closing.
+    QList<CloseQuestion *> asked;
+    for (const QPointer<QWidget> &window : windows) {
+        auto *question = dynamic_cast<CloseQuestion *>(window.data());
+        if (!question)
+            continue;
+        asked << question;
+        if (!question->askToClose()) {
+            for (CloseQuestion *q : asked)
+                q->keepAfterAll();
+            return false;
+        }
+    }
+    for (const QPointer<QWidget> &window : windows)
+        if (window && !closeWorkWindow(window))
+            return false;
+    return true;
+}
+
 } // namespace tw::core

@@ -39,4 +39,26 @@ void maximiseModalWorkWindow(QWidget *window);
 // window refused.
 bool closeWorkWindow(QWidget *window);
 
+// A work window that asks before it closes (unsaved rows, a typed bill, a
+// changed design) implements this as well, so that several windows can be
+// asked before any of them closes.
+class CloseQuestion {
+public:
+    virtual ~CloseQuestion() = default;
+    // Asks what the window's own close asks, closing nothing: Yes saves at
+    // once, No is remembered (the close that follows drops the work without
+    // asking again). False for Cancel or a save that failed.
+    virtual bool askToClose() = 0;
+    // Forgets a remembered No: the closing was called off, the work stays
+    // and the next close asks again.
+    virtual void keepAfterAll() = 0;
+};
+
+// Closes every work window of the session's work area but `keep` (the main
+// window): every window that asks before it closes is asked first, and
+// none closes until all agreed. False when one answered Cancel (or could
+// not save, or refused to close): then every window stays open with its
+// work.
+bool closeWorkWindows(Session &session, const QWidget *keep = nullptr);
+
 } // namespace tw::core

@@ -312,6 +312,13 @@ DesignerWindow::DesignerWindow(core::Session &session, const QString &templateNa
     mainPic_->hide();
     connection_ = session_.openConnection();
     rows_ = templates::loadFields(connection_, templateName_);
+    // A deleted template takes its designer with it, unsaved changes and all.
+    connect(&session_, &core::Session::templateChanged, this, [this](const QString &name, core::TemplateChange change) {
+        if (change == core::TemplateChange::Deleted && name == templateName_) {
+            closeAgreed_ = true;
+            closeWindow();
+        }
+    });
     const QString icon = paths::binFile(QStringLiteral("MyIcon.ico"));
     if (QFile::exists(icon)) {
         const QIcon i(icon);
@@ -728,6 +735,7 @@ void DesignerWindow::save()
     }
     modified_ = false;
     ui::inform(QStringLiteral("保存成功！"), this);
+    session_.notifyTemplateChanged(templateName_, core::TemplateChange::Design);
 }
 
 void DesignerWindow::cancelEdits()
@@ -1252,15 +1260,32 @@ void DesignerWindow::recreateControl(int row, const QString &oldControlName)
 
 // ---- closing ----
 
+bool DesignerWindow::askToClose()
+{
+    closeAgreed_ = false;
+    if (!modified_)
+        return true;
+    const ui::Answer answer =
+        ui::msgBox(kSaveQuestion, ui::Buttons::YesNoCancel, ui::Icon::Question, ui::kAppTitle, this);
+    if (answer == ui::Answer::No)
+        closeAgreed_ = true;
+    return answer == ui::Answer::No || (answer == ui::Answer::Yes && saveOnClose());
+}
+
 bool DesignerWindow::queryClose()
 {
-    if (!modified_)
+    if (!modified_ || closeAgreed_)
         return true;
     switch (ui::msgBox(kSaveQuestion, ui::Buttons::YesNoCancel, ui::Icon::Question, ui::kAppTitle, this)) {
     case ui::Answer::Cancel: return false;
     case ui::Answer::No: return true;
     default: break;
     }
+    return saveOnClose();
+}
+
+bool DesignerWindow::saveOnClose()
+{
     sheet_->commitEditor();
     try {
         templates::saveFields(connection_, templateName_, rows_);
@@ -1270,6 +1295,7 @@ bool DesignerWindow::queryClose()
         return false;
     }
     modified_ = false;
+    session_.notifyTemplateChanged(templateName_, core::TemplateChange::Design);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include "core/commands.h"
+#include "core/session.h"
+#include "core/work_area.h"
 #include "designer/control_factory.h"
 #include "designer/date_controls.h"
 #include "designer/gestures.h"
@@ -113,7 +115,7 @@ signals:
 // at scale, with rulers, the field-name list, the property sheet or format
 // panel, the menus, the toolbar and the context menu. Its field rows are one
 // batch in memory until they are saved.
-class DesignerWindow : public QWidget, private SheetContext {
+class DesignerWindow : public QWidget, private SheetContext, public core::CloseQuestion {
     Q_OBJECT
 public:
     // Loads the window for the template, captioned "票据设计 - " + its
@@ -194,6 +196,9 @@ public:
     // The save question when the fields changed; false when the window
     // must stay open (Cancel, or a save that failed).
     bool queryClose();
+    // core::CloseQuestion: the same question, asked before the closing.
+    bool askToClose() override;
+    void keepAfterAll() override { closeAgreed_ = false; }
     // Closes the window as 退出 does (inside the frame, its sub-window).
     bool closeWindow();
 
@@ -246,6 +251,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Writes the fields for the closing; false (shown) when nothing was written.
+    bool saveOnClose();
     // The command table: the captions of the bars and the panel, the tools
     // and the format commands, with 删除 under its right.
     void buildCommands();
@@ -296,6 +303,7 @@ private:
     int contextMenuRequests_ = 0;
     QWidget *feedback_ = nullptr; // band, outlines and the line preview
     bool modified_ = false;
+    bool closeAgreed_ = false; // the save question was answered No before the closing
     bool copyPending_ = false;
     core::Dispatcher commands_;
     bool nameListSilent_ = false;

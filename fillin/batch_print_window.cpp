@@ -364,7 +364,7 @@ void FrmBatchPrint::StartBatchPreview()
 
 void FrmBatchPrint::DeleteTemplatePaper()
 {
-    if (NumberPrt(templateName()) != 0 && !FillInWindow::anyLoaded())
+    if (NumberPrt(templateName()) != 0 && !session_.windows().isLoaded(kFillInWindowName))
         printing::deletePaperForm(print::printers(), templateName());
 }
 

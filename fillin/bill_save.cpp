@@ -157,6 +157,12 @@ bool FillInWindow::Save()
     // the field being edited gives up its input (its focus-out handling runs)
     ui::SendKeyStroke(9);
 
+    // The register is read again after the save (and its row written over):
+    // its own pending changes are settled first, as its closing settles them.
+    if (BatchPrt || overwrite)
+        if (RegisterWindow *reg = registerWindows(session_).first(); reg && !reg->settlePendingChanges())
+            return false;
+
     const QString table = templates::billRegisterTable(templateName());
     // A busy account set (another program writing) is said so, and the
     // user may try the save again.
@@ -221,6 +227,7 @@ bool FillInWindow::Save()
     }
     if (!written)
         return false;
+    markUnchanged();
     session_.notifyChanged(table);
 
     if (BatchPrt) {

@@ -141,6 +141,13 @@ void CommandBars::show(const QStringList &entries)
     limitCombo_->setCurrentIndex(0);
 }
 
+void CommandBars::hideLimitBox()
+{
+    toolActions_.value(cmd::LimitLabel)->setVisible(false);
+    toolActions_.value(cmd::LimitBox)->setVisible(false);
+    limitCombo_->clear();
+}
+
 void CommandBars::trigger(int id)
 {
     if (id == cmd::LimitBox) {

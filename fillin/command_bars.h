@@ -66,6 +66,8 @@ public:
     // LimitBox
     bool isShown() const override;
     void show(const QStringList &entries) override;
+    // Hidden again, without entries (the fields are built anew).
+    void hideLimitBox();
 
     // Runs an item as the user would pick it.
     void trigger(int id);

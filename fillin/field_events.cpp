@@ -70,16 +70,20 @@ void FieldEvents::DblClick(fields::ControlItem *item)
             return;
         control->setProperty("FilePath", *path);
         QMetaObject::invokeMethod(control, "Refresh");
+        window_.noteEdit();
     } else if (choice == kResultCover) {
         control->setProperty("FilePath", QString());
         QMetaObject::invokeMethod(control, "Cls");
+        window_.noteEdit();
     }
 }
 
 void FieldEvents::Change(fields::ControlItem *item)
 {
-    if (item && item->control())
-        window_.RunScript(runCode(item->control()), QStringLiteral("Change"));
+    if (!item || !item->control())
+        return;
+    window_.noteEdit();
+    window_.RunScript(runCode(item->control()), QStringLiteral("Change"));
 }
 
 void FieldEvents::MouseMove(fields::ControlItem *item, int, int, float, float, bool isCtl)
@@ -125,10 +129,18 @@ void FieldEvents::runClickScript(QWidget *button)
         ui::warn(script::codeErrorMessage(engine.error(), text), &window_);
 }
 
+void FieldEvents::rebase()
+{
+    if (visited_)
+        visitedValue_ = visited_->property("Value");
+}
+
 void FieldEvents::CtlGotFocus(fields::ControlItem *item)
 {
     if (!item || !item->control())
         return;
+    visited_ = item->control();
+    visitedValue_ = visited_->property("Value");
     window_.currentField = templates::fieldNameOf(item->control()->objectName());
     window_.RunScript(runCode(item->control()), QStringLiteral("GotFocus"));
 }
@@ -137,6 +149,11 @@ void FieldEvents::CtlLostFocus(fields::ControlItem *item)
 {
     if (!item || !item->control())
         return;
+    if (item->control() == visited_) {
+        if (visited_->property("Value") != visitedValue_)
+            window_.noteEdit();
+        visited_.clear();
+    }
     window_.RecalcFormulas();
     if (item->control())
         window_.RunScript(runCode(item->control()), QStringLiteral("LostFocus"));

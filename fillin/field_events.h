@@ -1,5 +1,8 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
 #include <QString>
 
 namespace tw::fields {
@@ -35,11 +38,19 @@ public:
     void CtlGotFocus(tw::fields::ControlItem *item);
     void CtlLostFocus(tw::fields::ControlItem *item);
 
+    // The window filled its fields itself: the field being visited counts
+    // its edit from the value it shows now.
+    void rebase();
+
 private:
     void untickGroup(QWidget *box);
     void runClickScript(QWidget *button);
 
     FillInWindow &window_;
+    // The field being visited and its value when the visit began: a field
+    // left with another value was edited, whether or not it raised Change.
+    QPointer<QWidget> visited_;
+    QVariant visitedValue_;
 };
 
 } // namespace tw::fillin

@@ -1,5 +1,6 @@
 #include "fillin/fillin_commands.h"
 #include "core/windows.h"
+#include "core/work_area.h"
 #include "fields/field_control.h"
 #include "fillin/bill_printer.h"
 #include "fillin/command_bars.h"
@@ -125,14 +126,18 @@ void newBill(FillInWindow &w)
     runTemplateScript(w, QStringLiteral("BeforeCreateNew"));
     w.NewBillReset();
     runTemplateScript(w, QStringLiteral("AfterCreateNew"));
+    w.markUnchanged();
 }
 
 void navigate(FillInWindow &w, RowStep step)
 {
     w.SendKeyStroke();
+    if (!w.settleBeforeMove())
+        return;
     if (RegisterWindow *reg = registerWindows(w.session()).first())
         reg->setCurrentRow(steppedRow(step, reg->currentRow(), reg->rowCount()));
     w.ShowBillStatus();
+    w.markUnchanged();
 }
 
 void linkPlans(FillInWindow &w)
@@ -201,11 +206,7 @@ std::vector<core::Command> fillInCommands(FillInWindow &w)
         {cmd::LinkPlans, QStringLiteral("设置关联方案"), {}, {}, run(linkPlans)},
         {cmd::DataTables, QStringLiteral("资料表"), QStringLiteral("资料表"), {}, run(dataTables)},
         {cmd::SaveData, QStringLiteral("保存资料"), {}, {}, run(saveData)},
-        {cmd::Exit, QStringLiteral("退出"), {}, {},
-         [win] {
-             win->hide();
-             win->close();
-         }},
+        {cmd::Exit, QStringLiteral("退出"), {}, {}, [win] { core::closeWorkWindow(win); }},
         {cmd::Generate, kGenerateCaption, {}, {}, [] {}},
         {cmd::Calculator, QStringLiteral("计算器"), {}, {}, run(calculator)},
         {cmd::LimitLabel, kLimitLabelCaption, {}, {}, {}}, // a label: on the toolbar only

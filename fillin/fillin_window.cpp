@@ -33,8 +33,14 @@ namespace tw::fillin {
 
 namespace {
 
-QPointer<FillInWindow> g_shared;
-QList<FillInWindow *> g_loaded;
+// The fill-in windows of a session: the shared one and the loaded ones.
+struct FillInWindows : QObject {
+    using QObject::QObject;
+    QPointer<FillInWindow> shared;
+    QList<FillInWindow *> loaded;
+};
+
+FillInWindows &fillInWindows(core::Session &session) { return core::sessionPart<FillInWindows>(session); }
 
 int twipsToPx(double twips) { return units::twipsToWholePixels(twips); }
 
@@ -101,9 +107,8 @@ BillPrinting &billPrinting(core::Session &session)
     return core::sessionPart<BillPrinting>(session);
 }
 
-FillInWindow *FillInWindow::shared() { return g_shared.data(); }
-QList<FillInWindow *> FillInWindow::loadedWindows() { return g_loaded; }
-bool FillInWindow::anyLoaded() { return !g_loaded.isEmpty(); }
+FillInWindow *FillInWindow::shared(core::Session &session) { return fillInWindows(session).shared.data(); }
+QList<FillInWindow *> FillInWindow::loadedWindows(core::Session &session) { return fillInWindows(session).loaded; }
 
 bool FillInWindow::load()
 {
@@ -114,7 +119,7 @@ bool FillInWindow::load()
     engine_ = std::make_unique<script::Engine>();
     engine_->addObject(QStringLiteral("My"), this);
     ctrlItems_ = new fields::ControlItems(this);
-    new FieldEvents(*this);
+    events_ = new FieldEvents(*this);
     qApp->installEventFilter(new KeyPreview(this));
     connectDropDowns(*this);
     qApp->installEventFilter(new FocusMemory(this));
@@ -156,7 +161,18 @@ bool FillInWindow::load()
     connect(bars_, &CommandBars::executed, this, [this](const QString &caption, int index) { execute(caption, index); });
     LoadTemplatePage();
     loaded_ = true;
-    g_loaded.append(this);
+    fillInWindows(session_).loaded.append(this);
+    session_.windows().enterLoaded(kFillInWindowName);
+    registry_ = &session_;
+    connect(&session_, &core::Session::templateChanged, this, &FillInWindow::followTemplate, Qt::UniqueConnection);
+    // The register it shows read its rows again (rows deleted or written
+    // elsewhere): an untouched bill shows the register's current row anew.
+    connect(&registerWindows(session_), &RegisterWindows::reloaded, this, [this](RegisterWindow *reg) {
+        if (loaded_ && BatchPrt && viewportShown() && !dataChanged_ && reg == registerWindows(session_).first()) {
+            ShowBillStatus();
+            markUnchanged();
+        }
+    });
     layoutViewportToWindow();
     return true;
 }
@@ -193,6 +209,13 @@ void FillInWindow::FirstShow()
         return;
     LoadLinkedBills(*this);
     AddCtl();
+    applyFirstShowPlan();
+    resizer_->show();
+    layoutViewportToWindow();
+}
+
+void FillInWindow::applyFirstShowPlan()
+{
     BatchPrt = false;
     SqlForm = false;
     const FirstShowPlan plan = planFirstShow(registerWindows(session_).first(), CreatNew);
@@ -205,8 +228,7 @@ void FillInWindow::FirstShow()
     if (plan.disableNavigation)
         for (int id : {cmd::First, cmd::Previous, cmd::Next, cmd::Last})
             bars_->setEnabled(id, false);
-    if (plan.disableQuery)
-        bars_->setEnabled(cmd::Query, false);
+    bars_->setEnabled(cmd::Query, !plan.disableQuery);
     if (plan.showRegisterRow)
         ShowBillStatus();
     if (plan.runFormActivate)
@@ -215,8 +237,8 @@ void FillInWindow::FirstShow()
         FillFromNewData(*this);
         RecalcFormulas();
     }
-    resizer_->show();
-    layoutViewportToWindow();
+    // What the window filled in is no edit.
+    markUnchanged();
 }
 
 bool FillInWindow::viewportShown() const { return resizer_ && !resizer_->isHidden(); }
@@ -273,7 +295,11 @@ void FillInWindow::unloadBill()
     if (!loaded_)
         return;
     loaded_ = false;
-    g_loaded.removeAll(this);
+    if (registry_) {
+        fillInWindows(*registry_).loaded.removeAll(this);
+        registry_->windows().leaveLoaded(kFillInWindowName);
+    }
+    registry_.clear();
     fields_.close();
     conn_.close();
     DeleteTemplatePaper();
@@ -309,8 +335,123 @@ void FillInWindow::showEvent(QShowEvent *event)
 
 void FillInWindow::closeEvent(QCloseEvent *event)
 {
+    if (!discardOnClose_ && !askToClose()) {
+        event->ignore();
+        return;
+    }
     unloadBill();
     QWidget::closeEvent(event);
+}
+
+// ---- the changed-data flag ------------------------------------------------------
+
+void FillInWindow::noteEdit()
+{
+    if (loaded_ && !fields::FieldControl::loading())
+        dataChanged_ = true;
+}
+
+void FillInWindow::markUnchanged()
+{
+    dataChanged_ = false;
+    if (events_)
+        events_->rebase();
+}
+
+void FillInWindow::commitInput()
+{
+    QWidget *focus = focusWidget();
+    if (!focus || !backPic_ || !backPic_->isAncestorOf(focus))
+        return;
+    if (focus->hasFocus()) {
+        SendKeyStroke();
+        return;
+    }
+    // The keyboard went to another window (a tab, a dialog) and the field
+    // kept its edit through that; it leaves the edit now.
+    QFocusEvent leave(QEvent::FocusOut, Qt::OtherFocusReason);
+    QApplication::sendEvent(focus, &leave);
+}
+
+bool FillInWindow::settleBeforeMove()
+{
+    if (!dataChanged_)
+        return true;
+    if (ui::msgBox(kAskSaveBill, ui::Buttons::YesNo, ui::Icon::Question, ui::kAppTitle, this) != ui::Answer::Yes)
+        return true;
+    return Save();
+}
+
+bool FillInWindow::askToClose()
+{
+    discardOnClose_ = false;
+    if (!loaded_)
+        return true;
+    commitInput();
+    if (!dataChanged_)
+        return true;
+    switch (ui::msgBox(kAskSaveBill, ui::Buttons::YesNoCancel, ui::Icon::Question, ui::kAppTitle, this)) {
+    case ui::Answer::Yes:
+        if (!Save())
+            return false;
+        markUnchanged();
+        return true;
+    case ui::Answer::No:
+        discardOnClose_ = true;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FillInWindow::followTemplate(const QString &name, core::TemplateChange change)
+{
+    if (!loaded_ || name != templateName_)
+        return;
+    if (change == core::TemplateChange::Deleted) {
+        // Its register went with it: nothing is left to save into.
+        discardOnClose_ = true;
+        core::closeWorkWindow(this);
+        return;
+    }
+    reloadDesign();
+}
+
+void FillInWindow::reloadDesign()
+{
+    if (!loaded_)
+        return;
+    if (viewportShown()) {
+        commitInput();
+        if (!settleBeforeMove())
+            return; // the typed bill stays, on the layout it was typed on
+    }
+    {
+        // The fields that go raise no message on their way out.
+        fields::LoadingScope quiet;
+        if (QWidget *focus = focusWidget(); focus && backPic_->isAncestorOf(focus))
+            focus->clearFocus();
+        for (QWidget *control : backPic_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            delete control;
+    }
+    delete mbox_;
+    mbox_ = nullptr;
+    bars_->hideLimitBox();
+    limitField_.clear();
+    currentField.clear();
+    fields_.close();
+    templates::openFieldRecords(fields_, conn_, templateName_, templates::FieldOrder::Stored);
+    if (const std::optional<templates::TemplateRecord> t = templates::loadTemplate(conn_, templateName_))
+        template_ = *t;
+    LoadTemplatePage();
+    if (viewportShown()) {
+        if (CreatNew)
+            linkedPresets = openedWith_;
+        LoadLinkedBills(*this);
+        AddCtl();
+        applyFirstShowPlan();
+    }
+    layoutViewportToWindow();
 }
 
 // ---- commands ----------------------------------------------------------------
@@ -380,19 +521,24 @@ FillInWindow *FillInWindow::open(core::Session &session, const QString &template
     if (newInstance) {
         w = new FillInWindow(session);
         w->CreatNew = creatNew;
+        w->openedWith_ = presets;
         w->linkedPresets = std::move(presets);
     } else {
-        w = g_shared.data();
-        // The shared window asked for another template loads anew.
+        w = fillInWindows(session).shared.data();
+        // The shared window asked for another template loads anew, once
+        // its typed bill is settled.
         if (w && w->isLoaded() && w->templateName() != templateName) {
-            w->close();
+            if (!core::closeWorkWindow(w)) {
+                core::showWorkWindow(session, w);
+                return nullptr;
+            }
             w = nullptr;
         }
         if (!w || !w->isLoaded()) {
             if (w)
                 w->deleteLater();
             w = new FillInWindow(session);
-            g_shared = w;
+            fillInWindows(session).shared = w;
         }
     }
     session.setLoadMode(work);

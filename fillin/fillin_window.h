@@ -31,6 +31,7 @@ namespace tw::fillin {
 
 class BillPrinter;
 class CommandBars;
+class FieldEvents;
 
 inline const QString kFillInWindowName = QStringLiteral("Frm票据打印_票据打印");
 inline const QString kBillMode = QStringLiteral("票据打印");
@@ -38,6 +39,8 @@ inline const QString kBillModePrefix = kBillMode + QStringLiteral(" - ");
 // "该功能尚未提供：" + caption: a command of the window that this build
 // does not carry yet.
 inline const QString kNotAvailablePrefix = QStringLiteral("该功能尚未提供：");
+// Asked before a typed bill would be left (a navigation command, closing).
+inline const QString kAskSaveBill = QStringLiteral("数据已修改,是否保存？");
 // "票据模板\"<name>\"不存在！"
 QString missingTemplateMessage(const QString &name);
 
@@ -61,7 +64,7 @@ private:
     QColor fill_;
 };
 
-class FillInWindow : public QWidget {
+class FillInWindow : public QWidget, public core::CloseQuestion {
     Q_OBJECT
     Q_PROPERTY(bool BatchPrt MEMBER BatchPrt)
     Q_PROPERTY(bool CreatNew MEMBER CreatNew)
@@ -135,6 +138,32 @@ public:
     // "该功能尚未提供：" + caption.
     void notAvailable(const QString &caption);
 
+    // ---- the changed-data flag ----------------------------------------
+    // Set by an edit of a field's value; what the window fills in itself (a
+    // register row shown, a new bill's presets, formulas, scripts) does not
+    // set it. A successful 保存 clears it, and so does showing another bill.
+    bool dataChanged() const { return dataChanged_; }
+    // A field's value was edited (its Change, a picture chosen).
+    void noteEdit();
+    void markUnchanged();
+    // The field being edited hands its input over (and raises its Change):
+    // a Tab key when the window has the keyboard, else the field's leaving
+    // as if the focus had moved on inside the window.
+    void commitInput();
+    // Before a navigation command leaves the bill: with the flag set, asks
+    // "数据已修改,是否保存？" (Yes, No); Yes saves. False when the save
+    // failed or was called off: the bill stays.
+    bool settleBeforeMove();
+    // core::CloseQuestion: with the flag set, asks the same with Yes, No
+    // and Cancel. The window's closing asks it unless it was answered.
+    bool askToClose() override;
+    void keepAfterAll() override { discardOnClose_ = false; }
+    // The template's design was saved: the page and the fields are built
+    // anew from the stored design (a typed bill is asked about first, as
+    // when it is left; answered No it is dropped), and the bill shown is
+    // decided as at the first show.
+    void reloadDesign();
+
     // The template the window loaded.
     QString templateName() const { return templateName_; }
     db::Connection &connection() { return conn_; }
@@ -183,11 +212,12 @@ public:
     // The widget of a field that last had the keyboard; null before any.
     QWidget *lastFieldFocus() const { return lastFieldFocus_; }
 
-    // The shared window of the template tiles and register rows.
-    static FillInWindow *shared();
-    // Every loaded fill-in window, in load order.
-    static QList<FillInWindow *> loadedWindows();
-    static bool anyLoaded();
+    // The session's shared window of the template tiles and register rows.
+    static FillInWindow *shared(core::Session &session);
+    // The session's loaded fill-in windows, in load order. Whether one is
+    // loaded is asked as of any window:
+    // session.windows().isLoaded(kFillInWindowName).
+    static QList<FillInWindow *> loadedWindows(core::Session &session);
 
     // Opens a template: the frame's mode text and the window's caption
     // become "票据打印 - " + name, the window is loaded when it is not (the
@@ -206,6 +236,8 @@ protected:
 
 private:
     void buildCommands();
+    void applyFirstShowPlan();
+    void followTemplate(const QString &name, core::TemplateChange change);
     void DeleteTemplatePaper();
     void focusField(QWidget *control);
 
@@ -233,6 +265,7 @@ private:
     };
 
     core::Session &session_;
+    QPointer<core::Session> registry_; // set while loaded (windows may outlive a test's session)
     bool loaded_ = false;
     QString templateName_;
     db::Connection conn_;
@@ -250,6 +283,11 @@ private:
     core::Dispatcher commands_;
     int commandIndex_ = -1;
     QPointer<QWidget> lastFieldFocus_;
+    FieldEvents *events_ = nullptr;
+    bool dataChanged_ = false;
+    bool discardOnClose_ = false;
+    // What a generated linked bill was opened with, for building it anew.
+    std::optional<std::vector<LinkedFieldValue>> openedWith_;
 };
 
 // The window in the registry of openable windows. A request opens the

@@ -30,6 +30,10 @@ public:
     virtual void setRowHighlight(bool wholeRow) = 0;
     // Binds again to the window's own mode and template.
     virtual void AddTable() = 0;
+    // Its changes not yet written are settled before another window writes
+    // into its rows: asked about as its closing asks (Yes writes them, No
+    // drops them); false for Cancel or a write that failed.
+    virtual bool settlePendingChanges() { return true; }
 };
 
 // The loaded register windows of a session, in the order they were loaded.
@@ -42,6 +46,11 @@ public:
     // The first loaded one, or null.
     RegisterWindow *first() const;
     bool any() const { return !windows_.empty(); }
+    // A register window read its rows again after they changed elsewhere.
+    void notifyReloaded(RegisterWindow *w) { emit reloaded(w); }
+
+signals:
+    void reloaded(tw::fillin::RegisterWindow *window);
 
 private:
     std::vector<RegisterWindow *> windows_;

@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "registers/dialog_grid.h"
 #include "registers/register_window.h"
+#include "templates/template_record.h"
 
 namespace tw::registers {
 
@@ -80,6 +81,10 @@ void registerBillWindows(core::Session &session)
         FrmBillAccountDialog d(std::move(*c), change ? BillAccountAction::Change : BillAccountAction::Create,
                                change ? it->second : QString(), session.ownerFor(r.owner));
         core::runModal(d);
+        // A new account starts on an empty register: its open windows read
+        // it again.
+        if (d.ResultDlg == -1 && !change && d.Combo1->currentIndex() >= 0)
+            session.notifyChanged(templates::billRegisterTable(d.Combo1->currentText()));
         return core::OpenResult{true, d.ResultDlg == -1, {}};
     });
     session.windows().add(w::kNumberRegistration, [&session](const core::OpenRequest &r) {

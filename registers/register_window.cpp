@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QScrollBar>
+#include <QTimer>
 #include <sqlite3.h>
 #include <QCloseEvent>
 #include <QFile>
@@ -101,7 +102,49 @@ void RegisterForm::load()
     session_.windows().enterLoaded(core::windows::kRegisterName);
     registry_ = &session_;
     loaded_ = true;
+    connect(&session_, &core::Session::changed, this, &RegisterForm::rowsChangedElsewhere);
+    connect(&session_, &core::Session::templateChanged, this, &RegisterForm::followTemplate);
     AddTable();
+}
+
+void RegisterForm::rowsChangedElsewhere(const QString &table)
+{
+    if (!loaded_ || closing_ || reloadPending_ || table.isEmpty() || table.compare(query_.table, Qt::CaseInsensitive) != 0)
+        return;
+    reloadPending_ = true;
+    QTimer::singleShot(0, this, &RegisterForm::reloadRows);
+}
+
+void RegisterForm::reloadRows()
+{
+    // Bound again meanwhile (the saving window does so itself): nothing to do.
+    if (!reloadPending_ || closing_)
+        return;
+    reloadPending_ = false;
+    if (!askPendingChanges())
+        return; // Cancel: the rows and their changes stay as they are
+    const int row = currentRow();
+    const QVariant id = row >= 0 && hasColumn(QStringLiteral("ID")) ? value(row, QStringLiteral("ID")) : QVariant();
+    AddTable();
+    int current = std::min(row, rowCount() - 1);
+    if (!id.isNull())
+        for (int r = 0; r < rowCount(); ++r)
+            if (value(r, QStringLiteral("ID")) == id) {
+                current = r;
+                break;
+            }
+    if (current >= 0)
+        setCurrentRow(current);
+    fillin::registerWindows(session_).notifyReloaded(this);
+}
+
+void RegisterForm::followTemplate(const QString &name, core::TemplateChange change)
+{
+    if (!loaded_ || closing_ || change != core::TemplateChange::Deleted || name != mode_.templateName)
+        return;
+    // The register went with its template: its changes have nowhere to go.
+    closeAgreed_ = true;
+    core::closeWorkWindow(this);
 }
 
 bool RegisterForm::rightDenied(const QString &right)
@@ -113,6 +156,7 @@ bool RegisterForm::rightDenied(const QString &right)
 
 void RegisterForm::AddTable()
 {
+    reloadPending_ = false;
     view_->hide();
     GridTopRow = 1;
     view_->endRowEdit();
@@ -335,7 +379,7 @@ void RegisterForm::OpenRowForEdit(int viewRow, int column)
     case RegisterMode::Management: {
         if (rightDenied(QStringLiteral("票据查询_修改")))
             return;
-        if (fillin::FillInWindow::anyLoaded()) {
+        if (session_.windows().isLoaded(fillin::kFillInWindowName)) {
             ui::inform(kFillInOpen, this);
             return;
         }
@@ -461,10 +505,37 @@ bool RegisterForm::askPendingChanges()
     }
 }
 
+bool RegisterForm::askToClose()
+{
+    closeAgreed_ = false;
+    if (!IsChanged)
+        return true;
+    switch (ui::msgBox(kAskSaveChanges, ui::Buttons::YesNoCancel, ui::Icon::Question, ui::kAppTitle, this)) {
+    case ui::Answer::Yes: return writeBatch();
+    case ui::Answer::No: closeAgreed_ = true; return true;
+    default: return false;
+    }
+}
+
+bool RegisterForm::settlePendingChanges()
+{
+    if (!IsChanged)
+        return true;
+    const QPointer<QWidget> had = QApplication::focusWidget();
+    const bool settled = askPendingChanges();
+    if (had && had != QApplication::focusWidget())
+        had->setFocus(Qt::OtherFocusReason);
+    return settled;
+}
+
 bool RegisterForm::tryClose()
 {
-    if (!askPendingChanges())
+    if (!closeAgreed_ && !askPendingChanges())
         return false;
+    if (IsChanged) {
+        rs_.cancelBatch();
+        IsChanged = false;
+    }
     closing_ = true;
     model_->setRecordSet(nullptr);
     rs_.close();

@@ -1,5 +1,7 @@
 #pragma once
 #include "core/register_rows.h"
+#include "core/session.h"
+#include "core/work_area.h"
 #include "fillin/register_window.h"
 #include "platform/grid/frozen_columns.h"
 #include "platform/grid/grid_view.h"
@@ -35,7 +37,7 @@ inline const QString kPictureFilter =
     QStringLiteral("图像文件(*.bmp;*.ico;*.jpg;*.png;*.gif)|*.bmp;*.ico;*.jpg;*.png;*.gif");
 inline constexpr int kGridTopTwips = 1035; // below the menu bar and toolbar
 
-class RegisterForm : public QWidget, public fillin::RegisterWindow {
+class RegisterForm : public QWidget, public fillin::RegisterWindow, public core::CloseQuestion {
     Q_OBJECT
 public:
     // The window takes its mode and template from the session's load mode
@@ -101,6 +103,12 @@ public:
     // Asks about unwritten changes: Yes writes them, No drops them; false
     // for Cancel or a failed write.
     bool askPendingChanges();
+    // The same for another window's save: the keyboard goes back to where
+    // it was, so that window stays the one in front.
+    bool settlePendingChanges() override;
+    // core::CloseQuestion: the close question, asked before the closing.
+    bool askToClose() override;
+    void keepAfterAll() override { closeAgreed_ = false; }
     // Repaints one record's row.
     void refreshRow(int record);
     // The grid bound again to the rows held (after an import) and laid out.
@@ -147,6 +155,12 @@ protected:
 
 private:
     void takeMode(const core::WorkMode &work);
+    // The rows of its table changed elsewhere (rows added, deleted or
+    // written over by another window): read again once the command that
+    // changed them is over, keeping the current bill where it still is.
+    void rowsChangedElsewhere(const QString &table);
+    void reloadRows();
+    void followTemplate(const QString &name, core::TemplateChange change);
     void applySortAndFilter();
     void ApplyRegisterColumns();
     void showBindError(const QString &message);
@@ -168,6 +182,8 @@ private:
     RowFormula formula_;
     bool closing_ = false;
     bool loaded_ = false;
+    bool closeAgreed_ = false;  // the close question was answered No before the closing
+    bool reloadPending_ = false;
     RegisterCommands *commands_ = nullptr;
 };
 

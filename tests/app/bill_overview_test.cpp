@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/frame_window.h"
 #include "app/task_commands.h"
+#include "core/work_area.h"
 #include "mainwin_fixture.h"
 #include "platform/dates.h"
 #include "platform/db.h"
@@ -15,6 +16,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTableWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -122,6 +125,37 @@ TEST_F(BillOverviewTest, CountsDueAndAccountsWithoutDateOrRegister)
     c.exec(QStringLiteral("INSERT INTO \"票据查询_乙单\" (票据号码) VALUES ('NO.1')"));
     w->AddManager();
     EXPECT_EQ(row(1).mid(1, 6), (QStringList{"1", "0", "0", "0", "0", "1"}));
+}
+
+// The counts follow what other windows did while the main window's tab was
+// behind them (numbers registered, bills issued): they are read again when
+// the tab comes back.
+TEST_F(BillOverviewTest, CountsAreReadAgainWhenTheMainWindowsTabComesBack)
+{
+    makeTemplate(QStringLiteral("甲单"), true);
+    w.reset();
+    frame->resize(1024, 700);
+    frame->show();
+    auto *main = static_cast<MainFrm *>(createMainWindow(frame.get()));
+    main->endProgram = [] {};
+    main->showSectionHover(50, 100);
+    main->openHoveredSection();
+    auto *counts = main->findChild<QTableWidget *>(QStringLiteral("fpSpread1"));
+    ASSERT_TRUE(counts);
+    ASSERT_EQ(counts->rowCount(), 1);
+    EXPECT_EQ(counts->item(0, 6)->text(), QStringLiteral("0"));
+
+    auto *other = new QWidget;
+    other->setAttribute(Qt::WA_DeleteOnClose);
+    core::showWorkWindow(session, other);
+    QApplication::processEvents();
+    c.exec(QStringLiteral("INSERT INTO \"票据查询_甲单\" (票据号码) VALUES ('NO.1')"));
+    EXPECT_EQ(counts->item(0, 6)->text(), QStringLiteral("0"));
+    QMdiSubWindow *mainTab = frame->mdiArea()->subWindowList().first();
+    ASSERT_EQ(mainTab->widget(), main);
+    frame->mdiArea()->setActiveSubWindow(mainTab);
+    QApplication::processEvents();
+    EXPECT_EQ(counts->item(0, 6)->text(), QStringLiteral("1"));
 }
 
 TEST_F(BillOverviewTest, SelectionAndDoubleClickOpenTheManagementRegister)

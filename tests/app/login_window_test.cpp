@@ -5,6 +5,7 @@
 #include "app/passwords.h"
 #include "app/startup.h"
 #include "core/session.h"
+#include "core/work_area.h"
 #include "fields/dropdown_button.h"
 #include "fields/dropdown_list.h"
 #include "fields/field_edit.h"
@@ -18,6 +19,8 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -50,6 +53,7 @@ struct LoginWindowFixture : ::testing::Test {
             handedBox = box;
             handedUser = user;
             ++handovers;
+            return true;
         };
     }
 
@@ -304,6 +308,42 @@ TEST_F(LoginWindowFixture, FirstLoginCreatesTheFrameWithCaptionPanesAndMainWindo
     frame->hide();
     delete frame;
     EXPECT_EQ(session.mainWindow(), nullptr);
+}
+
+// A later login works on nothing of the present one: its work windows close
+// first, each asked; one kept open (Cancel) calls the login off.
+TEST_F(LoginWindowFixture, ALaterLoginClosesTheWorkWindowsFirstAndACancelCallsItOff)
+{
+    struct Unsaved : QWidget, core::CloseQuestion {
+        bool agree = false;
+        int asked = 0;
+        bool askToClose() override { return ++asked, agree; }
+        void keepAfterAll() override {}
+        void closeEvent(QCloseEvent *e) override { e->setAccepted(agree); }
+    };
+    const QString set = programDir + QStringLiteral("/演示.KVB");
+    MDIFrm *frame = handOverLogin(session, set, QStringLiteral("演示.KVB"), QStringLiteral("系统管理员"));
+    ASSERT_TRUE(frame);
+    if (auto *main = qobject_cast<MainFrm *>(frame->mainWindow()))
+        main->endProgram = [] {};
+    QPointer<Unsaved> work = new Unsaved;
+    work->setAttribute(Qt::WA_DeleteOnClose);
+    core::showWorkWindow(session, work);
+    QApplication::processEvents();
+
+    EXPECT_EQ(handOverLogin(session, set, QStringLiteral("演示.KVB"), QStringLiteral("张三")), nullptr);
+    EXPECT_EQ(work->asked, 1);
+    EXPECT_EQ(session.user(), QStringLiteral("系统管理员"));
+    EXPECT_EQ(frame->paneText(7), QStringLiteral("系统管理员"));
+
+    work->agree = true;
+    EXPECT_EQ(handOverLogin(session, set, QStringLiteral("演示.KVB"), QStringLiteral("张三")), frame);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(work);
+    EXPECT_EQ(session.user(), QStringLiteral("张三"));
+    frame->hide();
+    delete frame;
 }
 
 TEST_F(LoginWindowFixture, UserBoxChoosesAnyListedUserByMouseAndByKeyboard)

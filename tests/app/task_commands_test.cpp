@@ -8,6 +8,9 @@
 #include "app/tile_geometry.h"
 #include "app/tile_view.h"
 #include "app/user_management.h"
+#include "core/windows.h"
+#include "fillin/fillin_window.h"
+#include "registers/register_window.h"
 #include "mainwin_fixture.h"
 #include "platform/db.h"
 #include "platform/messages.h"
@@ -296,6 +299,29 @@ TEST_F(TaskCommands, CopyPasteRenameAndDeleteOnTheTiles)
     EXPECT_EQ(w->SelRow, -1);
     EXPECT_EQ(w->SelCol, -1);
     EXPECT_FALSE(templates::templateExists(c, QStringLiteral("转账支票副本")));
+}
+
+// 删除票据 takes the template's open windows with it: its register and its
+// bill close, unasked, and nothing of them reaches for the gone template.
+TEST_F(TaskCommands, DeletingATemplateClosesItsOpenWindows)
+{
+    fillin::registerFillInWindows(session);
+    registers::registerRegisterWindows(session);
+    core::windows::openRegister(session, QStringLiteral("票据查询"), kTransfer);
+    ASSERT_TRUE(registers::sharedRegister(session));
+    ASSERT_TRUE(fillin::FillInWindow::open(session, kTransfer));
+    QApplication::processEvents();
+    clickTile(1, 0);
+    ASSERT_EQ(w->CurTemplate, kTransfer);
+    r.script.clear();
+    r.script.answer(ui::Answer::OK);
+    click(0, QStringLiteral("删除票据"));
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(templates::templateExists(c, kTransfer));
+    EXPECT_FALSE(session.windows().isLoaded(fillin::kFillInWindowName));
+    EXPECT_FALSE(registers::sharedRegister(session));
+    EXPECT_EQ(messages(r.script), QStringList{QStringLiteral("确定永久删除\"转账支票\"吗？")});
 }
 
 TEST_F(TaskCommands, NewTemplateCreatesItThroughThePropertiesDialogAndOpensTheDesigner)

@@ -225,6 +225,30 @@ TEST_F(EntryWindowFixture, TypedRowsAreNeverLostUnasked)
     EXPECT_EQ(stored(), 1);
 }
 
+// Asked before the closing (the exit, another login), No keeps the typed
+// rows until the closing, which then drops them unasked; a closing called
+// off forgets the No and keeps the rows.
+TEST_F(EntryWindowFixture, AskedBeforeTheClosingTheRowsStayUntilItCloses)
+{
+    open(QStringLiteral("现金日记账录入"));
+    w->RunEntryCommand(QStringLiteral("新增"));
+    ASSERT_TRUE(type(0, "借方金额", QStringLiteral("100")));
+    responder.script.answer(ui::Answer::No);
+    EXPECT_TRUE(w->askToClose());
+    EXPECT_EQ(w->records().rowCount(), 1);
+    w->keepAfterAll();
+    responder.script.answer(ui::Answer::Cancel);
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(w->records().rowCount(), 1);
+
+    responder.script.answer(ui::Answer::No);
+    EXPECT_TRUE(w->askToClose());
+    const size_t asked = responder.script.calls().size();
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(responder.script.calls().size(), asked);
+    EXPECT_EQ(stored(), 0);
+}
+
 TEST_F(EntryWindowFixture, CorrectionShowsTheOneRowWithoutAddOrDelete)
 {
     const qint64 id = row(QStringLiteral("现金日记账"), QStringLiteral("1001"), QDate(2013, 2, 3), 50, 0);

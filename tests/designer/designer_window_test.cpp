@@ -485,6 +485,43 @@ TEST_F(DesignerWindowTest, ClosingAsksWhileModifiedAndSavesOnYes)
     EXPECT_TRUE(c.hasColumn(templates::batchTable(blank), QStringLiteral("金额")));
 }
 
+// Asked before the closing (the exit, another login): No is kept for the
+// closing that follows, which then asks nothing and writes nothing; a
+// closing called off forgets it, and Yes writes at once.
+TEST_F(DesignerWindowTest, AskedBeforeTheClosingItKeepsItsAnswerUntilCalledOff)
+{
+    open(blank);
+    FieldRecord added = templates::newField(templates::FieldType::TextBox, blank, QStringLiteral("金额"), 5, 5);
+    added.left = 100;
+    added.width = 80;
+    added.height = 20;
+    w->fieldRows().push_back(added);
+    w->setModified(true);
+
+    r.script.answer(ui::Answer::No);
+    EXPECT_TRUE(w->askToClose());
+    w->keepAfterAll();
+    r.script.answer(ui::Answer::Cancel);
+    EXPECT_FALSE(w->close()); // asked again
+    EXPECT_EQ(r.script.calls().size(), 2u);
+
+    r.script.answer(ui::Answer::No);
+    EXPECT_TRUE(w->askToClose());
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(r.script.calls().size(), 3u);
+    EXPECT_EQ(storedCount(blank), 4);
+
+    open(blank);
+    w->fieldRows().push_back(added);
+    w->setModified(true);
+    r.script.clear();
+    r.script.answer(ui::Answer::Yes);
+    EXPECT_TRUE(w->askToClose());
+    EXPECT_EQ(storedCount(blank), 5);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(r.script.calls().size(), 1u);
+}
+
 TEST_F(DesignerWindowTest, AFailedSaveOnClosingKeepsTheWindowAndItsChanges)
 {
     open(blank);

@@ -200,6 +200,12 @@ TEST_F(Editing, MoreThan254RegisterFieldsAskBeforeSaving)
         w->fieldRows().push_back(
             templates::newField(templates::FieldType::TextBox, kCash, QStringLiteral("x%1").arg(i), 0, 0));
     w->setModified(true);
+    // A design written tells the template's open bill windows; one that is
+    // not written tells nobody.
+    QStringList told;
+    QObject::connect(&host.session, &core::Session::templateChanged, [&told](const QString &name, core::TemplateChange c) {
+        told << name + (c == core::TemplateChange::Design ? QStringLiteral(":design") : QStringLiteral(":deleted"));
+    });
     r.script.answer(ui::Answer::No);
     w->runCommand(QStringLiteral("保存"));
     ASSERT_EQ(r.script.calls().size(), 1u);
@@ -212,9 +218,11 @@ TEST_F(Editing, MoreThan254RegisterFieldsAskBeforeSaving)
     // At exactly 254 nothing is asked.
     while (registerFields() > 254)
         w->fieldRows().pop_back();
+    EXPECT_TRUE(told.isEmpty());
     r.script.clear();
     w->runCommand(QStringLiteral("保存"));
     EXPECT_EQ(r.script.texts(), QStringList{QStringLiteral("保存成功！")});
+    EXPECT_EQ(told, QStringList{kCash + QStringLiteral(":design")});
 }
 
 TEST_F(Editing, ToolRightsAreBothAskedAndADenialKeepsTheTool)

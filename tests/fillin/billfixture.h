@@ -78,7 +78,7 @@ class BillFixture : public FillInFixture {
 protected:
     void TearDown() override
     {
-        for (tw::fillin::FillInWindow *w : tw::fillin::FillInWindow::loadedWindows())
+        for (tw::fillin::FillInWindow *w : tw::fillin::FillInWindow::loadedWindows(session))
             delete w;
         FillInFixture::TearDown();
     }

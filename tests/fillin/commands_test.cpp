@@ -329,7 +329,7 @@ TEST_F(Commands, CalculatorStartsTheProgramOfTheSettingAndACommandNameRunsTheCom
     w->commandBars()->generateMenu()->actions().front()->trigger();
     EXPECT_EQ(started, QStringList{QStringLiteral("/usr/bin/计算")});
     EXPECT_TRUE(responder.script.calls().empty());
-    EXPECT_EQ(FillInWindow::loadedWindows().size(), 1);
+    EXPECT_EQ(FillInWindow::loadedWindows(session).size(), 1);
     startOk = false;
     run(QStringLiteral("计算器"));
     EXPECT_EQ(responder.script.texts(), QStringList{QStringLiteral("无法打开\"/usr/bin/计算\"！")});

@@ -68,7 +68,7 @@ class DataFixture : public FillInFixture {
 protected:
     void TearDown() override
     {
-        for (tw::fillin::FillInWindow *w : tw::fillin::FillInWindow::loadedWindows())
+        for (tw::fillin::FillInWindow *w : tw::fillin::FillInWindow::loadedWindows(session))
             delete w;
         QApplication::processEvents();
         FillInFixture::TearDown();

@@ -126,8 +126,8 @@ TEST_F(LinkedBills, GeneratedBillOpensPrefilledWithValuesGroupFillAndPictures)
     ASSERT_TRUE(w);
     const QString date = value(w, "日期");
     w->commandBars()->generateMenu()->actions().front()->trigger();
-    ASSERT_EQ(FillInWindow::loadedWindows().size(), 2);
-    FillInWindow *bill = FillInWindow::loadedWindows().back();
+    ASSERT_EQ(FillInWindow::loadedWindows(session).size(), 2);
+    FillInWindow *bill = FillInWindow::loadedWindows(session).back();
     EXPECT_NE(bill, w);
     EXPECT_TRUE(bill->CreatNew);
     EXPECT_EQ(bill->windowTitle(), QStringLiteral("票据打印 - 收款单"));

@@ -39,7 +39,7 @@ class Window : public test::fillin::FillInFixture {
 protected:
     void TearDown() override
     {
-        for (FillInWindow *w : FillInWindow::loadedWindows())
+        for (FillInWindow *w : FillInWindow::loadedWindows(session))
             delete w;
         FillInFixture::TearDown();
     }
@@ -66,13 +66,13 @@ TEST_F(Window, SuppliedTemplateOpensThroughTheRegistryWithItsControls)
     EXPECT_TRUE(result.available);
     EXPECT_TRUE(result.accepted);
 
-    FillInWindow *w = FillInWindow::shared();
+    FillInWindow *w = FillInWindow::shared(session);
     ASSERT_TRUE(w);
     EXPECT_EQ(result.member(kLoaded), QStringLiteral("True"));
     EXPECT_EQ(session.loadCaption(), QStringLiteral("票据打印 - 现金支票"));
     EXPECT_EQ(w->windowTitle(), session.loadCaption());
     EXPECT_EQ(w->templateName(), QStringLiteral("现金支票"));
-    EXPECT_TRUE(FillInWindow::anyLoaded());
+    EXPECT_TRUE(session.windows().isLoaded(kFillInWindowName));
     EXPECT_TRUE(w->viewportShown());
     EXPECT_EQ(w->fieldRecords().rowCount(), 14);
     for (const char *name : {"标签0", "直线0", "出票日期", "付款行名称", "收款人", "金额大写", "金额", "用途", "存根金额"})
@@ -93,7 +93,7 @@ TEST_F(Window, SuppliedTemplateOpensThroughTheRegistryWithItsControls)
     // 退出 hides and unloads the window.
     w->execute(QStringLiteral("退出"));
     QApplication::processEvents();
-    EXPECT_FALSE(FillInWindow::anyLoaded());
+    EXPECT_FALSE(session.windows().isLoaded(kFillInWindowName));
 }
 
 TEST_F(Window, ModeFromTheFirstOpenRegisterWindow)
@@ -168,20 +168,20 @@ TEST_F(Window, SharedWindowReloadsForAnotherTemplateAndLinkedBillsGetTheirOwn)
 
     FillInWindow *b = FillInWindow::open(session, QStringLiteral("乙票"));
     ASSERT_TRUE(b);
-    EXPECT_EQ(FillInWindow::shared(), b);
+    EXPECT_EQ(FillInWindow::shared(session), b);
     EXPECT_EQ(b->templateName(), QStringLiteral("乙票"));
     EXPECT_TRUE(b->fieldControl(QStringLiteral("乙栏")));
     EXPECT_FALSE(b->fieldControl(QStringLiteral("甲栏")));
-    EXPECT_EQ(FillInWindow::loadedWindows().size(), 1);
+    EXPECT_EQ(FillInWindow::loadedWindows(session).size(), 1);
 
     FillInWindow *linked = FillInWindow::open(session, QStringLiteral("甲票"), true, true);
     ASSERT_TRUE(linked);
-    EXPECT_NE(linked, FillInWindow::shared());
+    EXPECT_NE(linked, FillInWindow::shared(session));
     EXPECT_TRUE(linked->CreatNew);
-    EXPECT_EQ(FillInWindow::loadedWindows().size(), 2);
+    EXPECT_EQ(FillInWindow::loadedWindows(session).size(), 2);
     linked->unloadBill();
     EXPECT_FALSE(linked->CreatNew);
-    EXPECT_EQ(FillInWindow::loadedWindows().size(), 1);
+    EXPECT_EQ(FillInWindow::loadedWindows(session).size(), 1);
     delete linked;
 }
 
@@ -189,7 +189,7 @@ TEST_F(Window, MissingTemplateIsReportedAndNothingLoads)
 {
     EXPECT_EQ(FillInWindow::open(session, QStringLiteral("没有这张")), nullptr);
     EXPECT_EQ(responder.script.lastText(), missingTemplateMessage(QStringLiteral("没有这张")));
-    EXPECT_FALSE(FillInWindow::anyLoaded());
+    EXPECT_FALSE(session.windows().isLoaded(kFillInWindowName));
 }
 
 TEST_F(Window, LimitBoxShowsAndItsChoiceSetsTheQuotaOfItsField)

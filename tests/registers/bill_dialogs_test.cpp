@@ -330,6 +330,32 @@ TEST_F(BillDialogs, AccountDialogActionFromTheRequest)
     }
 }
 
+// A new account starts on an empty register: the opener tells the windows
+// of that register (they read their rows again); a change of an account
+// clears nothing and tells no register.
+TEST_F(BillDialogs, ANewAccountTellsItsRegistersWindows)
+{
+    makeDated(QStringLiteral("甲单"));
+    insertRow(QStringLiteral("票据查询_甲单"), {{"客户", "x"}});
+    QStringList changed;
+    QObject::connect(&session, &core::Session::changed, [&changed](const QString &t) { changed << t; });
+    core::setModalRunner([this](QDialog &d) {
+        auto &a = dynamic_cast<FrmBillAccountDialog &>(d);
+        if (a.createMode())
+            a.Combo1->setCurrentIndex(a.Combo1->findText(QStringLiteral("甲单")));
+        script().answer(ui::Answer::Yes);
+        a.SaveBillAccount();
+    });
+    session.open({.name = core::windows::kBillAccountName, .caption = QStringLiteral("新建票据账户"), .modal = true});
+    EXPECT_EQ(registerRowCount(*conn, QStringLiteral("甲单")), 0);
+    EXPECT_EQ(changed, QStringList{QStringLiteral("票据查询_甲单")});
+    changed.clear();
+    core::OpenRequest change{.name = core::windows::kBillAccountName, .caption = QStringLiteral("修改票据账户"), .modal = true};
+    change.members[core::windows::kCell1] = QStringLiteral("甲单");
+    session.open(change);
+    EXPECT_TRUE(changed.isEmpty());
+}
+
 TEST_F(BillDialogs, DatabaseFailuresAreShownAndTheDialogsStay)
 {
     makeDated(QStringLiteral("甲单"));

@@ -499,4 +499,82 @@ TEST_F(RegisterWindowTest, CellsEndTheirEditOnTabAndEnterAndTakeDatesAsTyped)
     EXPECT_EQ(responder.script.texts(), QStringList{grid::kMsgBadDate});
 }
 
+// Rows changed by another window are read again once that command is over:
+// the window keeps the bill it was on, asks about its own pending changes
+// first, and goes with a deleted template.
+TEST_F(RegisterWindowTest, RowsChangedElsewhereAreReadAgainAndADeletedTemplateClosesTheWindow)
+{
+    auto w = open({QStringLiteral("票据查询"), QStringLiteral("发票")});
+    const int customer = w->recordSet().columnIndex(QStringLiteral("客户"));
+    w->setCurrentRow(shown(*w, QStringLiteral("客户")).indexOf(QStringLiteral("乙")));
+    conn->exec(QStringLiteral("DELETE FROM 票据查询_发票 WHERE 客户 IN ('丙', '丁')"));
+    session.notifyChanged(QStringLiteral("批量套打_发票")); // another table: nothing to read
+    QApplication::processEvents();
+    EXPECT_EQ(w->rowCount(), 5);
+    session.notifyChanged(QStringLiteral("票据查询_发票"));
+    QApplication::processEvents();
+    EXPECT_EQ(w->rowCount(), 3);
+    EXPECT_EQ(w->currentValue(QStringLiteral("客户")).toString(), QStringLiteral("乙"));
+    EXPECT_TRUE(responder.script.calls().empty());
+
+    // Pending changes are asked about; Cancel keeps the rows as they are.
+    ASSERT_TRUE(w->proxy()->setData(w->proxy()->index(0, customer), QStringLiteral("改")));
+    ASSERT_TRUE(w->IsChanged);
+    conn->exec(QStringLiteral("DELETE FROM 票据查询_发票 WHERE 客户='甲乙'"));
+    responder.script.answer(ui::Answer::Cancel);
+    session.notifyChanged(QStringLiteral("票据查询_发票"));
+    QApplication::processEvents();
+    EXPECT_EQ(responder.script.texts(), QStringList{kAskSaveChanges});
+    EXPECT_EQ(w->rowCount(), 3);
+    EXPECT_TRUE(w->IsChanged);
+
+    // Another template's deletion leaves it; its own closes it, unasked.
+    responder.script.clear();
+    session.notifyTemplateChanged(QStringLiteral("别的票"), core::TemplateChange::Deleted);
+    EXPECT_TRUE(tw::fillin::registerWindows(session).any());
+    session.notifyTemplateChanged(QStringLiteral("发票"), core::TemplateChange::Deleted);
+    EXPECT_FALSE(tw::fillin::registerWindows(session).any());
+    EXPECT_TRUE(responder.script.calls().empty());
+    EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM 票据查询_发票 WHERE 客户='改'")).toInt(), 0);
+}
+
+// A bill saved from the fill-in window over a row of the management
+// register: the register's pending marks are settled first, as its closing
+// settles them, instead of being read away.
+TEST_F(RegisterWindowTest, ABillSavedOverItsRowSettlesThePendingMarksFirst)
+{
+    for (const QString &m : managementColumns())
+        conn->addColumn(QStringLiteral("票据查询_发票"), db::ColumnDef{m, db::ColumnType::Text, m == QStringLiteral("票据号码") ? 255 : 1});
+    struct Case {
+        ui::Answer answer;
+        bool saved;
+        const char *issued; // 出票 of the row afterwards
+        bool pending;
+    } cases[] = {{ui::Answer::Cancel, false, "", true}, {ui::Answer::Yes, true, "√", false}, {ui::Answer::No, true, "", false}};
+    for (const Case &c : cases) {
+        conn->exec(QStringLiteral("UPDATE 票据查询_发票 SET 出票=NULL, 客户='丙' WHERE ID=1"));
+        auto w = open({QStringLiteral("票据管理"), QStringLiteral("发票")});
+        const int issued = w->recordSet().columnIndex(QStringLiteral("出票"));
+        int row = 0;
+        while (w->value(row, QStringLiteral("ID")).toInt() != 1)
+            ++row;
+        w->setCurrentRow(row);
+        ASSERT_TRUE(w->proxy()->setData(w->proxy()->index(row, issued), QStringLiteral("√")));
+        ASSERT_TRUE(w->IsChanged);
+        tw::fillin::FillInWindow *bill = tw::fillin::FillInWindow::open(session, QStringLiteral("发票"));
+        ASSERT_TRUE(bill && bill->SqlForm);
+        bill->fieldControl(QStringLiteral("客户"))->setProperty("Value", QStringLiteral("新客户"));
+        responder.script.clear();
+        responder.script.answer(c.answer);
+        EXPECT_EQ(bill->Save(), c.saved);
+        EXPECT_EQ(responder.script.texts().value(0), kAskSaveChanges);
+        const auto stored = conn->query(QStringLiteral("SELECT 客户, 出票 FROM 票据查询_发票 WHERE ID=1"));
+        EXPECT_EQ(db::toText(stored.value(0, 0)), c.saved ? QStringLiteral("新客户") : QStringLiteral("丙"));
+        EXPECT_EQ(db::toText(stored.value(0, 1)), QString::fromUtf8(c.issued));
+        EXPECT_EQ(w->IsChanged, c.pending);
+        delete bill;
+        w->IsChanged = false;
+    }
+}
+
 } // namespace tw::test::registers
