@@ -80,7 +80,8 @@ AccountCheck CheckAccountSet(const QString &boxText)
         r.message = kMsgNoAccountSet;
         return r;
     }
-    if (jet::isJetFile(r.path)) {
+    // An .accdb goes to the Jet reader too, which refuses it by name.
+    if (jet::isJetFile(r.path) || jet::isAccdbFile(r.path)) {
         QString error;
         const std::optional<QStringList> users = maintenance::jetSetUsers(r.path, &error);
         if (!users) {

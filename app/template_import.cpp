@@ -32,8 +32,10 @@ ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget 
     out.lastTemplate = r.lastTemplate;
     if (r.ok)
         ui::inform(kMsgImportDone, parent);
-    else
+    else if (r.reason.isEmpty())
         ui::warn(kMsgImportFailed, parent);
+    else // the package's own reason after the message
+        ui::warn(kMsgImportFailed + QLatin1Char('\n') + r.reason, parent);
     return out;
 }
 

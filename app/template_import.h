@@ -28,7 +28,8 @@ struct ImportOutcome {
 
 // Asks for the files, imports them into `folder` (an overwritten template
 // goes through DeleteTemplateTables) and says "导入模板成功！" (information)
-// or "导入模板失败！" (warning).
+// or "导入模板失败！" (warning; with the reason a package was refused for on
+// the next line).
 ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget *parent = nullptr);
 
 // Registers the window "ImportFile" (the main window refreshes its folder

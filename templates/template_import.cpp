@@ -407,7 +407,8 @@ const QStringList &importedFieldColumns()
 TemplatePackage readTemplatePackage(const QString &path, PackageLayout layout)
 {
     std::optional<PackageTable> templates, fields, registers;
-    if (jet::isJetFile(path)) {
+    // An .accdb goes to the Jet reader too, which refuses it by name.
+    if (jet::isJetFile(path) || jet::isAccdbFile(path)) {
         QString error;
         const std::optional<jet::Database> pkg = jet::Database::open(path, &error);
         if (!pkg)
@@ -565,7 +566,8 @@ ImportResult importTemplateFiles(db::Connection &c, const QStringList &files, co
             // A Jet file that cannot be read: the reason names the file.
             ui::warn(e.message(), parent);
             return result;
-        } catch (const db::DbError &) {
+        } catch (const db::DbError &e) {
+            result.reason = e.message();
             return result;
         }
     }

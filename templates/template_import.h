@@ -103,6 +103,7 @@ struct ImportResult {
     bool declined = false; // ended by No to the overwrite question
     QString lastTemplate; // the name of the last package read
     int imported = 0;
+    QString reason;       // why the failing file was refused; empty when none was (or a warning said it)
 };
 
 // An import run over files in order: a missing file is skipped; a file
@@ -111,7 +112,8 @@ struct ImportResult {
 // run with ok false). Each file, with the deletion of the template it
 // replaces, is one transaction; the first failing file ends the run with ok
 // false and leaves the account set as before that file. A Jet file that
-// cannot be read is refused with a warning naming it.
+// cannot be read (or an .accdb) is refused with a warning naming it; any
+// other refusal's reason is left in `reason` for the caller to say.
 ImportResult importTemplateFiles(db::Connection &c, const QStringList &files, const ImportOptions &options,
                                  QWidget *parent = nullptr);
 

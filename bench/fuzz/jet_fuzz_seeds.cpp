@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <cstdio>
+#include <tuple>
 
 using namespace tw::test::jetwriter;
 
@@ -57,5 +58,19 @@ int main(int argc, char **argv)
                    {2, S("OKI 5860"), 5.0, 4.5, QVariant(), S("居中")}},
                   {}};
     write(dir.filePath(QStringLiteral("catalog.mdb")), {catalog}, Options{false, 16});
+
+    // Decimals of each stored form, in a table whose first columns were
+    // deleted (its column numbers start at 2), with a key.
+    Table decimals{S("小数"), {{S("编号"), Type::Long}}, {}, {S("编号")}};
+    decimals.firstColumnNumber = 2;
+    for (const auto &[name, precision, scale] : {std::tuple{"整", 18, 0}, {"分", 10, 2}, {"率", 12, 4}, {"长", 28, 6}}) {
+        Column c{S(name), Type::Numeric};
+        c.precision = precision;
+        c.scale = scale;
+        decimals.columns.push_back(c);
+    }
+    decimals.rows = {{1, S("-1"), S("12.34"), S("1.2345"), S("1234567890123456789012.123456")},
+                     {2, S("999999999999999999"), QVariant(), S("-0.0001"), S("0")}};
+    write(dir.filePath(QStringLiteral("decimals.mdb")), {decimals});
     return 0;
 }

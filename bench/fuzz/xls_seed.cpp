@@ -52,8 +52,47 @@ QByteArray recordStream()
     g += rec(0x0207, ustr(QStringLiteral("合计")));
     g += rec(0x0006, cell(3, 3, 15) + leDouble(7) + le16(0) + le32(0) + le16(0));
     g += rec(0x00FD, cell(4, 0, 15) + le32(1));
+    // A filled-down text formula (SHRFMLA before its STRING), a BIFF3
+    // FORMULA record, a time under a date format.
+    g += rec(0x0006, cell(5, 0, 15) + QByteArray("\0\0\0\0\0\0\xFF\xFF", 8) + le16(8) + le32(0) + le16(0));
+    g += rec(0x04BC, le16(5) + le16(6) + char(0) + char(0) + le16(0) + le16(0));
+    g += rec(0x0207, ustr(QStringLiteral("产品")));
+    g += rec(0x0206, cell(5, 1, 15) + leDouble(2.5) + le16(0) + le16(0));
+    g += rec(0x0203, cell(5, 2, 16) + leDouble(0.5));
     g += bof(0x0020) + rec(0x000A, {}) + rec(0x000A, {});
     return g;
+}
+
+// The same stream with a number format whose text runs past its record.
+QByteArray damagedFormatStream()
+{
+    QByteArray g = recordStream();
+    const QByteArray good = rec(0x041E, le16(164) + ustr(QStringLiteral("yyyy\"年\"m\"月\"d\"日\"")));
+    const QByteArray bad = rec(0x041E, le16(165) + le16(200) + char(0) + "yyyy");
+    const qsizetype at = g.indexOf(good) + good.size();
+    g.insert(at, bad);
+    // The sheet's offset in BOUNDSHEET moves with it.
+    const qsizetype sheet = g.indexOf(QByteArray("\x85\x00", 2)) + 4;
+    qToLittleEndian(qFromLittleEndian<quint32>(g.constData() + sheet) + quint32(bad.size()), g.data() + sheet);
+    return g;
+}
+
+// A compound file whose workbook stream has the Excel 5 name "Book".
+QByteArray bookStreamFile()
+{
+    QByteArray f = compoundFileBytes(recordStream());
+    QByteArray name;
+    for (QChar c : QStringLiteral("Workbook"))
+        name += le16(c.unicode());
+    const qsizetype at = f.indexOf(name);
+    if (at < 0)
+        return f;
+    QByteArray entry(64, '\0');
+    for (int i = 0; i < 4; ++i)
+        qToLittleEndian(QStringLiteral("Book").at(i).unicode(), entry.data() + 2 * i);
+    f.replace(at, 64, entry);
+    qToLittleEndian(quint16(10), f.data() + at + 0x40);
+    return f;
 }
 
 bool write(const QString &path, char lead, const QByteArray &bytes)
@@ -82,5 +121,7 @@ int main(int argc, char **argv)
     ok = write(dir.filePath("writer-two.xls"), 1, workbookBytes(std::vector<SheetData>{a, b})) && ok;
     ok = write(dir.filePath("records.stream"), 0, recordStream()) && ok;
     ok = write(dir.filePath("records.xls"), 1, compoundFileBytes(recordStream())) && ok;
+    ok = write(dir.filePath("damaged-format.stream"), 0, damagedFormatStream()) && ok;
+    ok = write(dir.filePath("book-stream.xls"), 1, bookStreamFile()) && ok;
     return ok ? 0 : 1;
 }

@@ -109,6 +109,8 @@ QByteArray tablesPayload(const std::vector<Table> &tables)
             b += char(c.type);
             putU32(b, quint32(c.size));
             b += char(c.autoNumber ? 1 : 0);
+            b += char(c.precision);
+            b += char(c.scale);
         }
         putU32(b, quint32(t.primaryKey.size()));
         for (const QString &k : t.primaryKey)
@@ -223,6 +225,8 @@ std::optional<std::vector<Table>> readTablesPayload(const QByteArray &payload)
             col.type = ColumnType(type);
             col.size = int(c.u32());
             col.autoNumber = c.byte() != 0;
+            col.precision = c.byte();
+            col.scale = c.byte();
             t.columns.push_back(col);
         }
         const quint32 keys = c.u32();
@@ -492,6 +496,22 @@ bool isJetFile(const QString &path)
     return f.open(QIODevice::ReadOnly) && isJetHeader(f.read(0x20));
 }
 
+bool isAccdbHeader(const QByteArray &firstBytes)
+{
+    return firstBytes.size() >= 0x15 && firstBytes.mid(4, 16) == QByteArray("Standard ACE DB\0", 16);
+}
+
+bool isAccdbFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && isAccdbHeader(f.read(0x20));
+}
+
+QString accdbRefusal()
+{
+    return QStringLiteral("是Access 2007及以后版本（.accdb）格式的数据库，本程序只能读取Jet 4格式");
+}
+
 db::ColumnType storedType(ColumnType type)
 {
     switch (type) {
@@ -519,6 +539,16 @@ db::ColumnDef storedColumn(const Column &column)
     db::ColumnDef d;
     d.name = column.name;
     d.type = storedType(column.type);
+    if (column.type == ColumnType::Numeric) {
+        if (column.scale == 0 && column.precision <= 18)
+            d.type = db::ColumnType::Integer;
+        else if (column.scale <= 2 && column.precision <= 15)
+            d.type = db::ColumnType::Currency;
+        else if (column.precision > 15) {
+            d.type = db::ColumnType::Text;
+            d.size = column.precision + 2; // the sign and the point
+        }
+    }
     if (column.type == ColumnType::Text)
         d.size = column.size > 0 ? column.size : 255;
     else if (column.type == ColumnType::Guid)
@@ -535,7 +565,7 @@ std::optional<Database> Database::open(const QString &path, QString *error)
         return std::nullopt;
     }
     if (!isJetFile(path)) {
-        setError(error, failure(path, QStringLiteral("不是Jet数据库文件")));
+        setError(error, failure(path, isAccdbFile(path) ? accdbRefusal() : QStringLiteral("不是Jet数据库文件")));
         return std::nullopt;
     }
     std::optional<std::vector<Table>> tables;

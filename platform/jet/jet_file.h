@@ -27,6 +27,8 @@ struct Column {
     ColumnType type = ColumnType::Text;
     int size = 0;            // Text: characters, Binary: bytes; 0 otherwise
     bool autoNumber = false; // an AutoNumber (long) column
+    int precision = 0;       // Numeric: digits in all
+    int scale = 0;           // Numeric: digits after the point
 };
 
 struct Table {
@@ -43,18 +45,31 @@ struct Table {
 bool isJetHeader(const QByteArray &firstBytes);
 // True when the file begins like one.
 bool isJetFile(const QString &path);
+// True when the bytes, or the file, begin like a database of Access 2007
+// and later (.accdb), which this reader refuses by name.
+bool isAccdbHeader(const QByteArray &firstBytes);
+bool isAccdbFile(const QString &path);
+// Why such a file is not read, for the user.
+QString accdbRefusal();
 
-// How a column is kept in our SQLite files (docs/jet-to-sqlite.md).
+// How a column is kept in our SQLite files (docs/jet-to-sqlite.md). A
+// Numeric column takes the type that holds its values exactly: INTEGER
+// for whole numbers of up to 18 digits, CURRENCY for one or two decimals
+// and up to 15 digits, DOUBLE for other values of up to 15 digits, else
+// TEXT; storedType gives DOUBLE for it, not knowing its digits.
 db::ColumnType storedType(ColumnType type);
 db::ColumnDef storedColumn(const Column &column);
 
 // Values, in column order, as our SQLite files keep them: Null as a null
-// QVariant; yes/no as bool; Byte, Integer and Long as qint64; Single,
-// Double and Numeric as double; Currency as a double holding the amount
-// rounded half to even to the cent (Jet keeps four decimals; the rounding
-// is done on the exact integer); a date as QDate when it has no time of
-// day, else QDateTime (to the second); Text, Memo and Guid as QString;
-// OLE and Binary as QByteArray.
+// QVariant; yes/no as bool; Byte, Integer and Long as qint64; Single and
+// Double as double; Currency as a double holding the amount rounded half
+// to even to the cent (Jet keeps four decimals; the rounding is done on
+// the exact integer); Numeric exactly, as its stored column keeps it
+// (qint64, the double of a whole number of cents, the nearest double, or
+// the decimal text), and as the decimal text whenever a value does not
+// fit that form; a date as QDate when it has no time of day, else
+// QDateTime (to the second); Text, Memo and Guid as QString; OLE and
+// Binary as QByteArray.
 using Row = QVariantList;
 // Takes one row; returning false stops reading.
 using RowSink = std::function<bool(Row &&row)>;

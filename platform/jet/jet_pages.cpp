@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <tuple>
+#include <limits>
 #include <unordered_set>
 
 // libmdb reads the header page, the table definitions (columns, keys,
@@ -33,6 +34,8 @@ constexpr quint16 kOffsetMask = 0x1fff;
 constexpr int kMaxColumns = 255;
 constexpr int kMaxIndexes = 64;
 constexpr int kLongValueHeader = 12;
+constexpr int kPrecisionAt = 11; // in a column's entry of a table definition
+constexpr int kScaleAt = 12;
 
 // A problem of the file; ends the reading with its text.
 struct Damage {
@@ -135,14 +138,51 @@ double singleValue(float f)
     return double(f);
 }
 
-double numericValue(const uchar *p, int scale)
+using U128 = unsigned __int128;
+
+// A Decimal: a sign byte, then the value times 10^scale as a 128-bit
+// integer in four 32-bit words, the most significant first. Exactly, in
+// the form of the column that keeps it (storedColumn); the decimal text
+// when the value does not fit that form.
+QVariant numericValue(const uchar *p, const Column &c)
 {
-    long double v = 0;
+    U128 n = 0;
     for (int word = 0; word < 4; ++word)
-        v = v * 4294967296.0L + u32(p + 1 + 4 * word);
-    for (int i = 0; i < qBound(0, scale, 28); ++i)
-        v /= 10;
-    return double((p[0] & 0x80) ? -v : v);
+        n = (n << 32) | u32(p + 1 + 4 * word);
+    const bool negative = (p[0] & 0x80) && n != 0;
+    const int scale = qBound(0, c.scale, 38);
+    QString digits;
+    for (U128 rest = n; rest != 0 || digits.size() <= scale; rest /= 10)
+        digits.prepend(QLatin1Char(char('0' + int(rest % 10))));
+    QString text = negative ? QStringLiteral("-") : QString();
+    text += digits.left(digits.size() - scale);
+    QString decimals = digits.right(scale);
+    while (decimals.endsWith(QLatin1Char('0')))
+        decimals.chop(1);
+    if (!decimals.isEmpty())
+        text += QLatin1Char('.') + decimals;
+
+    // Whole numbers, or cents, below 2^53 are exact in a double too.
+    constexpr U128 kExactInDouble = U128(1) << 53;
+    switch (storedColumn(c).type) {
+    case db::ColumnType::Integer:
+        if (scale == 0 && n <= U128(std::numeric_limits<qint64>::max()))
+            return negative ? -qint64(n) : qint64(n);
+        return text;
+    case db::ColumnType::Currency: {
+        if (scale > 2)
+            return text;
+        U128 cents = n;
+        for (int i = scale; i < 2; ++i)
+            cents *= 10;
+        if (cents >= kExactInDouble)
+            return text;
+        const double amount = double(quint64(cents)) / 100.0;
+        return negative ? -amount : amount;
+    }
+    case db::ColumnType::Double: return text.toDouble();
+    default: return text;
+    }
 }
 
 QString guidText(const uchar *p)
@@ -203,7 +243,6 @@ struct Layout {
     int varNumber = 0;   // its entry in a row's table of variable columns
     int fixedOffset = 0; // after the column count
     int size = 0;        // as declared
-    int scale = 0;
 };
 
 struct TableDef {
@@ -325,7 +364,7 @@ struct Reader::Impl {
         case ColumnType::Double: return f64(p);
         case ColumnType::DateTime: return dateValue(f64(p));
         case ColumnType::Guid: return guidText(p);
-        case ColumnType::Numeric: return numericValue(p, c.scale);
+        case ColumnType::Numeric: return numericValue(p, c.column);
         case ColumnType::Text: return decodeText(p, n);
         case ColumnType::Binary: return QByteArray(reinterpret_cast<const char *>(p), n);
         case ColumnType::Memo: {
@@ -437,7 +476,19 @@ struct Reader::Impl {
             l.varNumber = int(col->var_col_num);
             l.fixedOffset = col->fixed_offset;
             l.size = col->col_size;
-            l.scale = col->col_scale;
+            if (l.column.type == ColumnType::Numeric) {
+                // The column's entry keeps the precision in its byte 11
+                // and the scale in byte 12; libmdb files the two under
+                // names of its own, so each is taken by where it came from.
+                const MdbFormatConstants *fmt = mdb->fmt;
+                const auto entryByte = [&](int offset) {
+                    return fmt->col_prec_offset == offset ? col->col_prec
+                           : fmt->col_scale_offset == offset ? col->col_scale
+                                                              : 0;
+                };
+                l.column.precision = qBound(0, entryByte(kPrecisionAt), 38);
+                l.column.scale = qBound(0, entryByte(kScaleAt), l.column.precision);
+            }
             l.column.autoNumber = col->is_long_auto;
             if (l.column.type == ColumnType::Text)
                 l.column.size = col->col_size / 2;
@@ -603,10 +654,14 @@ struct Reader::Impl {
                 const auto *idx = static_cast<const MdbIndex *>(g_ptr_array_index(t.def->indices, i));
                 if (!idx || idx->index_type != 1)
                     continue;
-                for (unsigned k = 0; k < idx->num_keys && k < MDB_MAX_IDX_COLS; ++k)
-                    for (const Layout &l : t.layout)
-                        if (l.number == idx->key_col_num[k] - 1)
-                            out.primaryKey << l.column.name;
+                // libmdb numbers a key's columns by their place in the
+                // table's column list, from 1 (not by the column numbers
+                // of the file, which count deleted columns).
+                for (unsigned k = 0; k < idx->num_keys && k < MDB_MAX_IDX_COLS; ++k) {
+                    const int place = idx->key_col_num[k] - 1;
+                    if (place >= 0 && place < int(t.layout.size()))
+                        out.primaryKey << t.layout[size_t(place)].column.name;
+                }
                 break;
             }
         }
@@ -620,6 +675,8 @@ namespace {
 // libmdb sees it.
 QString headerProblem(const QByteArray &head, qint64 size)
 {
+    if (isAccdbHeader(head))
+        return accdbRefusal();
     if (!isJetHeader(head))
         return QStringLiteral("不是Jet数据库文件");
     if (uchar(head.at(0x14)) == 0)

@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 // Our own reader of BIFF8 workbooks. Every length, count, offset and index
 // in the file is checked against the bytes that are really there before it
@@ -81,8 +83,9 @@ public:
             refuse(QStringLiteral("no root entry"));
     }
 
-    // The bytes of the first stream of that name (letter case aside).
-    QByteArray stream(const QString &name) const
+    // The bytes of the first stream of that name (letter case aside);
+    // nullopt when there is none.
+    std::optional<QByteArray> findStream(const QString &name) const
     {
         const qint64 entries = dir_.size() / 128;
         for (qint64 i = 1; i < entries; ++i) {
@@ -109,7 +112,7 @@ public:
                 return miniStream(start, qint64(size));
             return chain(fat_, start, sector_, qint64(size), false);
         }
-        refuse(QStringLiteral("no Workbook stream (not an Excel 97-2003 workbook)"));
+        return std::nullopt;
     }
 
 private:
@@ -437,6 +440,7 @@ struct Globals {
     bool date1904 = false;
     std::vector<int> xfFormat;             // number format of each cell format
     QHash<int, NumberKind> customFormats;  // by format index
+    QSet<int> damagedFormats;              // format records that could not be read, by index
     std::vector<QString> strings;          // the shared strings
     struct SheetEntry {
         QString name;
@@ -449,6 +453,8 @@ struct Globals {
         if (xf < 0 || xf >= int(xfFormat.size()))
             return NumberKind::Plain;
         const int format = xfFormat[std::size_t(xf)];
+        if (damagedFormats.contains(format))
+            refuse(QStringLiteral("number format %1 of a cell is damaged").arg(format));
         const auto it = customFormats.constFind(format);
         return it != customFormats.constEnd() ? *it : kindOfBuiltIn(format);
     }
@@ -468,6 +474,11 @@ QString numberCell(double v, NumberKind kind, bool date1904)
         days += 1;
         seconds -= 86400;
     }
+    const QTime time = QTime(0, 0).addSecs(int(seconds));
+    // Day 0 of the 1900 base is no date (it shows as "1900-01-00"): a
+    // serial below 1 is a time of day.
+    if (!date1904 && days == 0)
+        return time.toString(QStringLiteral("hh:mm:ss"));
     QDate date;
     if (date1904)
         date = QDate(1904, 1, 1).addDays(qint64(days));
@@ -475,7 +486,6 @@ QString numberCell(double v, NumberKind kind, bool date1904)
         date = QDate(1899, 12, 31).addDays(qint64(days));
     else
         date = QDate(1899, 12, 30).addDays(qint64(days));
-    const QTime time = QTime(0, 0).addSecs(int(seconds));
     switch (kind) {
     case NumberKind::Date: return date.toString(QStringLiteral("yyyy-MM-dd"));
     case NumberKind::Time: return time.toString(QStringLiteral("hh:mm:ss"));
@@ -524,7 +534,14 @@ Globals readGlobals(const Records &records)
                 break;
             Segments seg(records, r, pos);
             const int index = seg.word();
-            g.customFormats.insert(index, kindOfFormat(seg.unicodeString(true)));
+            // A damaged format is refused only when a cell needs it.
+            try {
+                g.customFormats.insert(index, kindOfFormat(seg.unicodeString(true)));
+                g.damagedFormats.remove(index);
+            } catch (const Refused &) {
+                g.customFormats.remove(index);
+                g.damagedFormats.insert(index);
+            }
             break;
         }
         case 0x0085: {
@@ -589,7 +606,10 @@ public:
             if (depth > 0)
                 continue;
             const bool pendingString = r.type == 0x0207 && formulaRow >= 0;
-            if (r.type != 0x0207 && r.type != 0x003C)
+            // A formula's text result is in the STRING record after it;
+            // a filled-down formula's SHRFMLA, or an ARRAY or TABLE
+            // record, may stand between them.
+            if (r.type != 0x0207 && r.type != 0x003C && r.type != 0x04BC && r.type != 0x0221 && r.type != 0x0236)
                 formulaRow = -1;
             switch (r.type) {
             case 0x00FD: // LABELSST
@@ -635,8 +655,9 @@ public:
                 if (r.size >= 8 && d[7] == 0)
                     put(u16(d), u16(d + 2), QString::number(quint8(d[6]) ? 1 : 0));
                 break;
-            case 0x0006: { // FORMULA: its last result
-                if (r.size < 20)
+            case 0x0006:   // FORMULA: its last result
+            case 0x0206: { // the FORMULA record of BIFF3/4, which some writers put in BIFF8 sheets: the same result
+                if (r.size < (r.type == 0x0006 ? 20 : 16))
                     break;
                 const int row = u16(d), col = u16(d + 2);
                 if (quint8(d[12]) == 0xFF && quint8(d[13]) == 0xFF) {
@@ -709,7 +730,15 @@ private:
 Workbook readBytes(const QByteArray &bytes)
 {
     const CompoundFile file(bytes);
-    const QByteArray stream = file.stream(QStringLiteral("Workbook"));
+    // Some report tools write Excel 97 content under the stream name of
+    // Excel 5 ("Book"); its first BOF says which it is, and readGlobals
+    // refuses anything older than BIFF8.
+    std::optional<QByteArray> found = file.findStream(QStringLiteral("Workbook"));
+    if (!found)
+        found = file.findStream(QStringLiteral("Book"));
+    if (!found)
+        refuse(QStringLiteral("no Workbook stream (not an Excel 97-2003 workbook)"));
+    const QByteArray stream = std::move(*found);
     const Records records(stream);
     const Globals g = readGlobals(records);
     if (g.sheets.empty())

@@ -32,9 +32,12 @@ inline constexpr qint64 kMaxWorkbookBytes = qint64(256) << 20;
 // Every worksheet of the file. Numbers keep no format: whole numbers as
 // integers, others to 15 significant digits without trailing zeros; under
 // a date or time format dates "yyyy-MM-dd", date-times "yyyy-MM-dd
-// hh:mm:ss", times "hh:mm:ss"; truth values 1 and 0; formulas give their
-// last result; error values are empty. A row ends at its last non-empty
-// cell. nullopt for a file that is missing or is not a readable workbook
+// hh:mm:ss", times "hh:mm:ss" (so is a serial below 1 under a date
+// format: day 0 of the 1900 base is no date); truth values 1 and 0;
+// formulas give their last result; error values are empty. A row ends at
+// its last non-empty cell. The workbook stream may be named "Book" when it
+// holds BIFF8; a damaged number format that no cell shows is passed over.
+// nullopt for a file that is missing or is not a readable workbook
 // (another format or an older version, truncated, damaged, empty,
 // encrypted, larger than kMaxWorkbookBytes, a cell outside the format's
 // kMaxRows by kMaxColumns); `error` says why.

@@ -76,6 +76,16 @@ TEST_F(LoginFixture, AccountSetBoxTextAndCheck)
     EXPECT_FALSE(bad.ok);
     EXPECT_TRUE(bad.users.isEmpty());
     EXPECT_EQ(bad.message, kMsgNotAnAccountSet);
+
+    // An Access 2007 database (.accdb) is refused by name.
+    QFile accdb(programDir + QStringLiteral("/新版.KVB"));
+    ASSERT_TRUE(accdb.open(QIODevice::WriteOnly));
+    accdb.write(QByteArray("\x00\x01\x00\x00Standard ACE DB\x00\x02", 21) + QByteArray(3 * 4096 - 21, '\0'));
+    accdb.close();
+    AccountCheck newer = CheckAccountSet(QStringLiteral("新版.KVB"));
+    EXPECT_FALSE(newer.ok);
+    EXPECT_TRUE(newer.message.contains(QStringLiteral("Access 2007")) && newer.message.contains(QStringLiteral("新版.KVB")))
+        << newer.message.toStdString();
 }
 
 TEST_F(LoginFixture, PasswordVersionAndUserChecks)

@@ -6,6 +6,7 @@
 #include "testsupport.h"
 #include "supplied_names.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -50,6 +51,15 @@ TEST(ImportTemplatesCommand, ChosenFilesAreImportedAndReported)
     }
     EXPECT_EQ(templates::loadTemplate(target, kCash)->folder, QStringLiteral("新票夹"));
     EXPECT_EQ(db::toInt(target.scalar(QStringLiteral("SELECT count(*) FROM \"批量套打_现金支票\""))), 0);
+
+    // A file that is no package: its reason follows the message.
+    const QString empty = scratch.path(QStringLiteral("empty.T13"));
+    ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
+    ui::ScopedResponder r;
+    r.script.answerText(empty);
+    EXPECT_FALSE(ImportTemplates(target, QStringLiteral("新票夹"), nullptr).ok);
+    EXPECT_EQ(r.script.texts(),
+              QStringList{kMsgImportFailed + QStringLiteral("\n模板文件中没有表“%1”！").arg(templates::kPackageTemplateTable)});
 }
 
 } // namespace

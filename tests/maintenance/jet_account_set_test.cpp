@@ -127,6 +127,51 @@ TEST_F(JetAccountSetTest, SchemaUpgradeRunsAfterwards)
     EXPECT_FALSE(db::toBool(c.scalar(S("SELECT 显示背景 FROM 账套设置"))));
 }
 
+// Decimal (Numeric) columns come across exactly: whole numbers as
+// integers, two decimals as amounts, up to 15 digits as doubles, longer
+// ones as their text.
+TEST_F(JetAccountSetTest, DecimalColumnsComeAcrossExactly)
+{
+    const QString sqlite = s.copyAccountSet(QStringLiteral("dec.sqlite"));
+    std::vector<test::jetwriter::Table> tables = test::jetcheck::twinOfSqliteFile(sqlite);
+    namespace jw = test::jetwriter;
+    jw::Table t{S("小数表"), {}, {}, {}};
+    for (const auto &[name, precision, scale] : {std::tuple{"whole", 18, 0}, {"cents", 10, 2}, {"rate", 12, 4}, {"wide", 28, 6}}) {
+        jw::Column c{QString::fromLatin1(name), jw::Type::Numeric};
+        c.precision = precision;
+        c.scale = scale;
+        t.columns.push_back(c);
+    }
+    t.rows = {{S("1"), S("12.34"), S("1.2345"), S("1234567890123456789012.123456")},
+              {S("0"), S("0.1"), S("-0.0001"), S("-0.5")},
+              {S("4"), S("-99999999.99"), S("3"), S("0")},
+              {S("-1"), S("0.03"), S("0.0007"), S("1")}};
+    tables.push_back(t);
+    const QString jet = s.path(QStringLiteral("dec.KVB"));
+    ASSERT_EQ(test::jetcheck::writeChecked(jet, tables), QStringList());
+    const QString target = s.path(QStringLiteral("dec-new.KVB"));
+    ASSERT_EQ(convertJetAccountSet(jet, target), QString());
+
+    db::Connection c(target, db::Connection::Mode::ReadOnly);
+    QStringList declared;
+    for (const db::ColumnInfo &info : c.columns(t.name))
+        declared << info.declaredType;
+    EXPECT_EQ(declared, (QStringList{"INTEGER", "CURRENCY", "DOUBLE", "TEXT(30)"}));
+    const db::ResultSet rows = c.query(S("SELECT typeof(whole), whole, typeof(cents), cents, typeof(rate), rate, "
+                                         "typeof(wide), wide FROM 小数表 ORDER BY rowid"));
+    const std::vector<QVariantList> want = {
+        {"integer", qint64(1), "real", 12.34, "real", 1.2345, "text", "1234567890123456789012.123456"},
+        {"integer", qint64(0), "real", 0.1, "real", -0.0001, "text", "-0.5"},
+        {"integer", qint64(4), "real", -99999999.99, "real", 3.0, "text", "0"},
+        {"integer", qint64(-1), "real", 0.03, "real", 0.0007, "text", "1"},
+    };
+    ASSERT_EQ(rows.size(), int(want.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int k = 0; k < int(want[size_t(r)].size()); ++k)
+            EXPECT_EQ(rows.value(r, k).toString(), want[size_t(r)].at(k).toString()) << rows.columns[k].toStdString() << " row " << r;
+    EXPECT_EQ(db::toDouble(c.scalar(S("SELECT money_sum(cents) FROM 小数表"))), -99999987.52);
+}
+
 // A conversion that fails leaves no file behind and a target as it was.
 TEST_F(JetAccountSetTest, FailedConversionLeavesNothing)
 {

@@ -152,6 +152,83 @@ TEST_F(JetReader, ListsTablesColumnsAndKeys)
     EXPECT_EQ(rows->front(), values);
 }
 
+// Decimal columns: precision and scale as the column's definition gives
+// them, every value exactly, in the form of the column our files keep it
+// in (whole numbers, cents, a double of up to 15 digits, else the text).
+TEST_F(JetReader, DecimalsComeExactlyInTheirStoredForm)
+{
+    struct Case {
+        const char *what;
+        int precision, scale;
+        db::ColumnType stored;
+        QVariantList written, read;
+    };
+    const std::vector<Case> cases = {
+        {"whole", 18, 0, db::ColumnType::Integer,
+         {S("1"), S("0"), S("4"), S("-1"), S("999999999999999999")},
+         {qint64(1), qint64(0), qint64(4), qint64(-1), qint64(999999999999999999)}},
+        {"cents", 10, 2, db::ColumnType::Currency,
+         {S("12.34"), S("0.01"), S("-0.1"), S("99999999.99"), S("7")},
+         {12.34, 0.01, -0.1, 99999999.99, 7.0}},
+        {"four decimals", 12, 4, db::ColumnType::Double,
+         {S("1.2345"), S("-0.0001"), S("12345678.9012"), S("0"), S("3.5")},
+         {1.2345, -0.0001, 12345678.9012, 0.0, 3.5}},
+        {"too long for a double", 28, 6, db::ColumnType::Text,
+         {S("1234567890123456789012.123456"), S("-0.000001"), S("0"), S("5"), S("-7.25")},
+         {S("1234567890123456789012.123456"), S("-0.000001"), S("0"), S("5"), S("-7.25")}},
+    };
+    jw::Table t{S("小数"), {}, {}, {}};
+    for (const Case &c : cases) {
+        jw::Column col{QString::fromLatin1(c.what), jw::Type::Numeric};
+        col.precision = c.precision;
+        col.scale = c.scale;
+        t.columns.push_back(col);
+    }
+    for (qsizetype r = 0; r < cases.front().written.size(); ++r) {
+        QVariantList row;
+        for (const Case &c : cases)
+            row << c.written.at(r);
+        t.rows.push_back(row);
+    }
+    t.rows.push_back(QVariantList(qsizetype(cases.size())));
+    const QString file = fixture(QStringLiteral("decimals.mdb"), {t});
+
+    QString error;
+    const std::optional<jet::Database> db = jet::Database::open(file, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    const std::optional<std::vector<jet::Row>> rows = db->rows(t.name, &error);
+    ASSERT_TRUE(rows) << error.toStdString();
+    ASSERT_EQ(rows->size(), t.rows.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case &c = cases[i];
+        const jet::Column &col = db->tables().front().columns.at(i);
+        EXPECT_EQ(col.type, jet::ColumnType::Numeric) << c.what;
+        EXPECT_EQ(col.precision, c.precision) << c.what;
+        EXPECT_EQ(col.scale, c.scale) << c.what;
+        EXPECT_EQ(jet::storedColumn(col).type, c.stored) << c.what;
+        for (qsizetype r = 0; r < c.read.size(); ++r) {
+            const QVariant got = rows->at(size_t(r)).at(qsizetype(i));
+            EXPECT_EQ(got.typeId(), c.read.at(r).typeId()) << c.what << " row " << r << " " << str(got);
+            EXPECT_EQ(got, c.read.at(r)) << c.what << " row " << r << " " << str(got);
+        }
+        EXPECT_TRUE(rows->back().at(qsizetype(i)).isNull()) << c.what;
+    }
+}
+
+// A table whose first columns were deleted numbers its columns from above
+// 0: its primary key is still found, its values still read.
+TEST_F(JetReader, PrimaryKeyWhenColumnNumbersStartLater)
+{
+    jw::Table t{S("票据账户"), {{S("账号"), jw::Type::Text, 30}, {S("余额"), jw::Type::Long}}, {{S("A-1"), 5}, {S("B-2"), QVariant()}},
+                {S("账号")}};
+    t.firstColumnNumber = 3;
+    const QString file = fixture(QStringLiteral("renumbered.mdb"), {t});
+    const std::optional<jet::Database> db = jet::Database::open(file);
+    ASSERT_TRUE(db);
+    EXPECT_EQ(db->tables().front().primaryKey, QStringList{S("账号")});
+    EXPECT_EQ(*db->rows(t.name), (std::vector<jet::Row>{{S("A-1"), qint64(5)}, {S("B-2"), QVariant()}}));
+}
+
 // Jet leaves a deleted row's bytes on its page and moves a grown row to
 // another page, leaving a pointer behind: only live rows come, in order.
 TEST_F(JetReader, SkipsDeletedRowsAndFollowsMovedOnes)

@@ -134,6 +134,7 @@ QString typeName(const Column &c)
     case Type::Text: return QStringLiteral("Text (%1)").arg(c.size);
     case Type::Ole: return QStringLiteral("OLE");
     case Type::Memo: return QStringLiteral("Memo/Hyperlink");
+    case Type::Numeric: return QStringLiteral("Numeric");
     }
     return {};
 }
@@ -171,6 +172,15 @@ QString shown(const Column &c, const QVariant &v)
     case Type::Ole: {
         const QByteArray b = v.toByteArray();
         return b.isEmpty() ? kNull : QString::fromLatin1(b.toHex().toUpper());
+    }
+    case Type::Numeric: {
+        // With as many decimals as the column's scale.
+        QString t = v.toString().trimmed();
+        const qsizetype dot = t.indexOf(QLatin1Char('.'));
+        const qsizetype decimals = dot < 0 ? 0 : t.size() - dot - 1;
+        if (c.scale > 0)
+            t += (dot < 0 ? QStringLiteral(".") : QString()) + QString(c.scale - decimals, QLatin1Char('0'));
+        return t;
     }
     case Type::Binary: return kAny;
     default: return kAny;

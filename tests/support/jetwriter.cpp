@@ -126,6 +126,7 @@ int fixedSize(Type t)
     case Type::Single: return 4;
     case Type::Double: return 8;
     case Type::DateTime: return 8;
+    case Type::Numeric: return 17;
     default: return -1; // variable
     }
 }
@@ -138,6 +139,34 @@ double jetDate(const QDateTime &dt)
     const qint64 days = epoch.daysTo(dt.date());
     const double frac = QTime(0, 0).msecsTo(dt.time()) / 86400000.0;
     return days >= 0 ? double(days) + frac : double(days) - frac;
+}
+
+// A Decimal as Jet keeps it: a sign byte (0x80 for negative), then the
+// value times 10^scale as a 128-bit integer in four 32-bit words, the most
+// significant word first, each word least significant byte first.
+QByteArray numericBytes(const QVariant &v, const Column &c)
+{
+    QString t = v.toString().trimmed();
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    if (negative)
+        t.remove(0, 1);
+    const int dot = int(t.indexOf(QLatin1Char('.')));
+    QString digits = dot < 0 ? t : t.left(dot) + t.mid(dot + 1);
+    const int decimals = dot < 0 ? 0 : int(t.size()) - dot - 1;
+    if (decimals > c.scale)
+        fail(QStringLiteral("%1 has more decimals than %2 keeps").arg(v.toString(), c.name));
+    digits += QString(c.scale - decimals, QLatin1Char('0'));
+    unsigned __int128 n = 0;
+    for (QChar d : digits) {
+        if (!d.isDigit())
+            fail(QStringLiteral("not a decimal: ") + v.toString());
+        n = n * 10 + unsigned(d.unicode() - '0');
+    }
+    QByteArray out(17, '\0');
+    out[0] = negative ? char(0x80) : char(0);
+    for (int word = 0; word < 4; ++word)
+        put32(out, 1 + 4 * word, quint32(n >> (32 * (3 - word))));
+    return out;
 }
 
 } // namespace
@@ -177,6 +206,7 @@ struct TableLayout {
     QString name;
     bool system = false;
     std::vector<ColumnLayout> columns;
+    int firstNumber = 0; // of the first column; those before it were deleted
     int varCount = 0;
     int fixedLength = 0;
     std::vector<int> keyColumns;
@@ -187,12 +217,14 @@ struct TableLayout {
     qint64 nextAuto = 0;
 };
 
-TableLayout layoutOf(const QString &name, const std::vector<Column> &columns, const QStringList &key, bool system)
+TableLayout layoutOf(const QString &name, const std::vector<Column> &columns, const QStringList &key, bool system,
+                     int firstNumber = 0)
 {
     TableLayout t;
     t.name = name;
     t.system = system;
-    int n = 0;
+    t.firstNumber = firstNumber;
+    int n = firstNumber;
     for (const Column &c : columns) {
         ColumnLayout l;
         l.def = c;
@@ -234,7 +266,7 @@ QByteArray tdefStream(const TableLayout &t, quint32 usedMap, quint32 freeMap)
         anyAuto = anyAuto || c.def.autoNumber;
     b[24] = anyAuto ? 1 : 0;
     b[40] = t.system ? char(0x53) : char(0x4e);
-    put16(b, 41, quint32(t.columns.size()));
+    put16(b, 41, quint32(t.firstNumber + t.columns.size())); // deleted columns counted
     put16(b, 43, quint32(t.varCount));
     put16(b, 45, quint32(t.columns.size()));
     const quint32 indexes = t.keyColumns.empty() ? 0 : 1;
@@ -253,8 +285,12 @@ QByteArray tdefStream(const TableLayout &t, quint32 usedMap, quint32 freeMap)
         put16(e, 5, quint32(c.number));
         put16(e, 7, quint32(isFixed(c.def.type) ? 0 : c.varNumber));
         put16(e, 9, quint32(c.number));
-        if (c.def.type == Type::Text || c.def.type == Type::Memo)
+        if (c.def.type == Type::Text || c.def.type == Type::Memo) {
             put16(e, 11, 0x409); // general sort order
+        } else if (c.def.type == Type::Numeric) {
+            e[11] = char(c.def.precision);
+            e[12] = char(c.def.scale);
+        }
         unsigned char flags = 0;
         if (isFixed(c.def.type))
             flags |= 0x01;
@@ -412,11 +448,14 @@ public:
         const int n = int(t.columns.size());
         if (values.size() != n)
             fail(QStringLiteral("row of %1 values for %2 columns of %3").arg(values.size()).arg(n).arg(t.name));
+        // The row counts the deleted columns too, as Null (and without
+        // bytes: they were yes/no columns).
+        const int rowColumns = t.firstNumber + n;
         QByteArray fixed(t.fixedLength, '\0');
-        QByteArray mask((n + 7) / 8, '\0');
+        QByteArray mask((rowColumns + 7) / 8, '\0');
         std::vector<QByteArray> var(size_t(t.varCount));
         for (const ColumnLayout &c : t.columns) {
-            const QVariant &v = values[c.number];
+            const QVariant &v = values[c.number - t.firstNumber];
             const bool isNull = v.isNull() || !v.isValid();
             auto setBit = [&] { mask[c.number / 8] = char(mask[c.number / 8] | (1 << (c.number % 8))); };
             const int at = c.fixedOffset;
@@ -441,6 +480,7 @@ public:
             case Type::Currency: put64(fixed, at, quint64(currencyUnits(v))); break;
             case Type::Single: putFloat(fixed, at, float(v.toDouble())); break;
             case Type::Double: putDouble(fixed, at, v.toDouble()); break;
+            case Type::Numeric: fixed.replace(at, 17, numericBytes(v, c.def)); break;
             case Type::DateTime:
                 putDouble(fixed, at,
                           jetDate(v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime()));
@@ -464,7 +504,7 @@ public:
             default: break;
             }
         }
-        QByteArray row = le16(quint32(n)) + fixed;
+        QByteArray row = le16(quint32(rowColumns)) + fixed;
         std::vector<int> offsets;
         for (const QByteArray &d : var) {
             offsets.push_back(int(row.size()));
@@ -604,7 +644,7 @@ QByteArray database(const std::vector<Table> &tables, const Options &options)
 
     std::vector<TableLayout> layouts;
     for (const Table &t : tables) {
-        TableLayout l = layoutOf(t.name, t.columns, t.primaryKey, false);
+        TableLayout l = layoutOf(t.name, t.columns, t.primaryKey, false, t.firstColumnNumber);
         l.rowCount = qint64(t.rows.size());
         const int count = tdefPageCount(tdefStream(l, 0, 0));
         for (int i = 0; i < count; ++i)

@@ -25,6 +25,7 @@ enum class Type : unsigned char {
     Text = 0x0a,
     Ole = 0x0b,
     Memo = 0x0c,
+    Numeric = 0x10,
 };
 
 struct Column {
@@ -32,12 +33,14 @@ struct Column {
     Type type = Type::Text;
     int size = 255;          // Text: characters; Binary: bytes
     bool autoNumber = false; // Long only
+    int precision = 18;      // Numeric only: digits in all
+    int scale = 0;           // Numeric only: digits after the point
 };
 
 // Values by column: a null QVariant is Null; YesNo takes a bool, whole
 // numbers qint64/int, Currency a double or a decimal text ("12.3456"),
 // DateTime a QDate or QDateTime, Text and Memo a QString, Ole and Binary
-// a QByteArray.
+// a QByteArray, Numeric a decimal text ("-12.5") or a whole number.
 struct Table {
     QString name;
     std::vector<Column> columns;
@@ -50,6 +53,10 @@ struct Table {
     // through a pointer left in their place (how Jet moves a row that
     // grew); the moved row itself is marked deleted where it lies.
     std::vector<int> movedRows;
+    // The number of the first column: above 0 the table's columns are
+    // numbered as after that many columns before them were deleted (rows
+    // still count the deleted ones, always Null).
+    int firstColumnNumber = 0;
 };
 
 struct Options {

@@ -288,6 +288,47 @@ TEST_F(TemplateImport, DamagedJetPackageIsRefusedByName)
     EXPECT_EQ(target->tables(), before);
 }
 
+// A file that is not a package says why: the reason of a readable file
+// comes back for the caller to say after its message; an .accdb is
+// refused by name, like a damaged Jet file.
+TEST_F(TemplateImport, RefusedPackagesSayWhy)
+{
+    namespace jw = test::jetwriter;
+    const auto writeAll = [](const QString &path, const QByteArray &bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const QString other = scratch_.path(QStringLiteral("other.T13"));
+    ASSERT_EQ(test::jetcheck::writeChecked(other, {{S("别的表"), {{S("ID"), jw::Type::Long}}, {{1}}, {}}}), QStringList());
+    const QString empty = scratch_.path(QStringLiteral("empty.T11"));
+    ASSERT_TRUE(writeAll(empty, QByteArray()));
+    const QString accdb = scratch_.path(QStringLiteral("newer.T13"));
+    ASSERT_TRUE(writeAll(accdb, QByteArray("\x00\x01\x00\x00Standard ACE DB\x00\x02", 21) + QByteArray(3 * 4096 - 21, '\0')));
+    const QString noTemplates = S("模板文件中没有表“%1”！").arg(kPackageTemplateTable);
+    const struct {
+        QString file, reason, warning;
+    } cases[] = {
+        {other, noTemplates, {}},
+        {empty, noTemplates, {}},
+        {accdb, {}, QStringLiteral("Access 2007")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        ui::ScopedResponder responder;
+        const ImportResult r = run({c.file});
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.reason, c.reason);
+        if (c.warning.isEmpty()) {
+            EXPECT_TRUE(responder.script.calls().empty());
+        } else {
+            ASSERT_EQ(responder.script.calls().size(), 1u);
+            EXPECT_TRUE(responder.script.lastText().contains(c.warning) &&
+                        responder.script.lastText().contains(QFileInfo(c.file).fileName()))
+                << responder.script.lastText().toStdString();
+        }
+    }
+}
+
 // ---- T11 packages -------------------------------------------------------------
 
 const char *kFont = "Bold=False,Underline=False,Strikethrough=False,Italic=False,Name=宋体,Size=9";

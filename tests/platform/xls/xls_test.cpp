@@ -491,3 +491,153 @@ TEST_F(XlsFixture, HostileFilesAreRefusedOrReadWithinTheSheetLimits)
         }
     }
 }
+
+// ---- workbooks as other writers make them -----------------------------------
+
+namespace {
+
+// A FORMULA record (BIFF8 0x0006, or 0x0206 as BIFF3 wrote it) whose cached
+// result is a number, or a text that follows in a STRING record.
+QByteArray formulaNumber(int row, int col, double v, quint16 type = 0x0006)
+{
+    return rec(type, cellHead(row, col, 15) + leDouble(v) + le16(0) + le32(0) + le16(0));
+}
+QByteArray formulaText(int row, int col, quint16 type = 0x0006)
+{
+    return rec(type, cellHead(row, col, 15) + QByteArray("\x00\x00\x00\x00\x00\x00\xFF\xFF", 8) + le16(0) + le32(0) +
+                         le16(0));
+}
+
+// The bytes with the workbook stream's directory entry renamed.
+QByteArray withStreamName(QByteArray file, const QString &name)
+{
+    QByteArray old;
+    for (QChar c : QStringLiteral("Workbook"))
+        old += le16(c.unicode());
+    const qsizetype at = file.indexOf(old);
+    if (at < 0 || name.size() > 31)
+        return {};
+    QByteArray entry(64, '\0');
+    for (int i = 0; i < name.size(); ++i)
+        qToLittleEndian(name.at(i).unicode(), entry.data() + 2 * i);
+    file.replace(at, 64, entry);
+    qToLittleEndian(quint16(2 * (name.size() + 1)), file.data() + at + 0x40);
+    return file;
+}
+
+} // namespace
+
+// A filled-down block of text formulas: Excel writes the shared formula
+// (SHRFMLA) between the first cell's FORMULA and its STRING; ARRAY and
+// TABLE records stand there likewise.
+TEST_F(XlsFixture, FormulaTextSurvivesTheRecordsBetweenItAndItsString)
+{
+    const struct {
+        const char *what;
+        quint16 type;
+    } between[] = {{"SHRFMLA", 0x04BC}, {"ARRAY", 0x0221}, {"TABLE", 0x0236}};
+    for (const auto &b : between) {
+        BookParts p;
+        p.cells = formulaText(1, 0) + rec(b.type, le16(1) + le16(3) + QByteArray(8, '\0')) +
+                  rec(0x0207, ustr(QStringLiteral("产品甲"))) + formulaText(2, 0) + rec(0x0207, ustr(QStringLiteral("产品乙")));
+        QString error;
+        const auto book = readWorkbookData(bookBytes(p), &error);
+        ASSERT_TRUE(book) << b.what << ": " << error.toStdString();
+        EXPECT_EQ(book->sheets.at(0).text(2, 1), QStringLiteral("产品甲")) << b.what;
+        EXPECT_EQ(book->sheets.at(0).text(3, 1), QStringLiteral("产品乙")) << b.what;
+    }
+    // A cell record between them still ends the wait: the STRING belongs to
+    // no formula then.
+    BookParts p;
+    p.cells = formulaText(0, 0) + rec(0x0203, cellHead(0, 1, 15) + leDouble(1)) + rec(0x0207, ustr(QStringLiteral("x")));
+    EXPECT_EQ(readWorkbookData(bookBytes(p))->sheets.at(0).rows, (std::vector<QStringList>{{"", "1"}}));
+}
+
+// Excel 97 content in a stream named as Excel 5 named it is read; Excel 5
+// content is refused as older, whatever its stream is called.
+TEST_F(XlsFixture, Biff8UnderTheBookStreamNameIsRead)
+{
+    BookParts p;
+    p.cells = rec(0x0203, cellHead(0, 0, 15) + leDouble(3));
+    BookParts old = p;
+    old.version = 0x0500;
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QString error; // empty: read
+    } cases[] = {
+        {"Book", withStreamName(bookBytes(p), QStringLiteral("Book")), {}},
+        {"BOOK", withStreamName(bookBytes(p), QStringLiteral("BOOK")), {}},
+        {"Excel 5 in Book", withStreamName(bookBytes(old), QStringLiteral("Book")), QStringLiteral("older than Excel 97")},
+        {"another stream", withStreamName(bookBytes(p), QStringLiteral("Books")), QStringLiteral("no Workbook stream")},
+    };
+    for (const auto &c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
+        QString error;
+        const auto book = readWorkbookData(c.bytes, &error);
+        if (c.error.isEmpty()) {
+            ASSERT_TRUE(book) << c.what << ": " << error.toStdString();
+            EXPECT_EQ(book->sheets.at(0).text(1, 1), QStringLiteral("3")) << c.what;
+        } else {
+            EXPECT_FALSE(book) << c.what;
+            EXPECT_TRUE(error.contains(c.error)) << c.what << ": " << error.toStdString();
+        }
+    }
+}
+
+// FORMULA records of the BIFF3 type inside a BIFF8 sheet give their cached
+// results like BIFF8's own.
+TEST_F(XlsFixture, OlderFormulaRecordsGiveTheirResults)
+{
+    BookParts p;
+    p.cells = rec(0x0203, cellHead(3, 0, 15) + leDouble(1)) + formulaNumber(3, 1, 2.5, 0x0206) +
+              formulaText(3, 2, 0x0206) + rec(0x0207, ustr(QStringLiteral("合计"))) +
+              rec(0x0206, cellHead(3, 3, 15) + QByteArray("\x01\x00\x01\x00\x00\x00\xFF\xFF", 8) + le16(0) + le16(0));
+    QString error;
+    const auto book = readWorkbookData(bookBytes(p), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    EXPECT_EQ(book->sheets.at(0).rows.at(3), (QStringList{"1", "2.5", "合计", "1"}));
+}
+
+// A number format record whose text runs past its record is skipped when no
+// cell shows through it; a number that needs it refuses the workbook.
+TEST_F(XlsFixture, DamagedNumberFormatMattersOnlyToTheCellsThatUseIt)
+{
+    BookParts p;
+    p.globals = rec(0x041E, le16(170) + le16(40) + char(0) + "yyyy") + rec(0x041E, le16(171) + ustr(QStringLiteral("yyyy-mm-dd"))) +
+                xfWithFormat(171) + xfWithFormat(170);
+    p.cells = rec(0x0203, cellHead(0, 0, 15) + leDouble(7)) + rec(0x0203, cellHead(0, 1, 16) + leDouble(45658)) +
+              rec(0x0204, cellHead(0, 2, 17) + ustr(QStringLiteral("文本")));
+    QString error;
+    const auto book = readWorkbookData(bookBytes(p), &error);
+    ASSERT_TRUE(book) << error.toStdString();
+    EXPECT_EQ(book->sheets.at(0).rows.at(0), (QStringList{"7", "2025-01-01", "文本"}));
+
+    p.cells += rec(0x0203, cellHead(1, 0, 17) + leDouble(45658));
+    EXPECT_FALSE(readWorkbookData(bookBytes(p), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("number format 170"))) << error.toStdString();
+}
+
+// Under a date format a serial below 1 is a time of day (day 0 of the 1900
+// base is no date); the 1904 base has a day 0.
+TEST_F(XlsFixture, DateSerialsBelowOneReadAsTimes)
+{
+    const struct {
+        double serial;
+        int xf;
+        bool base1904;
+        const char *text;
+    } cases[] = {
+        {0.5, 16, false, "12:00:00"},  {0.75, 17, false, "18:00:00"}, {0, 16, false, "00:00:00"},
+        {0.99999999, 16, false, "1900-01-01"}, // rounds up to the next day
+        {1.25, 17, false, "1900-01-01 06:00:00"}, {0.5, 16, true, "1904-01-01"},
+    };
+    for (const auto &c : cases) {
+        BookParts p;
+        p.globals = (c.base1904 ? rec(0x0022, le16(1)) : QByteArray()) + xfWithFormat(14) + xfWithFormat(22);
+        p.cells = rec(0x0203, cellHead(0, 0, c.xf) + leDouble(c.serial));
+        const auto book = readWorkbookData(bookBytes(p));
+        ASSERT_TRUE(book) << c.serial;
+        EXPECT_EQ(book->sheets.at(0).text(1, 1), QString::fromLatin1(c.text)) << c.serial << " xf " << c.xf;
+    }
+}
