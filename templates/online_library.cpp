@@ -275,6 +275,9 @@ bool LibraryClient::fetchPicture(const QString &pictureAddress)
     QNetworkReply *reply = net_->get(requestTo(url));
     picture_ = reply;
     pictureBody_.clear();
+    // Room for the largest picture at once: growing a body by copying it
+    // would hold it twice (the pages are only taken as bytes arrive).
+    pictureBody_.reserve(limits_.pictureBytes);
     const QString what = QStringLiteral("背景图片");
     guard(reply, limits_.pictureMs, limits_.pictureBytes, what);
     connect(reply, &QNetworkReply::readyRead, this,
@@ -306,6 +309,7 @@ bool LibraryClient::search(const QString &findText, bool utf8)
     QNetworkReply *reply = net_->post(request, searchBody(findText, utf8));
     search_ = reply;
     searchBody_.clear();
+    searchBody_.reserve(limits_.replyBytes);
     const QString what = QStringLiteral("云端模板服务器的回复");
     guard(reply, limits_.searchMs, limits_.replyBytes, what);
     connect(reply, &QNetworkReply::readyRead, this,
