@@ -50,7 +50,9 @@ void SMoney::setValue(const QString &value)
         notifyChanged("Value");
         return;
     }
-    if (model_.writeValue(value) == MoneyModel::Write::TooLong)
+    const bool tooLong = model_.writeValue(value) == MoneyModel::Write::TooLong;
+    refused_ = tooLong ? value : QString();
+    if (tooLong)
         refuse(kMsgAmountTooLong, tw::ui::Icon::Warning, false);
     layoutPass();
     notifyChanged("Value");
@@ -254,6 +256,7 @@ void SMoney::keyPressed(QKeyEvent *event)
     if (!takesInput())
         return;
     model_.keyDown(vbKeyCode(event));
+    refused_.clear();
     layoutPass();
     emit Change();
     const int ascii = vbKeyAscii(event);

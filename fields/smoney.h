@@ -74,6 +74,10 @@ public:
 
     // For tests and hosts that look inside.
     const MoneyModel &model() const { return model_; }
+    // The amount of the last write of Value when it was refused (too long
+    // for the boxes): the boxes then still hold an earlier amount. Empty
+    // once a write is taken or the user types into the boxes.
+    QString refusedValue() const { return refused_; }
     BoxSurface *surface() const { return surface_; }
     FieldCaret *caret() const { return caret_; }
     // Box width in twips as the last repaint computed it.
@@ -102,6 +106,7 @@ private:
     void stopCaret();
 
     MoneyModel model_;
+    QString refused_;
     bool fixRow_ = true;
     int fixHeight_ = 15;
 

@@ -1,7 +1,9 @@
 #include "fillin/bill_save.h"
 
 #include "fields/date_text.h"
+#include "fields/amount_text.h"
 #include "fields/simage.h"
+#include "fields/smoney.h"
 #include "fillin/bill_fields.h"
 #include "fillin/choice_box.h"
 #include "fillin/fillin_window.h"
@@ -10,6 +12,8 @@
 #include "platform/keystroke.h"
 #include "platform/dates.h"
 #include "platform/messages.h"
+#include "platform/money.h"
+#include "platform/picture_draw.h"
 #include "platform/num_text.h"
 #include "templates/register_tables.h"
 #include "templates/row_writer.h"
@@ -42,6 +46,17 @@ QString noRowToOverwriteMessage(const QString &table)
 QString saveFailedMessage(const QString &reason)
 {
     return QStringLiteral("票据保存失败，数据未写入：") + reason;
+}
+
+QString numberRangeMessage(const QString &fieldName)
+{
+    return QLatin1Char('[') + fieldName + QStringLiteral("]") + Money::rangeMessage() + QStringLiteral("票据未保存。");
+}
+
+QString amountBoxesMessage(const QString &fieldName, const QString &amount)
+{
+    return QStringLiteral("[%1]放不下金额 %2（%3）方格中仍是之前的金额，票据未保存。请改正金额后再保存。")
+        .arg(fieldName, amount, fields::kMsgAmountTooLong);
 }
 
 namespace {
@@ -93,10 +108,9 @@ std::optional<QVariant> pictureValue(const FieldRecord &field, const QObject &co
         return QVariant();
     if (control.property("Embed").toInt() == 0)
         return QVariant(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return QVariant(file.readAll());
+    if (const std::optional<QByteArray> bytes = picture::readPictureFile(path))
+        return QVariant(*bytes);
+    return std::nullopt;
 }
 
 } // namespace
@@ -199,11 +213,23 @@ bool FillInWindow::Save()
                 ui::warn(requiredFieldMessage(f.name), this);
                 return;
             }
+            // Boxes that refused the amount last written to them hold an
+            // earlier one: the bill would be saved with two amounts.
+            if (const auto *money = qobject_cast<const fields::SMoney *>(control);
+                money && !money->refusedValue().isEmpty()) {
+                ui::warn(amountBoxesMessage(f.name, money->refusedValue()), this);
+                return;
+            }
             if (!templates::isRegisterField(f))
                 continue;
             const auto column = columns.constFind(f.name.toLower());
             if (column == columns.constEnd()) {
                 ui::warn(missingColumnMessage(f.name, table), this);
+                return;
+            }
+            if (isNumericColumn(*column) && *type != FieldType::Date
+                && Money::outOfRange(control->property("Value").toString())) {
+                ui::warn(numberRangeMessage(f.name), this);
                 return;
             }
             if (const std::optional<QVariant> v = registerValue(f, *control, *column))

@@ -24,6 +24,11 @@ QString missingColumnMessage(const QString &fieldName, const QString &table);
 QString noRowToOverwriteMessage(const QString &table);
 // A write the database refused.
 QString saveFailedMessage(const QString &reason);
+// A number past the amounts the books hold, for a numeric register column:
+// "[<field>]金额超出范围：…票据未保存。"
+QString numberRangeMessage(const QString &fieldName);
+// Amount boxes (金额明细) that refused the amount last written to them.
+QString amountBoxesMessage(const QString &fieldName, const QString &amount);
 
 // The value a field writes into its register column of the given type,
 // read from the field's control (Value, DateStyle, FormatStr, FilePath,

@@ -6,6 +6,7 @@
 #include "fillin/fillin_window.h"
 #include "fillin/link_plans.h"
 #include "platform/messages.h"
+#include "platform/picture_draw.h"
 #include "templates/field_record.h"
 
 #include <QFile>
@@ -36,10 +37,7 @@ std::optional<QByteArray> sourcePicture(FillInWindow &w, const QString &field, c
         return std::nullopt;
     if (image.filePath() == kEmbeddedPicture && image.embed() == 1)
         return recordPicture(w, field);
-    QFile file(image.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return picture::readPictureFile(image.filePath());
 }
 
 // The data-row path of a preset: the target drop-down's group filled from

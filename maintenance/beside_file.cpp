@@ -25,7 +25,8 @@ int removeStaleScratchFiles(const QString &target, const QDateTime &olderThan)
     const QString tail = QStringLiteral("\\.[A-Za-z0-9]{6}\\.tmp(-journal|-wal|-shm)?$");
     const QRegularExpression names(QStringLiteral("^(%1|.+\\.(kvb|kvr))").arg(QRegularExpression::escape(t.fileName())) + tail,
                                    QRegularExpression::CaseInsensitiveOption);
-    return db::removeStaleFiles(t.absolutePath(), names, olderThan);
+    return db::removeStaleFiles(t.absolutePath(), names, olderThan)
+           + db::removeStaleFolders(t.absolutePath(), QRegularExpression(kRestoreFolderPattern), olderThan);
 }
 
 int removeStaleScratchFiles(const QString &target)
@@ -51,10 +52,13 @@ bool BesideFile::create(QString *error)
     }
     path_ = tmp.fileName();
     tmp.close();
-    // The new file gets the old one's permissions, or the usual ones.
+    // Account data: only the user reads the scratch file while it is
+    // written (and whatever a killed run leaves of it). The new file gets
+    // the old one's permissions, or the usual ones, when it takes its place.
+    QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner);
     const QFileInfo old(target_);
-    QFile::setPermissions(path_, old.exists() ? old.permissions()
-                                              : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    permissions_ = old.exists() ? old.permissions()
+                                : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     return true;
 }
 
@@ -62,6 +66,7 @@ QString BesideFile::commit()
 {
     if (path_.isEmpty())
         return QStringLiteral("没有要写入的文件。");
+    QFile::setPermissions(path_, permissions_);
     if (!syncFile(path_)) {
         const QString e = systemError();
         discard();
@@ -81,6 +86,7 @@ QString BesideFile::commitDatabase()
 {
     if (path_.isEmpty())
         return QStringLiteral("没有要写入的文件。");
+    QFile::setPermissions(path_, permissions_);
     if (!syncFile(path_)) {
         const QString e = QStringLiteral("无法写入“%1”：%2").arg(QDir::toNativeSeparators(target_), systemError());
         discard();

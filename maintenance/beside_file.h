@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 
 // A scratch file in the folder of a target file: written in full, synced,
@@ -36,12 +37,18 @@ public:
 private:
     QString target_;
     QString path_;
+    QFile::Permissions permissions_; // of the file once it is the target
 };
 
+// The scratch folders of a restore (".restore-XXXXXX" beside the target),
+// readable by the user only.
+inline const QString kRestoreFolderPattern = QStringLiteral("^\\.restore-[A-Za-z0-9]{6}$");
+
 // Removes the scratch files of killed runs beside a target: its own
-// ("<name>.XXXXXX.tmp" and the journal of such a file) and those of any
-// ".KVB" or ".KVR" in its folder, last changed before olderThan (by default
-// db::kStaleScratchSeconds ago). Returns how many were removed.
+// ("<name>.XXXXXX.tmp" and the journal of such a file), those of any
+// ".KVB" or ".KVR" in its folder and the scratch folders of restores, last
+// changed before olderThan (by default db::kStaleScratchSeconds ago).
+// Returns how many were removed.
 int removeStaleScratchFiles(const QString &target, const QDateTime &olderThan);
 int removeStaleScratchFiles(const QString &target);
 

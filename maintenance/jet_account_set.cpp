@@ -330,8 +330,11 @@ QString restoreJetBackup(const QString &backup, const QString &target, const QSt
     const QString refused = restoreTargetProblem(backup, target, openAccountSet);
     if (!refused.isEmpty())
         return refused;
-    // The backup's content lands in a scratch folder beside the target,
-    // named after the backup for the messages, and goes with the folder.
+    // What a killed restore left beside the target goes first.
+    removeStaleScratchFiles(target);
+    // The backup's content lands in a scratch folder beside the target
+    // (only the user's: mode 0700), named after the backup for the
+    // messages, and goes with the folder.
     QTemporaryDir scratch(QFileInfo(target).absoluteDir().filePath(QStringLiteral(".restore-XXXXXX")));
     if (!scratch.isValid())
         return S("无法在“%1”中写入文件。").arg(shown(QFileInfo(target).absolutePath()));
@@ -339,6 +342,7 @@ QString restoreJetBackup(const QString &backup, const QString &target, const QSt
     const KvrResult r = BackupCompressor().DecompressFile(backup, content, {}, BackupContent::Jet);
     if (!r.ok())
         return r.error;
+    QFile::setPermissions(content, QFile::ReadOwner | QFile::WriteOwner);
     const QString error = convertJetAccountSet(content, target, progress);
     if (!error.isEmpty())
         return S("备份“%1”中的账套无法恢复：%2").arg(QFileInfo(backup).fileName(), error);

@@ -2,6 +2,7 @@
 #include "platform/db.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -181,6 +182,26 @@ int removeStaleFiles(const QString &folder, const QRegularExpression &names, con
         if (!names.match(f.fileName()).hasMatch() || f.lastModified() >= olderThan)
             continue;
         if (QFile::remove(f.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
+}
+
+int removeStaleFolders(const QString &folder, const QRegularExpression &names, const QDateTime &olderThan)
+{
+    int removed = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo &d : entries) {
+        if (d.isSymLink() || !names.match(d.fileName()).hasMatch() || d.lastModified() >= olderThan)
+            continue;
+        bool stale = true;
+        QDirIterator it(d.absoluteFilePath(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (stale && it.hasNext()) {
+            it.next();
+            stale = it.fileInfo().lastModified() < olderThan;
+        }
+        if (stale && QDir(d.absoluteFilePath()).removeRecursively())
             ++removed;
     }
     return removed;

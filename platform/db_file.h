@@ -45,5 +45,9 @@ inline constexpr int kStaleScratchSeconds = 10 * 60;
 int removeStaleFiles(const QString &folder, const QRegularExpression &names, const QDateTime &olderThan);
 // The same with the usual age: changed more than kStaleScratchSeconds ago.
 int removeStaleFiles(const QString &folder, const QRegularExpression &names);
+// Removes from `folder`, with all they hold, the sub-folders (never links)
+// whose names match `names` and in which nothing changed since `olderThan`
+// (the folder itself and each entry in it). Returns how many were removed.
+int removeStaleFolders(const QString &folder, const QRegularExpression &names, const QDateTime &olderThan);
 
 } // namespace tw::db

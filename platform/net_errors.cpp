@@ -50,4 +50,21 @@ QString errorText(QNetworkReply::NetworkError error, const QString &technical)
 
 QString errorText(const QNetworkReply &reply) { return errorText(reply.error(), reply.errorString()); }
 
+void boundReadBuffer(QNetworkReply *reply)
+{
+    const auto bound = [reply] { reply->setReadBufferSize(kReadBufferBytes); };
+    bound();
+    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, bound);
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, bound);
+}
+
+bool sameServer(const QUrl &from, const QUrl &to)
+{
+    const QString scheme = from.scheme().toLower();
+    const int defaultPort = scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1;
+    return to.scheme().compare(scheme, Qt::CaseInsensitive) == 0
+           && to.host().compare(from.host(), Qt::CaseInsensitive) == 0
+           && to.port(defaultPort) == from.port(defaultPort);
+}
+
 } // namespace tw::net

@@ -2,12 +2,16 @@
 #include "platform/num_text.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tw::picture {
 namespace {
@@ -99,16 +103,36 @@ QRect pictureDestination(QSize picture, const PictureBox &box, int fitMode, bool
     }
 }
 
-QImage loadPictureFile(const QString &path)
+std::optional<QByteArray> readPictureFile(const QString &path)
 {
     if (path.isEmpty())
-        return {};
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QImage image;
-    if (!reader.read(&image))
-        return {};
-    return image;
+        return std::nullopt;
+    // Without O_NONBLOCK, open() of a FIFO waits for a writer; the kind of
+    // file is then judged on what was opened, not on the name again.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxPictureFileBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // A file that grew meanwhile is still read no further than the limit.
+    QByteArray bytes = file.read(kMaxPictureFileBytes + 1);
+    if (bytes.size() > kMaxPictureFileBytes || file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+QImage loadPictureFile(const QString &path)
+{
+    const std::optional<QByteArray> bytes = readPictureFile(path);
+    return bytes ? loadPictureBytes(*bytes) : QImage();
 }
 
 QImage loadPictureBytes(const QByteArray &bytes)

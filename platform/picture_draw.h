@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QImage;
 class QPainter;
@@ -43,8 +44,19 @@ struct PictureBox {
 QRect pictureDestination(QSize picture, const PictureBox &box, int fitMode, bool random, int scalePercent,
                          PictureSource source, const RandomFraction &fraction = {});
 
+// The largest picture file read from a path.
+inline constexpr qint64 kMaxPictureFileBytes = qint64(20) << 20;
+
+// The bytes of the picture file at path: read only when the path names a
+// regular file (after links) of at most kMaxPictureFileBytes. A FIFO, a
+// device or a folder is never read (nor left blocking in open()); nullopt
+// for those, for a larger file and for one that cannot be read. Every
+// picture taken from a path comes through here.
+std::optional<QByteArray> readPictureFile(const QString &path);
+
 // Decodes a picture file by its contents (any format Qt reads: BMP, JPEG,
-// PNG, GIF, ICO, …); a null image when it cannot be read.
+// PNG, GIF, ICO, …), read through readPictureFile; a null image when it
+// cannot be read.
 QImage loadPictureFile(const QString &path);
 QImage loadPictureBytes(const QByteArray &bytes);
 

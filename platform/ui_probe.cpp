@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -24,6 +25,9 @@
 #include <QTableView>
 #include <QTextEdit>
 #include <QTreeView>
+#include <csignal>
+#include <cstring>
+#include <unistd.h>
 
 namespace tw::ui {
 
@@ -105,6 +109,16 @@ public:
     }
 
 private:
+    // A password box lists its text masked, never as typed.
+    static QString shownText(const QLineEdit &e)
+    {
+        switch (e.echoMode()) {
+        case QLineEdit::Normal: return e.text();
+        case QLineEdit::NoEcho: return {};
+        default: return QString(e.text().size(), QLatin1Char('*'));
+        }
+    }
+
     static QString textOf(QWidget *w)
     {
         if (w->isWindow())
@@ -114,7 +128,7 @@ private:
         if (auto *l = qobject_cast<QLabel *>(w))
             return l->text();
         if (auto *e = qobject_cast<QLineEdit *>(w))
-            return e->text();
+            return shownText(*e);
         if (auto *c = qobject_cast<QComboBox *>(w))
             return c->currentText();
         if (auto *s = qobject_cast<QAbstractSpinBox *>(w))
@@ -305,6 +319,22 @@ QByteArray dumpVisibleUi()
     return dump.bytes;
 }
 
+namespace {
+
+// The socket's path for the signal handler (which may not allocate).
+char g_socketPath[4096];
+
+// Ended by a signal: the socket file goes too, then the signal ends the
+// program as it would have.
+void removeSocketAndEnd(int sig)
+{
+    ::unlink(g_socketPath);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
+} // namespace
+
 void startUiProbe(QObject *owner)
 {
     const QString path = qEnvironmentVariable("TW_UI_PROBE");
@@ -316,6 +346,15 @@ void startUiProbe(QObject *owner)
     if (!server->listen(path)) {
         qWarning("ui probe: cannot listen at %s", qPrintable(path));
         return;
+    }
+    const QByteArray socketPath = QFile::encodeName(server->fullServerName());
+    if (socketPath.size() < qsizetype(sizeof g_socketPath)) {
+        std::memcpy(g_socketPath, socketPath.constData(), size_t(socketPath.size()) + 1);
+        struct sigaction action {};
+        action.sa_handler = removeSocketAndEnd;
+        sigemptyset(&action.sa_mask);
+        for (int sig : {SIGTERM, SIGINT, SIGHUP})
+            ::sigaction(sig, &action, nullptr);
     }
     QObject::connect(server, &QLocalServer::newConnection, server, [server] {
         while (QLocalSocket *socket = server->nextPendingConnection()) {

@@ -112,6 +112,16 @@ SearchReply parseSearchReply(const QString &text)
     return reply;
 }
 
+bool isLibraryReply(const QString &text)
+{
+    if (text == kNotFoundReply)
+        return true;
+    for (const QString &line : text.split(QStringLiteral("\r\n")))
+        if (!line.trimmed().isEmpty() && line.count(QLatin1Char('|')) < 4)
+            return false;
+    return true;
+}
+
 QString packageAddress(const QString &pictureAddress)
 {
     QString out = pictureAddress;
@@ -127,7 +137,7 @@ bool isWebAddress(const QUrl &url)
 QString progressText(qint64 written, qint64 length)
 {
     if (length <= 0)
-        return kDownloading;
+        return kDownloading + sizeText(written);
     return kDownloading + QString::number(written * 100 / length) + QLatin1Char('%');
 }
 
@@ -173,6 +183,15 @@ qint64 announcedLength(const QNetworkReply *reply)
     return len.isValid() && ok && n >= 0 ? n : -1;
 }
 
+// A request whose redirects are each looked at (guard): only the same
+// server is followed.
+QNetworkRequest requestTo(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    return request;
+}
+
 // A failure in words: the refusal, else the network's error.
 QString failureText(const QNetworkReply *reply)
 {
@@ -183,7 +202,7 @@ QString failureText(const QNetworkReply *reply)
 
 QString sizeText(qint64 bytes)
 {
-    if (bytes >= (qint64(1) << 20) && bytes % (qint64(1) << 20) == 0)
+    if (bytes >= (qint64(1) << 20) && (bytes % (qint64(1) << 20) == 0 || bytes >= (qint64(10) << 20)))
         return QStringLiteral("%1 MB").arg(bytes >> 20);
     if (bytes >= 1024)
         return QStringLiteral("%1 KB").arg(bytes / 1024);
@@ -193,6 +212,17 @@ QString sizeText(qint64 bytes)
 QString timeoutText(int ms)
 {
     return QStringLiteral("云端模板服务器在 %1 秒内没有完成回复，已停止等待。").arg((ms + 999) / 1000);
+}
+
+QString redirectText(const QUrl &to)
+{
+    return QStringLiteral("云端模板服务器要把请求转到别的服务器（%1），没有跟随。")
+        .arg(to.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+}
+
+QString notLibraryText()
+{
+    return QStringLiteral("云端模板服务器的回复不是模板列表，无法显示。");
 }
 
 QString tooLargeText(const QString &what, qint64 limit)
@@ -218,6 +248,13 @@ void LibraryClient::abortAll()
 
 void LibraryClient::guard(QNetworkReply *reply, int ms, qint64 maxBytes, const QString &what)
 {
+    net::boundReadBuffer(reply);
+    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl &to) {
+        if (net::sameServer(reply->request().url(), to))
+            emit reply->redirectAllowed();
+        else
+            refuse(reply, redirectText(to));
+    });
     QTimer::singleShot(ms, reply, [reply, ms] { refuse(reply, timeoutText(ms)); });
     connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, what] {
         if (announcedLength(reply) > maxBytes)
@@ -243,9 +280,12 @@ bool LibraryClient::fetchPicture(const QString &pictureAddress)
     if (!isWebAddress(url))
         return false;
     dropReply(picture_, this);
-    QNetworkReply *reply = net_->get(QNetworkRequest(url));
+    QNetworkReply *reply = net_->get(requestTo(url));
     picture_ = reply;
     pictureBody_.clear();
+    // Room for the largest picture at once: growing a body by copying it
+    // would hold it twice (the pages are only taken as bytes arrive).
+    pictureBody_.reserve(limits_.pictureBytes);
     const QString what = QStringLiteral("背景图片");
     guard(reply, limits_.pictureMs, limits_.pictureBytes, what);
     connect(reply, &QNetworkReply::readyRead, this,
@@ -272,11 +312,12 @@ bool LibraryClient::search(const QString &findText, bool utf8)
     const QUrl url = searchUrl(server_);
     if (!isWebAddress(url))
         return false;
-    QNetworkRequest request(url);
+    QNetworkRequest request = requestTo(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     QNetworkReply *reply = net_->post(request, searchBody(findText, utf8));
     search_ = reply;
     searchBody_.clear();
+    searchBody_.reserve(limits_.replyBytes);
     const QString what = QStringLiteral("云端模板服务器的回复");
     guard(reply, limits_.searchMs, limits_.replyBytes, what);
     connect(reply, &QNetworkReply::readyRead, this,
@@ -291,7 +332,12 @@ bool LibraryClient::search(const QString &findText, bool utf8)
             emit searchFailed(failureText(reply), !refusalOf(reply).isEmpty());
             return;
         }
-        emit searchFinished(parseSearchReply(decodeReply(body)));
+        const QString text = decodeReply(body);
+        if (!isLibraryReply(text)) {
+            emit searchFailed(notLibraryText(), true);
+            return;
+        }
+        emit searchFinished(parseSearchReply(text));
     });
     return true;
 }
@@ -316,7 +362,7 @@ bool LibraryClient::download(const QString &pictureAddress)
     length_ = -1;
     written_ = 0;
     pending_.clear();
-    QNetworkRequest request(url);
+    QNetworkRequest request = requestTo(url);
     // The package must arrive as served, so that its length counts its bytes.
     request.setRawHeader("Accept-Encoding", "identity");
     QNetworkReply *reply = net_->get(request);

@@ -65,12 +65,16 @@ struct SearchReply {
 
 // Lines split at CR LF, fields at "|"; empty lines add no row.
 SearchReply parseSearchReply(const QString &text);
+// The library's answer: its "not found" text, or lines of (at least) the
+// five fields of a found template. An error page is neither.
+bool isLibraryReply(const QString &text);
 QString formatUpdateDate(const QString &text);
 // The package lies at the picture address with every ".jpg" replaced by ".T13".
 QString packageAddress(const QString &pictureAddress);
 // Only http and https addresses are followed.
 bool isWebAddress(const QUrl &url);
-// "正在下载...<percent>%", or without a percentage when the length is unknown.
+// "正在下载...<percent>%", or the size received so far ("正在下载...12 KB")
+// when the length is unknown.
 QString progressText(qint64 written, qint64 length);
 
 // The online window's import of one downloaded package: read by the
@@ -84,7 +88,8 @@ std::optional<QString> importDownloadedPackage(db::Connection &c, const QString 
 // What a request may take: each has an overall deadline (a server that
 // stalls or trickles a byte now and then is given up), and replies,
 // packages and pictures have a largest size (a reply that says or turns
-// out to be larger is refused as soon as that shows).
+// out to be larger is refused as soon as that shows: bytes are counted as
+// they arrive). A redirect is followed only on the same server.
 struct Limits {
     int searchMs = 30'000;
     int downloadMs = 10 * 60'000;
@@ -97,7 +102,9 @@ struct Limits {
 // Texts of the refusals (the failure signals carry them).
 QString timeoutText(int ms);
 QString tooLargeText(const QString &what, qint64 limit);
-// "1 MB", "64 MB", "512 KB".
+QString redirectText(const QUrl &to);
+QString notLibraryText();
+// "1 MB", "64 MB", "512 KB", "12 字节"; from 10 MB on in whole MB.
 QString sizeText(qint64 bytes);
 
 // Sends searches and downloads packages. A download goes to "Tmp.T13" in a

@@ -3,6 +3,7 @@
 #include "platform/picture_draw.h"
 #include "platform/num_text.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QFile>
@@ -387,23 +388,29 @@ void TemplatePropertiesDialog::LoadBackgroundFile()
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
         return;
+    const std::optional<QByteArray> bytes = picture::readPictureFile(path);
+    if (!bytes) {
+        ui::error(QStringLiteral("无法读取文件“%1”：只能使用不超过 %2 MB 的图片文件。")
+                      .arg(path)
+                      .arg(picture::kMaxPictureFileBytes >> 20),
+                  this);
+        return;
+    }
     row_.filePath = path;
-    showBackgroundFile(path);
-    QImageReader reader(path);
+    showBackgroundBytes(*bytes);
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     const QSize size = reader.size();
     row_.pixelWidth = size.isValid() ? size.width() : 0;
     row_.pixelHeight = size.isValid() ? size.height() : 0;
     if (CheckBox1->isChecked() && RadioButton1[0]->isChecked()) {
-        const QString question = embedSizeQuestion(info.size());
+        const QString question = embedSizeQuestion(bytes->size());
         if (!question.isEmpty() &&
             ui::msgBox(question, ui::Buttons::YesNo, ui::Icon::Question, ui::kAppTitle, this) != ui::Answer::Yes)
             return;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            ui::error(QStringLiteral("无法读取文件“%1”！").arg(path), this);
-            return;
-        }
-        row_.backgroundPicture = file.readAll();
+        row_.backgroundPicture = *bytes;
     } else {
         row_.backgroundPicture = QByteArray();
     }
@@ -446,7 +453,7 @@ void TemplatePropertiesDialog::deleteIcon()
 
 void TemplatePropertiesDialog::showBackgroundFile(const QString &path)
 {
-    const QPixmap pm(path);
+    const QPixmap pm = QPixmap::fromImage(picture::loadPictureFile(path));
     showPixmap(BackgroundPreview, pm);
     showPixmap(IconPreview, pm);
 }

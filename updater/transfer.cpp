@@ -5,21 +5,26 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <limits>
 #include <unistd.h>
 
 namespace tw::updater {
 namespace {
 
-// A Content-Length is a plain decimal number; anything else is no length.
+// A Content-Length is a plain decimal number; anything else is no length
+// (-1). A number past what a file can hold is reported as kTooLarge.
+constexpr qint64 kTooLarge = std::numeric_limits<qint64>::max();
 qint64 contentLength(const QByteArray &raw)
 {
     const QByteArray v = raw.trimmed();
-    if (v.isEmpty() || v.size() > 18)
+    if (v.isEmpty())
         return -1;
     for (char c : v)
         if (c < '0' || c > '9')
             return -1;
-    return v.toLongLong();
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    return ok ? n : kTooLarge;
 }
 
 } // namespace
@@ -46,6 +51,7 @@ void Transfer::start(const QUrl &url, const QString &filePath, qint64 maxBytes, 
     // Each redirect is looked at (onRedirected): only the same server counts.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     reply_ = manager_->get(request);
+    net::boundReadBuffer(reply_);
     connect(reply_, &QNetworkReply::readyRead, this, &Transfer::onReadyRead);
     connect(reply_, &QNetworkReply::finished, this, &Transfer::onFinished);
     connect(reply_, &QNetworkReply::redirected, this, &Transfer::onRedirected);
@@ -62,11 +68,7 @@ void Transfer::onRedirected(const QUrl &to)
     if (!reply_)
         return;
     const QUrl from = reply_->request().url();
-    const bool sameServer = to.scheme().compare(from.scheme(), Qt::CaseInsensitive) == 0
-                            && to.host().compare(from.host(), Qt::CaseInsensitive) == 0
-                            && to.port(from.scheme() == QLatin1String("https") ? 443 : 80)
-                                   == from.port(from.scheme() == QLatin1String("https") ? 443 : 80);
-    if (!sameServer) {
+    if (!net::sameServer(from, to)) {
         fail(tr("升级服务器要把下载转到别处（%1），没有跟随：只从设置的升级服务器下载。")
                  .arg(to.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery)));
         return;
@@ -120,7 +122,9 @@ bool Transfer::acceptReply()
         return false;
     }
     if (total_ > maxBytes_) {
-        fail(tr("升级服务器声明的文件长度 %1 字节超过了允许的 %2 字节，没有下载。").arg(total_).arg(maxBytes_));
+        fail(tr("升级服务器声明的文件长度 %1 字节超过了允许的 %2 字节，没有下载。")
+                 .arg(QString::fromLatin1(reply_->rawHeader("Content-Length").trimmed()))
+                 .arg(maxBytes_));
         return false;
     }
     QFile::remove(path_);

@@ -243,13 +243,20 @@ void FrmUpdate::LoadUpdateWindow()
         setWindowIcon(icon);
 
     // What a killed run left: a half download, a half notice.
-    db::removeStaleFiles(files_.dir, QRegularExpression(QStringLiteral("^(Tallworks_Tmp|LastUpdateMsg\\.txt)$")));
+    db::removeStaleFiles(files_.dir,
+                         QRegularExpression(QStringLiteral("^(Tallworks_Tmp|Tallworks_Sig|LastUpdateMsg\\.txt)$")));
 
     TransferMode = 1;
     QString problem;
     server_ = serverAddress(&problem);
     if (server_.isEmpty()) {
         message(problem, ui::Icon::Warning);
+        finish();
+        return;
+    }
+    publicKey_.clear();
+    if (!readPublicKey(settings::value(kPublicKeySetting).toString(), &publicKey_, &problem) && !problem.isEmpty()) {
+        message(problem + QStringLiteral("\n没有检查更新。"), ui::Icon::Warning);
         finish();
         return;
     }
@@ -261,7 +268,7 @@ void FrmUpdate::LoadUpdateWindow()
 
 void FrmUpdate::onReceivingStarted(qint64 total)
 {
-    if (TransferMode == 1)
+    if (TransferMode != 2)
         return;
     barScale_ = total > INT_MAX ? int(total / INT_MAX + 1) : 1;
     ProgressBar1->setMaximum(int(total / barScale_));
@@ -269,7 +276,7 @@ void FrmUpdate::onReceivingStarted(qint64 total)
 
 void FrmUpdate::onProgress(qint64 written, qint64 total)
 {
-    if (TransferMode == 1)
+    if (TransferMode != 2)
         return;
     ProgressBar1->setValue(int(written / barScale_));
     Lbl_Pro->setText(QString::number(written * 100 / total) + QLatin1Char('%'));
@@ -288,13 +295,40 @@ void FrmUpdate::onFinished(bool ok, const QString &error)
         readNotice();
         return;
     }
-    downloading_ = false;
+    if (TransferMode == 3) {
+        downloading_ = false;
+        if (!ok) {
+            QFile::remove(files_.download());
+            message(QStringLiteral("无法取得Tallworks主程序的签名“Tallworks.sig”：") + error
+                        + QStringLiteral("\n设置了升级公钥，没有有效签名的程序不会被安装。") + kProgramUnchanged,
+                    ui::Icon::Warning);
+            finish();
+            return;
+        }
+        installDownload();
+        return;
+    }
     if (!ok) {
+        downloading_ = false;
         message(QStringLiteral("下载Tallworks主程序失败：") + error + kProgramUnchanged, ui::Icon::Warning);
         finish();
         return;
     }
+    programBytes_ = transfer_->total();
+    if (!publicKey_.isEmpty()) {
+        fetchSignature();
+        return;
+    }
+    downloading_ = false;
     installDownload();
+}
+
+void FrmUpdate::fetchSignature()
+{
+    TransferMode = 3;
+    QUrl url = server_;
+    url.setPath(kSignaturePath);
+    transfer_->start(url, files_.signature(), env_.signatureMaxBytes, env_.noticeDeadlineMs);
 }
 
 void FrmUpdate::readNotice()
@@ -306,8 +340,16 @@ void FrmUpdate::readNotice()
     file.close();
     QFile::remove(files_.notice());
 
+    const QStringList lines = noticeLines(bytes);
+    if (lines.size() < 2) {
+        // One line (an error page, say): no date line, no notice.
+        message(QStringLiteral("更新说明没有第二行（更新日期），不是有效的更新说明，不能判断是否需要更新。"),
+                ui::Icon::Warning);
+        finish();
+        return;
+    }
     int n = 1;
-    for (const QString &line : noticeLines(bytes)) {
+    for (const QString &line : lines) {
         if (n == 1) {
             LblV->setText(line);
             LblV->adjustSize();
@@ -374,9 +416,17 @@ void FrmUpdate::CloseRunningProgram(const QString &program)
 void FrmUpdate::installDownload()
 {
     const QString download = files_.download();
-    QString problem = verifyDownload(download, transfer_->total(), env_.trialTimeoutMs);
+    QString problem = verifyDownload(download, programBytes_);
+    if (problem.isEmpty() && !publicKey_.isEmpty()) {
+        QFile sig(files_.signature());
+        const QByteArray signature = sig.open(QIODevice::ReadOnly) ? sig.read(env_.signatureMaxBytes) : QByteArray();
+        sig.close();
+        QFile::remove(files_.signature());
+        problem = verifySignature(download, signature, publicKey_);
+    }
     if (!problem.isEmpty()) {
         QFile::remove(download);
+        QFile::remove(files_.signature());
         message(QStringLiteral("下载的Tallworks主程序没有通过检查：") + problem + kProgramUnchanged, ui::Icon::Warning);
         finish();
         return;
@@ -405,8 +455,10 @@ void FrmUpdate::abandon()
     Cancelled = true;
     if (!transfer_->running())
         return;
-    const bool wasDownloading = TransferMode != 1 && transfer_->receiving();
+    const bool wasDownloading = TransferMode == 3 || (TransferMode == 2 && transfer_->receiving());
     transfer_->abort(); // removes the partial file
+    if (TransferMode == 3)
+        QFile::remove(files_.download()); // the program waited for its signature
     downloading_ = false;
     if (wasDownloading)
         message(QStringLiteral("下载中止！"), ui::Icon::Warning);

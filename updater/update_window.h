@@ -33,7 +33,7 @@ struct UpdaterEnvironment {
     int programDeadlineMs = 30 * 60'000;                    // the whole program
     qint64 noticeMaxBytes = qint64(1) << 20;
     qint64 programMaxBytes = qint64(512) << 20;
-    int trialTimeoutMs = 5000;
+    qint64 signatureMaxBytes = 1024;
 };
 
 // The settings key of the update server's address (scheme, host and port,
@@ -45,6 +45,13 @@ inline const QString kAllowHttpSetting = QStringLiteral("Updater/AllowHttp");
 inline const QString kInsecureNote = QStringLiteral("注意：设置允许以不加密的 http 连接升级，下载的程序可能在途中被篡改。");
 inline const QString kNoticePath = QStringLiteral("/updatesoft/Tallisk/LastUpdate2013.txt");
 inline const QString kProgramPath = QStringLiteral("/updatesoft/Tallisk/Tallworks.exe");
+// The detached Ed25519 signature of the program, beside it on the server.
+inline const QString kSignaturePath = QStringLiteral("/updatesoft/Tallisk/Tallworks.sig");
+// The public key the program's signature must verify with (the base64
+// text of "openssl pkey -pubout"). When it is set, a program without a
+// valid signature is refused; without it, the updater trusts the https
+// connection to the server alone.
+inline const QString kPublicKeySetting = QStringLiteral("Updater/PublicKey");
 inline const QString kUpdaterTitle = QStringLiteral("Kestrun");
 
 // The update server's base address from the settings; an empty URL (the
@@ -62,7 +69,8 @@ public:
     explicit FrmUpdate(UpdaterEnvironment env = {}, QWidget *parent = nullptr);
     ~FrmUpdate() override;
 
-    // 1 while the notice is fetched, 2 while the main program is.
+    // 1 while the notice is fetched, 2 while the main program is, 3 while
+    // its signature is.
     qint16 TransferMode = 1;
     // Set by 取消 and by declining to close the main program.
     bool Cancelled = false;
@@ -110,6 +118,7 @@ private:
     void onFinished(bool ok, const QString &error);
     void readNotice();
     void installDownload();
+    void fetchSignature();
     // Stops whatever runs, as 取消 does.
     void abandon();
     // Closes the window for good.
@@ -120,6 +129,8 @@ private:
     ProgramFiles files_;
     Transfer *transfer_;
     QUrl server_;
+    QByteArray publicKey_; // DER; empty: no signature asked for
+    qint64 programBytes_ = 0;
     bool downloading_ = false;
     bool ended_ = false;
     int barScale_ = 1; // bytes per progress-bar step (a bar counts in int)

@@ -2,11 +2,13 @@
 // scratch account set.
 #include "billfixture.h"
 #include "fields/stextbox.h"
+#include "fields/amount_text.h"
 #include "fields/field_edit.h"
 #include "fillin/bill_save.h"
 #include "fillin/choice_box.h"
 #include "platform/busy_retry.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 using namespace tw;
@@ -343,4 +345,65 @@ TEST_F(BillSave, ABusyAccountSetIsSaidSoAndTheSaveMayBeTriedAgain)
     writer.execScript(QStringLiteral("ROLLBACK"));
     EXPECT_EQ(rows().size(), 1);
     EXPECT_EQ(value(w, "客户"), QStringLiteral("张三"));
+}
+
+// Amounts the bill cannot hold are never saved, and the bill stays on
+// screen: a number past the books' range in a number field, and amount
+// boxes that refused the amount last written to them (they still show an
+// earlier bill's amount beside the new one).
+class BillSaveAmounts : public test::fillin::BillFixture {
+protected:
+    void SetUp() override
+    {
+        BillFixture::SetUp();
+        makeTemplate(kName, {
+                                field(FieldType::TextBox, QStringLiteral("金额"), {{1, "1"}}),
+                                field(FieldType::Money, QStringLiteral("金额明细"), {{3, "6"}}),
+                            });
+        w = FillInWindow::open(session, kName);
+        ASSERT_TRUE(w);
+    }
+    QStringList rows() { return rowsOf(kTable, {QStringLiteral("金额"), QStringLiteral("金额明细")}); }
+
+    const QString kName = QStringLiteral("大额");
+    const QString kTable = QStringLiteral("票据查询_大额");
+    FillInWindow *w = nullptr;
+};
+
+TEST_F(BillSaveAmounts, PastTheRangeOrBoxesHoldingAnotherAmount)
+{
+    setValue(w, "金额明细", QStringLiteral("12.50"));
+    for (const char *amount : {"1e15", "1e17", "-1e15", "10000000000000", "-10,000,000,000,000.00"}) {
+        SCOPED_TRACE(amount);
+        setValue(w, "金额", QString::fromUtf8(amount));
+        responder.script.clear();
+        EXPECT_FALSE(w->Save());
+        EXPECT_EQ(responder.script.lastText(), numberRangeMessage(QStringLiteral("金额")));
+        EXPECT_EQ(rows(), QStringList());
+    }
+    setValue(w, "金额", QStringLiteral("9999999999999.99"));
+    EXPECT_TRUE(w->Save());
+    EXPECT_EQ(rows().size(), 1);
+
+    // The amount written to the boxes is too long for them: they refuse it
+    // and still hold 12.50.
+    setValue(w, "金额", QStringLiteral("123456789.00"));
+    responder.script.clear();
+    setValue(w, "金额明细", QStringLiteral("123456789.00"));
+    QCoreApplication::processEvents(); // the refusal is told once the write is done
+    EXPECT_EQ(responder.script.texts(), QStringList{fields::kMsgAmountTooLong});
+    EXPECT_EQ(value(w, "金额明细"), QStringLiteral("12.50"));
+    responder.script.clear();
+    EXPECT_FALSE(w->Save());
+    EXPECT_EQ(responder.script.texts(),
+              QStringList{amountBoxesMessage(QStringLiteral("金额明细"), QStringLiteral("123456789.00"))});
+    EXPECT_EQ(rows().size(), 1);
+
+    // Once the boxes take an amount, the bill saves.
+    setValue(w, "金额", QStringLiteral("1234.00"));
+    setValue(w, "金额明细", QStringLiteral("1234.00"));
+    responder.script.clear();
+    EXPECT_TRUE(w->Save());
+    EXPECT_EQ(responder.script.texts(), QStringList());
+    EXPECT_EQ(rows().last(), QStringLiteral("1234|1234"));
 }

@@ -10,7 +10,13 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace tw;
 using namespace tw::maintenance;
@@ -270,6 +276,69 @@ TEST_F(JetAccountSetTest, DamagedJetBackupIsRefused)
     EXPECT_EQ(folderFiles(s.path(QString())).filter(QStringLiteral("restore")), QStringList());
     // Not onto the open set.
     EXPECT_FALSE(restoreJetBackup(backup, open, open).isEmpty());
+}
+
+// A restore killed (SIGKILL) while it converts leaves its scratch copies of
+// the company's data, readable by the user only; the next restore into the
+// folder, once they are stale, clears them all away.
+TEST_F(JetAccountSetTest, KilledRestoreLeavesNothingAfterTheNextStart)
+{
+    const test::JetAccountSet &set = sharedSet();
+    ASSERT_EQ(set.diffs, QStringList());
+    const QString open = s.copyAccountSet(QStringLiteral("open.KVB"));
+    const QString backup = s.path(QStringLiteral("j.KVR"));
+    ASSERT_TRUE(BackupCompressor().CompressFile(set.jet, backup).ok());
+    const QString target = s.path(QStringLiteral("j.KVB"));
+    const QStringList before = folderFiles(s.path(QString()));
+
+    int started[2];
+    ASSERT_EQ(::pipe(started), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Stops in the middle of the conversion until it is killed.
+        restoreJetBackup(backup, target, open, [&](qint64, qint64) {
+            (void)!::write(started[1], "x", 1);
+            for (;;)
+                ::pause();
+        });
+        ::_exit(1);
+    }
+    char c = 0;
+    const bool reached = ::read(started[0], &c, 1) == 1;
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(started[0]);
+    ::close(started[1]);
+    ASSERT_TRUE(reached);
+
+    QStringList left = folderFiles(s.path(QString()));
+    for (const QString &f : before)
+        left.removeOne(f);
+    ASSERT_EQ(left.filter(QRegularExpression(QStringLiteral("^\\.restore-"))).size(), 1) << left.join(' ').toStdString();
+    ASSERT_EQ(left.filter(QRegularExpression(QStringLiteral("\\.tmp$"))).size(), 1) << left.join(' ').toStdString();
+    // Only the user reads them; and they are made old, as after a while.
+    const QDateTime longAgo = QDateTime::currentDateTime().addSecs(-3600);
+    QDirIterator it(s.path(QString()), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(s.path(QString())).relativeFilePath(path);
+        if (before.contains(name) || name.startsWith(QLatin1String("备份")))
+            continue;
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, S_ISDIR(st.st_mode) ? 0700u : 0600u) << name.toStdString();
+        const timespec times[2] = {{0, UTIME_OMIT}, {longAgo.toSecsSinceEpoch(), 0}};
+        ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW);
+    }
+
+    EXPECT_EQ(restoreJetBackup(backup, target, open), QString());
+    QStringList after = folderFiles(s.path(QString()));
+    for (const QString &f : before)
+        after.removeOne(f);
+    EXPECT_EQ(after, QStringList{QStringLiteral("j.KVB")});
+    expectSameSet(target, set.sqlite);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/settings.h"
 #include "templates/online_library.h"
 #include "templates/template_package.h"
+#include "endless_server.h"
 #include "httpfixture.h"
 #include "templatefixture.h"
 #include "testsupport.h"
@@ -55,7 +56,16 @@ TEST(OnlineLibraryTexts, RepliesAndAddresses)
     EXPECT_EQ(notFoundMessage(S("x")), S("找不到符合\"x\"的模板！"));
     EXPECT_EQ(progressText(1024, 10240), S("正在下载...10%"));
     EXPECT_EQ(progressText(3, 7), S("正在下载...42%"));
-    EXPECT_EQ(progressText(3, -1), S("正在下载..."));
+    EXPECT_EQ(progressText(3, -1), S("正在下载...3 字节"));
+    EXPECT_EQ(progressText(5 * 1024, -1), S("正在下载...5 KB"));
+
+    // The library's answers, and what an error page or a stray text is not.
+    for (const char *reply : {"甲|2013-5-7|210|99|http://h/a.jpg", "甲|2013-5-7|210|99|http://h/a.jpg\r\n\r\n", "",
+                              "找不到符合条件的模板！"})
+        EXPECT_TRUE(isLibraryReply(S(reply))) << reply;
+    for (const char *reply : {"<html><body>Service unavailable</body></html>",
+                              "甲|2013-5-7|210|99|http://h/a.jpg\r\n<html>", "a|b|c|d"})
+        EXPECT_FALSE(isLibraryReply(S(reply))) << reply;
 }
 
 // ---- search -------------------------------------------------------------------------
@@ -138,7 +148,7 @@ TEST(OnlineLibraryDownload, ProgressPerKilobyteAndTheFileIsRemoved)
         QStringList firstAndLast;
     } cases[] = {
         {"length", true, {S("正在下载...10%"), S("正在下载...100%")}},
-        {"chunks without a length", false, {S("正在下载..."), S("正在下载...")}},
+        {"chunks without a length", false, {S("正在下载...1 KB"), S("正在下载...10 KB")}},
     };
     for (const Case &c : cases) {
         HttpFixture http;
@@ -281,6 +291,93 @@ TEST(OnlineLibraryLimits, StallingTricklingLyingAndEndlessServersAreRefused)
     ASSERT_TRUE(client.fetchPicture(http.address() + S("/a.jpg")));
     ASSERT_TRUE(waitFor([&] { return pictureFailed.has_value(); }));
     EXPECT_EQ(*pictureFailed, tooLargeText(S("背景图片"), 8192));
+}
+
+// A body that never ends, chunked or without a length, is refused as soon
+// as the bytes that arrived pass the limit: the server has sent little more
+// than the limit when the client lets go (the client holds at most that).
+TEST(OnlineLibraryLimits, EndlessBodiesAreRefusedWhileTheyArrive)
+{
+    const Limits limits; // the real ones
+    using Framing = test::EndlessServer::Framing;
+    enum class Request { Search, Download, Picture };
+    struct Case {
+        const char *what;
+        Request request;
+        Framing framing;
+        QString why;
+        qint64 limit;
+    };
+    const Case cases[] = {
+        {"search, chunked", Request::Search, Framing::Chunked, tooLargeText(S("云端模板服务器的回复"), limits.replyBytes),
+         limits.replyBytes},
+        {"package, chunked", Request::Download, Framing::Chunked, tooLargeText(S("模板文件"), limits.packageBytes),
+         limits.packageBytes},
+        {"package, no length", Request::Download, Framing::NoLength, tooLargeText(S("模板文件"), limits.packageBytes),
+         limits.packageBytes},
+        {"picture, chunked", Request::Picture, Framing::Chunked, tooLargeText(S("背景图片"), limits.pictureBytes),
+         limits.pictureBytes},
+    };
+    // Far past every limit: without a bound on what is held, the refusal
+    // would come only when this much was sent.
+    constexpr qint64 kServerStopsAt = qint64(256) << 20;
+    constexpr qint64 kSlack = qint64(16) << 20;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        test::EndlessServer server(c.framing, kServerStopsAt, 60);
+        LibraryClient client(server.address());
+        std::optional<QString> failed;
+        QObject::connect(&client, &LibraryClient::searchFailed, [&](const QString &why, bool) { failed = why; });
+        QObject::connect(&client, &LibraryClient::downloadFailed, [&](const QString &why, bool) { failed = why; });
+        QObject::connect(&client, &LibraryClient::pictureFailed, [&](const QString &why) { failed = why; });
+        const QString at = server.address() + S("/a.jpg");
+        ASSERT_TRUE(c.request == Request::Search ? client.search(S("x"), true)
+                    : c.request == Request::Download ? client.download(at)
+                                                     : client.fetchPicture(at));
+        ASSERT_TRUE(waitFor([&] { return failed.has_value(); }, 60'000));
+        EXPECT_EQ(*failed, c.why);
+        EXPECT_LT(server.bodyBytesSent(), c.limit + kSlack);
+        EXPECT_TRUE(waitFor([&] { return server.clientLeft(); }, 10'000)) << "the transfer was stopped";
+    }
+}
+
+// A redirect is followed on the same server only; an error page is no list.
+TEST(OnlineLibrarySearch, RedirectElsewhereAndErrorPagesAreRefused)
+{
+    HttpFixture other;
+    other.response = HttpFixture::ok("甲|2013-5-7|210|99|http://h/a.jpg");
+    HttpFixture http;
+    const QByteArray elsewhere = (other.address() + kSearchPath).toUtf8(); // another port: another server
+    http.responses[kSearchPath.toUtf8()] =
+        "HTTP/1.1 302 Found\r\nLocation: " + elsewhere + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    LibraryClient client(http.address());
+    std::optional<QString> failed;
+    bool found = false;
+    QObject::connect(&client, &LibraryClient::searchFailed, [&](const QString &why, bool) { failed = why; });
+    QObject::connect(&client, &LibraryClient::searchFinished, [&] { found = true; });
+    ASSERT_TRUE(client.search(S("x"), true));
+    ASSERT_TRUE(waitFor([&] { return failed.has_value() || found; }));
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(*failed, redirectText(QUrl(QString::fromUtf8(elsewhere))));
+    EXPECT_TRUE(other.requestLines.isEmpty());
+
+    // On the same server the redirect is followed.
+    http.responses[kSearchPath.toUtf8()] =
+        "HTTP/1.1 302 Found\r\nLocation: /moved\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    http.responses["/moved"] = HttpFixture::ok("甲|2013-5-7|210|99|http://h/a.jpg");
+    failed.reset();
+    ASSERT_TRUE(client.search(S("x"), true));
+    ASSERT_TRUE(waitFor([&] { return failed.has_value() || found; }));
+    EXPECT_TRUE(found);
+
+    http.responses.clear();
+    http.response = HttpFixture::ok("<html><head><title>Welcome</title></head><body>It works</body></html>");
+    failed.reset();
+    found = false;
+    ASSERT_TRUE(client.search(S("x"), true));
+    ASSERT_TRUE(waitFor([&] { return failed.has_value() || found; }));
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(*failed, notLibraryText());
 }
 
 // A downloaded package whose template exists asks; No imports nothing and

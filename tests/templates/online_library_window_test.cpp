@@ -204,7 +204,7 @@ TEST_F(LibraryWindowTest, DownloadShowsProgressThenImportsIntoTheFolder)
     } cases[] = {
         {"with length", sqlite, true, S("正在下载...") + QString::number(100 / (sqlite.size() / 1024)) + S("%"),
          S("正在下载...100%")},
-        {"chunks without a length", sqlite, false, S("正在下载..."), S("正在下载...")},
+        {"chunks without a length", sqlite, false, S("正在下载...1 KB"), S("正在下载...") + sizeText(sqlite.size())},
         {"a Jet package", jet, true, S("正在下载...") + QString::number(100 / (jet.size() / 1024)) + S("%"),
          S("正在下载...100%")},
     };

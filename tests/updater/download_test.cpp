@@ -1,5 +1,6 @@
 #include "platform/instance.h"
 #include "updater/transfer.h"
+#include "endless_server.h"
 #include "updater_fixture.h"
 
 #include <QFileInfo>
@@ -7,6 +8,9 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <memory>
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 
 using namespace tw;
 using namespace tw::updater;
@@ -15,14 +19,20 @@ namespace {
 
 const QByteArray kOldProgram = "#!/bin/sh\necho old\n";
 
-// A main program that answers "--version" with exit code `code`, padded
-// with a comment to exactly `size` bytes.
-QByteArray fixtureProgram(qint64 size, int code = 0)
+// The ELF header of this test program (an executable of this machine).
+QByteArray ownElfHeader()
 {
-    QByteArray s = "#!/bin/sh\nif [ \"$1\" = --version ]; then echo 'Tallworks 13.2'; exit " + QByteArray::number(code)
-                   + "; fi\nexit 0\n#";
-    s += QByteArray(size - s.size() - 1, 'x');
-    s += '\n';
+    QFile self(QStringLiteral("/proc/self/exe"));
+    return self.open(QIODevice::ReadOnly) ? self.read(64) : QByteArray();
+}
+
+// A main program for this machine as the updater sees it (it never runs
+// one): an ELF header padded to exactly `size` bytes.
+QByteArray fixtureProgram(qint64 size)
+{
+    QByteArray s = ownElfHeader();
+    for (qint64 i = s.size(); i < size; ++i)
+        s += char(i * 31);
     return s;
 }
 
@@ -109,8 +119,6 @@ TEST_F(Download, FailuresKeepTheOldProgram)
          QStringLiteral("在 1 秒内没有应答"), 200},
         {"404 page", std::nullopt, QStringLiteral("HTTP 404")},
         {"no length", test::HttpReply{200, program, QByteArray()}, QStringLiteral("没有给出文件长度")},
-        {"trial start fails", test::HttpReply{200, fixtureProgram(4096, 3)}, QStringLiteral("试运行失败")},
-        {"not a program", test::HttpReply{200, QByteArray(4096, '\x7f')}, QStringLiteral("无法启动")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,6 +156,8 @@ TEST_F(Download, HostileServersNeverReplaceTheProgram)
     const Case cases[] = {
         {"says 999999999999999999 bytes", test::HttpReply{200, program, QByteArray("999999999999999999")},
          QStringLiteral("文件长度 999999999999999999 字节超过了允许的 65536 字节")},
+        {"says 2^63-1 bytes", test::HttpReply{200, program, QByteArray("9223372036854775807")},
+         QStringLiteral("文件长度 9223372036854775807 字节超过了允许的 65536 字节")},
         // Never silent (a byte every 20 ms), far from done when the deadline
         // comes, which is due before the fixture's inactivity timeout.
         {"a byte now and then", test::HttpReply{200, program, std::nullopt, 100, false, 20},
@@ -197,6 +207,164 @@ TEST_F(Download, LeftoversOfAKilledRunAreRemoved)
     EXPECT_FALSE(QFile::exists(path("Tallworks_Tmp")));
     EXPECT_FALSE(QFile::exists(path("LastUpdateMsg.txt")));
     w.CancelUpdate();
+}
+
+// A download is never run to check it: whatever is not an executable of
+// this machine is refused, and a script that would leave a mark if it ran
+// leaves none.
+TEST_F(Download, NothingDownloadedIsRunAndOnlyAProgramOfThisMachineIsTaken)
+{
+    const QString mark = path("ran");
+    QByteArray script = "#!/bin/sh\ntouch '" + mark.toUtf8() + "'\nexit 0\n#";
+    script += QByteArray(8192, 'x');
+    auto withHalfAt = [](QByteArray elf, int at, quint16 value) {
+        elf[at] = char(value & 0xff); // this machine's ELF is little-endian
+        elf[at + 1] = char(value >> 8);
+        return elf;
+    };
+    const QByteArray program = fixtureProgram(8192);
+    ASSERT_EQ(program.left(4), QByteArray("\x7f" "ELF"));
+    struct Case {
+        const char *name;
+        QByteArray file;
+        QString fragment;
+    };
+    const Case cases[] = {
+        {"a shell script", script, QStringLiteral("不是可执行的程序")},
+        {"bytes", QByteArray(8192, '\x7f'), QStringLiteral("不是可执行的程序")},
+        {"an object file", withHalfAt(program, 16, 1 /* ET_REL */), QStringLiteral("不是可执行的程序")},
+        {"a program for another machine", withHalfAt(program, 18, 183 /* AArch64 */),
+         QStringLiteral("不是为本机的处理器编译的")},
+        {"too small to be the program", fixtureProgram(1000), QStringLiteral("不可能是Tallworks主程序")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::HttpFixture local;
+        local.route(kNoticePath, {200, gbk(QStringLiteral("V13.2\r\n更新日期：2013-05-09"))});
+        local.route(kProgramPath, {200, c.file});
+        settings::setValue(kServerSetting, local.base());
+        auto w = startUpdate();
+        ASSERT_TRUE(test::waitFor([&] { return w->ended(); }));
+        ASSERT_EQ(r.script.texts().size(), 1);
+        EXPECT_TRUE(r.script.lastText().contains(QStringLiteral("没有通过检查")));
+        EXPECT_TRUE(r.script.lastText().contains(c.fragment)) << r.script.lastText().toStdString();
+        expectOldProgramKept();
+        EXPECT_FALSE(QFile::exists(mark)) << "the download was run";
+    }
+}
+
+// A program whose body never ends (chunks, no length) is refused as soon as
+// it starts, not when the server stops, and nothing of it is kept.
+TEST_F(Download, EndlessProgramIsRefusedWhileItArrives)
+{
+    const QByteArray notice = gbk(QStringLiteral("V13.2\r\n更新日期：2013-05-09"));
+    const test::EndlessServer endless(
+        test::EndlessServer::Framing::Chunked, qint64(1) << 30, 60,
+        {{kNoticePath.toUtf8(), "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(notice.size())
+                                    + "\r\nConnection: close\r\n\r\n" + notice}});
+    settings::setValue(kServerSetting, endless.address());
+    auto w = startUpdate();
+    ASSERT_TRUE(test::waitFor([&] { return w->ended(); }, 60'000));
+    ASSERT_EQ(r.script.texts().size(), 1);
+    EXPECT_TRUE(r.script.lastText().contains(QStringLiteral("没有给出文件长度"))) << r.script.lastText().toStdString();
+    expectOldProgramKept();
+    EXPECT_LT(endless.bodyBytesSent(), qint64(16) << 20);
+}
+
+// With a public key set, only a program with a valid detached Ed25519
+// signature beside it on the server replaces the old one.
+class Signed : public Download {
+protected:
+    using Key = std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)>;
+    static Key newKey() { return Key(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"), EVP_PKEY_free); }
+    static QByteArray sign(EVP_PKEY *key, const QByteArray &data)
+    {
+        std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+        QByteArray sig(64, '\0');
+        size_t len = size_t(sig.size());
+        EXPECT_EQ(EVP_DigestSignInit(ctx.get(), nullptr, nullptr, nullptr, key), 1);
+        EXPECT_EQ(EVP_DigestSign(ctx.get(), reinterpret_cast<unsigned char *>(sig.data()), &len,
+                                 reinterpret_cast<const unsigned char *>(data.constData()), size_t(data.size())),
+                  1);
+        return sig.left(qsizetype(len));
+    }
+    // The key as the setting holds it: the base64 of "openssl pkey -pubout".
+    static QString publicText(EVP_PKEY *key)
+    {
+        unsigned char *der = nullptr;
+        const int len = i2d_PUBKEY(key, &der);
+        const QByteArray bytes(reinterpret_cast<const char *>(der), len);
+        OPENSSL_free(der);
+        return QString::fromLatin1(bytes.toBase64());
+    }
+    void TearDown() override
+    {
+        settings::remove(kPublicKeySetting);
+        Download::TearDown();
+    }
+    Key key = newKey();
+};
+
+TEST_F(Signed, OnlyAValidSignatureLetsTheProgramIn)
+{
+    const QByteArray program = fixtureProgram(3 * 4096);
+    QByteArray altered = program;
+    altered[5000] = char(altered[5000] ^ 1);
+    const Key other = newKey();
+    struct Case {
+        const char *name;
+        std::optional<QByteArray> signature; // nullopt: none on the server
+        QString fragment;                    // empty: installed
+    };
+    const Case cases[] = {
+        {"valid", sign(key.get(), program), {}},
+        {"missing", std::nullopt, QStringLiteral("无法取得Tallworks主程序的签名")},
+        {"of other bytes", sign(key.get(), altered), QStringLiteral("签名不符")},
+        {"by another key", sign(other.get(), program), QStringLiteral("签名不符")},
+        {"not a signature", QByteArray("<html>404</html>"), QStringLiteral("不是 Ed25519 签名的 64 字节")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        installMain(QDateTime(QDate(2013, 1, 1), QTime(0, 0)), kOldProgram);
+        started.clear();
+        test::HttpFixture local;
+        local.route(kNoticePath, {200, gbk(QStringLiteral("V13.2\r\n更新日期：2013-05-09"))});
+        local.route(kProgramPath, {200, program});
+        if (c.signature)
+            local.route(kSignaturePath, {200, *c.signature});
+        settings::setValue(kServerSetting, local.base());
+        settings::setValue(kPublicKeySetting, publicText(key.get()));
+        auto w = startUpdate();
+        ASSERT_TRUE(test::waitFor([&] { return w->ended(); }));
+        EXPECT_EQ(local.requestsOf(kSignaturePath), 1);
+        EXPECT_FALSE(QFile::exists(path("Tallworks_Sig")));
+        ASSERT_EQ(r.script.texts().size(), 1);
+        if (c.fragment.isEmpty()) {
+            EXPECT_EQ(r.script.lastText(), QStringLiteral("下载完成！"));
+            EXPECT_EQ(readFile(path("Tallworks")), program);
+            continue;
+        }
+        EXPECT_TRUE(r.script.lastText().contains(c.fragment)) << r.script.lastText().toStdString();
+        expectOldProgramKept();
+    }
+}
+
+// A key that is no Ed25519 public key stops the updater before it asks the
+// server anything.
+TEST_F(Signed, AnUnreadableKeyIsRefused)
+{
+    server.route(kProgramPath, {200, fixtureProgram(8192)});
+    const Key rsa(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", size_t(1024)), EVP_PKEY_free);
+    for (const QString &text : {QStringLiteral("not base64!"), publicText(rsa.get())}) {
+        settings::setValue(kPublicKeySetting, text);
+        r.script.clear();
+        auto w = open();
+        EXPECT_TRUE(w->ended());
+        ASSERT_EQ(r.script.texts().size(), 1);
+        EXPECT_TRUE(r.script.lastText().contains(QStringLiteral("不是有效的 Ed25519 公钥")))
+            << r.script.lastText().toStdString();
+    }
+    EXPECT_EQ(server.requestsOf(kNoticePath), 0);
 }
 
 // 取消 and the title bar both abandon a running download; a second
@@ -256,7 +424,7 @@ protected:
         ASSERT_TRUE(dummy.waitForStarted());
         oldProgram = readFile(mine);
         env.findProcess = {}; // the real search
-        server.route(kProgramPath, {200, fixtureProgram(2048)});
+        server.route(kProgramPath, {200, fixtureProgram(8192)});
     }
     void TearDown() override
     {
@@ -288,7 +456,7 @@ TEST_F(RunningMain, ClosedAfterYes)
     EXPECT_EQ(r.script.calls()[0].icon, ui::Icon::Question);
     EXPECT_EQ(r.script.calls()[0].buttons, ui::Buttons::YesNo);
     EXPECT_EQ(r.script.calls()[1].text, QStringLiteral("下载完成！"));
-    EXPECT_EQ(readFile(path("Tallworks")), fixtureProgram(2048));
+    EXPECT_EQ(readFile(path("Tallworks")), fixtureProgram(8192));
 }
 
 TEST_F(RunningMain, KeptAfterNo)

@@ -1,4 +1,5 @@
 #include "updater/notice.h"
+#include "endless_server.h"
 #include "updater_fixture.h"
 
 #include <QListWidget>
@@ -65,7 +66,10 @@ TEST_F(UpdateCheck, NoticeDecidesByLineTwoOnly)
          {}, "V13", QStringLiteral("更新日期：2013-05-09更新日期："), {}},
         {"main program missing", QStringLiteral("V13\r\n") + date + QStringLiteral("\r\n修正"), std::nullopt,
          QStringLiteral("找不到Tallworks主程序"), "V13", date, {}},
-        {"one line: no checks", QStringLiteral("V13"), std::nullopt, {}, "V13", QStringLiteral("更新日期："), {}},
+        // No second line, no date: refused before anything is shown.
+        {"one line refused", QStringLiteral("V13"), QDateTime(day, QTime(0, 0)),
+         QStringLiteral("更新说明没有第二行（更新日期），不是有效的更新说明，不能判断是否需要更新。"),
+         QStringLiteral("最新版本："), QStringLiteral("更新日期："), {}},
         {"bare lf inside a note", QStringLiteral("V13\r") + date + QStringLiteral("\r\n第一条\n续行\r\n"),
          QDateTime(day, QTime(0, 0)), {}, "V13", date, {QStringLiteral("第一条\n续行")}},
         {"unreadable date refused", QStringLiteral("V13\r\n更新日期：五月九日\r\n修正"), QDateTime(day, QTime(0, 0)),
@@ -110,6 +114,7 @@ TEST_F(UpdateCheck, UnusableRepliesAreRefused)
 {
     installMain(QDateTime(QDate(2013, 1, 1), QTime(0, 0)));
     const QByteArray good = gbk(QStringLiteral("V13\r\n更新日期：2013-05-09\r\n修正"));
+    const test::EndlessServer endless(test::EndlessServer::Framing::Chunked, qint64(256) << 20);
     struct Case {
         const char *name;
         std::optional<test::HttpReply> reply; // nullopt: no route (404 page)
@@ -138,6 +143,14 @@ TEST_F(UpdateCheck, UnusableRepliesAreRefused)
         // slow machine cannot end it the other way.
         {"a byte now and then", test::HttpReply{200, good, std::nullopt, 0, false, 20}, {},
          QStringLiteral("升级服务器在 1 秒内没有送完文件"), 1500, 300},
+        {"says 2^63-1 bytes", test::HttpReply{200, good, QByteArray("9223372036854775807")}, {},
+         QStringLiteral("文件长度 9223372036854775807 字节超过了允许的 1048576 字节")},
+        {"says more than 2^63 bytes", test::HttpReply{200, good, QByteArray("99999999999999999999")}, {},
+         QStringLiteral("文件长度 99999999999999999999 字节超过了允许的 1048576 字节")},
+        {"one line of HTML", test::HttpReply{200, "<html><body><h1>It works!</h1></body></html>\n"}, {},
+         QStringLiteral("没有第二行")},
+        // Checked below: refused while the chunks arrive, not at their end.
+        {"chunks that never end", std::nullopt, endless.address(), QStringLiteral("没有给出文件长度")},
     };
     ASSERT_GT(good.size() * 20, 300);
     for (const Case &c : cases) {
@@ -159,6 +172,7 @@ TEST_F(UpdateCheck, UnusableRepliesAreRefused)
         EXPECT_EQ(w->LblV->text(), QStringLiteral("最新版本："));
         EXPECT_FALSE(QFile::exists(path("LastUpdateMsg.txt")));
     }
+    EXPECT_LT(endless.bodyBytesSent(), qint64(16) << 20);
 }
 
 // Only https, unless the setting allows http, and then the window says so.

@@ -6,8 +6,8 @@
 
 namespace {
 
-// The updater's trial start runs the main program with "--version": it must
-// answer without a display (here: the X11 platform and no DISPLAY at all).
+// "Tallworks --version" answers without a display (here: the X11 platform
+// and no DISPLAY at all).
 TEST(MainProgram, AnswersVersionWithoutADisplay)
 {
     QProcess p;
