@@ -399,7 +399,11 @@ TEST_F(BillSaveAmounts, PastTheRangeOrBoxesHoldingAnotherAmount)
               QStringList{amountBoxesMessage(QStringLiteral("金额明细"), QStringLiteral("123456789.00"))});
     EXPECT_EQ(rows().size(), 1);
 
-    // Once the boxes take an amount, the bill saves.
+    // Once the boxes take an amount, the bill saves. The failed 保存 left the
+    // keyboard in the boxes (its Tab moved it there), and boxes being edited
+    // take no written amount: the user goes back to 金额 first.
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus();
     setValue(w, "金额", QStringLiteral("1234.00"));
     setValue(w, "金额明细", QStringLiteral("1234.00"));
     responder.script.clear();
