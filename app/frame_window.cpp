@@ -46,8 +46,6 @@ MDIFrm::~MDIFrm()
         session_.setPanes(nullptr);
 }
 
-QStatusBar *MDIFrm::StatusBar() const { return statusBar(); }
-
 void MDIFrm::buildStatusBar()
 {
     QStatusBar *bar = statusBar();

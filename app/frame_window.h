@@ -29,7 +29,6 @@ public:
 
     core::Session &session() const { return session_; }
 
-    QStatusBar *StatusBar() const;
     QProgressBar *ProgressPane() const { return progress_; }
     QString paneText(int position) const override;
     void setPaneText(int position, const QString &text) override;

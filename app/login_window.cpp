@@ -260,11 +260,6 @@ void FrmLogin::CheckAccountSet()
     setOkEnabled(true);
 }
 
-void FrmLogin::LoadUsers(const QString &path)
-{
-    fillUsers(tw::app::CheckAccountSet(path).users);
-}
-
 QStringList FrmLogin::userList() const
 {
     QStringList out;

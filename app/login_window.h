@@ -43,7 +43,6 @@ public:
 
     void BrowseAccountSet();
     void CheckAccountSet();
-    void LoadUsers(const QString &path);
     // OK: true when the login succeeded and the window closed.
     bool Login();
 

@@ -521,7 +521,6 @@ void MainFrm::showSection(int k)
     } else if (k == section::BillManagement) {
         AddManager();
     }
-    emit sectionChanged(k);
 }
 
 void MainFrm::setLinkHover(int index)

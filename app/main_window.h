@@ -177,7 +177,6 @@ public:
 
 signals:
     void taskItemCaptionChanged(int itemId, const QString &caption);
-    void sectionChanged(int section);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

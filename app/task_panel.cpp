@@ -215,14 +215,6 @@ QToolButton *TaskPanel::itemByCaption(const QString &caption) const
     return nullptr;
 }
 
-QLabel *TaskPanel::groupHeader(int groupId) const
-{
-    for (const auto &[id, label] : headers_)
-        if (id == groupId)
-            return label;
-    return nullptr;
-}
-
 QStringList TaskPanel::groupCaptions() const
 {
     QStringList out;

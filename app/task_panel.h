@@ -70,7 +70,6 @@ public:
     // or the one with this caption.
     QToolButton *item(int id) const;
     QToolButton *itemByCaption(const QString &caption) const;
-    QLabel *groupHeader(int groupId) const;
     QStringList groupCaptions() const;
     QStringList itemCaptions(int groupId) const;
     void setItemCaption(int id, const QString &caption);

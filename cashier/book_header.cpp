@@ -27,12 +27,6 @@ void BookHeaderView::setCell(int row, int section, int count, const QString &tex
     viewport()->update();
 }
 
-void BookHeaderView::clearCells()
-{
-    cells_.clear();
-    viewport()->update();
-}
-
 std::pair<int, int> BookHeaderView::cellRange(int row, int section) const
 {
     for (const auto &[key, cell] : cells_)

@@ -17,7 +17,6 @@ public:
     // A cell of `row` covering `count` sections from `section`, showing
     // `text` (count 1: the text of one section in that row).
     void setCell(int row, int section, int count, const QString &text);
-    void clearCells();
     // The text shown over a section in a row, and the first section and
     // count of the cell that covers it.
     QString cellText(int row, int section) const;

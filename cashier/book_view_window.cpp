@@ -298,7 +298,6 @@ private:
     }
     void unavailable(const QString &caption)
     {
-        emit w_.commandUnavailable(caption);
         ui::inform(QStringLiteral("该功能尚未提供：") + caption, &w_);
     }
     FrmBookView &w_;

@@ -63,7 +63,6 @@ public:
     int summaryColumn() const { return model_->summaryColumn(); }
 
 signals:
-    void commandUnavailable(const QString &caption);
 
 protected:
     bool event(QEvent *e) override;

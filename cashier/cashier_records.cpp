@@ -70,15 +70,6 @@ QString directionOf(Money balance)
     }
 }
 
-int signOfDirection(const QString &direction)
-{
-    if (direction == QStringLiteral("借"))
-        return 1;
-    if (direction == QStringLiteral("贷"))
-        return -1;
-    return 0;
-}
-
 Money moneyOf(const QVariant &cell)
 {
     return Money::fromStored(cell);

@@ -50,7 +50,6 @@ QString voucherText(const QVariant &word, const QVariant &number);
 
 // "借" above zero, "贷" below, "平" at zero.
 QString directionOf(Money balance);
-int signOfDirection(const QString &direction);
 
 // Reads a shown or stored amount; empty/Null/non-numeric is zero.
 Money moneyOf(const QVariant &cell);

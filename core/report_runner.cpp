@@ -124,7 +124,6 @@ bool ReportProgressDialog::timerOn() const { return timer_->isActive(); }
 void ReportProgressDialog::cancel() { reject(); }
 
 QString ReportProgressDialog::text() const { return label_->text(); }
-int ReportProgressDialog::barValue() const { return bar_->value(); }
 int ReportProgressDialog::barMaximum() const { return bar_->maximum(); }
 
 // ---- the run ------------------------------------------------------------------------

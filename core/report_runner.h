@@ -73,7 +73,6 @@ public:
     // Cancel, as its button does.
     void cancel();
     QString text() const;
-    int barValue() const;
     int barMaximum() const;
 
     static constexpr int kClosedByReport = 8;

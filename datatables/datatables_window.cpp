@@ -799,15 +799,6 @@ void DataTablesWindow::openColumnProperties()
     ApplyDataTableColumns(currentTable());
 }
 
-void DataTablesWindow::openOther(const QString &window)
-{
-    DialogCall call;
-    call.name = window;
-    call.work = {kTableMode, currentTable()};
-    call.members[QStringLiteral("ActForm")] = QStringLiteral("资料表");
-    openDialog(call);
-}
-
 QString DataTablesWindow::pane(int position) const { return session_.paneText(position); }
 
 void DataTablesWindow::openDialog(DialogCall &call)

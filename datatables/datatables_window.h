@@ -118,7 +118,6 @@ private:
     void openSort();
     void openFilter();
     void openColumnProperties();
-    void openOther(const QString &window);
     void printReport(int id);
     void ImportDataTableRows();
     void ExportDataTableToExcel();

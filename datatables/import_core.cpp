@@ -167,12 +167,6 @@ int ImportCore::lastDataRow() const
     return s ? s->lastRow : 0;
 }
 
-int ImportCore::lastDataColumn() const
-{
-    const xls::Sheet *s = sheet(current_);
-    return s ? s->lastColumn : 0;
-}
-
 QStringList ImportCore::sourceItems() const
 {
     QStringList items{kNoSource};

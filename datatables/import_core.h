@@ -108,7 +108,6 @@ public:
     // The sheet on display is the current sheet.
     void setCurrentSheet(int index);
     int lastDataRow() const;    // of the current sheet
-    int lastDataColumn() const;
     // "<无>" and the current sheet's titles.
     QStringList sourceItems() const;
 

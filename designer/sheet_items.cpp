@@ -64,11 +64,6 @@ Options horizontalOptions()
     return {{QStringLiteral("靠左"), 0}, {QStringLiteral("居中"), 2}, {QStringLiteral("靠右"), 1}};
 }
 
-Options backStyleOptions()
-{
-    return {{QStringLiteral("全透明"), 0}, {QStringLiteral("不透明"), 1}, {QStringLiteral("标签透明"), 2}};
-}
-
 Options lineStyleOptions()
 {
     return {{QStringLiteral("实线"), 1}, {QStringLiteral("虚线"), 2}, {QStringLiteral("点线"), 3},

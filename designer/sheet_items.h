@@ -24,8 +24,6 @@ Options prefixOptions();
 // 靠上 0, 居中 2, 靠下 1 and 靠左 0, 居中 2, 靠右 1.
 Options verticalOptions();
 Options horizontalOptions();
-// Back styles 全透明 0, 不透明 1, 标签透明 2.
-Options backStyleOptions();
 // 实线 1, 虚线 2, 点线 3, 点划线 4, 双点划线 5.
 Options lineStyleOptions();
 

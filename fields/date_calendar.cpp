@@ -366,7 +366,6 @@ QWidget *DateCalendar::previousButton() const { return previous_; }
 QWidget *DateCalendar::nextButton() const { return next_; }
 QWidget *DateCalendar::yearLabel() const { return year_; }
 QWidget *DateCalendar::monthLabel() const { return month_; }
-QWidget *DateCalendar::weekdayRow() const { return weekdays_; }
 QWidget *DateCalendar::dayLabel(int day) const
 {
     if (day < 1 || day > 31)
@@ -374,16 +373,7 @@ QWidget *DateCalendar::dayLabel(int day) const
     return days_.at(std::size_t(day - 1));
 }
 QWidget *DateCalendar::todayMark() const { return todayMark_; }
-QWidget *DateCalendar::bottomLine() const { return bottom_; }
 QWidget *DateCalendar::todayLabel() const { return today_; }
 QWidget *DateCalendar::clearButton() const { return clear_; }
-
-int DateCalendar::dayOf(const QWidget *label) const
-{
-    for (int d = 1; d <= 31; ++d)
-        if (days_.at(std::size_t(d - 1)) == label)
-            return d;
-    return 0;
-}
 
 } // namespace tw::fields

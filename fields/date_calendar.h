@@ -47,14 +47,10 @@ public:
     QWidget *nextButton() const;
     QWidget *yearLabel() const;
     QWidget *monthLabel() const;
-    QWidget *weekdayRow() const;
     QWidget *dayLabel(int day) const;
     QWidget *todayMark() const;
-    QWidget *bottomLine() const;
     QWidget *todayLabel() const;
     QWidget *clearButton() const;
-    // Day (1 to 31) of a label; 0 for any other widget.
-    int dayOf(const QWidget *label) const;
 
 signals:
     void dayPressed(int day);
@@ -72,7 +68,6 @@ protected:
 private:
     void buildParts();
     void arrowPressed(int direction);
-    void arrowReleased(bool clicked);
     void step();
 
     CalendarModel model_;

@@ -143,11 +143,6 @@ int FieldTextEdit::wrapWidth() const
     return std::max(1, width() - offset_.x());
 }
 
-int FieldTextEdit::caretPosition() const
-{
-    return textCursor().position();
-}
-
 void FieldTextEdit::setColors(const QColor &back, const QColor &fore)
 {
     applyColors(this, back, fore);

@@ -48,7 +48,6 @@ public:
     QPoint textOffset() const { return offset_; }
     // Width available to the lines (pixels).
     int wrapWidth() const;
-    int caretPosition() const;
     void setColors(const QColor &back, const QColor &fore);
 
 protected:

@@ -73,23 +73,4 @@ bool isFieldClassId(const QString &classId)
     return findFactory(classId) != nullptr;
 }
 
-QStringList fieldClassIds()
-{
-    QStringList ids;
-    for (const Entry &e : factories())
-        ids << classIdOf(e.first);
-    return ids;
-}
-
-void registerFieldControl(const QString &controlName, FieldFactory factory)
-{
-    for (Entry &e : factories()) {
-        if (e.first.compare(controlName, Qt::CaseInsensitive) == 0) {
-            e.second = std::move(factory);
-            return;
-        }
-    }
-    factories().append({controlName, std::move(factory)});
-}
-
 } // namespace tw::fields

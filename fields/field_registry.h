@@ -21,11 +21,6 @@ QString classIdOf(const QString &controlName);
 // letter case); nullptr for an unknown identifier.
 FieldControl *createFieldControl(const QString &classId, QWidget *parent = nullptr);
 bool isFieldClassId(const QString &classId);
-QStringList fieldClassIds();
 
-// Adds a control class. Every field control class is listed once in
-// field_registry.cpp (builtInFactories), which keeps static-library linking
-// honest; tests may add their own.
-void registerFieldControl(const QString &controlName, FieldFactory factory);
 
 } // namespace tw::fields

@@ -128,21 +128,6 @@ QStringList sideFiles(const QString &database)
     return {database + QStringLiteral("-journal"), database + QStringLiteral("-wal"), database + QStringLiteral("-shm")};
 }
 
-QString openElsewhereProblem(const QString &path)
-{
-    if (!QFileInfo::exists(path))
-        return {};
-    {
-        Lease lease(path);
-        if (lease.state() == Lease::State::Held)
-            return {};
-        if (lease.state() == Lease::State::InUse)
-            return inUseMessage(path, whoHasOpen(path));
-    }
-    const QString who = whoHasOpen(path);
-    return who.isEmpty() ? QString() : inUseMessage(path, who);
-}
-
 QString replaceDatabaseFile(const QString &source, const QString &target)
 {
     const QFileInfo info(target);

@@ -32,9 +32,6 @@ QString replaceDatabaseFile(const QString &source, const QString &target);
 bool syncFile(const QString &path);
 bool syncFolder(const QString &folder);
 
-// Why the file is open in a running process (this one included), for a
-// message; empty when no process has it open.
-QString openElsewhereProblem(const QString &path);
 
 // Scratch files older than this are taken as left by a run that was killed;
 // one that is being written is younger (its time changes with each write).

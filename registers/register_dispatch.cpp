@@ -123,11 +123,6 @@ void RegisterCommands::takeMode()
     dataRowCurrent_ = false;
 }
 
-int RegisterCommands::barsHeight() const
-{
-    return menuBar_ ? menuBar_->sizeHint().height() + kToolButtonHeight + 6 : 0;
-}
-
 void RegisterCommands::placeBars()
 {
     if (!menuBar_)

@@ -49,7 +49,6 @@ public:
     QMenu *menu(RegisterMenu m) const;
     QAction *menuAction(int id) const;
     QAction *toolAction(int id) const;
-    int barsHeight() const;
 
     // ---- handlers (the table's) ------------------------------------------------------
     void print();

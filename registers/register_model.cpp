@@ -16,8 +16,6 @@ void RegisterModel::setColumnLocked(int column, bool locked)
 
 void RegisterModel::setColumnAlignment(int column, Qt::Alignment alignment) { alignment_.insert(column, alignment); }
 
-void RegisterModel::setRowColour(int row, const QColor &colour) { rowColours_.insert(row, colour); }
-
 void RegisterModel::toggleHeaderBold(int column)
 {
     if (!bold_.remove(column))

@@ -19,7 +19,6 @@ public:
     void setColumnLocked(int column, bool locked);
     bool columnLocked(int column) const { return locked_.contains(column); }
     void setColumnAlignment(int column, Qt::Alignment alignment);
-    void setRowColour(int row, const QColor &colour);
     // The background of a record's row, asked at paint time (the status
     // colours of the management view); cleared with the layout.
     void setRowColourFn(std::function<QVariant(int record)> fn) { rowColourFn_ = std::move(fn); }

@@ -166,13 +166,6 @@ void RecordSetModel::setColumnMarked(int column, bool marked)
 
 bool RecordSetModel::columnMarked(int column) const { return marks_.count(column) != 0; }
 
-void RecordSetModel::clearColumnMarks()
-{
-    marks_.clear();
-    if (columnCount())
-        emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
-}
-
 QList<int> RecordSetModel::markedColumns() const
 {
     QList<int> out(marks_.begin(), marks_.end());

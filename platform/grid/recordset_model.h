@@ -63,7 +63,6 @@ public:
     void setColumnMarked(int column, bool marked);
     bool columnMarked(int column) const;
     void toggleColumnMark(int column) { setColumnMarked(column, !columnMarked(column)); }
-    void clearColumnMarks();
     QList<int> markedColumns() const; // ascending
 
 signals:

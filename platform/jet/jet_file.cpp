@@ -556,8 +556,6 @@ db::ColumnDef storedColumn(const Column &column)
     return d;
 }
 
-void setStallTimeout(int milliseconds) { g_stallMs = qMax(1, milliseconds); }
-
 std::optional<Database> Database::open(const QString &path, QString *error)
 {
     if (!QFileInfo(path).isFile()) {

@@ -99,8 +99,5 @@ private:
     std::vector<Table> tables_;
 };
 
-// How long a reading child may go without a sign of progress before it is
-// stopped (milliseconds); tests shorten it.
-void setStallTimeout(int milliseconds);
 
 } // namespace tw::jet

@@ -483,10 +483,7 @@ void PrintSurface::setFontSize(double points)
         font_.size = points;
 }
 
-void PrintSurface::setFontBold(bool on) { font_.bold = on; }
-void PrintSurface::setFontItalic(bool on) { font_.italic = on; }
 void PrintSurface::setFontUnderline(bool on) { font_.underline = on; }
-void PrintSurface::setFontStrikethrough(bool on) { font_.strikethrough = on; }
 
 void PrintSurface::setPenWidth(const QString &width)
 {

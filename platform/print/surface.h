@@ -172,13 +172,10 @@ public:
     double fontSize() const { return font_.size; }
     void setFontSize(double points); // 0 or less is ignored
     bool fontBold() const { return font_.bold; }
-    void setFontBold(bool on);
     bool fontItalic() const { return font_.italic; }
-    void setFontItalic(bool on);
     bool fontUnderline() const { return font_.underline; }
     void setFontUnderline(bool on);
     bool fontStrikethrough() const { return font_.strikethrough; }
-    void setFontStrikethrough(bool on);
     // Colours are colour numbers (0x00BBGGRR) as the field records hold them.
     qint64 textColor() const { return textColor_; }
     void setTextColor(qint64 colorNumber) { textColor_ = colorNumber & 0xFFFFFF; }

@@ -369,12 +369,6 @@ bool PropertySheet::loadImages(const QString &path, int firstId, const QColor &t
     return true;
 }
 
-void PropertySheet::setSplitterPosition(double fraction)
-{
-    splitter_ = std::clamp(fraction, 0.05, 0.95);
-    fitColumns();
-}
-
 void PropertySheet::fitColumns()
 {
     const int width = tree_->viewport()->width();

@@ -142,7 +142,6 @@ public:
     QColor colour(qint64 number) const { return toColour_(number); }
 
     double splitterPosition() const { return splitter_; }
-    void setSplitterPosition(double fraction);
     int descriptionHeight() const;
 
     PropertyItem *selectedItem() const { return selected_; }

@@ -112,7 +112,6 @@ void Engine::setTimeout(int ms) { d_->timeoutMs = ms; }
 void Engine::setMemoryLimit(qint64 bytes) { d_->budget->limit = bytes; }
 qint64 Engine::memoryLimit() const { return d_->budget->limit; }
 int Engine::timeout() const { return d_->timeoutMs; }
-void Engine::setMaxNesting(int depth) { d_->maxNesting = std::max(1, depth); }
 int Engine::maxNesting() const { return d_->maxNesting; }
 int Engine::nesting() const { return d_->nesting; }
 

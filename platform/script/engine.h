@@ -116,7 +116,6 @@ public:
     int timeout() const;
     void setMemoryLimit(qint64 bytes);
     qint64 memoryLimit() const;
-    void setMaxNesting(int depth);
     int maxNesting() const;
     int nesting() const; // engine calls running now
 
