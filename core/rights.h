@@ -25,6 +25,9 @@ const std::vector<RightNode> &rightsTree();
 const QStringList &rightKeys();
 bool isRightKey(const QString &key);
 
+// The right to open a bill window and to save or print its bill.
+inline const QString kBillPrintRight = QStringLiteral("票据打印");
+
 // Which window asks: the variants read a prefixed or rewritten column.
 enum class RightsCaller { MainWindow, FillIn, Designer, DataTable, Register };
 

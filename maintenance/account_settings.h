@@ -27,4 +27,9 @@ using core::settings::saveAccountSettings;
 // Empty when the settings may be saved.
 QString settingsProblem(const AccountSettings &s);
 
+// The backup folder the settings dialog shows: the stored one, or, when
+// none is stored, the folder of the account set itself (when it exists), so
+// that a set without a backup folder can be saved at once.
+QString proposedBackupFolder(const QString &stored, const QString &accountSetPath);
+
 } // namespace tw::maintenance

@@ -1,4 +1,5 @@
 #include "registers/register_window.h"
+#include "core/rights.h"
 #include "platform/busy_retry.h"
 #include "registers/summary_dialog.h"
 
@@ -323,7 +324,7 @@ void RegisterForm::OpenRowForEdit(int viewRow, int column)
     switch (mode_.mode) {
     case RegisterMode::Query:
     case RegisterMode::Management: {
-        if (rightDenied(QStringLiteral("票据查询_修改")))
+        if (rightDenied(QStringLiteral("票据查询_修改")) || session_.rightDenied(core::kBillPrintRight))
             return;
         if (fillin::FillInWindow::anyLoaded()) {
             ui::inform(kFillInOpen, this);

@@ -114,6 +114,9 @@ private:
     void abandon();
     // Closes the window for good.
     void finish();
+    // After an update that did not put a new program in place: starts the
+    // unchanged main program again when this run closed it.
+    void restartClosedProgram();
     void message(const QString &text, ui::Icon icon);
 
     UpdaterEnvironment env_;
@@ -122,6 +125,7 @@ private:
     QUrl server_;
     bool downloading_ = false;
     bool ended_ = false;
+    bool closedProgram_ = false; // this run ended the running main program
     int barScale_ = 1; // bytes per progress-bar step (a bar counts in int)
 };
 
