@@ -220,6 +220,11 @@ QRect fitFrameWithin(const QRect &client, const QMargins &decorations, const QRe
         return client;
     const QSize room(area.width() - decorations.left() - decorations.right(),
                      area.height() - decorations.top() - decorations.bottom());
+    if (client.width() >= room.width() && client.height() >= room.height()) {
+        QRect middle(QPoint(), area.size() * 4 / 5);
+        middle.moveCenter(area.center());
+        return middle;
+    }
     QRect fitted(client.topLeft(), client.size().boundedTo(room).expandedTo(QSize(1, 1)));
     QRect frame = fitted.marginsAdded(decorations);
     if (frame.right() > area.right())

@@ -44,8 +44,10 @@ void maximiseModalWorkWindow(QWidget *window);
 void placeOverWorkArea(QWidget *window);
 
 // The client rectangle of a window with these decorations (title bar and
-// borders around the client), moved and if need be shrunk so that the
-// whole frame lies within `area`; unchanged when it does already.
+// borders around the client) that keeps the whole frame within `area`:
+// unchanged when it lies there already; a window as large as the area (one
+// never shown in its normal state) gets four fifths of it, in the middle;
+// any other is moved in, and shrunk only where it cannot fit.
 QRect fitFrameWithin(const QRect &client, const QMargins &decorations, const QRect &area);
 
 // For a window shown normally (neither maximised nor minimised): moves and
