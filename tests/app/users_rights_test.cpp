@@ -6,6 +6,7 @@
 #include "app/rights_dialog.h"
 #include "app/user_management.h"
 #include "core/window_registry.h"
+#include "platform/busy_retry.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -152,6 +153,29 @@ TEST_F(UsersFixture, RightsDialogSavesAndTheRightsCheckReadsBack)
     EXPECT_TRUE(rightDenied(c, kZhang, QStringLiteral("新建票夹")));
     EXPECT_EQ(r.script.texts(), (QStringList{QStringLiteral("用户\"张三\"没有\"矩形\"权限！"),
                                             QStringLiteral("用户\"张三\"没有\"新建票夹\"权限！")}));
+}
+
+// A locked account set is not a missing right: the check asks 重试 / 取消
+// as every busy read does; 重试 reads the right once the set is free, 取消
+// stops the command without a word about rights.
+TEST_F(UsersFixture, ABusyAccountSetIsNoMissingRight)
+{
+    test::ShortBusyTimeout shortWait;
+    db::Connection writer(path);
+    writer.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    {
+        test::StepOnFirstMessage ask([&] { writer.execScript(QStringLiteral("COMMIT")); });
+        ask.answer(ui::Answer::Retry);
+        EXPECT_FALSE(rightDenied(c, kAdminUser, QStringLiteral("票据打印")));
+        ASSERT_EQ(ask.calls().size(), 1u);
+        EXPECT_EQ(ask.calls()[0].text, db::busyQuestion(db::busyMessage(path)));
+    }
+    writer.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    ui::ScopedResponder r;
+    r.script.answer(ui::Answer::Cancel);
+    EXPECT_TRUE(rightDenied(c, kAdminUser, QStringLiteral("票据打印")));
+    EXPECT_EQ(r.script.texts(), QStringList{db::busyQuestion(db::busyMessage(path))});
+    writer.execScript(QStringLiteral("ROLLBACK"));
 }
 
 TEST_F(UsersFixture, RightsOkWithoutChangesCancelAndTheAdministrator)
