@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace tw::app {
 
@@ -176,8 +177,44 @@ void MDIFrm::changeEvent(QEvent *event)
         if (trayFlag_ && tray_ && tray_->isVisible())
             QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
     } else {
+        const bool leftMaximised = wasMaximized_ && !isMaximized();
         wasMaximized_ = isMaximized();
+        restoring_ = leftMaximised;
+        if (leftMaximised)
+            QTimer::singleShot(0, this, &MDIFrm::afterRestore);
     }
+}
+
+// A frame shown maximised from the start has never been placed by the
+// window manager in its normal state: when it is restored, its frame may
+// reach past the work area (its title bar above the screen). Once the
+// restored place has arrived, the frame is moved and shrunk onto the screen.
+void MDIFrm::afterRestore()
+{
+    if (!restoring_ || isMaximized() || isMinimized())
+        return;
+    if (frameGeometry() == maximisedFrame_)
+        return; // still the maximised place: wait for the restored one
+    restoring_ = false;
+    core::keepFrameOnScreen(this);
+}
+
+void MDIFrm::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (isMaximized())
+        maximisedFrame_ = frameGeometry();
+    else if (restoring_)
+        QTimer::singleShot(0, this, &MDIFrm::afterRestore);
+}
+
+void MDIFrm::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isMaximized())
+        maximisedFrame_ = frameGeometry();
+    else if (restoring_)
+        QTimer::singleShot(0, this, &MDIFrm::afterRestore);
 }
 
 void MDIFrm::closeEvent(QCloseEvent *event)

@@ -3,6 +3,7 @@
 #include "platform/db.h"
 
 #include <QMainWindow>
+#include <QRect>
 #include <QString>
 #include <functional>
 
@@ -59,6 +60,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void buildStatusBar();
@@ -71,6 +74,11 @@ private:
     QSystemTrayIcon *tray_ = nullptr;
     bool trayFlag_ = false;
     bool wasMaximized_ = true;
+    // Restored from maximised, until the window manager has given the frame
+    // its restored place: then it is kept on the screen.
+    bool restoring_ = false;
+    QRect maximisedFrame_;
+    void afterRestore();
     QWidget *mainWindow_ = nullptr;
 };
 

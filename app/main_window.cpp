@@ -804,6 +804,9 @@ void MainFrm::openSelectedTile()
 {
     if (SelRow == -1 || SelCol == -1)
         return;
+    // A bill window opens only for a user with the right to print bills.
+    if (rightDenied(core::kBillPrintRight))
+        return;
     if (CurTemplate.contains(QStringLiteral("发票")))
         ui::inform(QStringLiteral("根据法规，使用本软件开具发票的，应当将本软件程序说明资料报主管税务机关备案，并按照规定保存、报送开具发票的数据。"),
                    this);
@@ -817,7 +820,7 @@ void MainFrm::openSelectedTile()
         ui::inform(underManagementMessage(CurTemplate), this);
         return;
     }
-    OpenWorkWindow(QStringLiteral("Frm票据打印_票据打印"), {QStringLiteral("票据打印"), CurTemplate}, false);
+    OpenWorkWindow(QStringLiteral("Frm票据打印_票据打印"), {core::kBillPrintRight, CurTemplate}, false);
 }
 
 void MainFrm::tabShownAgain()

@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "core/work_area.h"
 #include "app/login_window.h"
 #include "app/login_core.h"
 #include "app/main_window.h"
@@ -50,8 +51,7 @@ MDIFrm *handOverLogin(core::Session &session, const QString &path, const QString
         }
         // The whole work area first: a desktop without a window manager does
         // not maximise a window.
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            frame->setGeometry(screen->availableGeometry());
+        core::placeOverWorkArea(frame);
         frame->showMaximized();
     }
     frame->setWindowTitle(kFrameCaptionPrefix + boxText);

@@ -63,7 +63,7 @@ std::optional<TaskCommandDef> taskCommand(const QString &caption)
     static const Row rows[] = {
         {"票据设计", "票据设计", TaskNeed::Tile},
         {"票据查询", "票据查询", TaskNeed::Tile},
-        {"批量套打", "票据查询", TaskNeed::Tile},
+        {"批量套打", "批量套打", TaskNeed::Tile},
         {"多票联查", "多票联查", TaskNeed::Nothing},
         {"资料表", "资料表", TaskNeed::Nothing},
         {"新建票夹", "新建票夹", TaskNeed::Nothing},

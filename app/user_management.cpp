@@ -299,7 +299,7 @@ UserListWindow::UserListWindow(const QString &conStr, QWidget *parent) : QDialog
 
 UserListWindow::~UserListWindow() = default;
 
-void UserListWindow::LoadUserList()
+void UserListWindow::LoadUserList(const QString &select)
 {
     loading_ = true;
     core::SetFormIcon(this);
@@ -317,11 +317,14 @@ void UserListWindow::LoadUserList()
         it->setData(0, Qt::UserRole, name);
         it->setIcon(0, icon);
     }
-    if (TreeView1->topLevelItemCount() > 0)
-        TreeView1->setCurrentItem(TreeView1->topLevelItem(0));
-    BtnModify->setEnabled(false);
-    BtnDel->setEnabled(false);
+    QTreeWidgetItem *current = TreeView1->topLevelItemCount() > 0 ? TreeView1->topLevelItem(0) : nullptr;
+    for (int i = 0; i < TreeView1->topLevelItemCount() && !select.isEmpty(); ++i)
+        if (TreeView1->topLevelItem(i)->data(0, Qt::UserRole).toString() == select.trimmed())
+            current = TreeView1->topLevelItem(i);
+    if (current)
+        TreeView1->setCurrentItem(current);
     loading_ = false;
+    UserSelected(); // the buttons follow the entry shown selected
 }
 
 QString UserListWindow::selectedUser() const
@@ -341,17 +344,19 @@ void UserListWindow::UserSelected()
 void UserListWindow::AddUser()
 {
     int result = 0;
+    QString added;
     try {
         UserEditor editor(conStr_, this);
         editor.setAddMode();
         core::runModal(editor);
         result = editor.ResultDlg;
+        added = editor.UseName->text();
     } catch (const db::DbError &e) {
         ui::error(e, this);
         return;
     }
     if (result == -1)
-        LoadUserList();
+        LoadUserList(added); // the new user, selected
 }
 
 void UserListWindow::ModifyUser()
@@ -360,17 +365,19 @@ void UserListWindow::ModifyUser()
     if (user.isNull() || !canModifyOrDelete(user))
         return; // the button is disabled then
     int result = 0;
+    QString renamed;
     try {
         UserEditor editor(conStr_, this);
         editor.setRenameMode(user);
         core::runModal(editor);
         result = editor.ResultDlg;
+        renamed = editor.UseName->text();
     } catch (const db::DbError &e) {
         ui::error(e, this);
         return;
     }
     if (result == -1)
-        LoadUserList();
+        LoadUserList(renamed); // the user under the new name, selected
 }
 
 void UserListWindow::DeleteUser()

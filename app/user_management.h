@@ -150,7 +150,9 @@ public:
     explicit UserListWindow(const QString &conStr, QWidget *parent = nullptr);
     ~UserListWindow() override;
 
-    void LoadUserList();
+    // Loads the users and selects `select` (the first entry when it is not
+    // there); 修改用户 and 删除用户 follow the selected entry.
+    void LoadUserList(const QString &select = QString());
     void UserSelected();
     void AddUser();
     void ModifyUser();

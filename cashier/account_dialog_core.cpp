@@ -127,6 +127,17 @@ SaveOutcome saveAccount(db::Connection &c, const AccountForm &f, const QString &
         out.plainBox = true;
         return out;
     }
+    // A new code carries the account's rows with it, in the transaction
+    // of the account's own change: rows left on the old code would drop out
+    // of every book. They move first, so the sums below find them.
+    db::Transaction t(c);
+    if (!isNew) {
+        const QString oldCode = db::toText(
+            c.scalar(QStringLiteral("SELECT \"账户代码\" FROM \"账户管理\" WHERE \"ID\" = ?"), {rowId})).trimmed();
+        if (!oldCode.isEmpty() && oldCode.compare(f.code.trimmed(), Qt::CaseInsensitive) != 0)
+            c.exec(QStringLiteral("UPDATE \"出纳凭证\" SET \"账户代码\" = ? WHERE TRIM(\"账户代码\") = ? COLLATE NOCASE"),
+                   {f.code, oldCode});
+    }
     // The adjusted balances as the dialog shows them: bank accounts count
     // their opening items before the dialog's own start date.
     const bool bank = f.accountClass == accountClass::Bank;
@@ -153,6 +164,7 @@ SaveOutcome saveAccount(db::Connection &c, const AccountForm &f, const QString &
             "\"日记账调整后余额\" = ?, \"对账单调整后余额\" = ?, \"启用日期\" = ? WHERE \"ID\" = ?"), params);
         out.id = rowId;
     }
+    t.commit();
     out.saved = true;
     return out;
 }

@@ -8,6 +8,8 @@
 #include "platform/db.h"
 #include "platform/messages.h"
 
+#include <map>
+
 namespace tw::cashier {
 
 namespace {
@@ -66,7 +68,9 @@ core::OpenResult openAccountDialog(Cmd &cmd, const QString &id, const QString &c
 }
 
 // One mark on one stored row, or on every stored row shown, in one
-// transaction; the grid paints the mark only in a column of that name.
+// transaction; the grid paints the mark only in a column of that name. The
+// marks of a closed period are locked like its rows: the single command is
+// refused, the command on every row leaves those rows and says how many.
 void setMarks(Cmd &cmd, const QString &column, bool set, bool allRows)
 {
     std::vector<int> rows;
@@ -80,13 +84,40 @@ void setMarks(Cmd &cmd, const QString &column, bool set, bool allRows)
     if (rows.empty())
         return;
     const QString mark = set ? Mark : QString();
+    int locked = 0;
     try {
         db::Connection c = cmd.host.openConnection();
+        const PeriodLock lock = readPeriodLock(c);
+        std::map<QString, std::optional<QDate>> starts; // account code -> its start date
+        std::vector<int> open;
+        for (int r : rows) {
+            const auto stored = c.query(
+                QStringLiteral("SELECT \"日期\", \"账户代码\", %1 FROM \"出纳凭证\" WHERE \"ID\" = ?")
+                    .arg(db::quoteIdent(column)),
+                {Cmd{cmd.host, cmd.v, r}.id().toLongLong()});
+            if (stored.empty())
+                continue;
+            const QString code = db::toText(stored.value(0, 1));
+            if (!starts.count(code))
+                starts[code] = readAccount(c, code).startDate;
+            const auto date = storedDate(stored.value(0, 0));
+            if (date && lock.locks(*date, starts[code])) {
+                if (isMarked(stored.value(0, 2)) != set)
+                    ++locked;
+                continue;
+            }
+            open.push_back(r);
+        }
+        if (!allRows && locked > 0) {
+            ui::warn(kMsgClosedChange, cmd.parent());
+            return;
+        }
         db::Transaction t(c);
-        for (int r : rows)
+        for (int r : open)
             c.exec(QStringLiteral("UPDATE \"出纳凭证\" SET %1 = ? WHERE \"ID\" = ?").arg(db::quoteIdent(column)),
                    {mark, Cmd{cmd.host, cmd.v, r}.id().toLongLong()});
         t.commit();
+        rows = open;
     } catch (const db::DbError &e) {
         ui::error(e, cmd.parent());
         return;
@@ -95,6 +126,8 @@ void setMarks(Cmd &cmd, const QString &column, bool set, bool allRows)
     if (shown >= 0)
         for (int r : rows)
             cmd.host.setCell(r, shown, mark);
+    if (locked > 0)
+        ui::warn(kMsgClosedMarks.arg(locked), cmd.parent());
 }
 
 void addRow(Cmd &cmd)

@@ -359,8 +359,9 @@ BookView buildJournal(db::Connection &c, const QString &caption, const BookMembe
             else if (col == QStringLiteral("借贷方向"))
                 row << directionOf(l.balance);
             else if (col == QStringLiteral("余额")) {
-                if (l.kind == RowKind::Opening)
-                    row << (l.balance.isZero() ? QString() : num::numberToText(l.balance.abs().toDouble()));
+                // The opening figure reads like every other balance; a zero one is blank.
+                if (l.kind == RowKind::Opening && l.balance.isZero())
+                    row << QString();
                 else
                     row << l.balance.abs().formatted();
             } else if (col == QStringLiteral("制单人"))

@@ -37,5 +37,7 @@ PeriodLock readPeriodLock(db::Connection &c);
 inline const QString kMsgClosedDate = QStringLiteral("该日期所在的期间已结账，不能录入！");
 inline const QString kMsgClosedChange = QStringLiteral("该记录所在的期间已结账，不能修改！");
 inline const QString kMsgClosedDelete = QStringLiteral("该记录所在的期间已结账，不能删除！");
+// A mark command on every row shown leaves the rows of closed periods (%1 of them).
+inline const QString kMsgClosedMarks = QStringLiteral("有%1条记录所在的期间已结账，不能修改！");
 
 } // namespace tw::cashier

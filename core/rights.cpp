@@ -1,5 +1,6 @@
 #include "core/rights.h"
 #include "core/user_records.h"
+#include "platform/busy_retry.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 
@@ -149,7 +150,10 @@ bool rightDenied(db::Connection &connection, const QString &user, const QString 
     // Only known right keys become a column name; anything else is denied.
     if (isRightKey(lookup.column)) {
         try {
-            granted = users::right(connection, user, lookup.column).value_or(false);
+            // A busy account set is not a missing right: the user may wait
+            // for it (重试) or give the command up (取消, nothing more said).
+            if (!db::retryWhileBusy([&] { granted = users::right(connection, user, lookup.column).value_or(false); }))
+                return true;
         } catch (const db::DbError &) {
             granted = false; // an account set without this column grants nothing
         }

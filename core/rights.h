@@ -25,6 +25,11 @@ const std::vector<RightNode> &rightsTree();
 const QStringList &rightKeys();
 bool isRightKey(const QString &key);
 
+// The right to open a bill window and to save or print its bill.
+inline const QString kBillPrintRight = QStringLiteral("票据打印");
+// The right to open the batch window (its mode bears the same name).
+inline const QString kBatchRight = QStringLiteral("批量套打");
+
 // Which window asks: the variants read a prefixed or rewritten column.
 enum class RightsCaller { MainWindow, FillIn, Designer, DataTable, Register };
 

@@ -1,4 +1,5 @@
 #include "core/windows.h"
+#include "core/rights.h"
 #include "core/session.h"
 
 namespace tw::core::windows {
@@ -52,6 +53,9 @@ std::optional<QString> editFieldScript(Session &session, const QString &template
 OpenResult openRegister(Session &session, const QString &mode, const QString &templateName, const QString &filter,
                         QWidget *owner)
 {
+    // The batch window asks its own right, whoever opens it.
+    if (mode == kBatchRight && session.rightDenied(kBatchRight))
+        return {};
     const WorkMode work{mode, templateName};
     session.setLoadMode(work);
     return session.open({.name = kRegisterName,

@@ -199,9 +199,59 @@ void showWorkWindow(Session &session, QWidget *window, std::function<void()> onA
 
 void maximiseModalWorkWindow(QWidget *window)
 {
-    if (QScreen *screen = window->screen())
-        window->setGeometry(screen->availableGeometry());
+    placeOverWorkArea(window);
     window->setWindowState(window->windowState() | Qt::WindowMaximized);
+}
+
+void placeOverWorkArea(QWidget *window)
+{
+    QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window->resize(area.size());
+    window->move(area.topLeft()); // the outer frame's corner: the title bar stays on the screen
+}
+
+QRect fitFrameWithin(const QRect &client, const QMargins &decorations, const QRect &area)
+{
+    const QRect outer = client.marginsAdded(decorations);
+    if (area.isEmpty() || area.contains(outer))
+        return client;
+    const QSize room(area.width() - decorations.left() - decorations.right(),
+                     area.height() - decorations.top() - decorations.bottom());
+    if (client.width() >= room.width() && client.height() >= room.height()) {
+        QRect middle(QPoint(), area.size() * 4 / 5);
+        middle.moveCenter(area.center());
+        return middle;
+    }
+    QRect fitted(client.topLeft(), client.size().boundedTo(room).expandedTo(QSize(1, 1)));
+    QRect frame = fitted.marginsAdded(decorations);
+    if (frame.right() > area.right())
+        frame.moveRight(area.right());
+    if (frame.bottom() > area.bottom())
+        frame.moveBottom(area.bottom());
+    if (frame.left() < area.left())
+        frame.moveLeft(area.left());
+    if (frame.top() < area.top())
+        frame.moveTop(area.top());
+    return frame.marginsRemoved(decorations);
+}
+
+void keepFrameOnScreen(QWidget *window)
+{
+    if (!window || !window->isVisible() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)))
+        return;
+    QScreen *screen = window->screen();
+    if (!screen)
+        return;
+    const QRect client = window->geometry();
+    const QRect outer = window->frameGeometry();
+    const QMargins decorations(client.left() - outer.left(), client.top() - outer.top(), outer.right() - client.right(),
+                               outer.bottom() - client.bottom());
+    const QRect fitted = fitFrameWithin(client, decorations, screen->availableGeometry());
+    if (fitted != client)
+        window->setGeometry(fitted);
 }
 
 bool closeWorkWindow(QWidget *window)

@@ -1,4 +1,6 @@
 #pragma once
+#include <QMargins>
+#include <QRect>
 #include <functional>
 
 class QMdiArea;
@@ -34,6 +36,23 @@ QMdiSubWindow *addWorkWindow(QMdiArea *area, QWidget *window);
 // as a maximised work window does the work area: maximised by the window
 // manager, and over the whole screen where there is none.
 void maximiseModalWorkWindow(QWidget *window);
+
+// Before a window is shown maximised: its normal geometry covers the work
+// area, placed by its outer frame (title bar included), so that where no
+// window manager maximises it covers the work area, and where one does the
+// restored window starts with its title bar on the screen.
+void placeOverWorkArea(QWidget *window);
+
+// The client rectangle of a window with these decorations (title bar and
+// borders around the client) that keeps the whole frame within `area`:
+// unchanged when it lies there already; a window as large as the area (one
+// never shown in its normal state) gets four fifths of it, in the middle;
+// any other is moved in, and shrunk only where it cannot fit.
+QRect fitFrameWithin(const QRect &client, const QMargins &decorations, const QRect &area);
+
+// For a window shown normally (neither maximised nor minimised): moves and
+// shrinks it so that its frame lies within its screen's work area.
+void keepFrameOnScreen(QWidget *window);
 
 // Closes a work window as its tab's close button does; false when the
 // window refused.

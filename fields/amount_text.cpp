@@ -7,7 +7,9 @@ namespace tw::fields {
 
 QString amountText(double amount)
 {
-    QString s = formatNumber(amount, QStringLiteral("###.00"));
+    // Amounts round 四舍五入 (halves away from zero) before the format, which
+    // would take halves to even.
+    QString s = formatNumber(tw::num::roundHalfAway(amount, 2), QStringLiteral("###.00"));
     if (s == QLatin1String("-.00"))
         s = QStringLiteral(".00");
     return s;

@@ -16,7 +16,7 @@ inline const QString kMsgAmountTooLong = QStringLiteral("金额超出最高位�
 inline const QString kMsgAmountNegative = QStringLiteral("金额不能为负数！");
 
 // The number format "###.00": digits without grouping, a point and two
-// decimals (half to even), no digit before the point below 1 (".50"), a
+// decimals (halves away from zero), no digit before the point below 1 (".50"), a
 // leading "-" for a negative amount.
 QString amountText(double amount);
 // amountText of a text that reads as a number; nullopt otherwise.

@@ -2,17 +2,12 @@
 
 #include "platform/num_text.h"
 
-#include <cmath>
 
 namespace tw::fields {
 
 QString twoDecimalsAwayFromZero(double value)
 {
-    const double cents = tw::num::toSignificant15(value * 100.0);
-    double r = std::round(cents) / 100.0; // std::round takes halves away from zero
-    if (r == 0)
-        r = 0; // no "-0.00"
-    return QString::number(r, 'f', 2);
+    return QString::number(tw::num::roundHalfAway(value, 2), 'f', 2);
 }
 
 LabelFormatResult formatLabelValue(const FormatInput &in)

@@ -1,4 +1,5 @@
 #include "fillin/fillin_commands.h"
+#include "core/rights.h"
 #include "core/windows.h"
 #include "core/work_area.h"
 #include "fields/field_control.h"
@@ -104,7 +105,7 @@ void preview(FillInWindow &w)
     p->drawPreview(w, page);
     if (!w.PrintStopped) {
         const PreviewShow show{w.templateName(), t.printBackground, 0};
-        if (p->showPreview(w, show))
+        if (p->showPreview(w, show) && !w.rightDenied(core::kBillPrintRight))
             PrintBill(w);
     }
     w.RecalcFormulas();
@@ -192,8 +193,8 @@ std::vector<core::Command> fillInCommands(FillInWindow &w)
     FillInWindow *win = &w;
     auto run = [win](void (*f)(FillInWindow &)) { return [win, f] { f(*win); }; };
     std::vector<core::Command> rows{
-        {cmd::Save, QStringLiteral("保存"), {}, {}, run(save)},
-        {cmd::Print, QStringLiteral("打印"), {}, {}, run(print)},
+        {cmd::Save, QStringLiteral("保存"), core::kBillPrintRight, {}, run(save)},
+        {cmd::Print, QStringLiteral("打印"), core::kBillPrintRight, {}, run(print)},
         {cmd::Preview, QStringLiteral("预览"), {}, {}, run(preview)},
         {cmd::LimitBox, kLimitBoxCaption, {}, {}, run(setLimit)},
         {cmd::NewBill, QStringLiteral("新开票"), {}, {}, run(newBill)},

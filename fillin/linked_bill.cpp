@@ -1,4 +1,5 @@
 #include "fillin/linked_bill.h"
+#include "core/rights.h"
 #include "fields/scombobox.h"
 #include "fields/simage.h"
 #include "fillin/command_bars.h"
@@ -111,6 +112,8 @@ std::vector<LinkedFieldValue> linkedValues(FillInWindow &w, const QString &linke
 
 FillInWindow *GenerateLinkedBill(FillInWindow &w, const QString &linkedTemplate)
 {
+    if (w.rightDenied(core::kBillPrintRight))
+        return nullptr;
     w.SendKeyStroke();
     std::vector<LinkedFieldValue> values;
     try {

@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace tw::maintenance {
@@ -13,6 +14,16 @@ QString settingsProblem(const core::settings::AccountSettings &s)
     if (s.backupPath.isEmpty() || !QFileInfo(s.backupPath).isDir())
         return kMsgBackupPathWrong;
     return {};
+}
+
+QString proposedBackupFolder(const QString &stored, const QString &accountSetPath)
+{
+    if (!stored.trimmed().isEmpty() || accountSetPath.isEmpty())
+        return stored;
+    const QFileInfo set(accountSetPath);
+    if (!set.absoluteDir().exists())
+        return stored;
+    return QDir::toNativeSeparators(set.absolutePath());
 }
 
 } // namespace tw::maintenance

@@ -24,4 +24,9 @@ inline constexpr int kMaxBackupDays = 365;
 // Empty when the settings may be saved.
 QString settingsProblem(const core::settings::AccountSettings &s);
 
+// The backup folder the settings dialog shows: the stored one, or, when
+// none is stored, the folder of the account set itself (when it exists), so
+// that a set without a backup folder can be saved at once.
+QString proposedBackupFolder(const QString &stored, const QString &accountSetPath);
+
 } // namespace tw::maintenance

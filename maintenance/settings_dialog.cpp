@@ -96,7 +96,7 @@ FrmAccountSettings::FrmAccountSettings(db::Connection connection,
     EndBackUp->setChecked(loaded_.backupBeforeClosing);
     ExitBackUp->setChecked(loaded_.remindOnExit);
     DayEdit->setValue(loaded_.backupDays);
-    BackPath->setText(loaded_.backupPath);
+    BackPath->setText(proposedBackupFolder(loaded_.backupPath, cn_.path()));
     LblFirst->setText(loaded_.firstPeriod);
     LblNow->setText(loaded_.currentPeriod);
 }

@@ -1,7 +1,6 @@
 #include "platform/money.h"
 #include "platform/num_text.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +10,7 @@ Money Money::fromDouble(double value)
 {
     if (!std::isfinite(value))
         return {};
-    const double cents = num::roundHalfEven(value * 100.0, 0);
+    const double cents = num::roundHalfAway(value * 100.0, 0);
     // Amounts beyond what a double holds to the cent are not money.
     if (std::fabs(cents) > 9.0e15)
         return fromCents(cents < 0 ? -9'000'000'000'000'000LL : 9'000'000'000'000'000LL);
@@ -39,7 +38,7 @@ Money Money::fromStored(const QVariant &value)
 
 namespace {
 
-// The amount of a number text to the cent (half to even beyond it), or
+// The amount of a number text to the cent (halves away from zero), or
 // nullopt when it is no number or no amount of int64 cents at all; the
 // range of the books is checked by the caller.
 std::optional<std::int64_t> centsOf(const QString &text)
@@ -61,7 +60,7 @@ std::optional<std::int64_t> centsOf(const QString &text)
         const auto v = num::toNumber(text);
         if (!v || !std::isfinite(*v))
             return std::nullopt;
-        const double cents = num::roundHalfEven(*v * 100.0, 0);
+        const double cents = num::roundHalfAway(*v * 100.0, 0);
         // Past the range by far: any value out of range stands for it.
         if (std::fabs(cents) > 9.0e17)
             return cents < 0 ? -Money::kMaxCents - 1 : Money::kMaxCents + 1;
@@ -76,16 +75,13 @@ std::optional<std::int64_t> centsOf(const QString &text)
     if (whole.size() > 16)
         return negative ? -Money::kMaxCents - 1 : Money::kMaxCents + 1;
     std::int64_t cents = whole.isEmpty() ? 0 : whole.toLongLong() * 100;
-    // Two decimals exactly; the third decides, half to even beyond it.
+    // Two decimals exactly; the third decides: 5 and up rounds the amount
+    // away from zero (the sign is put back after).
     const QString first2 = (frac + QStringLiteral("00")).left(2);
     cents += first2.toLongLong();
     const QString rest = frac.mid(2);
-    if (!rest.isEmpty()) {
-        const int d = rest.at(0).digitValue();
-        const bool more = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
-        if (d > 5 || (d == 5 && (more || (cents % 2) != 0)))
-            ++cents;
-    }
+    if (!rest.isEmpty() && rest.at(0).digitValue() >= 5)
+        ++cents;
     return negative ? -cents : cents;
 }
 

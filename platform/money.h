@@ -15,7 +15,8 @@ class Money {
 public:
     constexpr Money() = default;
     static constexpr Money fromCents(std::int64_t cents) { Money m; m.cents_ = cents; return m; }
-    // Rounds half to even to the cent (as every stored amount was written).
+    // Rounds to the cent with halves away from zero (四舍五入), on the value
+    // as its 15 significant digits show it: 1.005 gives 1.01.
     static Money fromDouble(double value);
     // A stored value: Null, empty text or anything non-numeric reads as 0.
     static Money fromStored(const QVariant &value);
@@ -26,7 +27,8 @@ public:
     static constexpr bool inRange(std::int64_t cents) { return cents >= -kMaxCents && cents <= kMaxCents; }
 
     // Typed text: blanks, one sign, thousands commas, decimals ("1,234.50",
-    // "-0.5"); nullopt when the text is not a number or is an amount
+    // "-0.5"), rounded to the cent on the digits as typed with halves away
+    // from zero ("0.125" gives 0.13, "-0.125" gives -0.13); nullopt when the text is not a number or is an amount
     // outside ±kMaxCents (never clamped: see outOfRange()).
     static std::optional<Money> parse(const QString &text);
     // True when the text is a number, but one outside the range the books

@@ -100,6 +100,20 @@ double roundHalfEven(double value, int decimals)
     return result == 0.0 ? 0.0 : result; // no negative zero
 }
 
+double roundHalfAway(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    if (decimals < 0)
+        decimals = 0;
+    if (decimals > 15)
+        return value;
+    const double scale = kPow10[decimals];
+    const double scaled = toSignificant15(value * scale);
+    const double result = toSignificant15(std::round(scaled) / scale); // std::round: halves away from zero
+    return result == 0.0 ? 0.0 : result; // no negative zero
+}
+
 int roundToInt(double value)
 {
     const double r = roundHalfEven(value);
@@ -180,7 +194,7 @@ QString numberToText(double value)
 
 QString fixed(double value, int decimals)
 {
-    double r = roundHalfEven(value, decimals);
+    double r = roundHalfAway(value, decimals);
     QString s = QString::number(r, 'f', decimals);
     if (s.startsWith(QLatin1Char('-'))) {
         bool allZero = true;

@@ -10,6 +10,12 @@ namespace tw::num {
 // (2.675 stored as 2.67499999...) does not decide the rounding.
 double roundHalfEven(double value, int decimals = 0);
 
+// Rounds halves away from zero (四舍五入) at the given number of decimals,
+// the way amounts are rounded. Like roundHalfEven, the value is first
+// reduced to 15 significant digits, so 1.005 (a double just below it)
+// rounds as typed, to 1.01.
+double roundHalfAway(double value, int decimals = 0);
+
 // A whole number (a character extra, a pen style, a colour number) from a
 // value: rounded half to even; 0 when the result does not fit 32 bits.
 int roundToInt(double value);
@@ -32,7 +38,8 @@ double val(const QString &text);
 // exponent form ("1.23456789012346E+17", "1E-05") outside 1e-4 .. 1e15.
 QString numberToText(double value);
 
-// Fixed decimals, rounded half to even, without thousands separators.
+// Fixed decimals, rounded with halves away from zero (roundHalfAway),
+// without thousands separators: how amounts are shown.
 QString fixed(double value, int decimals);
 
 } // namespace tw::num

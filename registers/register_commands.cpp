@@ -50,7 +50,7 @@ struct Row {
 // id, caption, menu, pos, group, menu hidden in, menu group in,
 // toolbar slot, toolbar group, toolbar hidden in, toolbar group in,
 // toolbar disabled in (the status buttons follow the current row),
-// right, handler
+// right, handler. A status command and its reversal ask the same right.
 const Row kRows[] = {
     {128, "打印", M::File, 1, false, 0, 0, 11, true, 0, 0, None, R::Fixed, "", &RC::print},
     {127, "预览", M::File, 2, false, 0, 0, 12, false, 0, 0, None, R::Fixed, "", &RC::preview},
@@ -82,14 +82,14 @@ const Row kRows[] = {
 
     {140, "号码登记", M::Manage, 1, false, 0, 0, 1, false, Q | B | RS, 0, None, R::MainWindow, "票据登记",
      &RC::numberRegistration},
-    {141, "出票", M::Manage, 2, true, 0, 0, 2, true, Q | B | RS, 0, Every, R::Fixed, "", &RC::statusCommand},
-    {142, "报销", M::Manage, 3, false, 0, 0, 3, false, Q | B | RS, 0, Every, R::Fixed, "", &RC::statusCommand},
-    {143, "核销", M::Manage, 4, false, 0, 0, 4, false, Q | B | RS, 0, Every, R::Fixed, "", &RC::statusCommand},
-    {144, "作废", M::Manage, 5, false, 0, 0, 5, false, Q | B | RS, 0, Every, R::Fixed, "", &RC::statusCommand},
-    {151, "反出票", M::Manage, 6, true, 0, 0, 0, false, 0, 0, None, R::Fixed, "", &RC::statusCommand},
-    {152, "反报销", M::Manage, 7, false, 0, 0, 0, false, 0, 0, None, R::Fixed, "", &RC::statusCommand},
-    {153, "反核销", M::Manage, 8, false, 0, 0, 0, false, 0, 0, None, R::Fixed, "", &RC::statusCommand},
-    {154, "反作废", M::Manage, 9, false, 0, 0, 0, false, 0, 0, None, R::Fixed, "", &RC::statusCommand},
+    {141, "出票", M::Manage, 2, true, 0, 0, 2, true, Q | B | RS, 0, Every, R::MainWindow, "领用票据", &RC::statusCommand},
+    {142, "报销", M::Manage, 3, false, 0, 0, 3, false, Q | B | RS, 0, Every, R::MainWindow, "报销票据", &RC::statusCommand},
+    {143, "核销", M::Manage, 4, false, 0, 0, 4, false, Q | B | RS, 0, Every, R::MainWindow, "核销票据", &RC::statusCommand},
+    {144, "作废", M::Manage, 5, false, 0, 0, 5, false, Q | B | RS, 0, Every, R::MainWindow, "作废票据", &RC::statusCommand},
+    {151, "反出票", M::Manage, 6, true, 0, 0, 0, false, 0, 0, None, R::MainWindow, "领用票据", &RC::statusCommand},
+    {152, "反报销", M::Manage, 7, false, 0, 0, 0, false, 0, 0, None, R::MainWindow, "报销票据", &RC::statusCommand},
+    {153, "反核销", M::Manage, 8, false, 0, 0, 0, false, 0, 0, None, R::MainWindow, "核销票据", &RC::statusCommand},
+    {154, "反作废", M::Manage, 9, false, 0, 0, 0, false, 0, 0, None, R::MainWindow, "作废票据", &RC::statusCommand},
 };
 
 std::vector<core::Command> rows(RegisterCommands *target)

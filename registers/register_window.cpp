@@ -1,4 +1,5 @@
 #include "registers/register_window.h"
+#include "core/rights.h"
 #include "platform/busy_retry.h"
 #include "registers/summary_dialog.h"
 
@@ -377,7 +378,7 @@ void RegisterForm::OpenRowForEdit(int viewRow, int column)
     switch (mode_.mode) {
     case RegisterMode::Query:
     case RegisterMode::Management: {
-        if (rightDenied(QStringLiteral("票据查询_修改")))
+        if (rightDenied(QStringLiteral("票据查询_修改")) || session_.rightDenied(core::kBillPrintRight))
             return;
         if (session_.windows().isLoaded(fillin::kFillInWindowName)) {
             ui::inform(kFillInOpen, this);

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -411,6 +412,7 @@ void FrmUpdate::CloseRunningProgram(const QString &program)
     }
     // A process that cannot be ended is not reported; the download goes on.
     env_.terminate(*pid);
+    closedProgram_ = true;
 }
 
 void FrmUpdate::installDownload()
@@ -439,6 +441,7 @@ void FrmUpdate::installDownload()
         finish();
         return;
     }
+    closedProgram_ = false; // started below, as the new program
     if (!env_.startProgram(files_.mainProgram()))
         message(QStringLiteral("Tallworks主程序已更新，但无法启动“%1”。").arg(files_.mainProgram()), ui::Icon::Warning);
     finish();
@@ -469,8 +472,19 @@ void FrmUpdate::finish()
     if (ended_)
         return;
     ended_ = true;
+    restartClosedProgram();
     close();
     emit windowEnded();
+}
+
+void FrmUpdate::restartClosedProgram()
+{
+    if (!closedProgram_)
+        return;
+    closedProgram_ = false;
+    const QString program = files_.mainProgram();
+    if (!QFileInfo(program).isFile() || !env_.startProgram(program))
+        message(QStringLiteral("无法重新启动Tallworks主程序“%1”。").arg(program), ui::Icon::Warning);
 }
 
 void FrmUpdate::closeEvent(QCloseEvent *event)
@@ -479,6 +493,7 @@ void FrmUpdate::closeEvent(QCloseEvent *event)
     if (!ended_) {
         abandon();
         ended_ = true;
+        restartClosedProgram();
         emit windowEnded();
     }
     event->accept();

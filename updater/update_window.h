@@ -123,6 +123,9 @@ private:
     void abandon();
     // Closes the window for good.
     void finish();
+    // After an update that did not put a new program in place: starts the
+    // unchanged main program again when this run closed it.
+    void restartClosedProgram();
     void message(const QString &text, ui::Icon icon);
 
     UpdaterEnvironment env_;
@@ -133,6 +136,7 @@ private:
     qint64 programBytes_ = 0;
     bool downloading_ = false;
     bool ended_ = false;
+    bool closedProgram_ = false; // this run ended the running main program
     int barScale_ = 1; // bytes per progress-bar step (a bar counts in int)
 };
 

@@ -397,6 +397,14 @@ TEST_F(MainWindowTest, DoubleClickOpensTheFillInWindowOrRefuses)
     EXPECT_EQ(r.script.texts().size(), 2);
     EXPECT_EQ(r.script.lastText(), QStringLiteral("模板\"发票管理\"已设置了票据管理！"));
     EXPECT_EQ(stub.opened.size(), 2u);
+
+    // a user without 票据打印: refused before anything else
+    db().exec(QStringLiteral("UPDATE 系统登录表 SET 票据打印=0 WHERE 用户名称=?"), {kAdmin});
+    r.script.clear();
+    m.ShowFolderTemplates(QStringLiteral("进账单"), QStringLiteral("增值税发票"));
+    m.openSelectedTile();
+    EXPECT_EQ(r.script.texts(), QStringList{QStringLiteral("用户\"系统管理员\"没有\"票据打印\"权限！")});
+    EXPECT_EQ(stub.opened.size(), 2u);
 }
 
 TEST_F(MainWindowTest, TilePicturesMarksAndUndecodablePictures)

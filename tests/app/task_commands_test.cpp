@@ -113,6 +113,10 @@ struct TaskCommands : ::testing::Test {
     {
         c.exec(QStringLiteral("UPDATE 系统登录表 SET %1=0 WHERE 用户名称=?").arg(db::quoteIdent(right)), {kAdmin});
     }
+    void grant(const QString &right)
+    {
+        c.exec(QStringLiteral("UPDATE 系统登录表 SET %1=1 WHERE 用户名称=?").arg(db::quoteIdent(right)), {kAdmin});
+    }
 };
 
 TEST_F(TaskCommands, PanelsAreBuiltIntoTheWindowWithTheSearchBoxAndTheRenameItem)
@@ -149,11 +153,17 @@ TEST_F(TaskCommands, RightFirstThenTheTileOrFolderTheCommandNeeds)
     click(0, QStringLiteral("删除票据"));
     EXPECT_EQ(messages(r.script), QStringList{QStringLiteral("用户\"系统管理员\"没有\"删除票据\"权限！")});
 
-    // 批量套打 asks for 票据查询 only
+    // 批量套打 asks for its own right, not 票据查询's
     deny(QStringLiteral("批量套打"));
     r.script.clear();
     mw::RegistryStub stub(session.windows(), {kRegisterWindowName});
     clickTile(0, 0);
+    click(0, QStringLiteral("批量套打"));
+    EXPECT_EQ(messages(r.script), QStringList{QStringLiteral("用户\"系统管理员\"没有\"批量套打\"权限！")});
+    EXPECT_TRUE(stub.opened.empty());
+    grant(QStringLiteral("批量套打"));
+    deny(QStringLiteral("票据查询"));
+    r.script.clear();
     click(0, QStringLiteral("批量套打"));
     EXPECT_TRUE(messages(r.script).isEmpty());
     ASSERT_EQ(stub.opened.size(), 1u);

@@ -55,7 +55,7 @@ TEST(TaskPanelLayout, DispatchTableRightsAndPreconditions)
     };
     const Row rows[] = {
         {"票据设计", "票据设计", TaskNeed::Tile},     {"票据查询", "票据查询", TaskNeed::Tile},
-        {"批量套打", "票据查询", TaskNeed::Tile},     {"多票联查", "多票联查", TaskNeed::Nothing},
+        {"批量套打", "批量套打", TaskNeed::Tile},     {"多票联查", "多票联查", TaskNeed::Nothing},
         {"资料表", "资料表", TaskNeed::Nothing},      {"新建票夹", "新建票夹", TaskNeed::Nothing},
         {"删除票夹", "删除票夹", TaskNeed::Folder},   {"重排票夹", "", TaskNeed::Folder},
         {"重命名票夹", "重命名", TaskNeed::Folder},   {"导入模板", "导入模板", TaskNeed::Nothing},

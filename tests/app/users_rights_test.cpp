@@ -6,6 +6,7 @@
 #include "app/rights_dialog.h"
 #include "app/user_management.h"
 #include "core/window_registry.h"
+#include "platform/busy_retry.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -152,6 +153,29 @@ TEST_F(UsersFixture, RightsDialogSavesAndTheRightsCheckReadsBack)
     EXPECT_TRUE(rightDenied(c, kZhang, QStringLiteral("新建票夹")));
     EXPECT_EQ(r.script.texts(), (QStringList{QStringLiteral("用户\"张三\"没有\"矩形\"权限！"),
                                             QStringLiteral("用户\"张三\"没有\"新建票夹\"权限！")}));
+}
+
+// A locked account set is not a missing right: the check asks 重试 / 取消
+// as every busy read does; 重试 reads the right once the set is free, 取消
+// stops the command without a word about rights.
+TEST_F(UsersFixture, ABusyAccountSetIsNoMissingRight)
+{
+    test::ShortBusyTimeout shortWait;
+    db::Connection writer(path);
+    writer.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    {
+        test::StepOnFirstMessage ask([&] { writer.execScript(QStringLiteral("COMMIT")); });
+        ask.answer(ui::Answer::Retry);
+        EXPECT_FALSE(rightDenied(c, kAdminUser, QStringLiteral("票据打印")));
+        ASSERT_EQ(ask.calls().size(), 1u);
+        EXPECT_EQ(ask.calls()[0].text, db::busyQuestion(db::busyMessage(path)));
+    }
+    writer.execScript(QStringLiteral("BEGIN EXCLUSIVE"));
+    ui::ScopedResponder r;
+    r.script.answer(ui::Answer::Cancel);
+    EXPECT_TRUE(rightDenied(c, kAdminUser, QStringLiteral("票据打印")));
+    EXPECT_EQ(r.script.texts(), QStringList{db::busyQuestion(db::busyMessage(path))});
+    writer.execScript(QStringLiteral("ROLLBACK"));
 }
 
 TEST_F(UsersFixture, RightsOkWithoutChangesCancelAndTheAdministrator)
@@ -350,16 +374,20 @@ TEST_F(UsersFixture, UserListSelectionAndButtons)
         return QString("%1%2%3%4").arg(w.BtnAdd->isEnabled()).arg(w.BtnModify->isEnabled())
             .arg(w.BtnDel->isEnabled()).arg(w.BtnSet->isEnabled());
     };
-    // the first entry is selected, whoever it is, with 修改用户 and 删除用户 disabled
-    EXPECT_EQ(enabled(), QStringLiteral("1001"));
+    // the first entry is selected, whoever it is, and the buttons follow it
+    // (张三 here: can be changed and deleted)
+    ASSERT_EQ(readUserNames(c).first(), kZhang);
+    EXPECT_EQ(enabled(), QStringLiteral("1111"));
     select(w, kZhang);
     EXPECT_EQ(w.selectedUser(), kZhang);
     EXPECT_EQ(enabled(), QStringLiteral("1111"));
     select(w, kAdminUser);
     EXPECT_EQ(enabled(), QStringLiteral("1001"));
-    select(w, kZhang);
     w.LoadUserList();
-    EXPECT_EQ(w.selectedUser(), readUserNames(c).first());
+    EXPECT_EQ(w.selectedUser(), kZhang);
+    EXPECT_EQ(enabled(), QStringLiteral("1111"));
+    w.LoadUserList(kAdminUser);
+    EXPECT_EQ(w.selectedUser(), kAdminUser);
     EXPECT_EQ(enabled(), QStringLiteral("1001"));
 }
 
@@ -395,10 +423,13 @@ TEST_F(UsersFixture, UserListAddRenameDeleteAndRights)
     ASSERT_EQ(r.script.calls().size(), 2u);
     EXPECT_EQ(r.script.calls()[0].icon, ui::Icon::Warning);
     EXPECT_EQ(r.script.calls()[1].icon, ui::Icon::Information);
-    // the list is loaded again: the new user is there, the first selected
+    // the list is loaded again: the new user is there, selected, and can be
+    // changed or deleted at once
     EXPECT_EQ(sorted(entries(w)), sorted({kAdminUser, kZhang, QStringLiteral("李'四")}));
-    EXPECT_EQ(w.selectedUser(), readUserNames(c).first());
-    EXPECT_FALSE(w.BtnModify->isEnabled());
+    EXPECT_EQ(w.selectedUser(), QStringLiteral("李'四"));
+    EXPECT_EQ(w.TreeView1->currentItem()->text(0), QStringLiteral("李'四"));
+    EXPECT_TRUE(w.BtnModify->isEnabled());
+    EXPECT_TRUE(w.BtnDel->isEnabled());
     EXPECT_TRUE(VerifyPassword(storedPassword(QStringLiteral("李'四")), QStringLiteral("pw")).matches);
 
     // rename: the password rows are disabled; Cancel changes nothing and
@@ -428,6 +459,8 @@ TEST_F(UsersFixture, UserListAddRenameDeleteAndRights)
     w.BtnModify->click();
     EXPECT_EQ(r.script.texts(), QStringList{"修改用户成功！"});
     EXPECT_EQ(users(), sorted({kAdminUser, kZhang, QStringLiteral("李四")}));
+    EXPECT_EQ(w.selectedUser(), QStringLiteral("李四"));
+    EXPECT_TRUE(w.BtnDel->isEnabled());
     EXPECT_TRUE(VerifyPassword(storedPassword(QStringLiteral("李四")), QStringLiteral("pw")).matches);
 
     // delete: Cancel deletes nothing and still reloads; OK deletes

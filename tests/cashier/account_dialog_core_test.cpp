@@ -65,6 +65,41 @@ TEST_F(CashierFixture, AccountSaveInsertsAndUpdatesWithParameters)
     EXPECT_EQ(tw::db::toText(c.scalar(QStringLiteral("SELECT \"账户名称\" FROM \"账户管理\""))), QStringLiteral("改名"));
 }
 
+// A new code takes the account's rows along (journal, statement, opening
+// items), so its books still show them; other accounts' rows stay put.
+TEST_F(CashierFixture, ChangingTheCodeCarriesTheAccountsRows)
+{
+    const qint64 id = account(QStringLiteral("银行存款"), QStringLiteral("1002"), 0, 0, QDate(2013, 3, 1), false);
+    account(QStringLiteral("银行存款"), QStringLiteral("1003"), 0, 0, QDate(2013, 3, 1), false);
+    row(QStringLiteral("银行日记账"), QStringLiteral("1002"), QDate(2013, 4, 2), 10, 0);
+    row(QStringLiteral("银行对账单"), QStringLiteral("1002 "), QDate(2013, 2, 20), 0, 500); // an opening item
+    const qint64 other = row(QStringLiteral("银行日记账"), QStringLiteral("1003"), QDate(2013, 4, 2), 7, 0);
+    auto count = [&](const char *code) {
+        return tw::db::toInt(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"出纳凭证\" WHERE \"账户代码\" = ?"),
+                                      {QString::fromUtf8(code)}));
+    };
+
+    auto f = loadAccount(c, id);
+    ASSERT_TRUE(f);
+    f->code = QStringLiteral("1012");
+    const auto out = saveAccount(c, *f, QString::number(id));
+    ASSERT_TRUE(out.saved) << out.message.toStdString();
+    EXPECT_EQ(count("1012"), 2);
+    EXPECT_EQ(count("1002") + count("1002 "), 0);
+    EXPECT_EQ(tw::db::toText(c.scalar(QStringLiteral("SELECT \"账户代码\" FROM \"出纳凭证\" WHERE \"ID\" = ?"), {other})),
+              QStringLiteral("1003"));
+    // The opening item counts toward the adjusted balance under the new code.
+    EXPECT_DOUBLE_EQ(tw::db::toDouble(c.scalar(
+                         QStringLiteral("SELECT \"日记账调整后余额\" FROM \"账户管理\" WHERE \"ID\" = ?"), {id})),
+                     500.0);
+
+    // A refused code (taken by another account) moves nothing.
+    f->code = QStringLiteral("1003");
+    EXPECT_FALSE(saveAccount(c, *f, QString::number(id)).saved);
+    EXPECT_EQ(count("1012"), 2);
+    EXPECT_EQ(count("1003"), 1);
+}
+
 TEST_F(CashierFixture, DialogAdjustsBankSidesFromItemsBeforeItsOwnStartDate)
 {
     row(QStringLiteral("银行对账单"), QStringLiteral("1002"), QDate(2013, 2, 20), 0, 500);

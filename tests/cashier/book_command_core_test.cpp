@@ -103,8 +103,8 @@ struct BookCommands : CashierFixture {
 TEST_F(BookCommands, MarksOnJournalRowsSkipOpeningAndTotalRows)
 {
     account(accountClass::Cash, QStringLiteral("1001"), 100, 0, QDate(2013, 1, 1));
-    const qint64 a = row(kind::CashJournal, QStringLiteral("1001"), QDate(2013, 2, 3), 50, 0);
-    const qint64 b = row(kind::CashJournal, QStringLiteral("1001"), QDate(2013, 3, 4), 0, 20);
+    const qint64 a = row(kind::CashJournal, QStringLiteral("1001"), QDate(2013, 6, 3), 50, 0); // open periods
+    const qint64 b = row(kind::CashJournal, QStringLiteral("1001"), QDate(2013, 7, 4), 0, 20);
     show(kind::CashJournal);
     const int auditCol = host.v.column(QStringLiteral("审核"));
     const int postCol = host.v.column(QStringLiteral("过账"));
@@ -381,4 +381,63 @@ TEST_F(BookCommands, ClosedPeriodsRefuseChangeAndDeleteUntilReopened)
     run("删除");
     EXPECT_EQ(responder.script.texts(), QStringList{QStringLiteral("确定删除该记录吗？")});
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"出纳凭证\" WHERE \"ID\" = ?"), {april}).toInt(), 0);
+}
+
+// Posting and audit marks of a closed month are locked like its rows: the
+// single commands refuse, the commands on every row leave the closed rows
+// and say so; 反结账 frees them. The opening items stay free.
+TEST_F(BookCommands, ClosedPeriodsLockPostingAndAuditMarks)
+{
+    // 当前期间 2013年05月: April is closed.
+    account(accountClass::Bank, QStringLiteral("1002"), 0, 0, QDate(2013, 3, 1));
+    const qint64 april = row(kind::BankJournal, QStringLiteral("1002"), QDate(2013, 4, 30), 10, 0);
+    const qint64 april2 = row(kind::BankJournal, QStringLiteral("1002"), QDate(2013, 4, 2), 0, 3);
+    const qint64 may = row(kind::BankJournal, QStringLiteral("1002"), QDate(2013, 5, 1), 10, 0);
+    const qint64 opening = row(kind::Statement, QStringLiteral("1002"), QDate(2013, 2, 27), 0, 5);
+    for (qint64 id : {april, april2})
+        c.exec(QStringLiteral("UPDATE \"出纳凭证\" SET \"过账\" = ? WHERE \"ID\" = ?"), {Mark, id});
+    show(kind::BankJournal, QStringLiteral("1002"));
+    const int postCol = host.v.column(QStringLiteral("过账"));
+
+    host.row = rowOfId(april);
+    for (const char *cmd : {"反过账", "审核"})
+        run(cmd);
+    EXPECT_EQ(responder.script.texts(), (QStringList{kMsgClosedChange, kMsgClosedChange}));
+    EXPECT_EQ(stored(april, "过账"), Mark);
+    EXPECT_EQ(stored(april, "审核"), QString());
+    EXPECT_TRUE(host.cells.empty());
+
+    // Every row: May changes, the April rows keep their marks, one message.
+    responder.script.clear();
+    run("全部审核");
+    EXPECT_EQ(stored(may, "审核"), Mark);
+    EXPECT_EQ(stored(april, "审核"), QString());
+    EXPECT_EQ(stored(april2, "审核"), QString());
+    EXPECT_EQ(responder.script.texts(), QStringList{kMsgClosedMarks.arg(2)});
+    responder.script.clear();
+    run("全部反过账");
+    EXPECT_EQ(stored(april, "过账"), Mark);
+    EXPECT_EQ(stored(april2, "过账"), Mark);
+    EXPECT_EQ(host.v.rows[rowOfId(april)][postCol].toString(), Mark);
+    EXPECT_EQ(responder.script.texts(), QStringList{kMsgClosedMarks.arg(2)});
+    // Nothing to change in April: 全部过账 changes May quietly.
+    responder.script.clear();
+    run("全部过账");
+    EXPECT_EQ(stored(may, "过账"), Mark);
+    EXPECT_TRUE(responder.script.calls().empty());
+
+    // The opening items belong to no month.
+    show(QStringLiteral("企业期初未达账"), QStringLiteral("1002"));
+    host.row = rowOfId(opening);
+    run("审核");
+    EXPECT_EQ(stored(opening, "审核"), Mark);
+    EXPECT_TRUE(responder.script.calls().empty());
+
+    // 反结账 to April frees its marks.
+    EXPECT_TRUE(closeCashierPeriod(c, true, {}).done);
+    show(kind::BankJournal, QStringLiteral("1002"));
+    run("全部反过账");
+    EXPECT_EQ(stored(april, "过账"), QString());
+    EXPECT_EQ(stored(april2, "过账"), QString());
+    EXPECT_TRUE(responder.script.calls().empty());
 }

@@ -43,7 +43,7 @@ TEST_F(CashierFixture, CashJournalOfAMonthWithEveryRowKind)
     const BookView v = buildJournal(c, QStringLiteral("现金日记账"),
                                     range(QStringLiteral("1001"), QDate(2013, 5, 1), QDate(2013, 5, 31)));
     EXPECT_EQ(lines(v), (QStringList{
-        "年初余额|2013-05-01|||借|1000",
+        "年初余额|2013-05-01|||借|1,000.00",
         "收款|2013-05-03|200.00||借|1,200.00",
         "本日合计|2013-05-03|200.00||借|1,200.00",
         "本期合计|2013-05-31|200.00||借|1,200.00",
@@ -64,7 +64,7 @@ TEST_F(CashierFixture, JournalSwitchesOpeningWordingAndEmptyRanges)
     // Mid-month start: 期初余额; a zero figure reads 平 with an empty balance.
     auto v = buildJournal(c, QStringLiteral("现金日记账"),
                           range(QStringLiteral("1001"), QDate(2013, 5, 15), QDate(2013, 5, 15)));
-    EXPECT_EQ(lines(v), QStringList{"期初余额|2013-05-15|||借|200"});
+    EXPECT_EQ(lines(v), QStringList{"期初余额|2013-05-15|||借|200.00"});
     v = buildJournal(c, QStringLiteral("现金日记账"),
                      range(QStringLiteral("1001"), QDate(2013, 4, 1), QDate(2013, 4, 30)));
     EXPECT_EQ(lines(v), QStringList{"年初余额|2013-04-01|||平|"});
@@ -90,7 +90,7 @@ TEST_F(CashierFixture, TotalsShowTheClosingBalanceEvenWithDetailsHidden)
     auto v = buildJournal(c, QStringLiteral("现金日记账"),
                           range(QStringLiteral("1001"), QDate(2013, 5, 1), QDate(2013, 5, 31), false, true, false, false));
     EXPECT_EQ(lines(v), (QStringList{
-        "年初余额|2013-05-01|||借|1000",
+        "年初余额|2013-05-01|||借|1,000.00",
         "本日合计|2013-05-03|200.00||借|1,200.00",
         "本日合计|2013-05-04||50.00|借|1,150.00"}));
     v = buildJournal(c, QStringLiteral("现金日记账"),
@@ -108,11 +108,11 @@ TEST_F(CashierFixture, StatementKeepsTheBanksSideAndBankKindsStartAtTheFirstPeri
     row(QStringLiteral("银行对账单"), QStringLiteral("1002"), QDate(2013, 5, 6), 0, 500);
     auto v = buildJournal(c, QStringLiteral("银行对账单"),
                           range(QStringLiteral("1002"), QDate(2013, 5, 1), QDate(2013, 5, 31), true, false, false, false));
-    EXPECT_EQ(lines(v), (QStringList{"年初余额|2013-05-01|||贷|1000", "摘要|2013-05-06||500.00|贷|1,500.00"}));
+    EXPECT_EQ(lines(v), (QStringList{"年初余额|2013-05-01|||贷|1,000.00", "摘要|2013-05-06||500.00|贷|1,500.00"}));
     EXPECT_EQ(v.columns.at(v.redColumn), QStringLiteral("勾对"));
     v = buildJournal(c, QStringLiteral("银行日记账"),
                      range(QStringLiteral("1002"), QDate(2013, 5, 1), QDate(2013, 5, 31)));
-    EXPECT_EQ(lines(v), QStringList{"年初余额|2013-05-01|||借|5000"});
+    EXPECT_EQ(lines(v), QStringList{"年初余额|2013-05-01|||借|5,000.00"});
     EXPECT_EQ(v.columns.at(v.redColumn), QStringLiteral("审核"));
 }
 
@@ -147,7 +147,7 @@ TEST_F(CashierFixture, OpeningItemsBeforeTheAccountsOwnStartCountOnce)
 
     const BookMembers december = range(acc, QDate(2026, 12, 1), QDate(2026, 12, 31), false);
     EXPECT_EQ(lines(buildJournal(c, journal, december)), (QStringList{
-        "年初余额|2026-12-01|||借|10000",
+        "年初余额|2026-12-01|||借|10,000.00",
         "本日合计|2026-12-05|1,234.56||借|11,234.56",
         "本日合计|2026-12-10||300.90|借|10,933.66",
         "本期合计|2026-12-31|1,234.56|300.90|借|10,933.66",
@@ -158,7 +158,7 @@ TEST_F(CashierFixture, OpeningItemsBeforeTheAccountsOwnStartCountOnce)
                            "本年累计|2026-12-31|300.90|1,284.56|贷|11,683.66"}));
     // A journal begun before the account's start lists no opening item.
     EXPECT_EQ(lines(buildJournal(c, journal, range(acc, QDate(2026, 11, 1), QDate(2026, 11, 30)))),
-              QStringList{"年初余额|2026-11-01|||借|10000"});
+              QStringList{"年初余额|2026-11-01|||借|10,000.00"});
 
     // The adjustment statement: 10,933.66 + 550 and 11,683.66 - 200 agree.
     BookMembers asOf;
@@ -248,7 +248,7 @@ TEST_F(CashierFixture, BalancesStayExactWhereDoubleSumsDrift)
     const auto v = buildJournal(c, QStringLiteral("现金日记账"),
                                 range(QStringLiteral("1001"), QDate(2013, 5, 2), QDate(2013, 5, 31)));
     // 0.1 + 36*0.1 - 36*0.1 before the 2nd; every later row ends where it began.
-    EXPECT_EQ(v.value(0, QStringLiteral("余额")).toString(), QStringLiteral("0.1"));
+    EXPECT_EQ(v.value(0, QStringLiteral("余额")).toString(), QStringLiteral("0.10"));
     EXPECT_EQ(v.value(int(v.rows.size()) - 1, QStringLiteral("余额")).toString(), QStringLiteral("0.10"));
     EXPECT_EQ(v.value(int(v.rows.size()) - 1, QStringLiteral("借贷方向")).toString(), QStringLiteral("借"));
 }

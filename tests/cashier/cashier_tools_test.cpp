@@ -315,7 +315,7 @@ TEST_F(CashierTools, AmountsPastTheBooksRangeAreRefusedWhereverTheyAreTypedOrImp
     struct Case { const char *text; std::optional<double> taken; };
     const Case cases[] = {
         {"9999999999999.99", 9999999999999.99}, {"-9,999,999,999,999.99", -9999999999999.99},
-        {"1234.565", 1234.56},                  {"99999999999999999", std::nullopt},
+        {"1234.565", 1234.57},                  {"99999999999999999", std::nullopt},
         {"1e15", std::nullopt},                 {"999999999999999.99", std::nullopt},
         {"10000000000000", std::nullopt},
     };

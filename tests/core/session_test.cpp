@@ -147,6 +147,12 @@ TEST(WindowRequests, TypedHelpersFillAndReadTheMembers)
     EXPECT_EQ(reg.opened.back().members.at(windows::kFilterStr), QStringLiteral("ID=7"));
     EXPECT_FALSE(reg.opened.back().modal);
     EXPECT_TRUE(responder.script.calls().empty());
+
+    // the batch window asks 批量套打 itself: no account set, no right
+    const size_t opened = reg.opened.size();
+    EXPECT_FALSE(windows::openRegister(session, QStringLiteral("批量套打"), QStringLiteral("支票")).accepted);
+    EXPECT_EQ(reg.opened.size(), opened);
+    EXPECT_EQ(responder.script.texts(), QStringList{QStringLiteral("用户\"\"没有\"批量套打\"权限！")});
 }
 
 TEST(Session, UserPanesOwnerAndChangeSignal)

@@ -70,9 +70,11 @@ TEST(MoneyModel, ValueToBoxes)
         // the sign goes first when the amount fills the boxes
         {5, 11, "￥", false, "12345.67", "12345.67", "1234567", false},
         {5, 11, "<无>", false, "345.6", "345.60", "  34560", false},
-        // rounding to two decimals, halves to even
+        // rounding to two decimals, halves away from zero as typed
         {1, 11, "￥", false, "2.675", "2.68", "       ￥268", false},
-        {1, 11, "￥", false, "0.125", ".12", "        ￥12", false},
+        {1, 11, "￥", false, "0.125", ".13", "        ￥13", false},
+        {1, 11, "￥", false, "1.005", "1.01", "       ￥101", false},
+        {1, 11, "￥", false, "-0.125", "-.13", "        ￥13", true},
     };
     for (const Case &c : cases) {
         MoneyModel m = model(c.max, c.min, c.sign);

@@ -4,6 +4,7 @@
 #include "fields/stextbox.h"
 #include "fillin/command_bars.h"
 #include "fillin/fillin_window.h"
+#include "fillin/linked_bill.h"
 #include "fillin/register_window.h"
 #include "fillinfixture.h"
 #include "stubregister.h"
@@ -287,6 +288,15 @@ TEST_F(Window, RightsCheckWarnsForAUserWithoutTheRight)
     responder.script.clear();
     w->execute(QStringLiteral("资料表"));
     EXPECT_EQ(responder.script.texts(), QStringList{QStringLiteral("用户\"出纳\"没有\"资料表\"权限！")});
+    // Saving, printing and a linked bill ask 票据打印 and stop there.
+    for (const char *caption : {"保存", "打印"}) {
+        responder.script.clear();
+        w->execute(QString::fromUtf8(caption));
+        EXPECT_EQ(responder.script.texts(), QStringList{QStringLiteral("用户\"出纳\"没有\"票据打印\"权限！")}) << caption;
+    }
+    responder.script.clear();
+    EXPECT_EQ(GenerateLinkedBill(*w, QStringLiteral("权限")), nullptr);
+    EXPECT_EQ(responder.script.texts(), QStringList{QStringLiteral("用户\"出纳\"没有\"票据打印\"权限！")});
 }
 
 TEST_F(Window, PageSitsInTheViewportAsTheWindowIsResized)

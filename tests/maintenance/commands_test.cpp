@@ -6,6 +6,8 @@
 #include "platform/messages.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -200,6 +202,32 @@ TEST_F(Commands, SettingsDialogChecksNameThenFolder)
     EXPECT_TRUE(saved.remindOnExit);
     EXPECT_EQ(saved.backupDays, 30);
     EXPECT_EQ(saved.backupPath, s.path("备份"));
+}
+
+// A set without a backup folder (the supplied one) is offered its own
+// folder, so a change is saved at once; a stored folder is kept as it is.
+TEST_F(Commands, SettingsDialogProposesTheSetsFolderWhenNoneIsStored)
+{
+    {
+        db::Connection c(set);
+        c.exec(QStringLiteral("UPDATE \"账套设置\" SET \"备份路径\" = ''"));
+    }
+    const QString own = QDir::toNativeSeparators(QFileInfo(set).absolutePath());
+    {
+        FrmAccountSettings dlg(db::Connection(set), {});
+        EXPECT_EQ(dlg.BackPath->text(), own);
+        dlg.AllowMin->setChecked(!dlg.AllowMin->isChecked());
+        dlg.BtnOK->click();
+        EXPECT_TRUE(r.script.calls().empty()) << r.script.lastText().toStdString();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    }
+    db::Connection c(set);
+    EXPECT_EQ(tw::core::settings::loadAccountSettings(c).backupPath, own);
+
+    const QString chosen = s.path("备份");
+    c.exec(QStringLiteral("UPDATE \"账套设置\" SET \"备份路径\" = ?"), {chosen});
+    FrmAccountSettings again(db::Connection(set), {});
+    EXPECT_EQ(again.BackPath->text(), chosen);
 }
 
 } // namespace

@@ -4,12 +4,16 @@
 
 using tw::Money;
 
-TEST(Money, ParsesTypedTextExactlyAndRoundsHalfToEven)
+// Amounts round 四舍五入 on the digits as typed: halves away from zero,
+// never decided by a double just below the half.
+TEST(Money, ParsesTypedTextExactlyAndRoundsHalfAwayFromZero)
 {
     struct Case { const char *text; std::optional<long long> cents; };
     const Case cases[] = {
         {"1,234.50", 123450}, {"1234.5", 123450}, {" 12 ", 1200}, {"-0.5", -50}, {"+3", 300},
-        {"0.285", 28}, {"0.295", 30}, {"0.2851", 29}, {"1e3", 100000}, {".07", 7},
+        {"0.125", 13}, {"1.005", 101}, {"2.675", 268}, {"0.285", 29}, {"0.295", 30}, {"-0.125", -13},
+        {"-1.005", -101}, {"0.1249", 12}, {"0.12500", 13}, {"0.2851", 29}, {"0.0049", 0},
+        {"1.005e0", 101}, {"1e3", 100000}, {".07", 7},
         {"", std::nullopt}, {"abc", std::nullopt}, {"1.2.3", std::nullopt}, {"12abc", std::nullopt},
     };
     for (const Case &c : cases) {
@@ -34,10 +38,15 @@ TEST(Money, FormatsWithSeparatorsAndPlain)
     }
 }
 
-TEST(Money, StoredValuesReadToTheNearestCent)
+TEST(Money, StoredAndImportedValuesReadToTheNearestCent)
 {
     EXPECT_EQ(Money::fromStored(QVariant(0.1 + 0.2)).cents(), 30);
     EXPECT_EQ(Money::fromStored(QVariant(2.675)).cents(), 268);
+    // An imported cell holds a double: it rounds as its digits read.
+    EXPECT_EQ(Money::fromStored(QVariant(0.125)).cents(), 13);
+    EXPECT_EQ(Money::fromStored(QVariant(1.005)).cents(), 101);
+    EXPECT_EQ(Money::fromStored(QVariant(-1.005)).cents(), -101);
+    EXPECT_EQ(Money::fromDouble(0.0049).cents(), 0);
     EXPECT_EQ(Money::fromStored(QVariant(qlonglong(12))).cents(), 1200);
     EXPECT_EQ(Money::fromStored(QVariant(QStringLiteral("1,000.10"))).cents(), 100010);
     EXPECT_EQ(Money::fromStored(QVariant()).cents(), 0);

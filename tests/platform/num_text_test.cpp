@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace tw::num;
 
 TEST(NumText, RoundHalfEven)
@@ -14,6 +16,18 @@ TEST(NumText, RoundHalfEven)
     };
     for (const Case &c : cases)
         EXPECT_DOUBLE_EQ(roundHalfEven(c.in, c.decimals), c.out) << c.in << " @" << c.decimals;
+}
+
+TEST(NumText, RoundHalfAway)
+{
+    struct Case { double in; int decimals; double out; };
+    const Case cases[] = {
+        {2.5, 0, 3}, {-2.5, 0, -3}, {0.125, 2, 0.13}, {1.005, 2, 1.01}, {2.675, 2, 2.68}, {-1.005, 2, -1.01},
+        {0.1249, 2, 0.12}, {99.995, 2, 100.0}, {12345678901.125, 2, 12345678901.13}, {-0.004, 2, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(roundHalfAway(c.in, c.decimals), c.out) << c.in << " @" << c.decimals;
+    EXPECT_FALSE(std::signbit(roundHalfAway(-0.004, 2)));
 }
 
 TEST(NumText, NumberToTextFifteenDigits)

@@ -59,7 +59,8 @@ TEST(RegisterCellTypes, NumberCellsShowFixedDecimalsAndSeparators)
 {
     CellSpec two = totalCell();
     EXPECT_EQ(numberCellText(1234567.5, two), QStringLiteral("1,234,567.50"));
-    EXPECT_EQ(numberCellText(-1234.005, two), QStringLiteral("-1,234.00")); // half to even
+    EXPECT_EQ(numberCellText(-1234.005, two), QStringLiteral("-1,234.01")); // halves away from zero
+    EXPECT_EQ(numberCellText(0.125, two), QStringLiteral("0.13"));
     EXPECT_EQ(numberCellText(999, two), QStringLiteral("999.00"));
     CellSpec plain = cellSpecFor(field(FieldType::TextBox, QStringLiteral("n"), {{1, "10"}}));
     EXPECT_EQ(numberCellText(12345678, plain), QStringLiteral("12345678"));

@@ -387,6 +387,12 @@ TEST(RegisterRights, GuardedCommandsAskTheModesRightMapped)
         {"连续套打", "批量套打", "批量套打_连续套打", "批量套打_连续套打"},
         {"新增行", "票据查询", "批量套打_新增", "批量套打_新增"},
         {"号码登记", "票据管理", "票据登记", "票据登记"},
+        {"出票", "票据管理", "领用票据", "领用票据"},
+        {"报销", "票据管理", "报销票据", "报销票据"},
+        {"核销", "票据管理", "核销票据", "核销票据"},
+        {"作废", "票据管理", "作废票据", "作废票据"},
+        {"反出票", "票据管理", "领用票据", "领用票据"},
+        {"反作废", "票据管理", "作废票据", "作废票据"},
     };
     for (const Case &c : cases) {
         const tw::core::Command *cmd = registerCommand(QString::fromUtf8(c.caption));
@@ -397,14 +403,14 @@ TEST(RegisterRights, GuardedCommandsAskTheModesRightMapped)
         EXPECT_EQ(l.column, QString::fromUtf8(c.column)) << c.caption << " " << c.mode;
         EXPECT_EQ(l.shownName, QString::fromUtf8(c.shown)) << c.caption << " " << c.mode;
     }
-    for (const char *free : {"保存", "取消", "打印", "排序", "出票", "数据转入套打表", "冻结列"})
+    for (const char *free : {"保存", "取消", "打印", "排序", "数据转入套打表", "冻结列"})
         EXPECT_TRUE(tw::core::commandRight(*registerCommand(QString::fromUtf8(free)), QStringLiteral("票据查询")).isEmpty());
 }
 
 TEST_F(RegisterCommandsTest, ADeniedRightWarnsAndStopsTheCommand)
 {
     addManagementColumns();
-    conn->exec(QStringLiteral("UPDATE 系统登录表 SET 票据查询_导出=0, 票据查询_删除=0 WHERE 用户名称=?"),
+    conn->exec(QStringLiteral("UPDATE 系统登录表 SET 票据查询_导出=0, 票据查询_删除=0, 领用票据=0 WHERE 用户名称=?"),
                {session.user()});
     auto f = open({QStringLiteral("票据管理"), QStringLiteral("发票")});
     responder.script.clear();
@@ -414,6 +420,10 @@ TEST_F(RegisterCommandsTest, ADeniedRightWarnsAndStopsTheCommand)
     run(*f, QStringLiteral("删除行"));
     EXPECT_EQ(responder.script.lastText(), core::deniedMessage(session.user(), "票据查询_删除"));
     EXPECT_EQ(f->proxy()->rowCount(), 5);
+    EXPECT_FALSE(f->IsChanged);
+    // 出票 asks 领用票据: refused, the row keeps no mark.
+    run(*f, QStringLiteral("出票"));
+    EXPECT_EQ(responder.script.lastText(), core::deniedMessage(session.user(), "领用票据"));
     EXPECT_FALSE(f->IsChanged);
 }
 

@@ -138,6 +138,55 @@ TEST_F(Download, FailuresKeepTheOldProgram)
     }
 }
 
+// The running main program was closed for the update: whatever makes the
+// update fail (a 404, a download cut off, a download that fails its check,
+// 取消 part way), the unchanged program is started again.
+TEST_F(Download, AFailedUpdateStartsTheClosedProgramAgain)
+{
+    struct Case {
+        const char *name;
+        std::optional<test::HttpReply> reply; // nullopt: 404 page
+        bool cancel = false;
+    };
+    const Case cases[] = {
+        {"404 page", std::nullopt},
+        {"cut off", test::HttpReply{200, fixtureProgram(4096), std::nullopt, 3000}},
+        {"fails its check", test::HttpReply{200, fixtureProgram(4096, 3)}},
+        {"cancelled", test::HttpReply{200, fixtureProgram(64 * 1024), std::nullopt, 20000, true}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::HttpFixture local;
+        local.route(kNoticePath, {200, gbk(QStringLiteral("V13.2\r\n更新日期：2013-05-09"))});
+        if (c.reply)
+            local.route(kProgramPath, *c.reply);
+        settings::setValue(kServerSetting, local.base());
+        QList<qint64> ended;
+        env.findProcess = [&ended](const QString &) { return ended.isEmpty() ? std::optional<qint64>(4242) : std::nullopt; };
+        env.terminate = [&ended](qint64 pid) {
+            ended << pid;
+            return true;
+        };
+        started.clear();
+
+        auto w = open();
+        ASSERT_TRUE(w->BtnOK->isEnabled());
+        r.script.clear();
+        r.script.answer(ui::Answer::Yes);
+        w->BtnOK->click();
+        EXPECT_EQ(ended, QList<qint64>{4242});
+        if (c.cancel) {
+            ASSERT_TRUE(test::waitFor([&] { return w->ProgressBar1->value() >= 20000; }));
+            EXPECT_TRUE(started.isEmpty()); // not while the download runs
+            w->BtnCancel->click();
+        }
+        ASSERT_TRUE(test::waitFor([&] { return w->ended(); }));
+        EXPECT_EQ(readFile(path("Tallworks")), kOldProgram);
+        EXPECT_EQ(started, QStringList{path("Tallworks")});
+        EXPECT_EQ(r.script.calls().size(), 2u); // the question, then the failure
+    }
+}
+
 // Servers that lie about the length, trickle, or send the download
 // elsewhere: the program is never replaced and the reason is said; a
 // redirect on the same server is followed.
