@@ -151,7 +151,7 @@ TEST_F(Download, AFailedUpdateStartsTheClosedProgramAgain)
     const Case cases[] = {
         {"404 page", std::nullopt},
         {"cut off", test::HttpReply{200, fixtureProgram(4096), std::nullopt, 3000}},
-        {"fails its check", test::HttpReply{200, fixtureProgram(4096, 3)}},
+        {"fails its check", test::HttpReply{200, QByteArray(4096, 'x')}},
         {"cancelled", test::HttpReply{200, fixtureProgram(64 * 1024), std::nullopt, 20000, true}, true},
     };
     for (const Case &c : cases) {
