@@ -233,10 +233,10 @@ void MainFrm::buildTileArea()
     connect(vscroll_, &QScrollBar::valueChanged, this, &MainFrm::scrollTiles);
 
     // The key sink lies outside the visible part of the tile area.
-    combo1_ = new QComboBox(backPic_);
-    combo1_->setObjectName(QStringLiteral("Combo1"));
-    combo1_->setGeometry(-200, 32, 81, 20);
-    combo1_->installEventFilter(this);
+    keySink_ = new QComboBox(backPic_);
+    keySink_->setObjectName(QStringLiteral("KeySink"));
+    keySink_->setGeometry(-200, 32, 81, 20);
+    keySink_->installEventFilter(this);
 
     timerFrame_ = new QTimer(this);
     timerFrame_->setObjectName(QStringLiteral("TimerFrame"));
@@ -480,7 +480,7 @@ void MainFrm::AddManager()
 
 // ---- sections and layout ------------------------------------------------------
 
-QWidget *MainFrm::Frame1(int k) const { return k >= 0 && k < section::kSectionCount ? frames_[k] : nullptr; }
+QWidget *MainFrm::sectionFrame(int k) const { return k >= 0 && k < section::kSectionCount ? frames_[k] : nullptr; }
 
 void MainFrm::showSectionHover(int x, int y)
 {
@@ -758,7 +758,7 @@ void MainFrm::hoverTileAt(int x, int y)
     if (!timerFrame_->isActive())
         timerFrame_->start();
     if (!KeySinkFocused)
-        combo1_->setFocus(Qt::OtherFocusReason);
+        keySink_->setFocus(Qt::OtherFocusReason);
     const tiles::Geometry g = TileGeometry();
     const auto hit = g.hitTest(x, y, TileCount);
     if (!hit) {
@@ -988,7 +988,7 @@ bool MainFrm::eventFilter(QObject *watched, QEvent *event)
             openHoveredSection();
         return true;
     }
-    if (watched == combo1_) {
+    if (watched == keySink_) {
         if (type == QEvent::FocusIn)
             KeySinkFocused = true;
         else if (type == QEvent::FocusOut)

@@ -114,7 +114,7 @@ public:
     // Builds the task panels into the hosts at the end of the load (set by
     // the start-up; empty: the hosts keep the search only).
     std::function<void(MainFrm &)> taskPanelBuilder;
-    TemplateSearchBox *Picture1() const { return search_; }
+    TemplateSearchBox *searchBox() const { return search_; }
     // The item captions the tile view changes (item 1306: 重命名票夹 /
     // 重命名票据); the task panel follows taskItemCaptionChanged.
     void SetTaskItemCaption(int itemId, const QString &caption);
@@ -130,7 +130,7 @@ public:
 
     // ---- sections -------------------------------------------------------
     int OpenSection() const { return openSection_; }
-    QWidget *Frame1(int section) const;
+    QWidget *sectionFrame(int section) const;
     QLabel *LeftImage() const { return leftImage_; }
     QLabel *MoveImage() const { return moveImage_; }
     void showSectionHover(int x, int y);
@@ -142,7 +142,7 @@ public:
     tiles::TileSurface *DrawPic() const { return drawPic_; }
     QWidget *BackPic() const { return backPic_; }
     QScrollBar *VScroll1() const { return vscroll_; }
-    QComboBox *Combo1() const { return combo1_; }
+    QComboBox *keySink() const { return keySink_; }
     QTimer *TimerFrame() const { return timerFrame_; }
     tiles::Geometry TileGeometry() const;
     void selectTileAt(int xTwips, int yTwips);
@@ -225,7 +225,7 @@ private:
     QWidget *backPic_ = nullptr;
     tiles::TileSurface *drawPic_ = nullptr;
     QScrollBar *vscroll_ = nullptr;
-    QComboBox *combo1_ = nullptr;
+    QComboBox *keySink_ = nullptr;
     QTimer *timerFrame_ = nullptr;
     TemplateSearchBox *search_ = nullptr;
 };

@@ -29,7 +29,7 @@ QIcon searchIcon()
 
 TemplateSearchBox::TemplateSearchBox(QWidget *parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("Picture1"));
+    setObjectName(QStringLiteral("SearchBox"));
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(224, 237, 254));

@@ -10,7 +10,7 @@ class QStringListModel;
 
 namespace tw::app {
 
-// The holder of the template search (Picture1): the search box FindEdit
+// The holder of the template search: the search box FindEdit
 // with its search button and suggestion list, and the three scope buttons.
 // It only raises events; the main window answers them.
 class TemplateSearchBox : public QWidget {

@@ -357,8 +357,8 @@ void BuildTaskPanel(MainFrm &w)
         QObject::connect(panel, &TaskPanel::itemClicked, &w,
                          [&w](int, const QString &caption) { w.RunCommand(caption); });
         if (p == 0) {
-            if (w.Picture1())
-                panel->setControl(14, w.Picture1());
+            if (w.searchBox())
+                panel->setControl(14, w.searchBox());
             panel->setItemCaption(kRenameItemId, w.TaskItemCaption(kRenameItemId));
             QObject::connect(&w, &MainFrm::taskItemCaptionChanged, panel,
                              [panel](int id, const QString &caption) { panel->setItemCaption(id, caption); });

@@ -134,14 +134,14 @@ UserEditor::UserEditor(const QString &conStr, QWidget *parent) : QDialog(parent)
     UseName->setObjectName(QStringLiteral("UseName"));
     // A masked box shows "*" for every character.
     UseName->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
-    Label2 = new QLabel(QStringLiteral("新 密 码："), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
+    NewPasswordLabel = new QLabel(QStringLiteral("新 密 码："), this);
+    NewPasswordLabel->setObjectName(QStringLiteral("NewPasswordLabel"));
     NewPsw = new QLineEdit(this);
     NewPsw->setObjectName(QStringLiteral("NewPsw"));
     NewPsw->setEchoMode(QLineEdit::Password);
     NewPsw->setStyleSheet(UseName->styleSheet());
-    Label3 = new QLabel(QStringLiteral("确认密码："), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
+    ConfirmPasswordLabel = new QLabel(QStringLiteral("确认密码："), this);
+    ConfirmPasswordLabel->setObjectName(QStringLiteral("ConfirmPasswordLabel"));
     ConFirmPsw = new QLineEdit(this);
     ConFirmPsw->setObjectName(QStringLiteral("ConFirmPsw"));
     ConFirmPsw->setEchoMode(QLineEdit::Password);
@@ -160,9 +160,9 @@ UserEditor::UserEditor(const QString &conStr, QWidget *parent) : QDialog(parent)
     auto *rows = new QGridLayout;
     rows->addWidget(LblName, 0, 0);
     rows->addWidget(UseName, 0, 1);
-    rows->addWidget(Label2, 1, 0);
+    rows->addWidget(NewPasswordLabel, 1, 0);
     rows->addWidget(NewPsw, 1, 1);
-    rows->addWidget(Label3, 2, 0);
+    rows->addWidget(ConfirmPasswordLabel, 2, 0);
     rows->addWidget(ConFirmPsw, 2, 1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -198,7 +198,7 @@ void UserEditor::setRenameMode(const QString &user)
     setWindowTitle(kRenameCaptionPrefix + user);
     UseName->setText(user);
     for (QWidget *w : {static_cast<QWidget *>(NewPsw), static_cast<QWidget *>(ConFirmPsw),
-                       static_cast<QWidget *>(Label2), static_cast<QWidget *>(Label3)})
+                       static_cast<QWidget *>(NewPasswordLabel), static_cast<QWidget *>(ConfirmPasswordLabel)})
         w->setEnabled(false);
 }
 

@@ -125,9 +125,9 @@ public:
 
     QLabel *LblName = nullptr;
     QLineEdit *UseName = nullptr;
-    QLabel *Label2 = nullptr;
+    QLabel *NewPasswordLabel = nullptr;
     QLineEdit *NewPsw = nullptr;
-    QLabel *Label3 = nullptr;
+    QLabel *ConfirmPasswordLabel = nullptr;
     QLineEdit *ConFirmPsw = nullptr;
     QFrame *Line4 = nullptr;
     QPushButton *BtnOK = nullptr;

@@ -304,9 +304,9 @@ FrmReconFilter::FrmReconFilter(core::Session &session, QWidget *parent) : Filter
     setModal(true);
     core::SetFormIcon(this);
     auto *form = new QFormLayout(this);
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    form->addRow(QStringLiteral("账户："), Combo1);
+    AccountList = new QComboBox(this);
+    AccountList->setObjectName(QStringLiteral("AccountList"));
+    form->addRow(QStringLiteral("账户："), AccountList);
     auto *dates = new QHBoxLayout;
     auto picker = [this](const char *name) {
         auto *d = new QDateEdit(this);
@@ -342,7 +342,7 @@ bool FrmReconFilter::Activate()
     } catch (const db::DbError &e) {
         ui::error(e, this);
     }
-    return showAccounts(Combo1, accounts);
+    return showAccounts(AccountList, accounts);
 }
 
 void FrmReconFilter::accept()
@@ -351,7 +351,7 @@ void FrmReconFilter::accept()
         ui::warn(QStringLiteral("终止日期不能小于起始日期！"), this);
         return;
     }
-    chosen.account = accountCodeFromListText(Combo1->currentText());
+    chosen.account = accountCodeFromListText(AccountList->currentText());
     chosen.begin = DateTimePicker1->date();
     chosen.end = DateTimePicker2->date();
     chosen.includeTicked = CheckBox1->isChecked();
@@ -369,10 +369,10 @@ FrmReconSettings::FrmReconSettings(core::Session &session, QWidget *parent) : QD
     auto *top = new QVBoxLayout(this);
     auto *place = new QGroupBox(QStringLiteral("表格位置"), this);
     auto *pl = new QHBoxLayout(place);
-    RadioButton1[0] = new QRadioButton(QStringLiteral("左右排列"), place);
-    RadioButton1[1] = new QRadioButton(QStringLiteral("上下排列"), place);
-    pl->addWidget(RadioButton1[0]);
-    pl->addWidget(RadioButton1[1]);
+    LayoutButtons[0] = new QRadioButton(QStringLiteral("左右排列"), place);
+    LayoutButtons[1] = new QRadioButton(QStringLiteral("上下排列"), place);
+    pl->addWidget(LayoutButtons[0]);
+    pl->addWidget(LayoutButtons[1]);
     top->addWidget(place);
     auto *conds = new QGroupBox(QStringLiteral("自动对账条件"), this);
     auto *cl = new QVBoxLayout(conds);
@@ -398,7 +398,7 @@ FrmReconSettings::FrmReconSettings(core::Session &session, QWidget *parent) : QD
     CheckBox[1]->setChecked(s.sameSummary);
     CheckBox[2]->setChecked(s.sameMethod);
     CheckBox[3]->setChecked(s.sameMethodNo);
-    RadioButton1[s.sideBySide ? 0 : 1]->setChecked(true);
+    LayoutButtons[s.sideBySide ? 0 : 1]->setChecked(true);
 }
 
 void FrmReconSettings::accept()
@@ -408,7 +408,7 @@ void FrmReconSettings::accept()
     s.sameSummary = CheckBox[1]->isChecked();
     s.sameMethod = CheckBox[2]->isChecked();
     s.sameMethodNo = CheckBox[3]->isChecked();
-    s.sideBySide = RadioButton1[0]->isChecked();
+    s.sideBySide = LayoutButtons[0]->isChecked();
     try {
         db::Connection c = session_.openConnection();
         saveReconSettings(c, s);

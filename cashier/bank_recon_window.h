@@ -65,7 +65,7 @@ public:
     bool Activate() override;
     void accept() override;
 
-    QComboBox *Combo1 = nullptr;
+    QComboBox *AccountList = nullptr;
     QDateEdit *DateTimePicker1 = nullptr, *DateTimePicker2 = nullptr;
     QCheckBox *CheckBox1 = nullptr;
 
@@ -82,7 +82,7 @@ public:
     void accept() override;
     void reject() override;
 
-    QRadioButton *RadioButton1[2] = {};
+    QRadioButton *LayoutButtons[2] = {};
     QCheckBox *CheckBox[4] = {};
 
 private:

@@ -121,9 +121,9 @@ FrmReportFilter::FrmReportFilter(core::Session &session, Kind kind, const QStrin
         DateTimePicker1->setDate(firstDayOfPeriod(period));
         DateTimePicker2->setDate(firstDayOfPeriod(period));
         label(this, QStringLiteral("账户："), tw(413, 780, 540, 180));
-        Combo1 = list(this, "Combo1", tw(983, 720, 1575, 300));
+        AccountList = list(this, "AccountList", tw(983, 720, 1575, 300));
         label(this, QStringLiteral("至"), tw(2768, 780, 180, 180));
-        Combo2 = list(this, "Combo2", tw(3143, 720, 1575, 300));
+        LastAccountList = list(this, "LastAccountList", tw(3143, 720, 1575, 300));
         separator(this, 98, 5018, 1200);
         okCancel(this, 2220, 1350);
         break;
@@ -132,7 +132,7 @@ FrmReportFilter::FrmReportFilter(core::Session &session, Kind kind, const QStrin
         setWindowTitle(QStringLiteral("银行存款余额调节表"));
         setFixedSize(units::twipsToPixelsTruncated(5070), units::twipsToPixelsTruncated(2160));
         label(this, QStringLiteral("账户："), tw(383, 240, 540, 180));
-        Combo1 = list(this, "Combo1", tw(946, 180, 3735, 300));
+        AccountList = list(this, "AccountList", tw(946, 180, 3735, 300));
         label(this, QStringLiteral("日期："), tw(383, 750, 540, 180));
         DateTimePicker1 = picker(this, "DateTimePicker1", dayFormat, tw(953, 660, 3735, 375));
         DateTimePicker1->setDate(lastDayOfPeriod(period));
@@ -148,7 +148,7 @@ FrmReportFilter::FrmReportFilter(core::Session &session, Kind kind, const QStrin
         setWindowTitle(QStringLiteral("长期未达账"));
         setFixedSize(units::twipsToPixelsTruncated(5190), units::twipsToPixelsTruncated(2565));
         label(this, QStringLiteral("账户："), tw(465, 300, 540, 180));
-        Combo1 = list(this, "Combo1", tw(1035, 240, 3675, 300));
+        AccountList = list(this, "AccountList", tw(1035, 240, 3675, 300));
         label(this, QStringLiteral("日期："), tw(465, 810, 540, 180));
         DateTimePicker1 = picker(this, "DateTimePicker1", dayFormat, tw(1035, 713, 1575, 375));
         DateTimePicker1->setDate(lastDayOfPeriod(period));
@@ -165,13 +165,13 @@ FrmReportFilter::FrmReportFilter(core::Session &session, Kind kind, const QStrin
             text->setVisible(false);
         connect(updown, &QSpinBox::valueChanged, this, [this](int v) { EndDate->setText(QString::number(v)); });
         auto *frame = new QGroupBox(QStringLiteral("报表类型"), this);
-        frame->setObjectName(QStringLiteral("Frame1"));
+        frame->setObjectName(QStringLiteral("UnmatchedSide"));
         frame->setGeometry(tw(510, 1200, 4215, 615));
-        RadioButton1[0] = new QRadioButton(QStringLiteral("银行未达账"), frame);
-        RadioButton1[0]->setGeometry(tw(600, 240, 1455, 255));
-        RadioButton1[0]->setChecked(true);
-        RadioButton1[1] = new QRadioButton(QStringLiteral("企业未达账"), frame);
-        RadioButton1[1]->setGeometry(tw(2280, 240, 1215, 255));
+        ChoiceButtons[0] = new QRadioButton(QStringLiteral("银行未达账"), frame);
+        ChoiceButtons[0]->setGeometry(tw(600, 240, 1455, 255));
+        ChoiceButtons[0]->setChecked(true);
+        ChoiceButtons[1] = new QRadioButton(QStringLiteral("企业未达账"), frame);
+        ChoiceButtons[1]->setGeometry(tw(2280, 240, 1215, 255));
         separator(this, 128, 5048, 1920);
         okCancel(this, 2295, 2070);
         break;
@@ -190,12 +190,12 @@ bool FrmReportFilter::Activate()
     } catch (const db::DbError &e) {
         ui::error(e, this);
     }
-    if (Combo2) {
-        Combo2->clear();
-        Combo2->addItems(accounts);
-        Combo2->setCurrentIndex(int(accounts.size()) - 1);
+    if (LastAccountList) {
+        LastAccountList->clear();
+        LastAccountList->addItems(accounts);
+        LastAccountList->setCurrentIndex(int(accounts.size()) - 1);
     }
-    return showAccounts(Combo1, accounts);
+    return showAccounts(AccountList, accounts);
 }
 
 void FrmReportFilter::accept()
@@ -207,19 +207,19 @@ void FrmReportFilter::accept()
         break;
     case Kind::Monthly: {
         QStringList accounts;
-        for (int i = 0; i < Combo1->count(); ++i)
-            accounts << Combo1->itemText(i);
+        for (int i = 0; i < AccountList->count(); ++i)
+            accounts << AccountList->itemText(i);
         out = acceptMonthlyFilter(DateTimePicker1->date(), DateTimePicker2->date(), accounts,
-                                  Combo1->currentIndex(), Combo2->currentIndex(), current_);
+                                  AccountList->currentIndex(), LastAccountList->currentIndex(), current_);
         break;
     }
     case Kind::Adjustment:
-        out = acceptAdjustmentFilter(Combo1->currentText(), DateTimePicker1->date(), CheckBox1->isChecked(),
+        out = acceptAdjustmentFilter(AccountList->currentText(), DateTimePicker1->date(), CheckBox1->isChecked(),
                                      current_);
         break;
     case Kind::Outstanding:
-        out = acceptOutstandingFilter(Combo1->currentText(), DateTimePicker1->date(), EndDate->text(),
-                                      RadioButton1[0]->isChecked(), current_);
+        out = acceptOutstandingFilter(AccountList->currentText(), DateTimePicker1->date(), EndDate->text(),
+                                      ChoiceButtons[0]->isChecked(), current_);
         break;
     }
     if (!out.members) {
@@ -241,16 +241,16 @@ FrmPeriodClosing::FrmPeriodClosing(core::Session &session, QWidget *parent) : QD
     auto *top = new QVBoxLayout(this);
     auto *frame = new QGroupBox(this);
     auto *radios = new QHBoxLayout(frame);
-    RadioButton1[0] = new QRadioButton(QStringLiteral("结账"), frame);
-    RadioButton1[1] = new QRadioButton(QStringLiteral("反结账"), frame);
-    RadioButton1[0]->setChecked(true);
-    radios->addWidget(RadioButton1[0]);
-    radios->addWidget(RadioButton1[1]);
+    ChoiceButtons[0] = new QRadioButton(QStringLiteral("结账"), frame);
+    ChoiceButtons[1] = new QRadioButton(QStringLiteral("反结账"), frame);
+    ChoiceButtons[0]->setChecked(true);
+    radios->addWidget(ChoiceButtons[0]);
+    radios->addWidget(ChoiceButtons[1]);
     top->addWidget(frame);
     auto *notice = new QLabel(QStringLiteral(
         "    执行出纳结账后，当前会计期间的现金日记账、银行存款日记账、银行对账单等数据将不能再进行修改。"
         "因此在结账之前应确保当前会计期间的所有业务已正确处理完毕。"), this);
-    notice->setObjectName(QStringLiteral("Label1"));
+    notice->setObjectName(QStringLiteral("ClosingNotice"));
     notice->setWordWrap(true);
     notice->setFixedWidth(360);
     top->addWidget(notice);
@@ -269,7 +269,7 @@ void FrmPeriodClosing::Start()
     ClosingOutcome out;
     try {
         db::Connection c = session_.openConnection();
-        out = closeCashierPeriod(c, RadioButton1[1]->isChecked(), [this] {
+        out = closeCashierPeriod(c, ChoiceButtons[1]->isChecked(), [this] {
             session_.open({QStringLiteral("BackUpAcc"), QString(), this, true, {}});
         });
     } catch (const db::DbError &e) {
@@ -296,10 +296,10 @@ FrmCashCount::FrmCashCount(core::Session &session, QWidget *parent) : QDialog(pa
     auto *top = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("账户："), this));
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setMinimumWidth(200);
-    row->addWidget(Combo1);
+    AccountList = new QComboBox(this);
+    AccountList->setObjectName(QStringLiteral("AccountList"));
+    AccountList->setMinimumWidth(200);
+    row->addWidget(AccountList);
     row->addWidget(new QLabel(QStringLiteral("截止日期："), this));
     DateTimePicker1 = new QDateEdit(dates::today(), this);
     DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
@@ -332,7 +332,7 @@ FrmCashCount::FrmCashCount(core::Session &session, QWidget *parent) : QDialog(pa
     buttons->addWidget(exit);
     top->addLayout(buttons);
     connect(exit, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { LoadCashCountFigures(); });
+    connect(AccountList, &QComboBox::currentIndexChanged, this, [this] { LoadCashCountFigures(); });
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] { LoadCashCountFigures(); });
     connect(fpSpread1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) {
         if (!filling_ && item->row() == 0 && item->column() == 3)
@@ -363,20 +363,20 @@ bool FrmCashCount::Load()
         reject();
         return false;
     }
-    Combo1->addItems(accounts);
-    Combo1->setCurrentIndex(0);
+    AccountList->addItems(accounts);
+    AccountList->setCurrentIndex(0);
     LoadCashCountFigures();
     return true;
 }
 
 void FrmCashCount::LoadCashCountFigures()
 {
-    if (Combo1->currentIndex() < 0)
+    if (AccountList->currentIndex() < 0)
         return;
     CashCountFigures f;
     try {
         db::Connection c = session_.openConnection();
-        f = cashCountFigures(c, accountCodeFromListText(Combo1->currentText()), DateTimePicker1->date());
+        f = cashCountFigures(c, accountCodeFromListText(AccountList->currentText()), DateTimePicker1->date());
     } catch (const db::DbError &e) {
         ui::error(e, this);
         return;

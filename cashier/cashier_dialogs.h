@@ -34,11 +34,11 @@ public:
     bool Activate() override;
     void accept() override;
 
-    QComboBox *Combo1 = nullptr, *Combo2 = nullptr;
+    QComboBox *AccountList = nullptr, *LastAccountList = nullptr;
     QDateEdit *DateTimePicker1 = nullptr, *DateTimePicker2 = nullptr;
     QCheckBox *CheckBox1 = nullptr;
     QLineEdit *EndDate = nullptr;
-    QRadioButton *RadioButton1[2] = {};
+    QRadioButton *ChoiceButtons[2] = {};
 
 private:
     core::Session &session_;
@@ -51,7 +51,7 @@ class FrmPeriodClosing : public QDialog {
     Q_OBJECT
 public:
     explicit FrmPeriodClosing(core::Session &session, QWidget *parent = nullptr);
-    QRadioButton *RadioButton1[2] = {};
+    QRadioButton *ChoiceButtons[2] = {};
     void Start(); // 开  始
 
 private:
@@ -68,7 +68,7 @@ public:
     // The counted cash typed into its cell.
     void setCounted(const QString &text);
 
-    QComboBox *Combo1 = nullptr;
+    QComboBox *AccountList = nullptr;
     QDateEdit *DateTimePicker1 = nullptr;
     QTableWidget *fpSpread1 = nullptr;
 

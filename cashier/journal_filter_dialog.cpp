@@ -38,10 +38,10 @@ FrmJournalFilter::FrmJournalFilter(core::Session &session, const QString &captio
         l->setGeometry(r);
     };
     label(QStringLiteral("账户："), twipsRect(360, 300, 540, 180));
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setEditable(false);
-    Combo1->setGeometry(twipsRect(930, 240, 3735, 300));
+    AccountList = new QComboBox(this);
+    AccountList->setObjectName(QStringLiteral("AccountList"));
+    AccountList->setEditable(false);
+    AccountList->setGeometry(twipsRect(930, 240, 3735, 300));
     label(QStringLiteral("日期："), twipsRect(360, 817, 540, 180));
     auto picker = [this](const char *name, QRect r) {
         auto *d = new QDateEdit(this);
@@ -92,13 +92,13 @@ bool FrmJournalFilter::Activate()
     } catch (const db::DbError &e) {
         ui::error(e, this);
     }
-    return showAccounts(Combo1, accounts);
+    return showAccounts(AccountList, accounts);
 }
 
 void FrmJournalFilter::accept()
 {
     JournalFilterChoice ch;
-    ch.accountText = Combo1->currentText();
+    ch.accountText = AccountList->currentText();
     ch.from = DateTimePicker1->date();
     ch.to = DateTimePicker2->date();
     ch.details = CheckBox[0]->isChecked();

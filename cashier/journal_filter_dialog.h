@@ -27,7 +27,7 @@ public:
     bool Activate() override;
     void accept() override; // 确定
 
-    QComboBox *Combo1 = nullptr;
+    QComboBox *AccountList = nullptr;
     QDateEdit *DateTimePicker1 = nullptr;
     QDateEdit *DateTimePicker2 = nullptr;
     QCheckBox *CheckBox[4] = {};

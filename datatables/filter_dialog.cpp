@@ -83,10 +83,10 @@ FrmFilterDialog::FrmFilterDialog(db::Connection connection, WindowKey key, QWidg
 
     // Row 0 comes with the form: no join, the field box open.
     addRowBoxes();
-    Combo1[0]->hide();
-    Combo2[0]->setEnabled(true);
-    Combo3[0]->addItems(relationWords());
-    Combo3[0]->setCurrentIndex(-1);
+    JoinBoxes[0]->hide();
+    FieldBoxes[0]->setEnabled(true);
+    RelationBoxes[0]->addItems(relationWords());
+    RelationBoxes[0]->setCurrentIndex(-1);
 
     try {
         PlanCombo->addItems(schemeNames(this->connection(), key_));
@@ -105,9 +105,9 @@ FrmFilterDialog::FrmFilterDialog(db::Connection connection, WindowKey key, QWidg
 
 void FrmFilterDialog::setFields(const QStringList &fields, const QStringList &types)
 {
-    Combo2[0]->clear();
-    Combo2[0]->addItems(fields);
-    Combo2[0]->setCurrentIndex(-1);
+    FieldBoxes[0]->clear();
+    FieldBoxes[0]->addItems(fields);
+    FieldBoxes[0]->setCurrentIndex(-1);
     CmbType->clear();
     CmbType->addItems(types);
 }
@@ -142,10 +142,10 @@ void FrmFilterDialog::addRowBoxes()
         b->setFixedHeight(kRowPixels - 3);
     }
     join->setFixedWidth(50);
-    Combo1.push_back(join);
-    Combo2.push_back(field);
-    Combo3.push_back(relation);
-    Combo4.push_back(value);
+    JoinBoxes.push_back(join);
+    FieldBoxes.push_back(field);
+    RelationBoxes.push_back(relation);
+    ValueBoxes.push_back(value);
     rowsLayout_->addWidget(join, row + 1, 0);
     rowsLayout_->addWidget(field, row + 1, 1);
     rowsLayout_->addWidget(relation, row + 1, 2);
@@ -164,19 +164,19 @@ void FrmFilterDialog::AddConditionRow()
 {
     addRowBoxes();
     const int row = rowCount() - 1;
-    Combo1[row]->addItems({kJoinAnd, kJoinOr});
-    for (int i = 0; i < Combo2[0]->count(); ++i)
-        Combo2[row]->addItem(Combo2[0]->itemText(i));
-    for (int i = 0; i < Combo3[0]->count(); ++i)
-        Combo3[row]->addItem(Combo3[0]->itemText(i));
-    for (QComboBox *b : {Combo1[row], Combo2[row], Combo3[row]})
+    JoinBoxes[row]->addItems({kJoinAnd, kJoinOr});
+    for (int i = 0; i < FieldBoxes[0]->count(); ++i)
+        FieldBoxes[row]->addItem(FieldBoxes[0]->itemText(i));
+    for (int i = 0; i < RelationBoxes[0]->count(); ++i)
+        RelationBoxes[row]->addItem(RelationBoxes[0]->itemText(i));
+    for (QComboBox *b : {JoinBoxes[row], FieldBoxes[row], RelationBoxes[row]})
         b->setCurrentIndex(-1);
 }
 
 void FrmFilterDialog::removeLastRow()
 {
     const int row = rowCount() - 1;
-    for (auto *boxes : {&Combo1, &Combo2, &Combo3, &Combo4}) {
+    for (auto *boxes : {&JoinBoxes, &FieldBoxes, &RelationBoxes, &ValueBoxes}) {
         delete boxes->back();
         boxes->pop_back();
     }
@@ -188,12 +188,12 @@ void FrmFilterDialog::valueTextChanged(int row, const QString &text)
     if (row + 1 == rowCount() && !text.isEmpty() && prepared_)
         AddConditionRow(); // a value in the last row opens a further row
     if (row + 1 < rowCount())
-        Combo1[row + 1]->setEnabled(!text.isEmpty());
+        JoinBoxes[row + 1]->setEnabled(!text.isEmpty());
 }
 
 FieldKind FrmFilterDialog::kindOf(int row) const
 {
-    const int i = Combo2[row]->currentIndex();
+    const int i = FieldBoxes[row]->currentIndex();
     return i >= 0 && i < CmbType->count() ? fieldKindOf(CmbType->itemText(i)) : FieldKind::Text;
 }
 
@@ -201,26 +201,26 @@ FilterSpec FrmFilterDialog::spec() const
 {
     FilterSpec out;
     for (int row = 0; row < rowCount(); ++row) {
-        if (!Combo4[row]->isEnabled())
+        if (!ValueBoxes[row]->isEnabled())
             continue;
         // A row whose join, field or relation was cleared takes no part.
-        if ((row > 0 && Combo1[row]->currentIndex() < 0) || Combo2[row]->currentIndex() < 0 ||
-            Combo3[row]->currentIndex() < 0)
+        if ((row > 0 && JoinBoxes[row]->currentIndex() < 0) || FieldBoxes[row]->currentIndex() < 0 ||
+            RelationBoxes[row]->currentIndex() < 0)
             continue;
-        out.rows.push_back({row > 0 && Combo1[row]->currentText() == kJoinOr, Combo2[row]->currentText(),
-                            Relation(Combo3[row]->currentIndex()), kindOf(row), Combo4[row]->currentText()});
+        out.rows.push_back({row > 0 && JoinBoxes[row]->currentText() == kJoinOr, FieldBoxes[row]->currentText(),
+                            Relation(RelationBoxes[row]->currentIndex()), kindOf(row), ValueBoxes[row]->currentText()});
     }
     return out;
 }
 
 void FrmFilterDialog::FillValueList(int row)
 {
-    QComboBox *box = Combo4[row];
+    QComboBox *box = ValueBoxes[row];
     const QString text = box->currentText();
     box->blockSignals(true);
     box->clear();
     try {
-        box->addItems(distinctValues(connection(), valueListTable(key_), Combo2[row]->currentText()));
+        box->addItems(distinctValues(connection(), valueListTable(key_), FieldBoxes[row]->currentText()));
     } catch (const db::DbError &e) {
         ui::error(e, this);
     }
@@ -231,7 +231,7 @@ void FrmFilterDialog::FillValueList(int row)
 
 bool FrmFilterDialog::checkValue(int row)
 {
-    const QString text = Combo4[row]->currentText();
+    const QString text = ValueBoxes[row]->currentText();
     if (text.isEmpty())
         return true;
     QString problem;
@@ -242,7 +242,7 @@ bool FrmFilterDialog::checkValue(int row)
     if (problem.isEmpty())
         return true;
     ui::warn(problem, this);
-    QTimer::singleShot(0, Combo4[row], [box = Combo4[row]] { box->setFocus(); });
+    QTimer::singleShot(0, ValueBoxes[row], [box = ValueBoxes[row]] { box->setFocus(); });
     return false;
 }
 
@@ -299,7 +299,7 @@ void FrmFilterDialog::LoadFilterScheme(const QString &name)
     }
     int row = 0;
     for (const SchemeRow &s : parseSchemeText(text.value_or(QString()))) {
-        const int field = Combo2[0]->findText(s.field, Qt::MatchExactly);
+        const int field = FieldBoxes[0]->findText(s.field, Qt::MatchExactly);
         const auto relation = relationOf(s.relation);
         const bool joinOk = row == 0 || s.join == kJoinAnd || s.join == kJoinOr;
         if (field < 0 || !relation || !joinOk)
@@ -307,13 +307,13 @@ void FrmFilterDialog::LoadFilterScheme(const QString &name)
         while (row >= rowCount())
             AddConditionRow();
         if (row > 0) {
-            Combo1[row]->setEnabled(true);
-            Combo1[row]->setCurrentIndex(Combo1[row]->findText(s.join));
+            JoinBoxes[row]->setEnabled(true);
+            JoinBoxes[row]->setCurrentIndex(JoinBoxes[row]->findText(s.join));
         }
-        Combo2[row]->setEnabled(true);
-        Combo2[row]->setCurrentIndex(field);
-        Combo3[row]->setCurrentIndex(int(*relation));
-        Combo4[row]->setEditText(s.value);
+        FieldBoxes[row]->setEnabled(true);
+        FieldBoxes[row]->setCurrentIndex(field);
+        RelationBoxes[row]->setCurrentIndex(int(*relation));
+        ValueBoxes[row]->setEditText(s.value);
         ++row;
     }
 }
@@ -342,20 +342,20 @@ void FrmFilterDialog::ClearAllRows()
     while (rowCount() > 6)
         removeLastRow();
     for (int row = 0; row < rowCount(); ++row) {
-        for (QComboBox *b : {Combo1[row], Combo2[row], Combo3[row]})
+        for (QComboBox *b : {JoinBoxes[row], FieldBoxes[row], RelationBoxes[row]})
             b->setCurrentIndex(-1);
-        Combo4[row]->setEditText(QString());
-        for (QComboBox *b : {Combo1[row], Combo2[row], Combo3[row], Combo4[row]})
+        ValueBoxes[row]->setEditText(QString());
+        for (QComboBox *b : {JoinBoxes[row], FieldBoxes[row], RelationBoxes[row], ValueBoxes[row]})
             b->setEnabled(false);
     }
-    Combo2[0]->setEnabled(true);
+    FieldBoxes[0]->setEnabled(true);
 }
 
 bool FrmFilterDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete) {
         for (int row = 0; row < rowCount(); ++row)
-            for (QComboBox *b : {Combo1[row], Combo2[row], Combo3[row]})
+            for (QComboBox *b : {JoinBoxes[row], FieldBoxes[row], RelationBoxes[row]})
                 if (b == watched) {
                     b->setCurrentIndex(-1);
                     return true;
@@ -363,7 +363,7 @@ bool FrmFilterDialog::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusOut) {
         for (int row = 0; row < rowCount(); ++row)
-            if (Combo4[row] == watched)
+            if (ValueBoxes[row] == watched)
                 checkValue(row);
     }
     return GridDialog::eventFilter(watched, event);

@@ -35,7 +35,7 @@ public:
     void setFields(const QStringList &fields, const QStringList &types);
     // The rows that take part, as a filter.
     FilterSpec spec() const;
-    int rowCount() const { return int(Combo4.size()); }
+    int rowCount() const { return int(ValueBoxes.size()); }
 
     void AddConditionRow();
     void FillValueList(int row);
@@ -48,7 +48,7 @@ public:
     void ClearAllRows();
     void ok() { BuildFilterText(); }
 
-    QVector<QComboBox *> Combo1, Combo2, Combo3, Combo4; // join, field, relation, value
+    QVector<QComboBox *> JoinBoxes, FieldBoxes, RelationBoxes, ValueBoxes; // join, field, relation, value
     QComboBox *CmbType = nullptr;
     QComboBox *PlanCombo = nullptr;
     QPushButton *BtnSave = nullptr;

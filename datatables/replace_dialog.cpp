@@ -18,8 +18,8 @@ FrmReplaceDialog::FrmReplaceDialog(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("Frm公共_替换"));
     setWindowTitle(QStringLiteral("替换"));
     core::SetFormIcon(this);
-    Label4 = new QLabel(QStringLiteral("查找内容："), this);
-    Label4->setGeometry(units::twipsRectTruncated(345, 337, 900, 180));
+    FindLabel = new QLabel(QStringLiteral("查找内容："), this);
+    FindLabel->setGeometry(units::twipsRectTruncated(345, 337, 900, 180));
     FindText = new QLineEdit(this);
     FindText->setGeometry(units::twipsRectTruncated(1320, 240, 5775, 375));
     LblReplace = new QLabel(QStringLiteral("替换内容："), this);
@@ -44,7 +44,7 @@ FrmReplaceDialog::FrmReplaceDialog(QWidget *parent) : QDialog(parent)
     setFixedSize(units::twipsToPixelsTruncated(7500), units::twipsToPixelsTruncated(2816) - 30);
     // Each text whole at the font in use: labels grow towards the left,
     // the check box before the column list towards the left too.
-    fit::fitWidth(Label4, true);
+    fit::fitWidth(FindLabel, true);
     fit::fitWidth(LblReplace, true);
     fit::fitWidth(CheckBox1);
     fit::fitWidth(CheckBox2, true);

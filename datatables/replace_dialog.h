@@ -37,7 +37,7 @@ public:
     void toggleWholeColumn(bool on); // clicking 全列替换
     void accept() override;          // the action button
 
-    QLabel *Label4 = nullptr;
+    QLabel *FindLabel = nullptr;
     QLineEdit *FindText = nullptr;
     QLabel *LblReplace = nullptr;
     QLineEdit *ReplaceText = nullptr;

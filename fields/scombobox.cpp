@@ -52,7 +52,7 @@ SComboBox::SComboBox(QWidget *parent) : FieldControl(parent)
     // keyboard focus while the pointer is over the open list so that the
     // arrow keys scroll it.
     focusHolder_ = new QWidget(this);
-    focusHolder_->setObjectName(QStringLiteral("Combo1"));
+    focusHolder_->setObjectName(QStringLiteral("FocusHolder"));
     focusHolder_->setFocusPolicy(Qt::NoFocus);
     focusHolder_->setGeometry(-200, 0, 81, 20);
     focusHolder_->installEventFilter(this);

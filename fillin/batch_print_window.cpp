@@ -100,20 +100,20 @@ void FrmBatchPrint::buildControls()
     auto *kind = new QGroupBox(QStringLiteral("打印类型"), this);
     auto *kindLayout = new QGridLayout(kind);
     auto *kindGroup = new QButtonGroup(this);
-    RadioButton1[0] = new QRadioButton(QStringLiteral("单页纸"), kind);
-    RadioButton1[1] = new QRadioButton(QStringLiteral("连续纸"), kind);
-    kindGroup->addButton(RadioButton1[0], 0);
-    kindGroup->addButton(RadioButton1[1], 1);
-    RadioButton1[0]->setChecked(true);
+    PaperKindButtons[0] = new QRadioButton(QStringLiteral("单页纸"), kind);
+    PaperKindButtons[1] = new QRadioButton(QStringLiteral("连续纸"), kind);
+    kindGroup->addButton(PaperKindButtons[0], 0);
+    kindGroup->addButton(PaperKindButtons[1], 1);
+    PaperKindButtons[0]->setChecked(true);
     CheckBox1 = new QCheckBox(QStringLiteral("每页停顿准备进纸"), kind);
     DitEdit = new QLineEdit(QStringLiteral("0"), kind);
     WidUpDown = new QSpinBox(kind);
     WidUpDown->setRange(0, 999);
     WidUpDown->setMaximumWidth(18);
     connect(WidUpDown, &QSpinBox::valueChanged, this, [this](int v) { DitEdit->setText(QString::number(v)); });
-    kindLayout->addWidget(RadioButton1[0], 0, 0);
+    kindLayout->addWidget(PaperKindButtons[0], 0, 0);
     kindLayout->addWidget(CheckBox1, 0, 1, 1, 4);
-    kindLayout->addWidget(RadioButton1[1], 1, 0);
+    kindLayout->addWidget(PaperKindButtons[1], 1, 0);
     kindLayout->addWidget(new QLabel(QStringLiteral("微调："), kind), 1, 1);
     kindLayout->addWidget(DitEdit, 1, 2);
     kindLayout->addWidget(WidUpDown, 1, 3);
@@ -158,7 +158,7 @@ void FrmBatchPrint::buildControls()
 
 void FrmBatchPrint::applyPaperKind()
 {
-    const bool continuous = RadioButton1[1]->isChecked();
+    const bool continuous = PaperKindButtons[1]->isChecked();
     DitEdit->setEnabled(continuous);
     WidUpDown->setEnabled(continuous);
     CheckBox1->setEnabled(!continuous);
@@ -318,7 +318,7 @@ printing::BatchOptions FrmBatchPrint::currentOptions() const
                                              : BatchRange::All;
     o.firstRow = int(num::toNumber(FEdit->text().trimmed()).value_or(1));
     o.lastRow = int(num::toNumber(LEdit->text().trimmed()).value_or(1));
-    o.continuous = RadioButton1[1]->isChecked();
+    o.continuous = PaperKindButtons[1]->isChecked();
     o.paperError = num::toNumber(DitEdit->text().trimmed()).value_or(0);
     o.pausePerPage = CheckBox1->isChecked();
     return o;

@@ -84,7 +84,7 @@ public:
     QGroupBox *PartBox = nullptr;
     QLineEdit *FEdit = nullptr, *LEdit = nullptr;
     QSpinBox *FUpDown = nullptr, *LUpDown = nullptr;
-    QRadioButton *RadioButton1[2] = {};
+    QRadioButton *PaperKindButtons[2] = {};
     QCheckBox *CheckBox1 = nullptr;
     QLineEdit *DitEdit = nullptr;
     QSpinBox *WidUpDown = nullptr;

@@ -40,9 +40,9 @@ FrmNewAccountSet::FrmNewAccountSet(const QString &openAccountSet, QWidget *paren
     form->addRow(QStringLiteral("单位名称："), CompanyName);
     form->addRow(QStringLiteral("启用期间："), DateTimePicker1);
 
-    Frame1 = new QGroupBox(QStringLiteral("复制当前账套数据"), this);
-    TreeView1 = new core::TriStateTreeWidget(Frame1);
-    auto *frame = new QVBoxLayout(Frame1);
+    CopyGroup = new QGroupBox(QStringLiteral("复制当前账套数据"), this);
+    TreeView1 = new core::TriStateTreeWidget(CopyGroup);
+    auto *frame = new QVBoxLayout(CopyGroup);
     frame->addWidget(TreeView1);
 
     BtnOK = new QPushButton(QStringLiteral("确  定"), this);
@@ -54,7 +54,7 @@ FrmNewAccountSet::FrmNewAccountSet(const QString &openAccountSet, QWidget *paren
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(Frame1, 1);
+    layout->addWidget(CopyGroup, 1);
     layout->addLayout(buttons);
     resize(420, 520);
 

@@ -32,7 +32,7 @@ public:
 
     fields::STextBox *CompanyName;
     QDateEdit *DateTimePicker1;
-    QGroupBox *Frame1;
+    QGroupBox *CopyGroup;
     core::TriStateTreeWidget *TreeView1;
     QPushButton *BtnOK;
     QPushButton *BtnCancel;

@@ -78,12 +78,12 @@ FrmSchemeWizard::FrmSchemeWizard(PrintingLink &link, Action action, const QStrin
     auto *v2 = new QVBoxLayout(p2);
     v2->addWidget(title(QStringLiteral("档板位置"), p2));
     hintRow_ = new QHBoxLayout;
-    Label5 = hint(kGeneralHint, p2);
+    HintLabel = hint(kGeneralHint, p2);
     LblDb = new QLabel(p2);
-    Label7 = new QLabel(QStringLiteral("的位置，再点击确定。"), p2);
-    hintRow_->addWidget(Label5, 1);
+    HintEndLabel = new QLabel(QStringLiteral("的位置，再点击确定。"), p2);
+    hintRow_->addWidget(HintLabel, 1);
     hintRow_->addWidget(LblDb);
-    hintRow_->addWidget(Label7);
+    hintRow_->addWidget(HintEndLabel);
     hintRow_->addStretch(0);
     v2->addLayout(hintRow_);
     showGeneralHint();
@@ -94,7 +94,7 @@ FrmSchemeWizard::FrmSchemeWizard(PrintingLink &link, Action action, const QStrin
     // that picking a model does not widen it.
     const QMargins outer = layout->contentsMargins();
     const QMargins page = v2->contentsMargins();
-    setMinimumWidth(Label5->fontMetrics().horizontalAdvance(kBaffleHint + QStringLiteral("左侧第10格") + Label7->text()) +
+    setMinimumWidth(HintLabel->fontMetrics().horizontalAdvance(kBaffleHint + QStringLiteral("左侧第10格") + HintEndLabel->text()) +
                     2 * hintRow_->spacing() + outer.left() + outer.right() + page.left() + page.right());
 
     // 3: test print
@@ -185,11 +185,11 @@ void FrmSchemeWizard::modelPicked(int index)
     LblDb->clear();
     if (SComboBox2->itemData(index).toLongLong() > 0) {
         LblPrt->setText(SComboBox2->itemText(index));
-        Label7->show();
+        HintEndLabel->show();
         LblDb->show();
         // The hint, the position and the closing words read as one line.
-        Label5->setWordWrap(false);
-        hintRow_->setStretchFactor(Label5, 0);
+        HintLabel->setWordWrap(false);
+        hintRow_->setStretchFactor(HintLabel, 0);
         hintRow_->setStretch(hintRow_->count() - 1, 1);
         QTimer::singleShot(50, this, &FrmSchemeWizard::showPickedModel);
     } else {
@@ -199,11 +199,11 @@ void FrmSchemeWizard::modelPicked(int index)
 
 void FrmSchemeWizard::showGeneralHint()
 {
-    Label5->setText(kGeneralHint);
-    Label5->setWordWrap(true);
-    hintRow_->setStretchFactor(Label5, 1);
+    HintLabel->setText(kGeneralHint);
+    HintLabel->setWordWrap(true);
+    hintRow_->setStretchFactor(HintLabel, 1);
     hintRow_->setStretch(hintRow_->count() - 1, 0);
-    Label7->hide();
+    HintEndLabel->hide();
     LblDb->hide();
 }
 
@@ -217,7 +217,7 @@ void FrmSchemeWizard::showPickedModel()
     QPixmap pm;
     if (pm.loadFromData(m->picture))
         ImageBox->setPixmap(pm.scaled(ImageBox->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-    Label5->setText(kBaffleHint);
+    HintLabel->setText(kBaffleHint);
     LblDb->setText(m->baffle);
 }
 

@@ -33,7 +33,7 @@ public:
 
     QComboBox *SComboBox1 = nullptr; // installed printers
     QComboBox *SComboBox2 = nullptr; // catalogue models (item data: ID)
-    QLabel *LblPrt = nullptr, *LblDb = nullptr, *Label5 = nullptr, *Label7 = nullptr, *ImageBox = nullptr;
+    QLabel *LblPrt = nullptr, *LblDb = nullptr, *HintLabel = nullptr, *HintEndLabel = nullptr, *ImageBox = nullptr;
     QLineEdit *TopEdit = nullptr, *LeftEdit = nullptr;
     QPushButton *BtnPreStep = nullptr, *BtnNextStep = nullptr, *BtnCancel = nullptr, *BtnTest = nullptr;
     QStackedWidget *Pages = nullptr;

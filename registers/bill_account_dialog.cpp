@@ -41,13 +41,13 @@ FrmBillAccountDialog::FrmBillAccountDialog(db::Connection connection, BillAccoun
     core::SetFormIcon(this);
     resize(340, 170);
     label(this, "Label1", QStringLiteral("票据模板名称："), {12, 16, 96, 22});
-    Combo1 = new QComboBox(this);
-    Combo1->setObjectName(QStringLiteral("Combo1"));
-    Combo1->setGeometry(110, 14, 210, 24);
+    TemplateList = new QComboBox(this);
+    TemplateList->setObjectName(QStringLiteral("TemplateList"));
+    TemplateList->setGeometry(110, 14, 210, 24);
     label(this, "Label2", QStringLiteral("关联："), {12, 50, 96, 22});
-    Combo2 = new QComboBox(this);
-    Combo2->setObjectName(QStringLiteral("Combo2"));
-    Combo2->setGeometry(110, 48, 210, 24);
+    DateFieldList = new QComboBox(this);
+    DateFieldList->setObjectName(QStringLiteral("DateFieldList"));
+    DateFieldList->setGeometry(110, 48, 210, 24);
     label(this, "Label3", QStringLiteral("到期提醒日期："), {12, 84, 96, 22});
     DateEdit = new QLineEdit(QString::number(core::bills::kDefaultReminderDays), this);
     DateEdit->setObjectName(QStringLiteral("DateEdit"));
@@ -68,7 +68,7 @@ FrmBillAccountDialog::FrmBillAccountDialog(db::Connection connection, BillAccoun
         ResultDlg = 0;
         reject();
     });
-    connect(Combo1, &QComboBox::textActivated, this, &FrmBillAccountDialog::chooseTemplate);
+    connect(TemplateList, &QComboBox::textActivated, this, &FrmBillAccountDialog::chooseTemplate);
     connect(HUpDown, &QSpinBox::valueChanged, this, [this](int v) {
         if (DateEdit->text() != QString::number(v))
             DateEdit->setText(QString::number(v));
@@ -76,42 +76,42 @@ FrmBillAccountDialog::FrmBillAccountDialog(db::Connection connection, BillAccoun
     connect(DateEdit, &QLineEdit::textChanged, this, &FrmBillAccountDialog::daysChanged);
 
     if (create_) {
-        dbStep(this, [this] { Combo1->addItems(core::bills::templatesWithoutAccount(conn_)); });
-        Combo1->setCurrentIndex(-1);
+        dbStep(this, [this] { TemplateList->addItems(core::bills::templatesWithoutAccount(conn_)); });
+        TemplateList->setCurrentIndex(-1);
         chooseTemplate(QString());
         return;
     }
-    Combo1->addItem(Cell1);
-    Combo1->setCurrentIndex(0);
+    TemplateList->addItem(Cell1);
+    TemplateList->setCurrentIndex(0);
     chooseTemplate(Cell1);
-    Combo1->setEnabled(false);
-    if (Combo2->isEnabled()) {
+    TemplateList->setEnabled(false);
+    if (DateFieldList->isEnabled()) {
         std::optional<core::bills::AccountRow> a;
         dbStep(this, [&] { a = core::bills::readAccount(conn_, Cell1); });
         if (a) {
             DateEdit->setText(QString::number(a->reminderDays));
             // A stored field that is gone, or none: nothing chosen.
-            Combo2->setCurrentIndex(Combo2->findText(a->dateField));
+            DateFieldList->setCurrentIndex(DateFieldList->findText(a->dateField));
         }
     }
 }
 
 void FrmBillAccountDialog::chooseTemplate(const QString &name)
 {
-    Combo2->clear();
+    DateFieldList->clear();
     DateEdit->setEnabled(false);
     HUpDown->setEnabled(false);
-    Combo2->setEnabled(false);
+    DateFieldList->setEnabled(false);
     if (name.isEmpty())
         return;
     QStringList fields;
     dbStep(this, [&] { fields = dateFieldNames(conn_, name); });
-    Combo2->addItems(fields);
-    Combo2->setCurrentIndex(-1);
+    DateFieldList->addItems(fields);
+    DateFieldList->setCurrentIndex(-1);
     const bool any = !fields.isEmpty();
     DateEdit->setEnabled(any);
     HUpDown->setEnabled(any);
-    Combo2->setEnabled(any);
+    DateFieldList->setEnabled(any);
 }
 
 void FrmBillAccountDialog::daysChanged(const QString &text)
@@ -127,7 +127,7 @@ void FrmBillAccountDialog::daysChanged(const QString &text)
 
 void FrmBillAccountDialog::SaveBillAccount()
 {
-    const QString t = Combo1->currentIndex() >= 0 ? Combo1->currentText() : QString();
+    const QString t = TemplateList->currentIndex() >= 0 ? TemplateList->currentText() : QString();
     if (t.isEmpty()) {
         ui::warn(kAccountNoTemplate, this);
         return;
@@ -138,7 +138,7 @@ void FrmBillAccountDialog::SaveBillAccount()
         return;
     }
     const int days = DateEdit->text().trimmed().toInt();
-    const QString field = Combo2->currentIndex() >= 0 ? Combo2->currentText() : QString();
+    const QString field = DateFieldList->currentIndex() >= 0 ? DateFieldList->currentText() : QString();
     bool saved = false;
     dbStep(this, [&] {
         if (create_) {

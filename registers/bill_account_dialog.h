@@ -34,8 +34,8 @@ public:
     int ResultDlg = 0;
     bool createMode() const { return create_; }
 
-    QComboBox *Combo1 = nullptr;   // template
-    QComboBox *Combo2 = nullptr;   // date field
+    QComboBox *TemplateList = nullptr;   // template
+    QComboBox *DateFieldList = nullptr;   // date field
     QLineEdit *DateEdit = nullptr; // reminder days
     QSpinBox *HUpDown = nullptr;
     QPushButton *BtnOK = nullptr;

@@ -83,8 +83,8 @@ void registerBillWindows(core::Session &session)
         core::runModal(d);
         // A new account starts on an empty register: its open windows read
         // it again.
-        if (d.ResultDlg == -1 && !change && d.Combo1->currentIndex() >= 0)
-            session.notifyChanged(templates::billRegisterTable(d.Combo1->currentText()));
+        if (d.ResultDlg == -1 && !change && d.TemplateList->currentIndex() >= 0)
+            session.notifyChanged(templates::billRegisterTable(d.TemplateList->currentText()));
         return core::OpenResult{true, d.ResultDlg == -1, {}};
     });
     session.windows().add(w::kNumberRegistration, [&session](const core::OpenRequest &r) {

@@ -128,9 +128,9 @@ void TemplatePropertiesDialog::buildControls()
     // Background kind.
     GroupBox6 = new QGroupBox(QStringLiteral("背景"), this);
     auto *kindGrid = new QGridLayout(GroupBox6);
-    RadioButton1[0] = new QRadioButton(QStringLiteral("图片  文件路径："), GroupBox6);
-    RadioButton1[1] = new QRadioButton(QStringLiteral("空白  背景颜色："), GroupBox6);
-    RadioButton1[0]->setChecked(true);
+    BackgroundKind[0] = new QRadioButton(QStringLiteral("图片  文件路径："), GroupBox6);
+    BackgroundKind[1] = new QRadioButton(QStringLiteral("空白  背景颜色："), GroupBox6);
+    BackgroundKind[0]->setChecked(true);
     FilePathEdit = new QLineEdit(GroupBox6);
     btnEditBuddy = new QToolButton(GroupBox6);
     btnEditBuddy->setText(QStringLiteral("..."));
@@ -139,11 +139,11 @@ void TemplatePropertiesDialog::buildControls()
     clrHexBackColor = new QPushButton(GroupBox6);
     clrHexBackColor->setObjectName(QStringLiteral("clrHexBackColor"));
     clrHexBackColor->setFixedWidth(80);
-    kindGrid->addWidget(RadioButton1[0], 0, 0);
+    kindGrid->addWidget(BackgroundKind[0], 0, 0);
     kindGrid->addWidget(FilePathEdit, 0, 1);
     kindGrid->addWidget(btnEditBuddy, 0, 2);
     kindGrid->addWidget(CheckBox1, 0, 3);
-    kindGrid->addWidget(RadioButton1[1], 1, 0);
+    kindGrid->addWidget(BackgroundKind[1], 1, 0);
     kindGrid->addWidget(clrHexBackColor, 1, 1, Qt::AlignLeft);
     root->addWidget(GroupBox6);
 
@@ -216,7 +216,7 @@ void TemplatePropertiesDialog::buildControls()
         connect(box, &QLineEdit::editingFinished, this, [this, box = box, member = member] { numberEdited(box, member, true); });
     }
     for (int i = 0; i < 2; ++i)
-        connect(RadioButton1[i], &QRadioButton::toggled, this, [this, i](bool on) {
+        connect(BackgroundKind[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on && !loading_)
                 chooseBackgroundKind(i);
         });
@@ -280,10 +280,10 @@ void TemplatePropertiesDialog::LoadTemplateProps()
         HeightEdit->setText(num::numberToText(row_.pageHeight));
         RatioEdit->setText(num::numberToText(row_.zoom));
         if (row_.blankPage) {
-            RadioButton1[1]->setChecked(true);
+            BackgroundKind[1]->setChecked(true);
             showIconBytes(row_.icon);
         } else {
-            RadioButton1[0]->setChecked(true);
+            BackgroundKind[0]->setChecked(true);
             refillPicturePage();
         }
     }
@@ -329,9 +329,9 @@ void TemplatePropertiesDialog::refillPicturePage()
 void TemplatePropertiesDialog::chooseBackgroundKind(int index)
 {
     row_.blankPage = index == 1;
-    if (RadioButton1[index] && !RadioButton1[index]->isChecked()) {
+    if (BackgroundKind[index] && !BackgroundKind[index]->isChecked()) {
         ++loading_;
-        RadioButton1[index]->setChecked(true);
+        BackgroundKind[index]->setChecked(true);
         --loading_;
     }
     applyEnablement();
@@ -405,7 +405,7 @@ void TemplatePropertiesDialog::LoadBackgroundFile()
     const QSize size = reader.size();
     row_.pixelWidth = size.isValid() ? size.width() : 0;
     row_.pixelHeight = size.isValid() ? size.height() : 0;
-    if (CheckBox1->isChecked() && RadioButton1[0]->isChecked()) {
+    if (CheckBox1->isChecked() && BackgroundKind[0]->isChecked()) {
         const QString question = embedSizeQuestion(bytes->size());
         if (!question.isEmpty() &&
             ui::msgBox(question, ui::Buttons::YesNo, ui::Icon::Question, ui::kAppTitle, this) != ui::Answer::Yes)

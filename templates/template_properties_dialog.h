@@ -98,7 +98,7 @@ public:
     QLineEdit *HeightEdit = nullptr;
     UpDown *HigUpDown = nullptr;
     QGroupBox *GroupBox6 = nullptr;
-    QRadioButton *RadioButton1[2] = {nullptr, nullptr};
+    QRadioButton *BackgroundKind[2] = {nullptr, nullptr};
     QLineEdit *FilePathEdit = nullptr;
     QToolButton *btnEditBuddy = nullptr;
     QCheckBox *CheckBox1 = nullptr;

@@ -177,11 +177,11 @@ void FrmUpdate::buildDesign()
         lbl->adjustSize();
         return lbl;
     };
-    Label1 = label(QStringLiteral("当前有以下可用更新"), 2760, 240, 1755, 180);
+    UpdatesTitle = label(QStringLiteral("当前有以下可用更新"), 2760, 240, 1755, 180);
     QFont bold(QStringLiteral("宋体"), 9);
     bold.setBold(true);
-    Label1->setFont(bold);
-    Label1->adjustSize();
+    UpdatesTitle->setFont(bold);
+    UpdatesTitle->adjustSize();
     LblV = label(QStringLiteral("最新版本："), 2760, 570, 900, 180);
     LblDate = label(QStringLiteral("更新日期："), 2760, 900, 900, 180);
 

@@ -92,7 +92,7 @@ public:
     bool ended() const { return ended_; }
 
     QLabel *Image1;
-    QLabel *Label1;
+    QLabel *UpdatesTitle;
     QLabel *LblV;
     QLabel *LblDate;
     QGroupBox *GroupBox1;

@@ -475,7 +475,7 @@ TEST_F(OpsFixture, NewTemplateThroughThePropertiesDialog)
         ++shown;
         auto &p = dynamic_cast<templates::TemplatePropertiesDialog &>(d);
         EXPECT_EQ(p.windowTitle(), QStringLiteral("新建票据 - 差旅报销单"));
-        p.RadioButton1[1]->click(); // blank page: no size needed
+        p.BackgroundKind[1]->click(); // blank page: no size needed
         if (save)
             p.BtnOK->click();
         else

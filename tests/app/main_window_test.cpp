@@ -309,7 +309,7 @@ TEST_F(MainWindowTest, KeySinkScrollsAndActivationChecksTheSelection)
         m.tileKeyDown(40);
     EXPECT_EQ(m.VScroll1()->value(), 4);
     QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
-    QApplication::sendEvent(m.Combo1(), &up);
+    QApplication::sendEvent(m.keySink(), &up);
     EXPECT_EQ(m.VScroll1()->value(), 3);
     m.tileKeyDown(65);
     EXPECT_EQ(m.VScroll1()->value(), 3);
@@ -498,7 +498,7 @@ TEST_F(MainWindowTest, NarrowWindowNeverDividesByZero)
 TEST_F(MainWindowTest, TemplateSearchScopes)
 {
     MainFrm &m = open();
-    TemplateSearchBox *box = m.Picture1();
+    TemplateSearchBox *box = m.searchBox();
     ui::ScopedResponder r;
     EXPECT_EQ(box->scope(), search::Scope::Local); // 本地 at start
 
@@ -586,7 +586,7 @@ TEST_F(MainWindowTest, TemplateSearchScopes)
 TEST_F(MainWindowTest, EnterInTheSearchBoxSearchesAlsoWhenItTakesASuggestion)
 {
     MainFrm &m = open();
-    TemplateSearchBox *box = m.Picture1();
+    TemplateSearchBox *box = m.searchBox();
     ui::ScopedResponder r;
     m.activateWindow();
     box->FindEdit()->setFocus();
@@ -935,8 +935,8 @@ TEST_F(MainWindowTest, SectionBarAndLinkHover)
     sendMouse(m.MoveImage(), QEvent::MouseButtonRelease, QPoint(10, 10));
     EXPECT_EQ(m.OpenSection(), 1);
     EXPECT_FALSE(m.MoveImage()->isVisible());
-    EXPECT_TRUE(m.Frame1(1)->isVisible());
-    EXPECT_FALSE(m.Frame1(0)->isVisible());
+    EXPECT_TRUE(m.sectionFrame(1)->isVisible());
+    EXPECT_FALSE(m.sectionFrame(0)->isVisible());
     EXPECT_EQ(refreshed, 1);
     m.showSectionHover(50, 100);
     EXPECT_FALSE(m.MoveImage()->isVisible());
@@ -945,7 +945,7 @@ TEST_F(MainWindowTest, SectionBarAndLinkHover)
     m.showSectionHover(50, 300);
     EXPECT_EQ(m.MoveImage()->y(), 483);
     m.openHoveredSection();
-    EXPECT_TRUE(m.Frame1(3)->isVisible());
+    EXPECT_TRUE(m.sectionFrame(3)->isVisible());
     EXPECT_TRUE(m.SubLabel(8)->isVisible());
     m.ClipMark = QStringLiteral("复制|A现金支票");
     m.showSectionHover(50, 10);
@@ -968,7 +968,7 @@ TEST_F(MainWindowTest, SectionBarAndLinkHover)
     sendMouse(m.SubIcon(4), QEvent::MouseMove, QPoint(3, 3));
     EXPECT_TRUE(orange(m.SubLabel(4)));
     EXPECT_TRUE(orange(m.SubLabel(3)));
-    sendMouse(m.Frame1(3), QEvent::MouseMove, QPoint(3, 3));
+    sendMouse(m.sectionFrame(3), QEvent::MouseMove, QPoint(3, 3));
     for (int i = 0; i < 15; ++i)
         EXPECT_FALSE(orange(m.SubLabel(i))) << i;
     EXPECT_EQ(m.SubLabel(3)->palette().color(QPalette::WindowText), QColor(Qt::black));

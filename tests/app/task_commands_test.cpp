@@ -123,7 +123,7 @@ TEST_F(TaskCommands, PanelsAreBuiltIntoTheWindowWithTheSearchBoxAndTheRenameItem
 {
     TaskPanel *p0 = taskPanelOf(*w, 0);
     ASSERT_TRUE(p0 && taskPanelOf(*w, 1) && taskPanelOf(*w, 2));
-    EXPECT_EQ(p0->control(14), w->Picture1());
+    EXPECT_EQ(p0->control(14), w->searchBox());
     EXPECT_EQ(taskPanelOf(*w, 2)->groupCaptions(),
               (QStringList{QStringLiteral("账户"), QStringLiteral("基础资料"), QStringLiteral("账表")}));
     EXPECT_EQ(p0->item(kRenameItemId)->text(), QStringLiteral("重命名票夹"));
@@ -340,7 +340,7 @@ TEST_F(TaskCommands, NewTemplateCreatesItThroughThePropertiesDialogAndOpensTheDe
     mw::RegistryStub designer(session.windows(), {kDesignerWindowName});
     tw::core::setModalRunner([](QDialog &dlg) {
         auto &d = dynamic_cast<templates::TemplatePropertiesDialog &>(dlg);
-        d.RadioButton1[1]->click();
+        d.BackgroundKind[1]->click();
         d.BtnOK->click();
     });
     w->TabControl1()->setCurrentIndex(3);
@@ -488,7 +488,7 @@ TEST_F(TaskCommands, DeletingABillAccountKeepsAFieldNamedLikeAManagementColumn)
 
 TEST_F(TaskCommands, SearchBoxIsLaidOutAtItsSizeAndFindsATemplateInTheLocalScope)
 {
-    TemplateSearchBox *box = w->Picture1();
+    TemplateSearchBox *box = w->searchBox();
     ASSERT_TRUE(box->isVisibleTo(w.get()));
     EXPECT_EQ(box->height(), 46);
     EXPECT_GE(box->width(), 145);

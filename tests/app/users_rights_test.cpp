@@ -442,8 +442,8 @@ TEST_F(UsersFixture, UserListAddRenameDeleteAndRights)
         EXPECT_EQ(e.UseName->text(), QStringLiteral("李'四"));
         EXPECT_FALSE(e.NewPsw->isEnabled());
         EXPECT_FALSE(e.ConFirmPsw->isEnabled());
-        EXPECT_FALSE(e.Label2->isEnabled());
-        EXPECT_FALSE(e.Label3->isEnabled());
+        EXPECT_FALSE(e.NewPasswordLabel->isEnabled());
+        EXPECT_FALSE(e.ConfirmPasswordLabel->isEnabled());
         e.UseName->setText(QStringLiteral("李四"));
         e.BtnCancel->click();
         EXPECT_EQ(e.ResultDlg, 0);

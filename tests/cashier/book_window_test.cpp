@@ -66,7 +66,7 @@ TEST_F(BookWindowFixture, JournalThroughTheFilterShowsRowsColoursAndItsCommands)
     account(QStringLiteral("银行存款"), QStringLiteral("1002"), 1000, 0, QDate(2013, 1, 1));
     row(QStringLiteral("银行日记账"), QStringLiteral("1002"), QDate(2013, 5, 3), 200, 0, QStringLiteral("收款"));
     FrmBookView *book = openJournal(QStringLiteral("银行日记账"), [](FrmJournalFilter *f) {
-        EXPECT_EQ(f->Combo1->count(), 1);
+        EXPECT_EQ(f->AccountList->count(), 1);
         EXPECT_EQ(f->DateTimePicker1->date(), QDate(2013, 5, 1));
         EXPECT_EQ(f->DateTimePicker2->date(), QDate(2013, 5, 31));
         f->accept();

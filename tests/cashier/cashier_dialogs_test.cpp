@@ -73,7 +73,7 @@ TEST_F(DialogsFixture, ReportFiltersWriteTheBookMembers)
         f->accept();
         EXPECT_TRUE(f->isVisible());
         f->EndDate->setText(QStringLiteral("30"));
-        f->RadioButton1[1]->setChecked(true);
+        f->ChoiceButtons[1]->setChecked(true);
         f->accept();
     });
     EXPECT_TRUE(open(kOutstandingFilterName).accepted);
@@ -85,8 +85,8 @@ TEST_F(DialogsFixture, ReportFiltersWriteTheBookMembers)
     EXPECT_EQ(m.beginDate, QStringLiteral("2016-02-29"));
 
     whenShown<FrmReportFilter>([](FrmReportFilter *f) {
-        EXPECT_EQ(f->Combo1->currentIndex(), 0);
-        EXPECT_EQ(f->Combo2->currentIndex(), 1);
+        EXPECT_EQ(f->AccountList->currentIndex(), 0);
+        EXPECT_EQ(f->LastAccountList->currentIndex(), 1);
         f->accept();
     });
     EXPECT_TRUE(open(kMonthlyFilterName, QStringLiteral("资金月报表")).accepted);

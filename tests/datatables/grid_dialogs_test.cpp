@@ -208,10 +208,10 @@ struct FilterFixture : DialogFixture {
                      const QString &value)
     {
         if (row > 0)
-            d.Combo1[row]->setCurrentText(join);
-        d.Combo2[row]->setCurrentText(field);
-        d.Combo3[row]->setCurrentText(rel);
-        d.Combo4[row]->setEditText(value);
+            d.JoinBoxes[row]->setCurrentText(join);
+        d.FieldBoxes[row]->setCurrentText(field);
+        d.RelationBoxes[row]->setCurrentText(rel);
+        d.ValueBoxes[row]->setEditText(value);
     }
     static void pressDelete(QComboBox *box)
     {
@@ -224,34 +224,34 @@ TEST_F(FilterFixture, RowsEnableOneBoxAfterTheOther)
 {
     auto d = dialog();
     ASSERT_EQ(d->rowCount(), 6);
-    EXPECT_TRUE(d->Combo1[0]->isHidden());
-    EXPECT_TRUE(d->Combo2[0]->isEnabled());
-    EXPECT_FALSE(d->Combo3[0]->isEnabled() || d->Combo4[0]->isEnabled() || d->Combo1[1]->isEnabled());
-    EXPECT_EQ(d->Combo2[3]->count(), 3);
-    EXPECT_EQ(d->Combo3[3]->count(), 7);
+    EXPECT_TRUE(d->JoinBoxes[0]->isHidden());
+    EXPECT_TRUE(d->FieldBoxes[0]->isEnabled());
+    EXPECT_FALSE(d->RelationBoxes[0]->isEnabled() || d->ValueBoxes[0]->isEnabled() || d->JoinBoxes[1]->isEnabled());
+    EXPECT_EQ(d->FieldBoxes[3]->count(), 3);
+    EXPECT_EQ(d->RelationBoxes[3]->count(), 7);
 
-    d->Combo2[0]->setCurrentText("名称");
-    EXPECT_TRUE(d->Combo3[0]->isEnabled());
-    d->Combo3[0]->setCurrentText("等于");
-    EXPECT_TRUE(d->Combo4[0]->isEnabled());
-    d->Combo4[0]->setEditText("a");
-    EXPECT_TRUE(d->Combo1[1]->isEnabled());
-    d->Combo4[0]->setEditText("");
-    EXPECT_FALSE(d->Combo1[1]->isEnabled());
-    pressDelete(d->Combo2[0]);
-    EXPECT_EQ(d->Combo2[0]->currentIndex(), -1);
-    EXPECT_FALSE(d->Combo3[0]->isEnabled());
+    d->FieldBoxes[0]->setCurrentText("名称");
+    EXPECT_TRUE(d->RelationBoxes[0]->isEnabled());
+    d->RelationBoxes[0]->setCurrentText("等于");
+    EXPECT_TRUE(d->ValueBoxes[0]->isEnabled());
+    d->ValueBoxes[0]->setEditText("a");
+    EXPECT_TRUE(d->JoinBoxes[1]->isEnabled());
+    d->ValueBoxes[0]->setEditText("");
+    EXPECT_FALSE(d->JoinBoxes[1]->isEnabled());
+    pressDelete(d->FieldBoxes[0]);
+    EXPECT_EQ(d->FieldBoxes[0]->currentIndex(), -1);
+    EXPECT_FALSE(d->RelationBoxes[0]->isEnabled());
 
     for (int row = 0; row < 6; ++row)
         fill(*d, row, "且", "名称", "等于", QString::number(row));
     EXPECT_EQ(d->rowCount(), 7); // a value in the sixth row opens a seventh
-    EXPECT_TRUE(d->Combo1[6]->isEnabled());
+    EXPECT_TRUE(d->JoinBoxes[6]->isEnabled());
     d->ClearAllRows();
     EXPECT_EQ(d->rowCount(), 6);
     for (int row = 0; row < 6; ++row) {
-        EXPECT_EQ(d->Combo2[row]->isEnabled(), row == 0);
-        EXPECT_FALSE(d->Combo4[row]->isEnabled());
-        EXPECT_TRUE(d->Combo4[row]->currentText().isEmpty());
+        EXPECT_EQ(d->FieldBoxes[row]->isEnabled(), row == 0);
+        EXPECT_FALSE(d->ValueBoxes[row]->isEnabled());
+        EXPECT_TRUE(d->ValueBoxes[row]->currentText().isEmpty());
     }
 }
 
@@ -278,14 +278,14 @@ TEST_F(FilterFixture, ValueChecksByFieldType)
     d->activateWindow();
     QApplication::setActiveWindow(d.get());
     fill(*d, 0, {}, "金额", "等于", "x");
-    d->Combo4[0]->setFocus();
+    d->ValueBoxes[0]->setFocus();
     QApplication::processEvents();
     ui.script.clear();
-    d->Combo2[1]->setEnabled(true);
-    d->Combo2[1]->setFocus();
+    d->FieldBoxes[1]->setEnabled(true);
+    d->FieldBoxes[1]->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(ui.script.texts(), QStringList{kMsgBadNumber});
-    EXPECT_TRUE(d->Combo4[0]->hasFocus());
+    EXPECT_TRUE(d->ValueBoxes[0]->hasFocus());
 }
 
 TEST_F(FilterFixture, OkBuildsTheConditionAndLeavesIncompleteRowsOut)
@@ -295,7 +295,7 @@ TEST_F(FilterFixture, OkBuildsTheConditionAndLeavesIncompleteRowsOut)
     fill(*d, 1, "或", "金额", "大于", "");     // a number without value is left out
     fill(*d, 2, "且", "名称", "包含", "b");
     fill(*d, 3, "或", "日期", "小于", "2026-1-2");
-    pressDelete(d->Combo1[3]);                  // its join cleared: left out
+    pressDelete(d->JoinBoxes[3]);                  // its join cleared: left out
     d->ok();
     EXPECT_EQ(d->DialogResult, -1);
     EXPECT_TRUE(d->isClosed());
@@ -350,14 +350,14 @@ TEST_F(FilterFixture, SchemesSaveOverwriteLoadAndDelete)
     EXPECT_EQ(e->PlanCombo->count(), 2);
     e->LoadFilterScheme("旧");
     EXPECT_TRUE(e->BtnDel->isEnabled());
-    EXPECT_EQ(e->Combo2[0]->currentText(), QStringLiteral("金额"));
-    EXPECT_EQ(e->Combo3[0]->currentText(), QStringLiteral("大于等于"));
-    EXPECT_EQ(e->Combo4[0]->currentText(), QStringLiteral("7"));
-    EXPECT_TRUE(e->Combo1[1]->isEnabled());
+    EXPECT_EQ(e->FieldBoxes[0]->currentText(), QStringLiteral("金额"));
+    EXPECT_EQ(e->RelationBoxes[0]->currentText(), QStringLiteral("大于等于"));
+    EXPECT_EQ(e->ValueBoxes[0]->currentText(), QStringLiteral("7"));
+    EXPECT_TRUE(e->JoinBoxes[1]->isEnabled());
     e->LoadFilterScheme("方案一"); // replaces every row
-    EXPECT_EQ(e->Combo2[0]->currentText(), QStringLiteral("名称"));
-    EXPECT_EQ(e->Combo1[1]->currentText(), QStringLiteral("或"));
-    EXPECT_EQ(e->Combo4[1]->currentText(), QStringLiteral("5"));
+    EXPECT_EQ(e->FieldBoxes[0]->currentText(), QStringLiteral("名称"));
+    EXPECT_EQ(e->JoinBoxes[1]->currentText(), QStringLiteral("或"));
+    EXPECT_EQ(e->ValueBoxes[1]->currentText(), QStringLiteral("5"));
     EXPECT_EQ(e->spec().displayText(), QStringLiteral("[名称] = 'a' OR [金额] > 5"));
 
     e->PlanCombo->setCurrentText("方案一");
@@ -367,7 +367,7 @@ TEST_F(FilterFixture, SchemesSaveOverwriteLoadAndDelete)
     EXPECT_EQ(ui.script.texts(), QStringList{QStringLiteral("确定删除方案\"方案一\"吗？")});
     EXPECT_EQ(schemeNames(c, key), QStringList{"旧"});
     EXPECT_EQ(e->PlanCombo->currentIndex(), -1);
-    EXPECT_FALSE(e->Combo4[0]->isEnabled());
+    EXPECT_FALSE(e->ValueBoxes[0]->isEnabled());
 }
 
 TEST_F(FilterFixture, ValueListComesFromTheCallersTable)
@@ -376,13 +376,13 @@ TEST_F(FilterFixture, ValueListComesFromTheCallersTable)
     auto d = dialog();
     fill(*d, 0, {}, "名称", "等于", "x");
     d->FillValueList(0);
-    EXPECT_EQ(d->Combo4[0]->count(), 2);
-    EXPECT_EQ(d->Combo4[0]->itemText(0), QStringLiteral("a"));
-    EXPECT_EQ(d->Combo4[0]->currentText(), QStringLiteral("x"));
+    EXPECT_EQ(d->ValueBoxes[0]->count(), 2);
+    EXPECT_EQ(d->ValueBoxes[0]->itemText(0), QStringLiteral("a"));
+    EXPECT_EQ(d->ValueBoxes[0]->currentText(), QStringLiteral("x"));
     auto missing = dialog(WindowKey{QStringLiteral("资料表"), QStringLiteral("没有")});
     fill(*missing, 0, {}, "名称", "等于", "x");
     missing->FillValueList(0);
-    EXPECT_EQ(missing->Combo4[0]->count(), 0);
+    EXPECT_EQ(missing->ValueBoxes[0]->count(), 0);
 }
 
 // ---- column properties -------------------------------------------------------------
@@ -713,7 +713,7 @@ TEST_F(RegistryFixture, TableNamedWithAHyphenKeepsItsWholeName)
         auto &f = dynamic_cast<FrmFilterDialog &>(d);
         FilterFixture::fill(f, 0, {}, "名称", "等于", "b");
         f.FillValueList(0);
-        EXPECT_EQ(f.Combo4[0]->count(), 2); // a, b of the table
+        EXPECT_EQ(f.ValueBoxes[0]->count(), 2); // a, b of the table
         ui.script.answerText(QStringLiteral("方案一"));
         f.SaveFilterScheme();
         f.ok();
@@ -732,7 +732,7 @@ TEST_F(FilterFixture, DialogTextsAndRowsShowWholeAtTheFontInUse)
 {
     FrmReplaceDialog replace;
     replace.present(FrmReplaceDialog::Presentation::Replace, {"名称"});
-    for (QWidget *w : std::initializer_list<QWidget *>{replace.CheckBox1, replace.CheckBox2, replace.Label4,
+    for (QWidget *w : std::initializer_list<QWidget *>{replace.CheckBox1, replace.CheckBox2, replace.FindLabel,
                                                        replace.LblReplace})
         EXPECT_GE(w->width(), w->sizeHint().width()) << w->metaObject()->className();
     EXPECT_LE(replace.CheckBox2->geometry().right(), replace.ComboBox1->x());

@@ -229,7 +229,7 @@ TEST_F(BatchPrint, LoadAndFirstActivation)
     EXPECT_EQ(value("编号"), QStringLiteral("kept"));
 
     // Option rules, and the printer's own error when picked.
-    w.RadioButton1[1]->setChecked(true);
+    w.PaperKindButtons[1]->setChecked(true);
     EXPECT_TRUE(w.DitEdit->isEnabled());
     EXPECT_FALSE(w.CheckBox1->isEnabled());
     w.RadioButton2[1]->setChecked(true);
@@ -282,7 +282,7 @@ TEST_F(BatchPrint, PreviewChecks)
         {"1", "2", "1mm", printing::kMsgErrorNotNumber},
     };
     FrmBatchPrint &w = open();
-    w.RadioButton1[1]->setChecked(true);
+    w.PaperKindButtons[1]->setChecked(true);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message.toStdString());
         w.FEdit->setText(QString::fromUtf8(c.first));
@@ -298,7 +298,7 @@ TEST_F(BatchPrint, PreviewChecks)
 
     // Equal rows pass; the printer and its error are stored (even for
     // single sheets), then the run and the preview.
-    w.RadioButton1[0]->setChecked(true);
+    w.PaperKindButtons[0]->setChecked(true);
     w.FEdit->setText(QStringLiteral("5"));
     w.LEdit->setText(QStringLiteral("5"));
     w.DitEdit->setText(QStringLiteral("0.7"));
@@ -474,7 +474,7 @@ TEST_F(BatchPrint, ContinuousJobMeasuredInThePdf)
     w.RadioButton2[1]->setChecked(true);
     w.FEdit->setText(QStringLiteral("4"));
     w.LEdit->setText(QStringLiteral("6"));
-    w.RadioButton1[1]->setChecked(true);
+    w.PaperKindButtons[1]->setChecked(true);
     w.DitEdit->setText(QStringLiteral("1"));
     int dialogs = 0;
     core::setModalRunner([&](QDialog &d) {

@@ -149,9 +149,9 @@ TEST_F(SchemeWindows, PaperGuidePageWithoutACatalogueShowsTheGeneralHintAlone)
     w.BtnNextStep->click();
     ASSERT_EQ(w.flow().page(), 2);
     EXPECT_TRUE(w.SComboBox2->isHidden());
-    EXPECT_EQ(w.Label5->text(), kGeneralHint);
-    EXPECT_TRUE(w.Label5->isVisible());
-    EXPECT_FALSE(w.Label7->isVisible()) << "no closing words after the general hint";
+    EXPECT_EQ(w.HintLabel->text(), kGeneralHint);
+    EXPECT_TRUE(w.HintLabel->isVisible());
+    EXPECT_FALSE(w.HintEndLabel->isVisible()) << "no closing words after the general hint";
     EXPECT_FALSE(w.LblDb->isVisible());
 }
 
@@ -199,17 +199,17 @@ TEST_F(SchemeWindows, CatalogueModelEndsTheWizardOnItsSecondPage)
             emit w.SComboBox2->activated(1);
             EXPECT_EQ(w.LblPrt->text(), QStringLiteral("Zeta 24"));
             w.showPickedModel(); // the timer's tick
-            EXPECT_EQ(w.Label5->text(), kBaffleHint);
+            EXPECT_EQ(w.HintLabel->text(), kBaffleHint);
             EXPECT_EQ(w.LblDb->text(), QStringLiteral("左侧第3格"));
             EXPECT_FALSE(w.ImageBox->pixmap().isNull());
-            EXPECT_FALSE(w.Label7->isHidden());
+            EXPECT_FALSE(w.HintEndLabel->isHidden());
             QApplication::processEvents();
             EXPECT_EQ(w.width(), width) << "picking a model widens the wizard";
             // Back to measuring: the general hint alone again.
             w.SComboBox2->setCurrentIndex(0);
             emit w.SComboBox2->activated(0);
-            EXPECT_EQ(w.Label5->text(), kGeneralHint);
-            EXPECT_TRUE(w.Label7->isHidden());
+            EXPECT_EQ(w.HintLabel->text(), kGeneralHint);
+            EXPECT_TRUE(w.HintEndLabel->isHidden());
             EXPECT_TRUE(w.LblDb->isHidden());
             w.SComboBox2->setCurrentIndex(1);
             emit w.SComboBox2->activated(1);

@@ -228,13 +228,13 @@ TEST_F(BillDialogs, AccountDialogCreateAskAndRefuse)
     {
         FrmBillAccountDialog d(open(), BillAccountAction::Create, QString());
         EXPECT_TRUE(d.createMode());
-        EXPECT_FALSE(d.Combo2->isEnabled());
+        EXPECT_FALSE(d.DateFieldList->isEnabled());
         d.SaveBillAccount(); // no template
         EXPECT_EQ(script().lastText(), kAccountNoTemplate);
-        d.Combo1->setCurrentIndex(d.Combo1->findText(QStringLiteral("甲单")));
+        d.TemplateList->setCurrentIndex(d.TemplateList->findText(QStringLiteral("甲单")));
         d.chooseTemplate(QStringLiteral("甲单"));
         EXPECT_TRUE(d.DateEdit->isEnabled());
-        d.Combo2->setCurrentIndex(0);
+        d.DateFieldList->setCurrentIndex(0);
         d.DateEdit->setText(QString()); // warned while typing
         EXPECT_EQ(script().lastText(), kDaysNotNumber);
         d.DateEdit->setText(QStringLiteral("-2"));
@@ -258,8 +258,8 @@ TEST_F(BillDialogs, AccountDialogCreateAskAndRefuse)
     {
         // No rows: no question; no date field: Null.
         FrmBillAccountDialog d(open(), BillAccountAction::Create, QString());
-        EXPECT_EQ(d.Combo1->findText(QStringLiteral("甲单")), -1);
-        d.Combo1->setCurrentIndex(d.Combo1->findText(QStringLiteral("乙单")));
+        EXPECT_EQ(d.TemplateList->findText(QStringLiteral("甲单")), -1);
+        d.TemplateList->setCurrentIndex(d.TemplateList->findText(QStringLiteral("乙单")));
         d.chooseTemplate(QStringLiteral("乙单"));
         EXPECT_FALSE(d.DateEdit->isEnabled());
         script().clear();
@@ -271,7 +271,7 @@ TEST_F(BillDialogs, AccountDialogCreateAskAndRefuse)
         // A field named like a management column.
         makeTemplate(QStringLiteral("丙单"), {field(FieldType::TextBox, QStringLiteral("出票"))});
         FrmBillAccountDialog d(open(), BillAccountAction::Create, QString());
-        d.Combo1->setCurrentIndex(d.Combo1->findText(QStringLiteral("丙单")));
+        d.TemplateList->setCurrentIndex(d.TemplateList->findText(QStringLiteral("丙单")));
         d.SaveBillAccount();
         EXPECT_EQ(script().lastText(), managementColumnClashMessage(QStringLiteral("出票")));
         EXPECT_FALSE(core::bills::readAccount(*conn, QStringLiteral("丙单")));
@@ -280,10 +280,10 @@ TEST_F(BillDialogs, AccountDialogCreateAskAndRefuse)
         // Change: the stored values shown; the register keeps its rows.
         insertRow(QStringLiteral("票据查询_甲单"), {{"客户", "y"}});
         FrmBillAccountDialog d(open(), BillAccountAction::Change, QStringLiteral("甲单"));
-        EXPECT_FALSE(d.Combo1->isEnabled());
+        EXPECT_FALSE(d.TemplateList->isEnabled());
         EXPECT_EQ(d.DateEdit->text(), QStringLiteral("7"));
-        EXPECT_EQ(d.Combo2->currentText(), QStringLiteral("出票日期"));
-        d.Combo2->setCurrentIndex(-1);
+        EXPECT_EQ(d.DateFieldList->currentText(), QStringLiteral("出票日期"));
+        d.DateFieldList->setCurrentIndex(-1);
         d.DateEdit->setText(QStringLiteral("20"));
         d.SaveBillAccount();
         EXPECT_EQ(d.ResultDlg, -1);
@@ -292,7 +292,7 @@ TEST_F(BillDialogs, AccountDialogCreateAskAndRefuse)
         EXPECT_FALSE(a->dateFieldId);
         EXPECT_EQ(registerRowCount(*conn, QStringLiteral("甲单")), 1);
         FrmBillAccountDialog again(open(), BillAccountAction::Change, QStringLiteral("甲单"));
-        EXPECT_EQ(again.Combo2->currentIndex(), -1); // none stored: none chosen
+        EXPECT_EQ(again.DateFieldList->currentIndex(), -1); // none stored: none chosen
     }
 }
 
@@ -342,7 +342,7 @@ TEST_F(BillDialogs, ANewAccountTellsItsRegistersWindows)
     core::setModalRunner([this](QDialog &d) {
         auto &a = dynamic_cast<FrmBillAccountDialog &>(d);
         if (a.createMode())
-            a.Combo1->setCurrentIndex(a.Combo1->findText(QStringLiteral("甲单")));
+            a.TemplateList->setCurrentIndex(a.TemplateList->findText(QStringLiteral("甲单")));
         script().answer(ui::Answer::Yes);
         a.SaveBillAccount();
     });
@@ -367,7 +367,7 @@ TEST_F(BillDialogs, DatabaseFailuresAreShownAndTheDialogsStay)
 
     // The register went missing after the dialog listed its template.
     FrmBillAccountDialog account(open(), BillAccountAction::Create, QString());
-    account.Combo1->setCurrentIndex(account.Combo1->findText(QStringLiteral("甲单")));
+    account.TemplateList->setCurrentIndex(account.TemplateList->findText(QStringLiteral("甲单")));
     conn->exec(QStringLiteral("DROP TABLE \"票据查询_甲单\""));
     script().clear();
     account.SaveBillAccount();

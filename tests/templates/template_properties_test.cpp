@@ -89,7 +89,7 @@ TEST_F(PropsFixture, NewTemplateStartsAsAPicturePageAndWritesNothingUntilSaved)
     EXPECT_EQ(d.HeightEdit->text(), QStringLiteral("0"));
     EXPECT_EQ(d.RatioEdit->text(), QStringLiteral("100"));
     EXPECT_TRUE(d.FilePathEdit->text().isEmpty());
-    EXPECT_TRUE(d.RadioButton1[0]->isChecked());
+    EXPECT_TRUE(d.BackgroundKind[0]->isChecked());
     EXPECT_TRUE(d.CheckBox1->isChecked());
     EXPECT_FALSE(d.CheckPrtBack->isChecked());
     // enablement of a picture page
@@ -154,7 +154,7 @@ TEST_F(PropsFixture, ANameCarryingModeTextIsTakenWhole)
     const QString name = QStringLiteral("模板属性 - 甲 - 乙");
     TemplatePropertiesDialog created(conStr, kNewTemplateMode, name, kFolder);
     EXPECT_EQ(created.windowTitle(), QStringLiteral("新建票据 - 模板属性 - 甲 - 乙"));
-    created.RadioButton1[1]->click();
+    created.BackgroundKind[1]->click();
     created.BtnOK->click();
     EXPECT_TRUE(created.ResultDlg);
     ASSERT_TRUE(exists(name));
@@ -162,13 +162,13 @@ TEST_F(PropsFixture, ANameCarryingModeTextIsTakenWhole)
     TemplatePropertiesDialog edited(conStr, kTemplatePropertiesMode, name, QString());
     EXPECT_EQ(edited.windowTitle(), QStringLiteral("模板属性 - 模板属性 - 甲 - 乙"));
     EXPECT_FALSE(edited.isNewTemplate());
-    EXPECT_TRUE(edited.RadioButton1[1]->isChecked());
+    EXPECT_TRUE(edited.BackgroundKind[1]->isChecked());
 }
 
 TEST_F(PropsFixture, ABlankPageSavesWithZeroSizes)
 {
     TemplatePropertiesDialog d(conStr, kNewTemplateMode, kName, kFolder);
-    d.RadioButton1[1]->click();
+    d.BackgroundKind[1]->click();
     EXPECT_TRUE(d.record().blankPage);
     EXPECT_FALSE(d.CheckPrtBack->isEnabled());
     EXPECT_FALSE(d.PreviewGroupBox->isEnabled());
@@ -381,11 +381,11 @@ TEST_F(PropsFixture, EditingAnExistingTemplate)
     EXPECT_EQ(d.record(), before);
     EXPECT_EQ(d.WidthEdit->text(), QStringLiteral("240"));
     EXPECT_EQ(d.HeightEdit->text(), QStringLiteral("80"));
-    EXPECT_TRUE(d.RadioButton1[1]->isChecked());
+    EXPECT_TRUE(d.BackgroundKind[1]->isChecked());
     EXPECT_FALSE(d.changed());
 
     // to a picture kept by path
-    d.RadioButton1[0]->click();
+    d.BackgroundKind[0]->click();
     EXPECT_TRUE(d.CheckBox1->isChecked());
     d.CheckBox1->click();
     d.FilePathEdit->setText(picture);
@@ -404,7 +404,7 @@ TEST_F(PropsFixture, EditingAnExistingTemplate)
 
     // shown again: the picture comes from the file
     TemplatePropertiesDialog again(conStr, kTemplatePropertiesMode, cash, QString());
-    EXPECT_TRUE(again.RadioButton1[0]->isChecked());
+    EXPECT_TRUE(again.BackgroundKind[0]->isChecked());
     EXPECT_FALSE(again.CheckBox1->isChecked());
     EXPECT_TRUE(again.CheckPrtBack->isChecked());
     EXPECT_EQ(again.FilePathEdit->text(), picture);
@@ -426,7 +426,7 @@ TEST_F(PropsFixture, PreviewGroupKeepsItsSizeWhenThePageKindChanges)
         const QSize first = d.PreviewGroupBox->size();
         EXPECT_GE(first.height(), 150);
         for (int kind : {1, 0, 1, 0}) {
-            d.RadioButton1[kind]->click();
+            d.BackgroundKind[kind]->click();
             QApplication::processEvents();
             EXPECT_EQ(d.PreviewGroupBox->size(), first) << kind;
             EXPECT_GE(d.PreviewGroupBox->height(), d.BackgroundPreview->height());

@@ -208,8 +208,8 @@ TEST_F(UpdateCheck, WindowDesign)
     EXPECT_FALSE(w.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(w.TransferMode, 1);
     EXPECT_FALSE(w.Cancelled);
-    EXPECT_EQ(w.Label1->text(), QStringLiteral("当前有以下可用更新"));
-    EXPECT_TRUE(w.Label1->font().bold());
+    EXPECT_EQ(w.UpdatesTitle->text(), QStringLiteral("当前有以下可用更新"));
+    EXPECT_TRUE(w.UpdatesTitle->font().bold());
     EXPECT_EQ(w.GroupBox1->title(), QStringLiteral("详细信息"));
     EXPECT_EQ(w.ListBox1->parentWidget(), w.GroupBox1);
     EXPECT_EQ(w.ProgressBar1->maximum(), 100);
