@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <numeric>
 
 namespace tw::db {
@@ -38,6 +40,7 @@ void RecordSet::close()
     edits_.clear();
     deleted_.clear();
     columns_.clear();
+    lookedUp_.clear();
     types_.clear();
     sizes_.clear();
 }
@@ -161,6 +164,7 @@ void RecordSet::load()
         }
     }
     columns_ = columns;
+    lookedUp_.clear();
     rows_ = std::move(fresh.rows_);
     data_ = std::move(fresh.data_);
     edits_.clear();
@@ -227,10 +231,19 @@ QVariant RecordSet::originalValue(int row, int col) const
 
 int RecordSet::columnIndex(const QString &name) const
 {
+    // Callers ask for the same few names row after row: each name's answer
+    // is kept until the columns change.
+    if (const auto known = lookedUp_.constFind(name); known != lookedUp_.cend())
+        return *known;
+    int found = -1;
     for (int i = 0; i < columns_.size(); ++i)
-        if (columns_[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+        if (columns_[i].compare(name, Qt::CaseInsensitive) == 0) {
+            found = i;
+            break;
+        }
+    if (lookedUp_.size() < 256)
+        lookedUp_.insert(name, found);
+    return found;
 }
 
 QVariant RecordSet::value(int row, const QString &col) const
@@ -370,10 +383,15 @@ int RecordSet::updateBatch()
         throw DbError(QStringLiteral("记录集缺少主键列“%1”，不能保存！").arg(key_));
     const QString table = quoteIdent(table_);
     const QString keyName = quoteIdent(columns_[keyCol]);
+    QStringList quoted;
+    for (const QString &name : columns_)
+        quoted << quoteIdent(name);
     std::vector<std::pair<int, qint64>> newKeys;
     int written = 0;
     {
         Transaction tx(*conn_);
+        // Added rows share a prepared insert: one with the key, one without.
+        std::map<bool, std::unique_ptr<Statement>> inserts;
         for (const QVariantList &orig : deleted_) {
             conn_->exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, keyName), {orig.at(keyCol)});
             ++written;
@@ -393,9 +411,9 @@ int RecordSet::updateBatch()
                 for (int c = 0; c < columns_.size(); ++c) {
                     if (r.values[c] == r.original[c] && r.values[c].isNull() == r.original[c].isNull())
                         continue;
-                    sets << quoteIdent(columns_[c]) + QStringLiteral("=?");
+                    sets << quoted[c] + QStringLiteral("=?");
                     params << r.values[c];
-                    unchanged << quoteIdent(columns_[c]) + QStringLiteral(" IS ?");
+                    unchanged << quoted[c] + QStringLiteral(" IS ?");
                     loaded << r.original[c];
                 }
                 if (sets.isEmpty())
@@ -410,21 +428,29 @@ int RecordSet::updateBatch()
                     throw DbError(kRowChangedMessage);
                 ++written;
             } else if (state == RowState::Added) {
-                QStringList names, marks;
+                // Every column but a key left Null (the table numbers it).
+                const bool withKey = !r.values[keyCol].isNull();
                 QVariantList params;
-                for (int c = 0; c < columns_.size(); ++c) {
-                    if (c == keyCol && r.values[c].isNull())
-                        continue;
-                    names << quoteIdent(columns_[c]);
-                    marks << QStringLiteral("?");
-                    params << r.values[c];
+                params.reserve(columns_.size());
+                for (int c = 0; c < columns_.size(); ++c)
+                    if (c != keyCol || withKey)
+                        params << r.values[c];
+                std::unique_ptr<Statement> &insert = inserts[withKey];
+                if (!insert) {
+                    QStringList names, marks;
+                    for (int c = 0; c < columns_.size(); ++c) {
+                        if (c == keyCol && !withKey)
+                            continue;
+                        names << quoted[c];
+                        marks << QStringLiteral("?");
+                    }
+                    insert = std::make_unique<Statement>(
+                        *conn_, names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                      .arg(table, names.join(QStringLiteral(", ")),
+                                                           marks.join(QStringLiteral(", "))));
                 }
-                if (names.isEmpty())
-                    conn_->exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
-                else
-                    conn_->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                                params);
+                insert->exec(params);
                 if (r.values[keyCol].isNull())
                     newKeys.emplace_back(i, conn_->lastInsertId());
                 ++written;

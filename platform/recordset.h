@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db.h"
 
+#include <QHash>
 #include <QVariantList>
 #include <memory>
 #include <vector>
@@ -131,6 +132,7 @@ private:
     QString table_;
     QString key_;
     QStringList columns_;
+    mutable QHash<QString, int> lookedUp_; // columnIndex's answers for the columns_ of now
     std::vector<ColumnType> types_;
     std::vector<int> sizes_;
     std::vector<Row> rows_;
