@@ -8,12 +8,15 @@
 // window's target: the register's number check, the entry rows' defaults),
 // then the batch saved as the window's 保存 saves it. The data table is
 // also imported through the wizard itself (offscreen: progress bar, report
-// list), from typing the path to 完成 with its report laid out.
+// list), from typing the path to 完成 with its report laid out, at 10,000
+// rows (the wizard takes one sheet a run).
 //
 // A sheet holds at most 65,536 rows, so 100,000 rows are two sheets of
 // 50,000 imported one after the other (追加) before one save; the floor
 // inserts the same 100,000 rows.
 //
+// Every figure is given as wall time and as processor time (user + system
+// of the process), the latter the steadier on a loaded machine.
 // Targets (reported, not asserted): every import at most 2x its floor;
 // 100,000 rows about ten times 10,000 (linear).
 //
@@ -35,6 +38,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+
+#include <time.h>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -54,7 +59,28 @@ const QString kTable = QStringLiteral("往来单位");
 const QString kRegister = QStringLiteral("登记_基准");
 constexpr int kSheetRows = 50000;
 
-double seconds(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e9; }
+// Wall and processor seconds since start(): on a loaded machine the
+// processor time is the steadier of the two.
+class Clock {
+public:
+    void start()
+    {
+        wall_.start();
+        cpu0_ = cpuNow();
+    }
+    double wall() const { return double(wall_.nsecsElapsed()) / 1e9; }
+    double cpu() const { return cpuNow() - cpu0_; }
+
+private:
+    static double cpuNow()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+    }
+    QElapsedTimer wall_;
+    double cpu0_ = 0;
+};
 
 QString excelDay(int i) { return QString::number(QDate(1899, 12, 30).daysTo(QDate(2026, 1, 1).addDays(i % 365))); }
 
@@ -168,7 +194,7 @@ std::vector<double> projectTable(const QString &set, const QString &book, const 
 {
     db::Connection c(set);
     const QString table = kind == datatables::kActRegister ? kRegister : kTable;
-    QElapsedTimer t;
+    Clock t;
     t.start();
     db::RecordSet rs;
     rs.open(c, QStringLiteral("SELECT * FROM ") + db::quoteIdent(table) + QStringLiteral(" ORDER BY ID ASC"), {},
@@ -189,15 +215,15 @@ std::vector<double> projectTable(const QString &set, const QString &book, const 
     datatables::ImportCore core;
     core.actForm = kind;
     importSheets(core, target, book, tableTargets());
-    const double imported = seconds(t);
+    const double imported = t.wall(), importedCpu = t.cpu();
     const int written = rs.updateBatch();
-    return {seconds(t), imported, double(written)};
+    return {t.wall(), t.cpu(), imported, importedCpu, double(written)};
 }
 
 std::vector<double> projectEntries(const QString &set, const QString &book)
 {
     db::Connection c(set);
-    QElapsedTimer t;
+    Clock t;
     t.start();
     db::RecordSet rs;
     cashier::openEntryRecords(c, rs, QString());
@@ -210,13 +236,13 @@ std::vector<double> projectEntries(const QString &set, const QString &book)
     datatables::ImportCore core;
     core.actForm = datatables::kActEntry;
     importSheets(core, target, book, targets);
-    const double imported = seconds(t);
+    const double imported = t.wall(), importedCpu = t.cpu();
     const cashier::SaveResult saved = cashier::saveEntries(rs, {}, ctx.accountStart);
     if (!saved.saved) {
         std::fprintf(stderr, "the entries were not saved: %s\n", qPrintable(saved.message));
         std::exit(1);
     }
-    return {seconds(t), imported, double(rs.rowCount())};
+    return {t.wall(), t.cpu(), imported, importedCpu, double(rs.rowCount())};
 }
 
 // The data table through the wizard window, as a user goes through it:
@@ -232,8 +258,8 @@ std::vector<double> projectWizard(const QString &set, const QString &book)
     db::RecordSet rs;
     rs.open(c, QStringLiteral("SELECT * FROM ") + db::quoteIdent(kTable) + QStringLiteral(" ORDER BY ID ASC"), {}, kTable);
     datatables::RecordSetTarget target(rs, [] { return std::vector<int>(); });
-    double toFinish = 0;
-    QElapsedTimer t;
+    double toFinish = 0, toFinishCpu = 0;
+    Clock t;
     {
         // The window is open before the clock starts: the floor has none.
         datatables::FrmImport wizard(datatables::kActDataTable, &target);
@@ -251,7 +277,8 @@ std::vector<double> projectWizard(const QString &set, const QString &book)
         if (auto *report = wizard.findChild<QListWidget *>())
             report->doItemsLayout();
         QApplication::processEvents();
-        toFinish = seconds(t);
+        toFinish = t.wall();
+        toFinishCpu = t.cpu();
         if (wizard.nextCaption() != QStringLiteral("完成") || wizard.ResultDlg != -1) {
             std::fprintf(stderr, "the wizard did not finish\n");
             std::exit(1);
@@ -259,7 +286,7 @@ std::vector<double> projectWizard(const QString &set, const QString &book)
         wizard.next(); // 完成
     }
     const int written = rs.updateBatch();
-    return {seconds(t), toFinish, double(written)};
+    return {t.wall(), t.cpu(), toFinish, toFinishCpu, double(written)};
 }
 
 // ---- the floor ------------------------------------------------------------------------
@@ -272,7 +299,7 @@ std::vector<double> floorInsert(const QString &set, const QString &book, const Q
                                 const std::vector<bool> &numbers, const QStringList &fixed = {},
                                 const QString &serial = {})
 {
-    QElapsedTimer t;
+    Clock t;
     t.start();
     const std::optional<xls::Workbook> wb = xls::readWorkbook(book);
     if (!wb)
@@ -333,7 +360,7 @@ std::vector<double> floorInsert(const QString &set, const QString &book, const Q
     sqlite3_finalize(st);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(db);
-    return {seconds(t), 0, double(written)};
+    return {t.wall(), t.cpu(), 0, 0, double(written)};
 }
 
 struct Case {
@@ -392,7 +419,10 @@ int main(int argc, char **argv)
             bench::medianOf(runs, [&] { return floorInsert(fresh(), table, kTable, tableNumbers); });
         const bench::ChildFigures data =
             bench::medianOf(runs, [&] { return projectTable(fresh(), table, datatables::kActDataTable); });
-        const bench::ChildFigures wizard = bench::medianOf(runs, [&] { return projectWizard(fresh(), table); });
+        // The wizard takes one sheet a run: it is measured at 10k rows.
+        const bench::ChildFigures wizard = rows == 10000
+                                               ? bench::medianOf(runs, [&] { return projectWizard(fresh(), table); })
+                                               : bench::ChildFigures{};
         const bench::ChildFigures reg =
             bench::medianOf(runs, [&] { return projectTable(fresh(), table, datatables::kActRegister); });
         const bench::ChildFigures floorEntries = bench::medianOf(runs, [&] {
@@ -400,20 +430,27 @@ int main(int argc, char **argv)
                                QStringLiteral("序号"));
         });
         const bench::ChildFigures entries = bench::medianOf(runs, [&] { return projectEntries(fresh(), statement); });
-        bench::printRow("data table " + n + ": import + save", data.seconds[0], floorTable.seconds[0], "s", 2.0);
-        bench::printRow("  of it the import (no save)", data.seconds[1], floorTable.seconds[0], "s", 0);
-        bench::printRow("data table " + n + ": wizard to 完成 + save", wizard.seconds[0], floorTable.seconds[0], "s", 2.0);
-        bench::printRow("  of it to 完成 (report laid out)", wizard.seconds[1], floorTable.seconds[0], "s", 0);
-        bench::printRow("register " + n + ": import + save", reg.seconds[0], floorTable.seconds[0], "s", 2.0);
-        bench::printRow("statement " + n + ": import + save", entries.seconds[0], floorEntries.seconds[0], "s", 2.0);
-        perRows[QString::fromStdString("data" + n)] = data.seconds[0];
-        perRows[QString::fromStdString("wizard" + n)] = wizard.seconds[0];
-        perRows[QString::fromStdString("register" + n)] = reg.seconds[0];
-        perRows[QString::fromStdString("statement" + n)] = entries.seconds[0];
-        perRows[QString::fromStdString("floor" + n)] = floorTable.seconds[0];
+        // Each line twice: wall time, then processor time (user + system).
+        const auto row = [](const std::string &what, const bench::ChildFigures &p, const bench::ChildFigures &f,
+                            std::size_t at, double target) {
+            bench::printRow(what, p.seconds[at], f.seconds[0], "s", target);
+            bench::printRow("  processor time", p.seconds[at + 1], f.seconds[1], "s", target);
+        };
+        row("data table " + n + ": import + save", data, floorTable, 0, 2.0);
+        row("  of it the import (no save)", data, floorTable, 2, 0);
+        if (rows == 10000) {
+            row("wizard 10k: to 完成 + save", wizard, floorTable, 0, 2.0);
+            row("  of it to 完成, report laid out", wizard, floorTable, 2, 0);
+        }
+        row("register " + n + ": import + save", reg, floorTable, 0, 2.0);
+        row("statement " + n + ": import + save", entries, floorEntries, 0, 2.0);
+        perRows[QString::fromStdString("data" + n)] = data.seconds[1];
+        perRows[QString::fromStdString("register" + n)] = reg.seconds[1];
+        perRows[QString::fromStdString("statement" + n)] = entries.seconds[1];
+        perRows[QString::fromStdString("floor" + n)] = floorTable.seconds[1];
     }
-    std::printf("growth from 10k to 100k rows (linear: about 10x)\n");
-    for (const char *k : {"data", "wizard", "register", "statement", "floor"})
+    std::printf("growth of the processor time from 10k to 100k rows (linear: about 10x)\n");
+    for (const char *k : {"data", "register", "statement", "floor"})
         std::printf("  %-10s %6.1fx\n", k,
                     perRows[QString::fromLatin1(k) + QStringLiteral("100k")] /
                         perRows[QString::fromLatin1(k) + QStringLiteral("10k")]);

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <numeric>
+#include <string_view>
 
 namespace tw::db {
 
@@ -577,28 +578,42 @@ int RecordSet::find(const QString &column, const QVariant &v, int from) const
     // Loaded text is compared in place with the wanted text's UTF-8.
     const bool inPlace = std::none_of(wanted.begin(), wanted.end(), [](QChar ch) { return ch.isSurrogate(); });
     const QByteArray wantedUtf8 = inPlace ? wanted.toUtf8() : QByteArray();
-    for (int i = std::max(0, from); i < int(rows_.size()); ++i) {
-        const Row &r = rows_[std::size_t(i)];
-        if (r.edit < 0) {
-            const Cell &cl = cell(r, c);
-            if ((cl.kind == KindNull) != wantNull)
-                continue;
-            if (cl.kind == KindText && inPlace) {
-                const int same = equalsFolded(cl.p, cl.size, wantedUtf8);
-                if (same >= 0) {
-                    if (same == 1)
-                        return i;
-                    continue;
-                }
-            }
-            if (toText(cellValue(cl)).compare(wanted, Qt::CaseInsensitive) == 0)
-                return i;
-            continue;
+    auto loadedMatches = [&](const Cell &cl) {
+        if ((cl.kind == KindNull) != wantNull)
+            return false;
+        if (cl.kind == KindText && inPlace) {
+            const int same = equalsFolded(cl.p, cl.size, wantedUtf8);
+            if (same >= 0)
+                return same == 1;
         }
+        return toText(cellValue(cl)).compare(wanted, Qt::CaseInsensitive) == 0;
+    };
+    auto editedMatches = [&](const Row &r) {
         const QVariant &value = edits_[std::size_t(r.edit)].values.at(c);
         if (value.isNull() != wantNull)
-            continue;
-        if (toText(value).compare(wanted, Qt::CaseInsensitive) == 0)
+            return false;
+        return toText(value).compare(wanted, Qt::CaseInsensitive) == 0;
+    };
+    const int n = int(rows_.size());
+    int i = std::max(0, from);
+    // The rows near `from` one by one.
+    for (const int near = std::min(n, i + 4096); i < near; ++i) {
+        const Row &r = rows_[std::size_t(i)];
+        if (r.edit < 0 ? loadedMatches(cell(r, c)) : editedMatches(r))
+            return i;
+    }
+    if (i >= n)
+        return -1;
+    // Farther rows: the column's loaded cells are judged in the order they
+    // lie in memory (rows a sort has moved would be visited all over it),
+    // then the rows are walked in their order.
+    const std::vector<Cell> &cells = data_[std::size_t(c)].cells;
+    std::vector<bool> hit(cells.size());
+    for (std::size_t k = 0; k < cells.size(); ++k)
+        hit[k] = loadedMatches(cells[k]);
+    for (; i < n; ++i) {
+        const Row &r = rows_[std::size_t(i)];
+        if (r.edit < 0 ? bool(hit[std::size_t(r.loaded)]) : editedMatches(r))
             return i;
     }
     return -1;
@@ -736,18 +751,29 @@ void RecordSet::sort(const QString &column, bool ascending)
         });
         break;
     }
-    default:
+    default: {
         // The program's text order; an empty text comes before any other.
+        // Each text's key is built once; texts of equal keys (equal but for
+        // letter case or the code of one reading) are compared as texts.
         texts.resize(n);
+        std::vector<QByteArray> keys(n);
         for (std::size_t i = 0; i < n; ++i) {
             if (isNull[i])
                 continue;
             const Cell *cl = loadedCell(i);
             texts[i] = cl && cl->kind == KindText ? QString::fromUtf8(cl->p, qsizetype(cl->size))
                                                   : toText(cl ? cellValue(*cl) : valueAt(i));
+            keys[i] = text::sortKey(texts[i]);
         }
-        sortBy([&](std::size_t a, std::size_t b) { return text::less(texts[a], texts[b]); });
+        sortBy([&](std::size_t a, std::size_t b) {
+            const std::string_view ka(keys[a].constData(), std::size_t(keys[a].size()));
+            const std::string_view kb(keys[b].constData(), std::size_t(keys[b].size()));
+            if (const int c = ka.compare(kb))
+                return c < 0;
+            return text::less(texts[a], texts[b]);
+        });
         break;
+    }
     }
 }
 

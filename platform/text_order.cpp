@@ -53,9 +53,15 @@ private:
     quint32 count_ = 0;
 };
 
-int compareHan(char32_t x, char32_t y)
+const HanRanks &hanRanks()
 {
     static const HanRanks ranks; // built on first use, thread-safe
+    return ranks;
+}
+
+int compareHan(char32_t x, char32_t y)
+{
+    const HanRanks &ranks = hanRanks();
     const quint32 rx = ranks.rank(x), ry = ranks.rank(y);
     return rx == ry ? 0 : rx < ry ? -1 : 1;
 }
@@ -120,6 +126,36 @@ int compare(QStringView a, QStringView b)
     if ((i < a.size()) != (j < b.size()))
         return i < a.size() ? 1 : -1;
     return byCode;
+}
+
+QByteArray sortKey(QStringView text)
+{
+    // Each character three bytes of its place (its folded code; the Chinese
+    // ones at kHanPlace) and three of its rank there (the pinyin rank of a
+    // Chinese character; the others after every Chinese one), as
+    // comparePlace() orders them.
+    QByteArray key;
+    key.resize(text.size() * 6);
+    char *out = key.data();
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const char32_t c = nextPoint(text, i);
+        quint32 place, rank;
+        if (isHan(c)) {
+            place = kHanPlace;
+            rank = hanRanks().rank(c);
+        } else {
+            place = folded(c);
+            rank = 0xFFFFFF;
+        }
+        for (quint32 v : {place, rank}) {
+            *out++ = char((v >> 16) & 0xFF);
+            *out++ = char((v >> 8) & 0xFF);
+            *out++ = char(v & 0xFF);
+        }
+    }
+    key.truncate(out - key.data());
+    return key;
 }
 
 QString collated(const QString &expr) { return expr + QStringLiteral(" COLLATE ") + QLatin1String(kCollation); }

@@ -86,6 +86,26 @@ TEST(TextOrder, CharactersOfOneReadingAreToldApartConsistently)
     EXPECT_EQ(names, (QStringList{"10", "9", "alpha", "Beta", "丙", "丁", "甲", "李四", "乙"} + zhangs + QStringList{"赵六"}));
 }
 
+// A sort by keys, with compare() for equal keys, orders every pair as
+// compare() does: pinyin, letter case, digits, prefixes, characters outside
+// the Basic Multilingual Plane and lone surrogates among them.
+TEST(TextOrder, SortKeysOrderPairsAsCompareDoes)
+{
+    const QStringList texts{
+        "", "a", "A", "ab", "aB", "abc", "b", "Z", "z", "9", "10", "2a", "ä", "Ä", "\u212A", "k", "K", "ｋ",
+        "甲", "乙", "甲乙", "张三", "章三", "张", "章", "一号", "1号", "阿", "z阿", "阿z", "\uE000", "\uFFFF",
+        QString::fromUcs4(U"\U00010400"), QString::fromUcs4(U"\U00010428"), QString::fromUcs4(U"\U00020000"),
+        QString::fromUcs4(U"\U00020001"), QString(QChar(0xD801)), QString(QChar(0xDC00)) + "a", "收款单位000007有限公司",
+        "收款单位000070有限公司", "收款单位00007有限公司"};
+    for (const QString &a : texts) {
+        for (const QString &b : texts) {
+            const QByteArray ka = text::sortKey(a), kb = text::sortKey(b);
+            const int byKey = ka == kb ? text::compare(a, b) : (ka < kb ? -1 : 1);
+            EXPECT_EQ(byKey, sign(text::compare(a, b))) << a.toStdString() << " vs " << b.toStdString();
+        }
+    }
+}
+
 // Every connection, a read-only one too, sorts by it on request.
 TEST(TextOrder, EveryConnectionOrdersByIt)
 {
