@@ -21,8 +21,9 @@
 // 100,000 rows about ten times 10,000 (linear).
 //
 // Usage: import_bench [runs]   (also TW_BENCH_RUNS; default 3)
-//        TW_BENCH_ONLY=data|wizard|register|statement import_bench
-//        runs one import of each size in the calling process (for a profiler).
+//        TW_BENCH_ONLY=data|wizard|register|statement|floor import_bench
+//        runs one import of each size in the calling process (for a profiler;
+//        with TW_BENCH_10K=1 only at 10,000 rows).
 #include "floor_compare.h"
 #include "supplied_set.h"
 
@@ -137,21 +138,25 @@ void writeBook(const QString &path, const std::vector<xls::SheetData> &sheets)
     }
 }
 
-std::vector<ColumnDef> tableColumns()
+// The register's columns: texts, an amount, a date, a count. A data
+// table's columns are all texts of 255 characters, under the same names.
+std::vector<ColumnDef> tableColumns(bool register_)
 {
     auto text = [](const char *name, int size) { return ColumnDef{QString::fromUtf8(name), ColumnType::Text, size}; };
-    auto typed = [](const char *name, ColumnType t) { return ColumnDef{QString::fromUtf8(name), t}; };
+    auto typed = [&](const char *name, ColumnType t) {
+        return register_ ? ColumnDef{QString::fromUtf8(name), t} : text(name, 255);
+    };
     return {ColumnDef{QStringLiteral("ID"), ColumnType::Integer, 0, true},
-            text("单位名称", 100), text("编号", 20), typed("金额", ColumnType::Currency), typed("日期", ColumnType::DateTime),
-            typed("数量", ColumnType::Integer), text("地址", 100), text("电话", 50), text("备注", 100)};
+            text("单位名称", 255), text("编号", 255), typed("金额", ColumnType::Currency), typed("日期", ColumnType::DateTime),
+            typed("数量", ColumnType::Integer), text("地址", 255), text("电话", 255), text("备注", 255)};
 }
 
 void makeTables(const QString &path)
 {
     bench::copySuppliedAccountSet(path);
     db::Connection c(path);
-    c.createTable(kTable, tableColumns());
-    c.createTable(kRegister, tableColumns());
+    c.createTable(kTable, tableColumns(false));
+    c.createTable(kRegister, tableColumns(true));
 }
 
 // ---- the project ----------------------------------------------------------------------
@@ -184,14 +189,23 @@ void importSheets(datatables::ImportCore &core, datatables::ImportTarget &target
 QStringList tableTargets()
 {
     QStringList out;
-    for (const ColumnDef &d : tableColumns())
+    for (const ColumnDef &d : tableColumns(false))
         if (d.name != QStringLiteral("ID"))
             out << d.name;
     return out;
 }
 
+// The program runs with its application object: so does every import here.
+struct App {
+    int argc = 1;
+    char name[13] = "import_bench";
+    char *argv[2] = {name, nullptr};
+    QApplication app{argc, argv};
+};
+
 std::vector<double> projectTable(const QString &set, const QString &book, const QString &kind)
 {
+    App app;
     db::Connection c(set);
     const QString table = kind == datatables::kActRegister ? kRegister : kTable;
     Clock t;
@@ -222,6 +236,7 @@ std::vector<double> projectTable(const QString &set, const QString &book, const 
 
 std::vector<double> projectEntries(const QString &set, const QString &book)
 {
+    App app;
     db::Connection c(set);
     Clock t;
     t.start();
@@ -250,10 +265,7 @@ std::vector<double> projectEntries(const QString &set, const QString &book)
 // the events handled until the report is laid out; 完成; 保存.
 std::vector<double> projectWizard(const QString &set, const QString &book)
 {
-    int argc = 1;
-    char name[] = "import_bench";
-    char *argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    App app;
     db::Connection c(set);
     db::RecordSet rs;
     rs.open(c, QStringLiteral("SELECT * FROM ") + db::quoteIdent(kTable) + QStringLiteral(" ORDER BY ID ASC"), {}, kTable);
@@ -392,6 +404,7 @@ int main(int argc, char **argv)
         return copy;
     };
     const std::vector<bool> tableNumbers{false, false, true, false, true, false, false, false};
+    const std::vector<bool> textsOnly(8, false);
     const std::vector<bool> statementNumbers{false, false, false, false, true, true, false};
     // What every entry row is saved with besides the sheet's columns.
     const QStringList entryFixed{QStringLiteral("所属窗体"), QStringLiteral("银行对账单"), QStringLiteral("账户代码"),
@@ -406,17 +419,23 @@ int main(int argc, char **argv)
         const QString statement = dir.filePath(QStringLiteral("statement%1.xls").arg(rows));
         const std::string n = rows == 10000 ? "10k" : "100k";
         if (const QByteArray only = qgetenv("TW_BENCH_ONLY"); !only.isEmpty()) {
+            if (rows > 10000 && qEnvironmentVariableIsSet("TW_BENCH_10K"))
+                continue;
             // One import in this process, for a profiler: data, wizard, register or statement.
             if (only == "data" || only == "register")
                 projectTable(fresh(), table, only == "data" ? datatables::kActDataTable : datatables::kActRegister);
             else if (only == "wizard")
                 projectWizard(fresh(), table);
+            else if (only == "floor")
+                floorInsert(fresh(), table, kTable, textsOnly);
             else
                 projectEntries(fresh(), statement);
             continue;
         }
         const bench::ChildFigures floorTable =
-            bench::medianOf(runs, [&] { return floorInsert(fresh(), table, kTable, tableNumbers); });
+            bench::medianOf(runs, [&] { return floorInsert(fresh(), table, kTable, textsOnly); });
+        const bench::ChildFigures floorRegister =
+            bench::medianOf(runs, [&] { return floorInsert(fresh(), table, kRegister, tableNumbers); });
         const bench::ChildFigures data =
             bench::medianOf(runs, [&] { return projectTable(fresh(), table, datatables::kActDataTable); });
         // The wizard takes one sheet a run: it is measured at 10k rows.
@@ -442,15 +461,16 @@ int main(int argc, char **argv)
             row("wizard 10k: to 完成 + save", wizard, floorTable, 0, 2.0);
             row("  of it to 完成, report laid out", wizard, floorTable, 2, 0);
         }
-        row("register " + n + ": import + save", reg, floorTable, 0, 2.0);
+        row("register " + n + ": import + save", reg, floorRegister, 0, 2.0);
         row("statement " + n + ": import + save", entries, floorEntries, 0, 2.0);
         perRows[QString::fromStdString("data" + n)] = data.seconds[1];
         perRows[QString::fromStdString("register" + n)] = reg.seconds[1];
         perRows[QString::fromStdString("statement" + n)] = entries.seconds[1];
         perRows[QString::fromStdString("floor" + n)] = floorTable.seconds[1];
+        perRows[QString::fromStdString("floor register" + n)] = floorRegister.seconds[1];
     }
     std::printf("growth of the processor time from 10k to 100k rows (linear: about 10x)\n");
-    for (const char *k : {"data", "register", "statement", "floor"})
+    for (const char *k : {"data", "register", "statement", "floor", "floor register"})
         std::printf("  %-10s %6.1fx\n", k,
                     perRows[QString::fromLatin1(k) + QStringLiteral("100k")] /
                         perRows[QString::fromLatin1(k) + QStringLiteral("10k")]);

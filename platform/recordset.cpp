@@ -351,8 +351,11 @@ void RecordSet::setValue(int row, const QString &col, const QVariant &v)
 
 int RecordSet::addRow()
 {
-    const QVariantList empty(columnCount());
-    rows_.push_back(Row{-1, addEdit(empty, empty), RowState::Added});
+    // The values get a list of their own at once; every added row shares
+    // one list of Nulls as its original values.
+    if (nulls_.size() != columnCount())
+        nulls_ = QVariantList(columnCount());
+    rows_.push_back(Row{-1, addEdit(QVariantList(columnCount()), nulls_), RowState::Added});
     return int(rows_.size()) - 1;
 }
 
@@ -393,6 +396,8 @@ int RecordSet::updateBatch()
         Transaction tx(*conn_);
         // Added rows share a prepared insert: one with the key, one without.
         std::map<bool, std::unique_ptr<Statement>> inserts;
+        QVariantList inserted; // an added row's values, the list kept from row to row
+        inserted.reserve(columns_.size());
         for (const QVariantList &orig : deleted_) {
             conn_->exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, keyName), {orig.at(keyCol)});
             ++written;
@@ -431,11 +436,10 @@ int RecordSet::updateBatch()
             } else if (state == RowState::Added) {
                 // Every column but a key left Null (the table numbers it).
                 const bool withKey = !r.values[keyCol].isNull();
-                QVariantList params;
-                params.reserve(columns_.size());
+                inserted.resize(0);
                 for (int c = 0; c < columns_.size(); ++c)
                     if (c != keyCol || withKey)
-                        params << r.values[c];
+                        inserted << r.values[c];
                 std::unique_ptr<Statement> &insert = inserts[withKey];
                 if (!insert) {
                     QStringList names, marks;
@@ -451,7 +455,7 @@ int RecordSet::updateBatch()
                                                       .arg(table, names.join(QStringLiteral(", ")),
                                                            marks.join(QStringLiteral(", "))));
                 }
-                insert->exec(params);
+                insert->exec(inserted);
                 if (r.values[keyCol].isNull())
                     newKeys.emplace_back(i, conn_->lastInsertId());
                 ++written;

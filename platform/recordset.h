@@ -138,6 +138,7 @@ private:
     std::vector<Row> rows_;
     std::vector<Column> data_; // the loaded values, column by column
     std::vector<Edit> edits_;
+    QVariantList nulls_; // the original values of an added row
     std::vector<QVariantList> deleted_; // original values of deleted rows
 };
 
