@@ -208,11 +208,12 @@ std::vector<double> projectTable(const QString &set, const QString &book, const 
     App app;
     db::Connection c(set);
     const QString table = kind == datatables::kActRegister ? kRegister : kTable;
-    Clock t;
-    t.start();
+    // The window's record set is open before 导入, as the wizard's below.
     db::RecordSet rs;
     rs.open(c, QStringLiteral("SELECT * FROM ") + db::quoteIdent(table) + QStringLiteral(" ORDER BY ID ASC"), {},
             table);
+    Clock t;
+    t.start();
     datatables::RecordSetTarget target(rs, [] { return std::vector<int>(); });
     if (kind == datatables::kActRegister) {
         // The register's amount cell: two decimals within the books' range.
@@ -238,10 +239,10 @@ std::vector<double> projectEntries(const QString &set, const QString &book)
 {
     App app;
     db::Connection c(set);
-    Clock t;
-    t.start();
     db::RecordSet rs;
     cashier::openEntryRecords(c, rs, QString());
+    Clock t;
+    t.start();
     cashier::NewRowContext ctx{QStringLiteral("银行对账单录入"), QStringLiteral("1002"), QStringLiteral("2026年12月"),
                                QStringLiteral("系统管理员"), QDate(2026, 1, 1)};
     cashier::EntryImportTarget target(rs, ctx);
