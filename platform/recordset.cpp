@@ -757,24 +757,41 @@ void RecordSet::sort(const QString &column, bool ascending)
     }
     default: {
         // The program's text order; an empty text comes before any other.
-        // Each text's key is built once; texts of equal keys (equal but for
-        // letter case or the code of one reading) are compared as texts.
-        texts.resize(n);
-        std::vector<QByteArray> keys(n);
+        // Each text's key is built once, all in one buffer (loaded text
+        // straight from its UTF-8); texts of equal keys and different
+        // bytes (equal but for letter case or the code of one reading) are
+        // compared as texts.
+        std::string keys;
+        std::vector<std::pair<std::size_t, std::size_t>> keyAt(n); // offset, length
+        std::vector<QString> own(n); // the texts that are not loaded UTF-8
         for (std::size_t i = 0; i < n; ++i) {
             if (isNull[i])
                 continue;
             const Cell *cl = loadedCell(i);
-            texts[i] = cl && cl->kind == KindText ? QString::fromUtf8(cl->p, qsizetype(cl->size))
-                                                  : toText(cl ? cellValue(*cl) : valueAt(i));
-            keys[i] = text::sortKey(texts[i]);
+            const std::size_t start = keys.size();
+            if (!(cl && cl->kind == KindText && text::appendSortKeyUtf8(cl->p, cl->size, keys))) {
+                own[i] = cl && cl->kind == KindText ? QString::fromUtf8(cl->p, qsizetype(cl->size))
+                                                    : toText(cl ? cellValue(*cl) : valueAt(i));
+                const QByteArray k = text::sortKey(own[i]);
+                keys.append(k.constData(), std::size_t(k.size()));
+            }
+            keyAt[i] = {start, keys.size() - start};
         }
+        auto textAt = [&](std::size_t i) {
+            const Cell *cl = loadedCell(i);
+            return own[i].isNull() && cl && cl->kind == KindText ? QString::fromUtf8(cl->p, qsizetype(cl->size))
+                                                                 : own[i];
+        };
         sortBy([&](std::size_t a, std::size_t b) {
-            const std::string_view ka(keys[a].constData(), std::size_t(keys[a].size()));
-            const std::string_view kb(keys[b].constData(), std::size_t(keys[b].size()));
+            const std::string_view ka(keys.data() + keyAt[a].first, keyAt[a].second);
+            const std::string_view kb(keys.data() + keyAt[b].first, keyAt[b].second);
             if (const int c = ka.compare(kb))
                 return c < 0;
-            return text::less(texts[a], texts[b]);
+            const Cell *ca = loadedCell(a), *cb = loadedCell(b);
+            if (ca && cb && ca->kind == KindText && cb->kind == KindText && ca->size == cb->size
+                && std::memcmp(ca->p, cb->p, ca->size) == 0)
+                return false; // the same text
+            return text::less(textAt(a), textAt(b));
         });
         break;
     }

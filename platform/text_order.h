@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <string>
+
 struct sqlite3;
 
 // The one order of texts the program shows: Chinese characters by their
@@ -23,6 +25,11 @@ inline bool less(QStringView a, QStringView b) { return compare(a, b) < 0; }
 // keys are equal and compare() decides. For sorting many texts, each key
 // built once.
 QByteArray sortKey(QStringView text);
+// The same key of UTF-8 text, appended to `key`; false, with nothing
+// appended, for text that is not well-formed UTF-8 of the Basic
+// Multilingual Plane or that starts with a byte-order mark (take its
+// QString's key then).
+bool appendSortKeyUtf8(const char *utf8, std::size_t size, std::string &key);
 
 // The collation every connection gets (db::Connection registers it). Only
 // queries name it, never a stored index, view or column: a file must stay
