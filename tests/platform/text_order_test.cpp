@@ -99,7 +99,7 @@ TEST(TextOrder, SortKeysOrderPairsAsCompareDoes)
         "", "a", "A", "ab", "aB", "abc", "b", "Z", "z", "9", "10", "2a", "ä", "Ä", "\u212A", "k", "K", "ｋ",
         "甲", "乙", "甲乙", "张三", "章三", "张", "章", "一号", "1号", "阿", "z阿", "阿z", "\uE000", "\uFFFF",
         QString::fromUcs4(U"\U00010400"), QString::fromUcs4(U"\U00010428"), QString::fromUcs4(U"\U00020000"),
-        QString::fromUcs4(U"\U00020001"), QString(QChar(0xD801)), QString(QChar(0xDC00)) + "a", "收款单位000007有限公司",
+        QString::fromUcs4(U"\U00020001"), QString(QChar(0xD801)), QString(QChar(0xDC00)) + "a", "ΣΑΣ", "σας", "Жж", "收款单位000007有限公司",
         "收款单位000070有限公司", "收款单位00007有限公司"};
     for (const QString &a : texts) {
         // The same key from the UTF-8 of a text of the Basic Multilingual
