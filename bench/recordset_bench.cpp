@@ -2,8 +2,12 @@
 // register of 100,000 bills by 21 columns: loading every row, sorting by a
 // date, a number and a text column, and ten finds without letter case.
 //
-// Targets (reported, not asserted): load <= 1.2x the floor; every one-column
-// sort <= 3x the floor or under 0.1 s; finds <= 3x the floor.
+// Then the same at 1,000,000 rows.
+//
+// Targets (reported, not asserted): at 100,000 rows load <= 1.2x the floor,
+// the date and number sorts <= 3x the floor or under 0.1 s, the text sort
+// <= 1.5x, finds <= 3x; at 1,000,000 rows finds <= 1.5x the floor and about
+// ten times their time at 100,000 (linear).
 //
 // Usage: recordset_bench [runs]   (also TW_BENCH_RUNS; default 3)
 #include "floor_compare.h"
@@ -25,7 +29,8 @@ using tw::db::ColumnType;
 
 namespace {
 
-constexpr int kRows = 100000;
+// Rows of the register being worked on (100,000, then 1,000,000).
+int kRows = 100000;
 const QString kTable = QStringLiteral("登记");
 const QString kSql = QStringLiteral("SELECT * FROM 登记");
 // Columns the sorts and finds use, by position in the table.
@@ -95,13 +100,17 @@ void makeRegister(const QString &path)
 
 // Texts to find: payees and bill numbers (in lower case) spread over the
 // register, and two that are not there.
+// Texts to find: payees and bill numbers (in lower case) spread over the
+// register in the same proportions whatever its size, and two that are not
+// there.
 std::vector<std::pair<int, QString>> findTargets()
 {
+    const int scale = kRows / 100000;
     std::vector<std::pair<int, QString>> out;
     for (int k : {7, 31337, 50000, 77777, 99990})
-        out.emplace_back(kPayeeCol, QStringLiteral("收款单位%1有限公司").arg(k, 6, 10, QLatin1Char('0')));
+        out.emplace_back(kPayeeCol, QStringLiteral("收款单位%1有限公司").arg(k * scale, 6, 10, QLatin1Char('0')));
     for (int k : {12, 45678, 99999})
-        out.emplace_back(kNumberCol, QStringLiteral("no.%1").arg(k, 6, 10, QLatin1Char('0')));
+        out.emplace_back(kNumberCol, QStringLiteral("no.%1").arg(k * scale, 6, 10, QLatin1Char('0')));
     out.emplace_back(kPayeeCol, QStringLiteral("收款单位没有"));
     out.emplace_back(kNumberCol, QStringLiteral("no.x"));
     return out;
@@ -186,33 +195,45 @@ std::vector<double> floorWork(const QString &path)
 int main(int argc, char **argv)
 {
     const int runs = bench::runsFrom(argc, argv);
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("register.db"));
-    bench::inChild([&] {
-        makeRegister(path);
-        return std::vector<double>{0};
-    });
+    std::vector<double> findSeconds, floorFindSeconds;
+    for (const int rows : {100000, 1000000}) {
+        kRows = rows;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("register.db"));
+        bench::inChild([&] {
+            makeRegister(path);
+            return std::vector<double>{0};
+        });
 
-    bench::printHeader("record set: 100,000 register rows x 21 columns", runs);
-    const bench::ChildFigures pLoad = bench::medianOf(runs, [&] { return projectLoad(path); });
-    const bench::ChildFigures fLoad = bench::medianOf(runs, [&] { return floorLoad(path); });
-    bench::printRow("load", pLoad.seconds[0], fLoad.seconds[0], "s", 1.2);
-    bench::printRow("load: peak memory of the process", pLoad.peakMiB, fLoad.peakMiB, "MiB", 0);
+        const bool big = rows > 100000;
+        bench::printHeader(big ? "record set: 1,000,000 register rows x 21 columns"
+                               : "record set: 100,000 register rows x 21 columns",
+                           runs);
+        const bench::ChildFigures pLoad = bench::medianOf(runs, [&] { return projectLoad(path); });
+        const bench::ChildFigures fLoad = bench::medianOf(runs, [&] { return floorLoad(path); });
+        bench::printRow("load", pLoad.seconds[0], fLoad.seconds[0], "s", big ? 0 : 1.2);
+        bench::printRow("load: peak memory of the process", pLoad.peakMiB, fLoad.peakMiB, "MiB", 0);
 
-    const bench::ChildFigures pWork = bench::medianOf(runs, [&] { return projectWork(path); });
-    const bench::ChildFigures fWork = bench::medianOf(runs, [&] { return floorWork(path); });
-    const char *sorts[] = {"sort by a date column", "sort by a number column", "sort by a text column"};
-    for (int i = 0; i < 3; ++i)
-        bench::printRow(sorts[i], pWork.seconds[std::size_t(i)], fWork.seconds[std::size_t(i)], "s", 3.0, 0.1);
-    bench::printRow("10 finds without letter case", pWork.seconds[3], fWork.seconds[3], "s", 3.0);
-    // The finds must land on the same rows on both sides (the text sort
-    // orders these payees alike in either collation).
-    for (std::size_t i = 4; i < pWork.seconds.size(); ++i) {
-        if (pWork.seconds[i] != fWork.seconds[i]) {
-            std::fprintf(stderr, "find %zu: the record set found row %g, the floor row %g\n", i - 4, pWork.seconds[i],
-                         fWork.seconds[i]);
-            return 1;
+        const bench::ChildFigures pWork = bench::medianOf(runs, [&] { return projectWork(path); });
+        const bench::ChildFigures fWork = bench::medianOf(runs, [&] { return floorWork(path); });
+        const char *sorts[] = {"sort by a date column", "sort by a number column", "sort by a text column"};
+        for (int i = 0; i < 3; ++i)
+            bench::printRow(sorts[i], pWork.seconds[std::size_t(i)], fWork.seconds[std::size_t(i)], "s",
+                            big ? 0 : i == 2 ? 1.5 : 3.0, big || i == 2 ? 0 : 0.1);
+        bench::printRow("10 finds without letter case", pWork.seconds[3], fWork.seconds[3], "s", big ? 1.5 : 3.0);
+        findSeconds.push_back(pWork.seconds[3]);
+        floorFindSeconds.push_back(fWork.seconds[3]);
+        // The finds must land on the same rows on both sides (the text sort
+        // orders these payees alike in either collation).
+        for (std::size_t i = 4; i < pWork.seconds.size(); ++i) {
+            if (pWork.seconds[i] != fWork.seconds[i]) {
+                std::fprintf(stderr, "find %zu: the record set found row %g, the floor row %g\n", i - 4,
+                             pWork.seconds[i], fWork.seconds[i]);
+                return 1;
+            }
         }
     }
+    std::printf("10 finds from 100,000 to 1,000,000 rows: %.1fx (floor %.1fx; linear: about 10x)\n",
+                findSeconds[1] / findSeconds[0], floorFindSeconds[1] / floorFindSeconds[0]);
     return 0;
 }

@@ -258,20 +258,28 @@ void ImportCore::run(ImportTarget &target, ImportRange range, bool replace, QStr
         report();
     }
     maximum += std::max(0, range.last - range.first + 1);
+    // Per mapping row, the sheet's columns titled as its source (the same
+    // for every row of the run).
+    std::vector<std::vector<int>> titled(mapping.size());
+    for (std::size_t i = 0; i < mapping.size(); ++i)
+        for (int c = 1; !mapping[i].source.isEmpty() && c <= t.size(); ++c)
+            if (t[c - 1] == mapping[i].source)
+                titled[i].push_back(c);
     for (int r = range.first; s && r <= range.last; ++r) {
         ++value;
         report();
         bool refused = false;
         if (checksTypes()) {
-            for (const MappingRow &m : mapping) {
+            for (std::size_t i = 0; i < mapping.size(); ++i) {
+                const MappingRow &m = mapping[i];
                 if (m.source.isEmpty())
                     continue;
                 const auto kind = kinds.find(m.target);
                 if (kind == kinds.end() || kind->second == FieldKind::Text)
                     continue;
-                for (int c = 1; c <= t.size(); ++c) {
+                for (int c : titled[i]) {
                     const QString text = s->text(r, c);
-                    if (t[c - 1] != m.source || text.isEmpty())
+                    if (text.isEmpty())
                         continue;
                     const bool number = kind->second == FieldKind::Number;
                     if (number ? num::isNumeric(text) : dates::isDate(text))
@@ -290,10 +298,16 @@ void ImportCore::run(ImportTarget &target, ImportRange range, bool replace, QStr
         target.addRow();
         int column = 0, written = 0;
         try {
-            for (const MappingRow &m : mapping) {
-                column = sourceColumn(m.source, r);
+            for (std::size_t i = 0; i < mapping.size(); ++i) {
+                // the first column titled as the source whose cell is not empty
+                column = 0;
+                for (int c : titled[i])
+                    if (!s->text(r, c).isEmpty()) {
+                        column = c;
+                        break;
+                    }
                 if (column > 0) {
-                    target.setValue(m.target, s->text(r, column));
+                    target.setValue(mapping[i].target, s->text(r, column));
                     ++written;
                 }
             }

@@ -206,6 +206,9 @@ FrmImport::FrmImport(const QString &actForm, ImportTarget *target, QWidget *pare
     auto *g6 = new QGroupBox(QStringLiteral("导入报告"), p3);
     auto *l6 = new QVBoxLayout(g6);
     report_ = new QListWidget(g6);
+    // One line a row of the run, all of one height: the list lays out a
+    // run of many thousand rows without measuring each line.
+    report_->setUniformItemSizes(true);
     progress_ = new QProgressBar(g6);
     l6->addWidget(report_, 1);
     l6->addWidget(progress_);
@@ -475,9 +478,17 @@ void FrmImport::runImport()
         range = {first_->value(), last_->value()};
     }
     QStringList lines;
+    // The bar moves in hundredths of the run (each step a repaint); the
+    // last row always shows.
+    int shown = -1;
     if (target_)
-        core_.run(*target_, range, replace_->isChecked(), lines, [this](int value, int maximum) {
-            progress_->setRange(0, std::max(maximum, 1));
+        core_.run(*target_, range, replace_->isChecked(), lines, [this, &shown](int value, int maximum) {
+            const int top = std::max(maximum, 1);
+            const int step = int(qint64(value) * 100 / top);
+            if (step == shown && value < maximum && progress_->maximum() == top)
+                return;
+            shown = step;
+            progress_->setRange(0, top);
             progress_->setValue(value);
         });
     report_->addItems(lines);

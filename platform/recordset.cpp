@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <numeric>
+#include <string_view>
 
 namespace tw::db {
 
@@ -38,6 +41,7 @@ void RecordSet::close()
     edits_.clear();
     deleted_.clear();
     columns_.clear();
+    lookedUp_.clear();
     types_.clear();
     sizes_.clear();
 }
@@ -161,6 +165,7 @@ void RecordSet::load()
         }
     }
     columns_ = columns;
+    lookedUp_.clear();
     rows_ = std::move(fresh.rows_);
     data_ = std::move(fresh.data_);
     edits_.clear();
@@ -227,10 +232,19 @@ QVariant RecordSet::storedValue(int row, int col) const
 
 int RecordSet::columnIndex(const QString &name) const
 {
+    // Callers ask for the same few names row after row: each name's answer
+    // is kept until the columns change.
+    if (const auto known = lookedUp_.constFind(name); known != lookedUp_.cend())
+        return *known;
+    int found = -1;
     for (int i = 0; i < columns_.size(); ++i)
-        if (columns_[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+        if (columns_[i].compare(name, Qt::CaseInsensitive) == 0) {
+            found = i;
+            break;
+        }
+    if (lookedUp_.size() < 256)
+        lookedUp_.insert(name, found);
+    return found;
 }
 
 QVariant RecordSet::value(int row, const QString &col) const
@@ -337,8 +351,11 @@ void RecordSet::setValue(int row, const QString &col, const QVariant &v)
 
 int RecordSet::addRow()
 {
-    const QVariantList empty(columnCount());
-    rows_.push_back(Row{-1, addEdit(empty, empty), RowState::Added});
+    // The values get a list of their own at once; every added row shares
+    // one list of Nulls as its stored values.
+    if (nulls_.size() != columnCount())
+        nulls_ = QVariantList(columnCount());
+    rows_.push_back(Row{-1, addEdit(QVariantList(columnCount()), nulls_), RowState::Added});
     return int(rows_.size()) - 1;
 }
 
@@ -370,10 +387,17 @@ int RecordSet::updateBatch()
         throw DbError(QStringLiteral("记录集缺少主键列“%1”，不能保存！").arg(key_));
     const QString table = quoteIdent(table_);
     const QString keyName = quoteIdent(columns_[keyCol]);
+    QStringList quoted;
+    for (const QString &name : columns_)
+        quoted << quoteIdent(name);
     std::vector<std::pair<int, qint64>> newKeys;
     int written = 0;
     {
         Transaction tx(*conn_);
+        // Added rows share a prepared insert: one with the key, one without.
+        std::map<bool, std::unique_ptr<Statement>> inserts;
+        QVariantList inserted; // an added row's values, the list kept from row to row
+        inserted.reserve(columns_.size());
         for (const QVariantList &orig : deleted_) {
             conn_->exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(table, keyName), {orig.at(keyCol)});
             ++written;
@@ -393,9 +417,9 @@ int RecordSet::updateBatch()
                 for (int c = 0; c < columns_.size(); ++c) {
                     if (r.values[c] == r.stored[c] && r.values[c].isNull() == r.stored[c].isNull())
                         continue;
-                    sets << quoteIdent(columns_[c]) + QStringLiteral("=?");
+                    sets << quoted[c] + QStringLiteral("=?");
                     params << r.values[c];
-                    unchanged << quoteIdent(columns_[c]) + QStringLiteral(" IS ?");
+                    unchanged << quoted[c] + QStringLiteral(" IS ?");
                     loaded << r.stored[c];
                 }
                 if (sets.isEmpty())
@@ -410,21 +434,28 @@ int RecordSet::updateBatch()
                     throw DbError(kRowChangedMessage);
                 ++written;
             } else if (state == RowState::Added) {
-                QStringList names, marks;
-                QVariantList params;
-                for (int c = 0; c < columns_.size(); ++c) {
-                    if (c == keyCol && r.values[c].isNull())
-                        continue;
-                    names << quoteIdent(columns_[c]);
-                    marks << QStringLiteral("?");
-                    params << r.values[c];
+                // Every column but a key left Null (the table numbers it).
+                const bool withKey = !r.values[keyCol].isNull();
+                inserted.resize(0);
+                for (int c = 0; c < columns_.size(); ++c)
+                    if (c != keyCol || withKey)
+                        inserted << r.values[c];
+                std::unique_ptr<Statement> &insert = inserts[withKey];
+                if (!insert) {
+                    QStringList names, marks;
+                    for (int c = 0; c < columns_.size(); ++c) {
+                        if (c == keyCol && !withKey)
+                            continue;
+                        names << quoted[c];
+                        marks << QStringLiteral("?");
+                    }
+                    insert = std::make_unique<Statement>(
+                        *conn_, names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                      .arg(table, names.join(QStringLiteral(", ")),
+                                                           marks.join(QStringLiteral(", "))));
                 }
-                if (names.isEmpty())
-                    conn_->exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
-                else
-                    conn_->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                    .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-                                params);
+                insert->exec(inserted);
                 if (r.values[keyCol].isNull())
                     newKeys.emplace_back(i, conn_->lastInsertId());
                 ++written;
@@ -551,28 +582,42 @@ int RecordSet::find(const QString &column, const QVariant &v, int from) const
     // Loaded text is compared in place with the wanted text's UTF-8.
     const bool inPlace = std::none_of(wanted.begin(), wanted.end(), [](QChar ch) { return ch.isSurrogate(); });
     const QByteArray wantedUtf8 = inPlace ? wanted.toUtf8() : QByteArray();
-    for (int i = std::max(0, from); i < int(rows_.size()); ++i) {
-        const Row &r = rows_[std::size_t(i)];
-        if (r.edit < 0) {
-            const Cell &cl = cell(r, c);
-            if ((cl.kind == KindNull) != wantNull)
-                continue;
-            if (cl.kind == KindText && inPlace) {
-                const int same = equalsFolded(cl.p, cl.size, wantedUtf8);
-                if (same >= 0) {
-                    if (same == 1)
-                        return i;
-                    continue;
-                }
-            }
-            if (toText(cellValue(cl)).compare(wanted, Qt::CaseInsensitive) == 0)
-                return i;
-            continue;
+    auto loadedMatches = [&](const Cell &cl) {
+        if ((cl.kind == KindNull) != wantNull)
+            return false;
+        if (cl.kind == KindText && inPlace) {
+            const int same = equalsFolded(cl.p, cl.size, wantedUtf8);
+            if (same >= 0)
+                return same == 1;
         }
+        return toText(cellValue(cl)).compare(wanted, Qt::CaseInsensitive) == 0;
+    };
+    auto editedMatches = [&](const Row &r) {
         const QVariant &value = edits_[std::size_t(r.edit)].values.at(c);
         if (value.isNull() != wantNull)
-            continue;
-        if (toText(value).compare(wanted, Qt::CaseInsensitive) == 0)
+            return false;
+        return toText(value).compare(wanted, Qt::CaseInsensitive) == 0;
+    };
+    const int n = int(rows_.size());
+    int i = std::max(0, from);
+    // The rows near `from` one by one.
+    for (const int near = std::min(n, i + 4096); i < near; ++i) {
+        const Row &r = rows_[std::size_t(i)];
+        if (r.edit < 0 ? loadedMatches(cell(r, c)) : editedMatches(r))
+            return i;
+    }
+    if (i >= n)
+        return -1;
+    // Farther rows: the column's loaded cells are judged in the order they
+    // lie in memory (rows a sort has moved would be visited all over it),
+    // then the rows are walked in their order.
+    const std::vector<Cell> &cells = data_[std::size_t(c)].cells;
+    std::vector<bool> hit(cells.size());
+    for (std::size_t k = 0; k < cells.size(); ++k)
+        hit[k] = loadedMatches(cells[k]);
+    for (; i < n; ++i) {
+        const Row &r = rows_[std::size_t(i)];
+        if (r.edit < 0 ? bool(hit[std::size_t(r.loaded)]) : editedMatches(r))
             return i;
     }
     return -1;
@@ -710,18 +755,46 @@ void RecordSet::sort(const QString &column, bool ascending)
         });
         break;
     }
-    default:
+    default: {
         // The program's text order; an empty text comes before any other.
-        texts.resize(n);
+        // Each text's key is built once, all in one buffer (loaded text
+        // straight from its UTF-8); texts of equal keys and different
+        // bytes (equal but for letter case or the code of one reading) are
+        // compared as texts.
+        std::string keys;
+        std::vector<std::pair<std::size_t, std::size_t>> keyAt(n); // offset, length
+        std::vector<QString> own(n); // the texts that are not loaded UTF-8
         for (std::size_t i = 0; i < n; ++i) {
             if (isNull[i])
                 continue;
             const Cell *cl = loadedCell(i);
-            texts[i] = cl && cl->kind == KindText ? QString::fromUtf8(cl->p, qsizetype(cl->size))
-                                                  : toText(cl ? cellValue(*cl) : valueAt(i));
+            const std::size_t start = keys.size();
+            if (!(cl && cl->kind == KindText && text::appendSortKeyUtf8(cl->p, cl->size, keys))) {
+                own[i] = cl && cl->kind == KindText ? QString::fromUtf8(cl->p, qsizetype(cl->size))
+                                                    : toText(cl ? cellValue(*cl) : valueAt(i));
+                const QByteArray k = text::sortKey(own[i]);
+                keys.append(k.constData(), std::size_t(k.size()));
+            }
+            keyAt[i] = {start, keys.size() - start};
         }
-        sortBy([&](std::size_t a, std::size_t b) { return text::less(texts[a], texts[b]); });
+        auto textAt = [&](std::size_t i) {
+            const Cell *cl = loadedCell(i);
+            return own[i].isNull() && cl && cl->kind == KindText ? QString::fromUtf8(cl->p, qsizetype(cl->size))
+                                                                 : own[i];
+        };
+        sortBy([&](std::size_t a, std::size_t b) {
+            const std::string_view ka(keys.data() + keyAt[a].first, keyAt[a].second);
+            const std::string_view kb(keys.data() + keyAt[b].first, keyAt[b].second);
+            if (const int c = ka.compare(kb))
+                return c < 0;
+            const Cell *ca = loadedCell(a), *cb = loadedCell(b);
+            if (ca && cb && ca->kind == KindText && cb->kind == KindText && ca->size == cb->size
+                && std::memcmp(ca->p, cb->p, ca->size) == 0)
+                return false; // the same text
+            return text::less(textAt(a), textAt(b));
+        });
         break;
+    }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db.h"
 
+#include <QHash>
 #include <QVariantList>
 #include <memory>
 #include <vector>
@@ -131,11 +132,13 @@ private:
     QString table_;
     QString key_;
     QStringList columns_;
+    mutable QHash<QString, int> lookedUp_; // columnIndex's answers for the columns_ of now
     std::vector<ColumnType> types_;
     std::vector<int> sizes_;
     std::vector<Row> rows_;
     std::vector<Column> data_; // the loaded values, column by column
     std::vector<Edit> edits_;
+    QVariantList nulls_; // the stored values of an added row
     std::vector<QVariantList> deleted_; // stored values of deleted rows
 };
 

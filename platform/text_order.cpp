@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <sqlite3.h>
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace tw::text {
@@ -53,9 +54,15 @@ private:
     quint32 count_ = 0;
 };
 
-int compareHan(char32_t x, char32_t y)
+const HanRanks &hanRanks()
 {
     static const HanRanks ranks; // built on first use, thread-safe
+    return ranks;
+}
+
+int compareHan(char32_t x, char32_t y)
+{
+    const HanRanks &ranks = hanRanks();
     const quint32 rx = ranks.rank(x), ry = ranks.rank(y);
     return rx == ry ? 0 : rx < ry ? -1 : 1;
 }
@@ -120,6 +127,82 @@ int compare(QStringView a, QStringView b)
     if ((i < a.size()) != (j < b.size()))
         return i < a.size() ? 1 : -1;
     return byCode;
+}
+
+namespace {
+
+// Each character three bytes of its place (its folded code; the Chinese
+// ones at kHanPlace) and three of its rank there (the pinyin rank of a
+// Chinese character; the others after every Chinese one), as
+// comparePlace() orders them.
+char *putKey(char32_t c, char *out)
+{
+    quint32 place, rank;
+    if (isHan(c)) {
+        place = kHanPlace;
+        rank = hanRanks().rank(c);
+    } else {
+        place = folded(c);
+        rank = 0xFFFFFF;
+    }
+    for (quint32 v : {place, rank}) {
+        *out++ = char((v >> 16) & 0xFF);
+        *out++ = char((v >> 8) & 0xFF);
+        *out++ = char(v & 0xFF);
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray sortKey(QStringView text)
+{
+    QByteArray key;
+    key.resize(text.size() * 6);
+    char *out = key.data();
+    qsizetype i = 0;
+    while (i < text.size())
+        out = putKey(nextPoint(text, i), out);
+    key.truncate(out - key.data());
+    return key;
+}
+
+bool appendSortKeyUtf8(const char *utf8, std::size_t size, std::string &key)
+{
+    const auto *s = reinterpret_cast<const unsigned char *>(utf8);
+    const unsigned char *end = s + size;
+    if (size >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF)
+        return false;
+    const std::size_t start = key.size();
+    key.resize(start + size * 6);
+    char *out = key.data() + start;
+    while (s < end) {
+        // one character of the Basic Multilingual Plane, well-formed
+        const unsigned b = *s;
+        char32_t c;
+        auto cont = [&](int k) { return s + k < end && (s[k] & 0xC0) == 0x80; };
+        if (b < 0x80) {
+            c = b;
+            s += 1;
+        } else if ((b & 0xE0) == 0xC0 && cont(1)) {
+            c = char32_t(((b & 0x1F) << 6) | (s[1] & 0x3F));
+            s += 2;
+        } else if ((b & 0xF0) == 0xE0 && cont(1) && cont(2)) {
+            c = char32_t(((b & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
+            s += 3;
+        } else {
+            c = 0; // not well-formed, or outside the plane
+        }
+        const bool wellFormed = b < 0x80 || ((b & 0xE0) == 0xC0 && c >= 0x80)
+                                || ((b & 0xF0) == 0xE0 && c >= 0x800 && (c < 0xD800 || c > 0xDFFF));
+        if (!wellFormed) {
+            key.resize(start);
+            return false;
+        }
+        out = putKey(c, out);
+    }
+    key.resize(std::size_t(out - key.data()));
+    return true;
 }
 
 QString collated(const QString &expr) { return expr + QStringLiteral(" COLLATE ") + QLatin1String(kCollation); }

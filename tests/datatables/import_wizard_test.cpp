@@ -299,6 +299,23 @@ TEST_F(WizardFixture, DataTableKindWritesTextUncheckedAndRefusedValuesSkipTheRow
     EXPECT_EQ(target.column("金额"), (QStringList{"x", "2"}));
 }
 
+// Sheet columns of one title: a row takes the first of them whose cell is
+// not empty, and every one that is not empty is checked.
+TEST_F(WizardFixture, ColumnsOfOneTitleGiveTheFirstFilledCellAndAreEachChecked)
+{
+    FrmImport w(kActRegister, &target);
+    w.setTargetColumns({"名称", "金额"});
+    w.setFilePath(book("two.xls", {sheet("s", {{"名称", "金额", "金额"}, {"a", "", "5"}, {"b", "3", "4"}, {"c", "", "x"}})}));
+    w.setTitleRow(true);
+    w.next();
+    w.matchColumns();
+    w.next();
+    w.next();
+    EXPECT_EQ(w.reportLines(), (QStringList{"正在导入第1行    成功！", "正在导入第2行    成功！",
+                                            "第3行第3列数据类型错误，表格要求类型为数字类型。"}));
+    EXPECT_EQ(target.column("金额"), (QStringList{"5", "3"}));
+}
+
 // The entry windows' export writes a 序号 column first. Matching passes
 // over it, and over nothing else: any other first column is matched,
 // checked and read, and a column chosen by hand is always read.

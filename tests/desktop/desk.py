@@ -94,15 +94,20 @@ class Desktop:
         self.stop()
         return False
 
+    # What a case's processes take from the caller's environment: where the
+    # tools are and the language. Nothing else passes (TW_PROGRAM_DIR,
+    # TW_SETTINGS_FILE, QT_QPA_PLATFORM, ...), so a caller's variables neither
+    # change what the program does nor where it writes.
+    INHERITED = ("PATH", "LANG")
+
     def env(self):
-        env = dict(os.environ)
-        env.pop("QT_QPA_PLATFORM", None)
-        env.pop("WAYLAND_DISPLAY", None)
+        env = {k: os.environ[k] for k in self.INHERITED if os.environ.get(k)}
+        env.setdefault("PATH", os.defpath)
+        env.setdefault("LANG", "C.UTF-8")
         env["DISPLAY"] = self.display
         env["HOME"] = self.home
         env["XDG_CONFIG_HOME"] = os.path.join(self.home, ".config")
         env["XDG_RUNTIME_DIR"] = self.work
-        env.setdefault("LANG", "C.UTF-8")
         return env
 
     def start_display(self):
@@ -202,9 +207,9 @@ class Desktop:
                 ("DataDir", "/usr/share/cups"), ("ServerBin", os.path.join(root, "bin")))))
         self.cupsd = subprocess.Popen(["cupsd", "-f", "-c", os.path.join(root, "etc/cupsd.conf"),
                                        "-s", os.path.join(root, "etc/cups-files.conf")],
-                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                      env=self.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.wait(lambda: os.path.exists(self.cups_socket), 10, "the printing server")
-        env = dict(os.environ, CUPS_SERVER=self.cups_socket)
+        env = dict(self.env(), CUPS_SERVER=self.cups_socket)
         self.printed_dir = os.path.join(root, "out")
         _run(["lpadmin", "-p", name, "-E", "-v", "twfile:%s/job.pdf" % self.printed_dir,
               "-P", os.path.join(here, "printer", "pdf-file.ppd")], env=env)

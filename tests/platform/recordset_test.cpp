@@ -152,6 +152,54 @@ TEST_F(RecordSetFixture, DatesSortOnTheCalendarWhateverTheLocalTimeZone)
     tzset();
 }
 
+// Finds far from where they start (past the rows looked at one by one),
+// in rows a sort has moved, edited and added: the first row at or after
+// `from` whose value equals the wanted one without letter case, as a
+// comparison row by row finds it.
+TEST_F(RecordSetFixture, FindFarFromTheStartAgreesWithAComparisonRowByRow)
+{
+    makeTable({});
+    {
+        Transaction tx(c);
+        for (int i = 0; i < 12000; ++i) {
+            const QVariant name = i % 997 == 0 ? QVariant() : QVariant(QStringLiteral("单位%1%2").arg(i % 3000).arg(i % 2 ? "a" : "A"));
+            c.exec(QStringLiteral("INSERT INTO 登记 (标记, 名称) VALUES (?,?)"), {i, name});
+        }
+        tx.commit();
+    }
+    RecordSet rs;
+    rs.open(c, QStringLiteral("SELECT * FROM 登记 ORDER BY ID"), {}, QStringLiteral("登记"));
+    rs.sort(QStringLiteral("名称"), false);
+    rs.setValue(11000, QStringLiteral("名称"), QStringLiteral("改过"));
+    rs.setValue(9000, QStringLiteral("名称"), QStringLiteral("单位2999A"));
+    const int added = rs.addRow();
+    rs.setValue(added, QStringLiteral("名称"), QStringLiteral("单位1a"));
+    const int col = rs.columnIndex(QStringLiteral("名称"));
+    auto reference = [&](const QVariant &v, int from) {
+        for (int i = std::max(0, from); i < rs.rowCount(); ++i) {
+            const QVariant x = rs.value(i, col);
+            if (x.isNull() == v.isNull() && toText(x).compare(toText(v), Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    };
+    const QList<QVariant> wanted{QStringLiteral("单位1A"), QStringLiteral("单位2999a"), QStringLiteral("改过"),
+                                 QStringLiteral("单位0a"), QStringLiteral("没有"), QVariant()};
+    for (const QVariant &v : wanted) {
+        for (int from : {0, 1, 4000, 4097, 5000, 8999, 9001, 11999, 12000, 12001}) {
+            EXPECT_EQ(rs.find(QStringLiteral("名称"), v, from), reference(v, from))
+                << toText(v).toStdString() << " from " << from;
+        }
+        // every match, one after the other
+        int expected = reference(v, 0), found = rs.find(QStringLiteral("名称"), v);
+        for (int k = 0; k < 6 && expected >= 0; ++k) {
+            ASSERT_EQ(found, expected) << toText(v).toStdString();
+            expected = reference(v, expected + 1);
+            found = rs.find(QStringLiteral("名称"), v, found + 1);
+        }
+    }
+}
+
 TEST_F(RecordSetFixture, FindMatchesTextWithoutLetterCaseAsAComparisonWould)
 {
     makeTable({});

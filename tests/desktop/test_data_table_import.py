@@ -1,0 +1,90 @@
+"""A workbook of 10,000 rows imported into a data table through the wizard
+(追加). Once the wizard shows 完成 it answers clicks at once, and so does the
+data-table window once the wizard is closed: a click on a row is handled
+while the user waits, not after the window has been frozen for seconds.
+保存 then writes every row."""
+import os
+import re
+import subprocess
+import time
+
+import workwindows as ww
+
+WIZARD = "导入数据"
+WINDOW = "^资料表$"
+ROWS = 10000
+# Waits for a click to be handled: far more than a window that answers
+# needs, even on a loaded machine, and far less than a frozen one takes.
+ANSWER = 8
+
+
+def workbook(d):
+    tool = os.path.join(os.path.dirname(d.program_dir), "tests", "tw_xls_fixtures")
+    path = os.path.join(d.home, "units.xls")
+    env = d.env()
+    env["QT_QPA_PLATFORM"] = "offscreen"
+    subprocess.run([tool, path, str(ROWS)], check=True, env=env, timeout=60)
+    return path
+
+
+def answered(d, what, click, handled):
+    """Clicks and waits for the click to be handled; returns the seconds."""
+    started = time.time()
+    d.click(click)
+    d.wait(handled, ANSWER, what)
+    return time.time() - started
+
+
+def run(d):
+    path = workbook(d)
+    d.prepare('CREATE TABLE "资料表_往来单位" ("ID" INTEGER PRIMARY KEY AUTOINCREMENT, "单位名称" TEXT(255), '
+              '"账号" TEXT(255), "开户行" TEXT(255))')
+    d.prepare('INSERT INTO "资料总表" ("表名", "列名", "显示", "排序") VALUES '
+              "('往来单位', 'ID', 0, 0), ('往来单位', '单位名称', 1, 1), ('往来单位', '账号', 1, 2), "
+              "('往来单位', '开户行', 1, 3)")
+    d.login()
+    ww.open_section(d, "票据打印")
+    ww.task(d, "资料表")
+    d.find(kind="widget", window=True, text="资料表", active=True)
+    d.find(kind="tab", text="往来单位", current=True)
+
+    d.click(d.find(kind="widget", text="导入", win=WINDOW))
+    d.find(kind="widget", window=True, text=WIZARD, active=True)
+    d.click_into(d.find(kind="widget", cls="QLineEdit", win=WIZARD))
+    d.type(path)
+    box = d.find(kind="widget", cls="QCheckBox", text="第一行包含列标题", win=WIZARD)
+    d.click((box["x"] + 8, box["y"] + box["h"] // 2))
+    d.click(d.find(kind="widget", text="下一步", win=WIZARD))
+    d.click(d.find(kind="widget", text="匹配列名", win=WIZARD))
+    d.find(kind="item", text="开户行", col=2, win=WIZARD)
+    d.click(d.find(kind="widget", text="下一步", win=WIZARD))
+    d.click(d.find(kind="widget", text="开始导入", win=WIZARD))
+    done = d.find(kind="widget", text="完成", win=WIZARD, timeout=120)
+    d.screenshot("report")
+
+    # The wizard answers: a line of its report is chosen by a click.
+    report = d.find(kind="widget", cls="QListWidget", win=WIZARD)
+    lines = [e for e in d.find_all(kind="item", win=WIZARD)
+             if report["x"] <= e["x"] < report["x"] + report["w"] and report["y"] <= e["y"] < report["y"] + report["h"]]
+    assert lines and lines[0]["text"] == "正在导入第1行    成功！", lines[:3]
+    third = lines[2]
+    took = answered(d, "the report line clicked to be chosen", third,
+                    lambda: d.find_all(kind="item", win=WIZARD, text=third["text"], current=True))
+    print("the wizard handled a click %.2f s after 完成" % took)
+
+    # 完成, and the data-table window answers: a row is chosen by a click.
+    d.click(done)
+    d.gone(kind="widget", window=True, text=WIZARD, timeout=ANSWER)
+    cell = d.cell("单位名称", row=2, win=WINDOW)
+    assert cell["text"] == "往来单位00003", cell
+    took = answered(d, "the clicked row of the data table to become current", cell,
+                    lambda: [e for e in d.find_all(kind="item", win=WINDOW, text="往来单位00003")
+                             if e.get("current") or e.get("selected")])
+    print("the data-table window handled a click %.2f s after the wizard closed" % took)
+    d.screenshot("imported")
+
+    d.click(d.find(kind="widget", text="保存", win=WINDOW))
+    d.find(kind="widget", cls="QLabel", text="保存成功！", timeout=60)
+    d.key("Return")
+    rows = d.query('SELECT COUNT(*), MIN("单位名称"), MAX("账号") FROM "资料表_往来单位"')
+    assert rows == [(ROWS, "往来单位00001", "6222%08d" % ROWS)], rows
