@@ -2,6 +2,7 @@
 #include "core/commands.h"
 #include "core/session.h"
 #include "core/work_area.h"
+#include "designer/canvas_page.h"
 #include "designer/control_factory.h"
 #include "designer/date_controls.h"
 #include "designer/gestures.h"
@@ -45,34 +46,6 @@ namespace tw::designer {
 inline const QString kDesignerWindowName = QStringLiteral("Frm票据打印_票据设计");
 inline const QString kDesignerMode = QStringLiteral("票据设计");
 inline const QString kSaveQuestion = QStringLiteral("是否保存对模板的更改？");
-
-// The canvas: the template's picture stretched over the page, or the blank
-// page in its colour.
-class CanvasPage : public QWidget {
-    Q_OBJECT
-public:
-    explicit CanvasPage(QWidget *parent = nullptr);
-    void setPicture(const QImage &picture); // a null image: no picture
-    void setBackColour(const QColor &colour);
-    const QImage &picture() const { return picture_; }
-
-signals:
-    // The canvas's mouse events in canvas pixels (button 1 left, 2 right, 4
-    // middle; shift 1 Shift, 2 Ctrl, 4 Alt).
-    void MouseDown(int button, int shift, double x, double y);
-    void MouseMove(int button, int shift, double x, double y);
-    void MouseUp(int button, int shift, double x, double y);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QImage picture_;
-    QColor colour_ = Qt::white;
-};
 
 // One ruler (or the corner piece): paints rulerDrawing() and its guide line.
 class RulerBar : public QWidget {
