@@ -8,7 +8,7 @@
 #include "designer/gestures.h"
 #include "designer/layout_model.h"
 #include "designer/property_frame.h"
-#include "designer/rulers.h"
+#include "designer/ruler_bar.h"
 #include "platform/db.h"
 #include "templates/field_record.h"
 #include "templates/template_record.h"
@@ -46,29 +46,6 @@ namespace tw::designer {
 inline const QString kDesignerWindowName = QStringLiteral("Frm票据打印_票据设计");
 inline const QString kDesignerMode = QStringLiteral("票据设计");
 inline const QString kSaveQuestion = QStringLiteral("是否保存对模板的更改？");
-
-// One ruler (or the corner piece): paints rulerDrawing() and its guide line.
-class RulerBar : public QWidget {
-    Q_OBJECT
-public:
-    enum Kind { Across, Down, Corner };
-    explicit RulerBar(Kind kind, QWidget *parent = nullptr);
-    void setScale(int unit, double zoom);
-    // The red guide line at a ruler position; hidden by hideGuide().
-    void showGuide(int position);
-    void hideGuide();
-    bool guideShown() const { return guide_.has_value(); }
-    int guidePosition() const { return guide_.value_or(-1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    Kind kind_;
-    int unit_ = 4;
-    double zoom_ = 100;
-    std::optional<int> guide_;
-};
 
 // The format panel: five groups of link buttons. A click emits the item's
 // caption and id; the dispatch goes by the caption.
