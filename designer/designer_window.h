@@ -5,6 +5,7 @@
 #include "designer/canvas_page.h"
 #include "designer/control_factory.h"
 #include "designer/date_controls.h"
+#include "designer/format_panel.h"
 #include "designer/gestures.h"
 #include "designer/layout_model.h"
 #include "designer/property_frame.h"
@@ -22,12 +23,10 @@
 #include <vector>
 
 class QAction;
-class QGroupBox;
 class QMenu;
 class QMenuBar;
 class QScrollArea;
 class QToolBar;
-class QToolButton;
 
 namespace tw::core {
 class Session;
@@ -46,20 +45,6 @@ namespace tw::designer {
 inline const QString kDesignerWindowName = QStringLiteral("Frm票据打印_票据设计");
 inline const QString kDesignerMode = QStringLiteral("票据设计");
 inline const QString kSaveQuestion = QStringLiteral("是否保存对模板的更改？");
-
-// The format panel: five groups of link buttons. A click emits the item's
-// caption and id; the dispatch goes by the caption.
-class FormatPanel : public QWidget {
-    Q_OBJECT
-public:
-    explicit FormatPanel(QWidget *parent = nullptr);
-    QList<QGroupBox *> groups() const;
-    // The link of that group id and caption; null when none.
-    QToolButton *link(int groupId, const QString &caption) const;
-
-signals:
-    void itemClicked(const QString &caption, int id);
-};
 
 // The designer window: the fields of one template laid out over its page
 // at scale, with rulers, the field-name list, the property sheet or format
