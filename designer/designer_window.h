@@ -10,6 +10,7 @@
 #include "designer/layout_model.h"
 #include "designer/property_frame.h"
 #include "designer/ruler_bar.h"
+#include "designer/sheet_context.h"
 #include "platform/db.h"
 #include "templates/field_record.h"
 #include "templates/template_record.h"
