@@ -2,12 +2,13 @@
 // no file, process or registry access: CreateObject makes only the
 // in-memory objects of objects.h, and fails with "ActiveX 部件不能创建对象"
 // for every other, as GetObject always does.
+// The functions of each kind are in builtins_<kind>.cpp; here are the type
+// tests, the array, dialog and other functions, and the registration.
 #include "platform/dates.h"
 #include "platform/messages.h"
 #include "platform/num_text.h"
-#include "platform/script/interp.h"
+#include "platform/script/builtins_shared.h"
 #include "platform/script/objects.h"
-#include "platform/script/runtime.h"
 
 #include <QLocale>
 #include <QStringDecoder>
@@ -18,39 +19,8 @@
 
 namespace tw::script {
 
+namespace builtins {
 namespace {
-
-using T = Value::Type;
-
-bool has(const Args &a, size_t i) { return i < a.size() && !a[i].isMissing(); }
-
-QString str(const Value &v) { return conv::toStr(v); }
-qint32 lng(const Value &v) { return conv::toLong(v); }
-
-void checkSize(qint64 n)
-{
-    if (n < 0)
-        raise(err::InvalidCall);
-    if (n > kMaxStringLength)
-        raise(err::OutOfStringSpace);
-}
-
-bool textCompare(const Args &a, size_t i) { return has(a, i) && lng(a[i]) == 1; }
-Qt::CaseSensitivity cs(bool text) { return text ? Qt::CaseInsensitive : Qt::CaseSensitive; }
-
-Value makeArray(std::vector<Value> items) { return Value::array(ArrayData::list(std::move(items))); }
-
-// Room for one more item of a list a built-in is making: within the array
-// cap and the engine's memory, and the clock looked at now and then.
-void growList(Interp &in, const std::vector<Value> &items)
-{
-    const size_t n = items.size() + 1;
-    if (n > ArrayData::kMaxItems)
-        raise(err::OutOfMemory);
-    if (n > items.capacity())
-        in.budget->ensure(qint64(std::max<size_t>(n, items.capacity() * 2)) * qint64(sizeof(Value)));
-    in.tick();
-}
 
 // ---------------------------------------------------------------- search
 
@@ -172,13 +142,6 @@ private:
     qsizetype foldedSize_ = -1;
 };
 
-const ArrayData &arrayArg(const Value &v)
-{
-    if (!v.isArray())
-        raise(err::TypeMismatch);
-    return *v.arrayValue();
-}
-
 QDateTime dt(const Value &v) { return conv::dateTimeFromSerial(conv::toDate(v)); }
 
 const QLocale &zh()
@@ -246,107 +209,6 @@ QString formatNumber(double v, int decimals, int leading, int parens, int group)
 }
 
 int tristate(const Args &a, size_t i) { return has(a, i) ? lng(a[i]) : -2; }
-
-// ---------------------------------------------------------------- conversion
-
-Value fCBool(Interp &, Args &a) { return Value::boolean(conv::toBool(a[0])); }
-Value fCByte(Interp &, Args &a)
-{
-    const qint32 v = lng(a[0]);
-    if (v < 0 || v > 255)
-        raise(err::Overflow);
-    return Value::byte(v);
-}
-Value fCCur(Interp &, Args &a) { return Value::currency(conv::toDouble(a[0])); }
-Value fCDate(Interp &, Args &a) { return Value::date(conv::toDate(a[0])); }
-Value fCDbl(Interp &, Args &a) { return Value::number(conv::toDouble(a[0])); }
-Value fCInt(Interp &, Args &a) { return Value::integer(conv::toInteger(a[0])); }
-Value fCLng(Interp &, Args &a) { return Value::longValue(lng(a[0])); }
-Value fCSng(Interp &, Args &a)
-{
-    const double d = conv::toDouble(a[0]);
-    if (std::fabs(d) > 3.402823466e38)
-        raise(err::Overflow);
-    return Value::single(d);
-}
-Value fCStr(Interp &, Args &a) { return Value::string(str(a[0])); }
-
-Value wholePart(const Value &in, bool floorIt)
-{
-    if (in.isNull())
-        return Value::null();
-    const Value v = conv::toNumeric(in);
-    auto cut = [&](double d) { return floorIt ? std::floor(d) : std::trunc(d); };
-    switch (v.type()) {
-    case T::Byte: case T::Integer: case T::Long: return v;
-    case T::Single: return Value::single(cut(v.doubleValue()));
-    case T::Currency: return Value::currency(cut(v.doubleValue()));
-    case T::Date: return Value::date(cut(v.doubleValue()));
-    default: return Value::number(cut(v.doubleValue()));
-    }
-}
-Value fFix(Interp &, Args &a) { return wholePart(a[0], false); }
-Value fInt(Interp &, Args &a) { return wholePart(a[0], true); }
-
-Value radixText(const Value &in, int base)
-{
-    if (in.isNull())
-        return Value::null();
-    const Value n = conv::toNumeric(in);
-    const qint32 v = lng(n);
-    quint32 bits = quint32(v);
-    if (v < 0 && (n.type() == T::Integer || n.type() == T::Byte) && v >= -32768)
-        bits &= 0xFFFFu;
-    return Value::string(QString::number(bits, base).toUpper());
-}
-Value fHex(Interp &, Args &a) { return radixText(a[0], 16); }
-Value fOct(Interp &, Args &a) { return radixText(a[0], 8); }
-
-Value fAsc(Interp &, Args &a)
-{
-    const QString s = str(a[0]);
-    if (s.isEmpty())
-        raise(err::InvalidCall);
-    const QChar c = s[0];
-    if (c.unicode() < 0x80)
-        return Value::integer(c.unicode());
-    QStringEncoder enc("GBK");
-    const QByteArray b = enc.encode(QString(c));
-    if (enc.hasError() || b.size() != 2)
-        return Value::integer('?');
-    return Value::integer(qint16(quint16((quint8(b[0]) << 8) | quint8(b[1]))));
-}
-Value fAscW(Interp &, Args &a)
-{
-    const QString s = str(a[0]);
-    if (s.isEmpty())
-        raise(err::InvalidCall);
-    return Value::integer(qint16(s[0].unicode()));
-}
-Value fChr(Interp &, Args &a)
-{
-    const qint32 n = lng(a[0]);
-    if (n < -32768 || n > 65535)
-        raise(err::InvalidCall);
-    if (n >= 0 && n <= 255)
-        return Value::string(QString(QChar(char16_t(n))));
-    const quint16 code = quint16(n);
-    QByteArray b;
-    b.append(char(code >> 8));
-    b.append(char(code & 0xFF));
-    QStringDecoder dec("GBK");
-    const QString s = dec.decode(b);
-    if (dec.hasError() || s.size() != 1)
-        raise(err::InvalidCall);
-    return Value::string(s);
-}
-Value fChrW(Interp &, Args &a)
-{
-    const qint32 n = lng(a[0]);
-    if (n < -32768 || n > 65535)
-        raise(err::InvalidCall);
-    return Value::string(QString(QChar(char16_t(quint16(n)))));
-}
 
 // ---------------------------------------------------------------- strings
 
@@ -1155,59 +1017,105 @@ Value fCreateObject(Interp &in, Args &a)
 Value fGetObject(Interp &, Args &a) { raise(err::CannotCreateObject, has(a, 0) ? conv::toStrOrEmpty(a[0]) : QString()); }
 
 } // namespace
+} // namespace builtins
 
 void registerBuiltins(Interp &in)
 {
-    struct Def {
-        const char *name;
-        int minArgs, maxArgs;
-        Value (*fn)(Interp &, Args &);
-        bool deref = true;
-        bool runsScript = false;
-    };
-    static const Def defs[] = {
-        {"CBool", 1, 1, fCBool}, {"CByte", 1, 1, fCByte}, {"CCur", 1, 1, fCCur}, {"CDate", 1, 1, fCDate},
-        {"CDbl", 1, 1, fCDbl}, {"CInt", 1, 1, fCInt}, {"CLng", 1, 1, fCLng}, {"CSng", 1, 1, fCSng},
-        {"CStr", 1, 1, fCStr}, {"Fix", 1, 1, fFix}, {"Int", 1, 1, fInt}, {"Hex", 1, 1, fHex}, {"Oct", 1, 1, fOct},
-        {"Asc", 1, 1, fAsc}, {"AscW", 1, 1, fAscW}, {"Chr", 1, 1, fChr}, {"ChrW", 1, 1, fChrW},
-        {"Len", 1, 1, fLen}, {"Left", 2, 2, fLeft}, {"Right", 2, 2, fRight}, {"Mid", 2, 3, fMid},
-        {"LCase", 1, 1, fLCase}, {"UCase", 1, 1, fUCase}, {"Trim", 1, 1, fTrim}, {"LTrim", 1, 1, fLTrim},
-        {"RTrim", 1, 1, fRTrim}, {"InStr", 2, 4, fInStr}, {"InStrRev", 2, 4, fInStrRev},
-        {"Replace", 3, 6, fReplace}, {"Space", 1, 1, fSpace}, {"String", 2, 2, fString},
-        {"StrComp", 2, 3, fStrComp}, {"StrReverse", 1, 1, fStrReverse}, {"Split", 1, 4, fSplit},
-        {"Join", 1, 2, fJoin}, {"Filter", 2, 4, fFilter},
-        {"FormatNumber", 1, 5, fFormatNumber}, {"FormatCurrency", 1, 5, fFormatCurrency},
-        {"FormatPercent", 1, 5, fFormatPercent}, {"FormatDateTime", 1, 2, fFormatDateTime},
-        {"Abs", 1, 1, fAbs}, {"Atn", 1, 1, fAtn}, {"Cos", 1, 1, fCos}, {"Sin", 1, 1, fSin}, {"Tan", 1, 1, fTan},
-        {"Exp", 1, 1, fExp}, {"Log", 1, 1, fLog}, {"Sqr", 1, 1, fSqr}, {"Sgn", 1, 1, fSgn},
-        {"Round", 1, 2, fRound}, {"Rnd", 0, 1, fRnd}, {"Randomize", 0, 1, fRandomize},
-        {"Date", 0, 0, fDate}, {"Time", 0, 0, fTime}, {"Now", 0, 0, fNow}, {"Timer", 0, 0, fTimer},
-        {"Year", 1, 1, fYear}, {"Month", 1, 1, fMonth}, {"Day", 1, 1, fDay}, {"Hour", 1, 1, fHour},
-        {"Minute", 1, 1, fMinute}, {"Second", 1, 1, fSecond}, {"Weekday", 1, 2, fWeekday},
-        {"WeekdayName", 1, 3, fWeekdayName}, {"MonthName", 1, 2, fMonthName},
-        {"DateSerial", 3, 3, fDateSerial}, {"TimeSerial", 3, 3, fTimeSerial},
-        {"DateValue", 1, 1, fDateValue}, {"TimeValue", 1, 1, fTimeValue}, {"DateAdd", 3, 3, fDateAdd},
-        {"DateDiff", 3, 5, fDateDiff}, {"DatePart", 2, 4, fDatePart},
-        {"IsArray", 1, 1, fIsArray, false}, {"IsDate", 1, 1, fIsDate}, {"IsEmpty", 1, 1, fIsEmpty, false},
-        {"IsNull", 1, 1, fIsNull, false}, {"IsNumeric", 1, 1, fIsNumeric, false},
-        {"IsObject", 1, 1, fIsObject, false}, {"TypeName", 1, 1, fTypeName, false},
+    using namespace builtins;
+    // Tests, arrays, dialogs and the rest; the other parts come from their files.
+    static const BuiltinDef others[] = {
+        {"Len", 1, 1, fLen},
+        {"Left", 2, 2, fLeft},
+        {"Right", 2, 2, fRight},
+        {"Mid", 2, 3, fMid},
+        {"LCase", 1, 1, fLCase},
+        {"UCase", 1, 1, fUCase},
+        {"Trim", 1, 1, fTrim},
+        {"LTrim", 1, 1, fLTrim},
+        {"RTrim", 1, 1, fRTrim},
+        {"InStr", 2, 4, fInStr},
+        {"InStrRev", 2, 4, fInStrRev},
+        {"Replace", 3, 6, fReplace},
+        {"Space", 1, 1, fSpace},
+        {"String", 2, 2, fString},
+        {"StrComp", 2, 3, fStrComp},
+        {"StrReverse", 1, 1, fStrReverse},
+        {"Split", 1, 4, fSplit},
+        {"Join", 1, 2, fJoin},
+        {"Filter", 2, 4, fFilter},
+        {"FormatNumber", 1, 5, fFormatNumber},
+        {"FormatCurrency", 1, 5, fFormatCurrency},
+        {"FormatPercent", 1, 5, fFormatPercent},
+        {"FormatDateTime", 1, 2, fFormatDateTime},
+        {"Abs", 1, 1, fAbs},
+        {"Atn", 1, 1, fAtn},
+        {"Cos", 1, 1, fCos},
+        {"Sin", 1, 1, fSin},
+        {"Tan", 1, 1, fTan},
+        {"Exp", 1, 1, fExp},
+        {"Log", 1, 1, fLog},
+        {"Sqr", 1, 1, fSqr},
+        {"Sgn", 1, 1, fSgn},
+        {"Round", 1, 2, fRound},
+        {"Rnd", 0, 1, fRnd},
+        {"Randomize", 0, 1, fRandomize},
+        {"Date", 0, 0, fDate},
+        {"Time", 0, 0, fTime},
+        {"Now", 0, 0, fNow},
+        {"Timer", 0, 0, fTimer},
+        {"Year", 1, 1, fYear},
+        {"Month", 1, 1, fMonth},
+        {"Day", 1, 1, fDay},
+        {"Hour", 1, 1, fHour},
+        {"Minute", 1, 1, fMinute},
+        {"Second", 1, 1, fSecond},
+        {"Weekday", 1, 2, fWeekday},
+        {"WeekdayName", 1, 3, fWeekdayName},
+        {"MonthName", 1, 2, fMonthName},
+        {"DateSerial", 3, 3, fDateSerial},
+        {"TimeSerial", 3, 3, fTimeSerial},
+        {"DateValue", 1, 1, fDateValue},
+        {"TimeValue", 1, 1, fTimeValue},
+        {"DateAdd", 3, 3, fDateAdd},
+        {"DateDiff", 3, 5, fDateDiff},
+        {"DatePart", 2, 4, fDatePart},
+        {"IsArray", 1, 1, fIsArray, false},
+        {"IsDate", 1, 1, fIsDate},
+        {"IsEmpty", 1, 1, fIsEmpty, false},
+        {"IsNull", 1, 1, fIsNull, false},
+        {"IsNumeric", 1, 1, fIsNumeric, false},
+        {"IsObject", 1, 1, fIsObject, false},
+        {"TypeName", 1, 1, fTypeName, false},
         {"VarType", 1, 1, fVarType, false},
-        {"Array", 0, 255, fArray, false}, {"LBound", 1, 2, fLBound}, {"UBound", 1, 2, fUBound},
-        {"MsgBox", 1, 5, fMsgBox}, {"InputBox", 1, 7, fInputBox},
-        {"RGB", 3, 3, fRGB}, {"Eval", 1, 1, fEval, true, true}, {"Execute", 1, 1, fExecute, true, true},
-        {"ExecuteGlobal", 1, 1, fExecuteGlobal, true, true}, {"GetRef", 1, 1, fGetRef},
-        {"CreateObject", 1, 2, fCreateObject}, {"GetObject", 0, 2, fGetObject},
+        {"Array", 0, 255, fArray, false},
+        {"LBound", 1, 2, fLBound},
+        {"UBound", 1, 2, fUBound},
+        {"MsgBox", 1, 5, fMsgBox},
+        {"InputBox", 1, 7, fInputBox},
+        {"RGB", 3, 3, fRGB},
+        {"Eval", 1, 1, fEval, true, true},
+        {"Execute", 1, 1, fExecute, true, true},
+        {"ExecuteGlobal", 1, 1, fExecuteGlobal, true, true},
+        {"GetRef", 1, 1, fGetRef},
+        {"CreateObject", 1, 2, fCreateObject},
+        {"GetObject", 0, 2, fGetObject},
     };
-    in.builtinList.reserve(std::size(defs));
-    for (const Def &d : defs) {
-        Builtin b;
-        b.name = QString::fromLatin1(d.name);
-        b.minArgs = d.minArgs;
-        b.maxArgs = d.maxArgs;
-        b.derefArgs = d.deref;
-        b.runsScript = d.runsScript;
-        b.fn = d.fn;
-        in.builtinList.push_back(b);
+    const std::span<const BuiltinDef> parts[] = {conversionBuiltins(), others};
+    size_t count = 0;
+    for (const std::span<const BuiltinDef> part : parts)
+        count += part.size();
+    in.builtinList.reserve(count);
+    for (const std::span<const BuiltinDef> part : parts) {
+        for (const BuiltinDef &d : part) {
+            Builtin b;
+            b.name = QString::fromLatin1(d.name);
+            b.minArgs = d.minArgs;
+            b.maxArgs = d.maxArgs;
+            b.derefArgs = d.deref;
+            b.runsScript = d.runsScript;
+            b.fn = d.fn;
+            in.builtinList.push_back(b);
+        }
     }
     for (const Builtin &b : in.builtinList) {
         const int id = in.names.intern(b.name);
