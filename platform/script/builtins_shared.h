@@ -61,5 +61,6 @@ struct BuiltinDef {
 // The parts of the table, each from its file, in the order they are
 // registered (the type tests, arrays, dialogs and the rest follow them).
 std::span<const BuiltinDef> conversionBuiltins();
+std::span<const BuiltinDef> stringBuiltins();
 
 } // namespace tw::script::builtins
