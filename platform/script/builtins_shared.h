@@ -62,5 +62,6 @@ struct BuiltinDef {
 // registered (the type tests, arrays, dialogs and the rest follow them).
 std::span<const BuiltinDef> conversionBuiltins();
 std::span<const BuiltinDef> stringBuiltins();
+std::span<const BuiltinDef> formatBuiltins();
 
 } // namespace tw::script::builtins
