@@ -63,5 +63,6 @@ struct BuiltinDef {
 std::span<const BuiltinDef> conversionBuiltins();
 std::span<const BuiltinDef> stringBuiltins();
 std::span<const BuiltinDef> formatBuiltins();
+std::span<const BuiltinDef> mathBuiltins();
 
 } // namespace tw::script::builtins
