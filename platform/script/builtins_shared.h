@@ -64,5 +64,6 @@ std::span<const BuiltinDef> conversionBuiltins();
 std::span<const BuiltinDef> stringBuiltins();
 std::span<const BuiltinDef> formatBuiltins();
 std::span<const BuiltinDef> mathBuiltins();
+std::span<const BuiltinDef> dateBuiltins();
 
 } // namespace tw::script::builtins
