@@ -2,12 +2,15 @@
 #include "core/commands.h"
 #include "core/session.h"
 #include "core/work_area.h"
+#include "designer/canvas_page.h"
 #include "designer/control_factory.h"
 #include "designer/date_controls.h"
+#include "designer/format_panel.h"
 #include "designer/gestures.h"
 #include "designer/layout_model.h"
 #include "designer/property_frame.h"
-#include "designer/rulers.h"
+#include "designer/ruler_bar.h"
+#include "designer/sheet_context.h"
 #include "platform/db.h"
 #include "templates/field_record.h"
 #include "templates/template_record.h"
@@ -21,12 +24,10 @@
 #include <vector>
 
 class QAction;
-class QGroupBox;
 class QMenu;
 class QMenuBar;
 class QScrollArea;
 class QToolBar;
-class QToolButton;
 
 namespace tw::core {
 class Session;
@@ -45,71 +46,6 @@ namespace tw::designer {
 inline const QString kDesignerWindowName = QStringLiteral("Frm票据打印_票据设计");
 inline const QString kDesignerMode = QStringLiteral("票据设计");
 inline const QString kSaveQuestion = QStringLiteral("是否保存对模板的更改？");
-
-// The canvas: the template's picture stretched over the page, or the blank
-// page in its colour.
-class CanvasPage : public QWidget {
-    Q_OBJECT
-public:
-    explicit CanvasPage(QWidget *parent = nullptr);
-    void setPicture(const QImage &picture); // a null image: no picture
-    void setBackColour(const QColor &colour);
-    const QImage &picture() const { return picture_; }
-
-signals:
-    // The canvas's mouse events in canvas pixels (button 1 left, 2 right, 4
-    // middle; shift 1 Shift, 2 Ctrl, 4 Alt).
-    void MouseDown(int button, int shift, double x, double y);
-    void MouseMove(int button, int shift, double x, double y);
-    void MouseUp(int button, int shift, double x, double y);
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    QImage picture_;
-    QColor colour_ = Qt::white;
-};
-
-// One ruler (or the corner piece): paints rulerDrawing() and its guide line.
-class RulerBar : public QWidget {
-    Q_OBJECT
-public:
-    enum Kind { Across, Down, Corner };
-    explicit RulerBar(Kind kind, QWidget *parent = nullptr);
-    void setScale(int unit, double zoom);
-    // The red guide line at a ruler position; hidden by hideGuide().
-    void showGuide(int position);
-    void hideGuide();
-    bool guideShown() const { return guide_.has_value(); }
-    int guidePosition() const { return guide_.value_or(-1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    Kind kind_;
-    int unit_ = 4;
-    double zoom_ = 100;
-    std::optional<int> guide_;
-};
-
-// The format panel: five groups of link buttons. A click emits the item's
-// caption and id; the dispatch goes by the caption.
-class FormatPanel : public QWidget {
-    Q_OBJECT
-public:
-    explicit FormatPanel(QWidget *parent = nullptr);
-    QList<QGroupBox *> groups() const;
-    // The link of that group id and caption; null when none.
-    QToolButton *link(int groupId, const QString &caption) const;
-
-signals:
-    void itemClicked(const QString &caption, int id);
-};
 
 // The designer window: the fields of one template laid out over its page
 // at scale, with rulers, the field-name list, the property sheet or format
