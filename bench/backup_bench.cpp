@@ -3,6 +3,7 @@
 // compress2 at level 2 of the same bytes in memory.
 // Target: end-to-end throughput >= 80% of the in-memory compress2 figure,
 // with flat memory (peak resident growth far below the set's size).
+#include "process_memory.h"
 #include "maintenance/account_files.h"
 #include "platform/db.h"
 
@@ -20,21 +21,6 @@
 namespace {
 
 constexpr qint64 kTargetSize = 200LL << 20;
-
-// Peak resident memory (VmHWM) in bytes; resetPeak() starts it afresh.
-qint64 statusKb(const char *key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stoll(line.substr(std::strlen(key))) * 1024;
-    return 0;
-}
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // An account set of about 200 MB: journal rows as the cashier keeps them.
 struct Fixture {
@@ -126,13 +112,13 @@ void BM_Backup200MB(benchmark::State &state)
     double seconds = 0;
     qint64 peakGrowth = 0;
     for (auto _ : state) {
-        const qint64 rssBefore = statusKb("VmRSS:");
-        resetPeak();
+        const qint64 rssBefore = bench::statusBytes("VmRSS:");
+        bench::resetPeak();
         QElapsedTimer t;
         t.start();
         const QString error = tw::maintenance::backupAccountSet(f.set, target);
         seconds += t.nsecsElapsed() / 1e9;
-        peakGrowth = std::max(peakGrowth, statusKb("VmHWM:") - rssBefore);
+        peakGrowth = std::max(peakGrowth, bench::statusBytes("VmHWM:") - rssBefore);
         if (!error.isEmpty())
             state.SkipWithError(error.toStdString().c_str());
     }

@@ -4,6 +4,7 @@
 // program download (a declared 500 MB, written to its file as it arrives).
 // Target: the peak resident growth of each stays well under its limit plus
 // a few MB (the bytes are counted and written as they come, never held).
+#include "process_memory.h"
 #include "templates/online_library.h"
 #include "updater/transfer.h"
 
@@ -19,17 +20,6 @@
 #include <string>
 
 namespace {
-
-qint64 statusBytes(const char *key)
-{
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stoll(line.substr(std::strlen(key))) * 1024;
-    return 0;
-}
-void resetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 QCoreApplication &app()
 {
@@ -49,7 +39,7 @@ void runUntil(const bool &done)
 void report(benchmark::State &state, qint64 before, qint64 limit, qint64 sent)
 {
     const double mb = 1024.0 * 1024.0;
-    state.counters["peak_growth_MB"] = double(statusBytes("VmHWM:") - before) / mb;
+    state.counters["peak_growth_MB"] = double(bench::statusBytes("VmHWM:") - before) / mb;
     state.counters["limit_MB"] = double(limit) / mb;
     state.counters["server_sent_MB"] = double(sent) / mb;
 }
@@ -78,8 +68,8 @@ void BM_LibraryEndlessBody(benchmark::State &state)
         QObject::connect(&client, &LibraryClient::searchFinished, [&] { done = true; });
         QObject::connect(&client, &LibraryClient::pictureFailed, [&] { done = true; });
         QObject::connect(&client, &LibraryClient::pictureReady, [&] { done = true; });
-        resetPeak();
-        const qint64 before = statusBytes("VmHWM:");
+        bench::resetPeak();
+        const qint64 before = bench::statusBytes("VmHWM:");
         const QString at = server.address() + QStringLiteral("/a.jpg");
         if (request == Package)
             client.download(at);
@@ -107,8 +97,8 @@ void BM_UpdaterProgramDownload(benchmark::State &state)
         tw::updater::Transfer transfer;
         bool done = false;
         QObject::connect(&transfer, &tw::updater::Transfer::finished, [&] { done = true; });
-        resetPeak();
-        const qint64 before = statusBytes("VmHWM:");
+        bench::resetPeak();
+        const qint64 before = bench::statusBytes("VmHWM:");
         transfer.start(QUrl(server.address() + QStringLiteral("/Tallworks.exe")), dir.filePath(QStringLiteral("p")),
                        qint64(512) << 20, 120'000);
         runUntil(done);

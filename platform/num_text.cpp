@@ -3,7 +3,10 @@
 #include "platform/plain_decimal.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
@@ -77,18 +80,34 @@ double toSignificant15(double value)
     return significant15(value);
 }
 
+namespace {
+
+// The value in whole units of its last place (cut to 15 significant digits)
+// and the scale; nullopt for a value that stays as it is.
+std::optional<std::pair<double, double>> scaledToPlace(double value, int decimals)
+{
+    if (!std::isfinite(value) || decimals > 15)
+        return std::nullopt;
+    const double scale = kPow10[std::max(decimals, 0)];
+    return std::pair{toSignificant15(value * scale), scale};
+}
+
+double unscaled(double rounded, double scale)
+{
+    const double result = toSignificant15(rounded / scale);
+    return result == 0.0 ? 0.0 : result; // no negative zero
+}
+
+} // namespace
+
 double roundHalfEven(double value, int decimals)
 {
-    if (!std::isfinite(value))
+    const auto s = scaledToPlace(value, decimals);
+    if (!s)
         return value;
-    if (decimals < 0)
-        decimals = 0;
-    if (decimals > 15)
-        return value;
-    const double scale = kPow10[decimals];
-    double scaled = toSignificant15(value * scale);
-    double floorPart = std::floor(scaled);
-    double diff = scaled - floorPart;
+    const auto [scaled, scale] = *s;
+    const double floorPart = std::floor(scaled);
+    const double diff = scaled - floorPart;
     double rounded;
     if (diff > 0.5)
         rounded = floorPart + 1.0;
@@ -96,22 +115,15 @@ double roundHalfEven(double value, int decimals)
         rounded = floorPart;
     else
         rounded = std::fmod(floorPart, 2.0) == 0.0 ? floorPart : floorPart + 1.0;
-    double result = toSignificant15(rounded / scale);
-    return result == 0.0 ? 0.0 : result; // no negative zero
+    return unscaled(rounded, scale);
 }
 
 double roundHalfAway(double value, int decimals)
 {
-    if (!std::isfinite(value))
+    const auto s = scaledToPlace(value, decimals);
+    if (!s)
         return value;
-    if (decimals < 0)
-        decimals = 0;
-    if (decimals > 15)
-        return value;
-    const double scale = kPow10[decimals];
-    const double scaled = toSignificant15(value * scale);
-    const double result = toSignificant15(std::round(scaled) / scale); // std::round: halves away from zero
-    return result == 0.0 ? 0.0 : result; // no negative zero
+    return unscaled(std::round(s->first), s->second); // std::round: halves away from zero
 }
 
 int roundToInt(double value)
