@@ -99,7 +99,7 @@ private:
 CellDelegate *makeCellDelegate(const CellSpec &spec, grid::GridView *view);
 
 // A number as a number cell shows it: fixed decimals, "," between
-// thousands when the spec says so.
+// thousands when its CellSpec says so.
 QString numberCellText(double value, const CellSpec &spec);
 // The same as a workbook number format: "#,##0.00", "0.000", "0".
 QString numberCellFormat(const CellSpec &spec);

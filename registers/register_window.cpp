@@ -168,7 +168,7 @@ void RegisterForm::AddTable()
     rs_.close();
     try {
         conn_ = session_.openConnection();
-        // FilterStr set anew as text drops the spec it came from.
+        // FilterStr set anew as text drops the FilterSpec it came from.
         if (filterSpec_ && FilterStr != QStringLiteral(" WHERE ") + filterSpec_->sql().text)
             filterSpec_.reset();
         const RegisterFilter filter{FilterStr, FilterParams};
