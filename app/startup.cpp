@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "maintenance/beside_file.h"
 #include "core/work_area.h"
 #include "app/login_window.h"
 #include "app/login_core.h"
@@ -38,6 +39,9 @@ MDIFrm *handOverLogin(core::Session &session, const QString &path, const QString
     // login off.
     if (frame && !core::closeWorkWindows(session, frame->mainWindow()))
         return nullptr;
+    // What a killed backup, restore or compaction left beside the account set
+    // (scratch files, a restore's folder) goes once it is old enough.
+    maintenance::removeStaleScratchFiles(path);
     session.setDataSource(path);
     if (!frame) {
         frame = new MDIFrm(session);

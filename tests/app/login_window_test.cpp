@@ -26,6 +26,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QFileInfo>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 using namespace tw;
@@ -342,6 +346,36 @@ TEST_F(LoginWindowFixture, ALaterLoginClosesTheWorkWindowsFirstAndACancelCallsIt
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(work);
     EXPECT_EQ(session.user(), QStringLiteral("张三"));
+    frame->hide();
+    delete frame;
+}
+
+// What a killed restore left beside the account set (its scratch folder
+// with a copy of the company's data) goes at the next login, once it is old
+// enough to be no running restore's; a fresh one stays.
+TEST_F(LoginWindowFixture, ALoginClearsWhatAKilledRestoreLeftBesideTheSet)
+{
+    const QString set = programDir + QStringLiteral("/演示.KVB");
+    const auto leftover = [&](const QString &name, int ageSeconds) {
+        const QString dir = programDir + QLatin1Char('/') + name;
+        EXPECT_TRUE(QDir().mkpath(dir));
+        const QString copy = dir + QStringLiteral("/J.mdb");
+        QFile data(copy);
+        EXPECT_TRUE(data.open(QIODevice::WriteOnly) && data.write("company data") > 0);
+        data.close();
+        const timespec then[2] = {{std::time(nullptr) - ageSeconds, 0}, {std::time(nullptr) - ageSeconds, 0}};
+        for (const QString &p : {copy, dir})
+            EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(p).constData(), then, 0), 0);
+        return dir;
+    };
+    const QString stale = leftover(QStringLiteral(".restore-Ab12Cd"), 3600);
+    const QString running = leftover(QStringLiteral(".restore-Ef34Gh"), 0);
+    MDIFrm *frame = handOverLogin(session, set, QStringLiteral("演示.KVB"), QStringLiteral("系统管理员"));
+    ASSERT_TRUE(frame);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(running));
+    if (auto *main = qobject_cast<MainFrm *>(frame->mainWindow()))
+        main->endProgram = [] {};
     frame->hide();
     delete frame;
 }
