@@ -165,6 +165,10 @@ void deleteTemplate(MainFrm &w)
 void renameTemplate(MainFrm &w)
 {
     const QString old = w.CurTemplate;
+    // Its open windows work under the old name: they close first, each
+    // asked about its unsaved work; a Cancel keeps the name.
+    if (!w.session().closeTemplateWindows(old))
+        return;
     const std::optional<QString> name = RenameTemplate(w.Cn(), old, &w);
     if (!name)
         return;

@@ -85,8 +85,12 @@ void setMarks(Cmd &cmd, const QString &column, bool set, bool allRows)
         return;
     const QString mark = set ? Mark : QString();
     int locked = 0;
+    bool refused = false;
     try {
         db::Connection c = cmd.host.openConnection();
+        // The period lock is read in the transaction that writes: a closing
+        // in between cannot let a mark of a closed period through.
+        db::Transaction t(c);
         const PeriodLock lock = readPeriodLock(c);
         std::map<QString, std::optional<QDate>> starts; // account code -> its start date
         std::vector<int> open;
@@ -109,17 +113,20 @@ void setMarks(Cmd &cmd, const QString &column, bool set, bool allRows)
             open.push_back(r);
         }
         if (!allRows && locked > 0) {
-            ui::warn(kMsgClosedChange, cmd.parent());
-            return;
+            refused = true;
+        } else {
+            for (int r : open)
+                c.exec(QStringLiteral("UPDATE \"出纳凭证\" SET %1 = ? WHERE \"ID\" = ?").arg(db::quoteIdent(column)),
+                       {mark, Cmd{cmd.host, cmd.v, r}.id().toLongLong()});
+            t.commit();
+            rows = open;
         }
-        db::Transaction t(c);
-        for (int r : open)
-            c.exec(QStringLiteral("UPDATE \"出纳凭证\" SET %1 = ? WHERE \"ID\" = ?").arg(db::quoteIdent(column)),
-                   {mark, Cmd{cmd.host, cmd.v, r}.id().toLongLong()});
-        t.commit();
-        rows = open;
     } catch (const db::DbError &e) {
         ui::error(e, cmd.parent());
+        return;
+    }
+    if (refused) {
+        ui::warn(kMsgClosedChange, cmd.parent());
         return;
     }
     const int shown = cmd.v.column(column);

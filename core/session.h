@@ -102,10 +102,21 @@ public:
     {
         emit templateChanged(templateName, change);
     }
+    // Closes the open windows of a template (before it is renamed), each
+    // asked about its unsaved work as its own close asks. False when one
+    // stays open (Cancel).
+    bool closeTemplateWindows(const QString &templateName)
+    {
+        bool kept = false;
+        emit templateClosing(templateName, &kept);
+        return !kept;
+    }
 
 signals:
     void changed(const QString &table);
     void templateChanged(const QString &templateName, tw::core::TemplateChange change);
+    // A window of the template closes, or sets *kept when it stays open.
+    void templateClosing(const QString &templateName, bool *kept);
 
 private:
     QString dataSource_;

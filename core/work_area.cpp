@@ -274,22 +274,26 @@ bool closeWorkWindows(Session &session, const QWidget *keep)
         if (window && window != keep && !window->isAncestorOf(keep))
             windows << window;
     }
-    // First every question, then the closing.
-    QList<CloseQuestion *> asked;
-    for (const QPointer<QWidget> &window : windows) {
-        auto *question = dynamic_cast<CloseQuestion *>(window.data());
-        if (!question)
-            continue;
-        asked << question;
-        if (!question->askToClose()) {
-            for (CloseQuestion *q : asked)
+    // The windows from `from` on that were asked take their answers back:
+    // they are not closing after all.
+    const auto keepFrom = [&windows](qsizetype from, qsizetype to) {
+        for (qsizetype j = from; j < to; ++j)
+            if (auto *q = dynamic_cast<CloseQuestion *>(windows[j].data()))
                 q->keepAfterAll();
+    };
+    // First every question, then the closing.
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        auto *question = dynamic_cast<CloseQuestion *>(windows[i].data());
+        if (question && !question->askToClose()) {
+            keepFrom(0, i + 1);
             return false;
         }
     }
-    for (const QPointer<QWidget> &window : windows)
-        if (window && !closeWorkWindow(window))
+    for (qsizetype i = 0; i < windows.size(); ++i)
+        if (windows[i] && !closeWorkWindow(windows[i])) {
+            keepFrom(i, windows.size());
             return false;
+        }
     return true;
 }
 

@@ -174,6 +174,10 @@ DesignerWindow::DesignerWindow(core::Session &session, const QString &templateNa
             closeWindow();
         }
     });
+    connect(&session_, &core::Session::templateClosing, this, [this](const QString &name, bool *kept) {
+        if (name == templateName_ && !core::closeWorkWindow(this))
+            *kept = true;
+    });
     const QString icon = paths::binFile(QStringLiteral("MyIcon.ico"));
     if (QFile::exists(icon)) {
         const QIcon i(icon);
@@ -1006,7 +1010,7 @@ bool DesignerWindow::saveOnClose()
         templates::saveFields(connection_, templateName_, rows_);
     } catch (const db::DbError &e) {
         // Nothing was written; the window and its changes stay.
-        ui::error(e.message(), this);
+        ui::error(e, this);
         return false;
     }
     modified_ = false;

@@ -165,6 +165,7 @@ bool FillInWindow::load()
     session_.windows().enterLoaded(kFillInWindowName);
     registry_ = &session_;
     connect(&session_, &core::Session::templateChanged, this, &FillInWindow::followTemplate, Qt::UniqueConnection);
+    connect(&session_, &core::Session::templateClosing, this, &FillInWindow::closeForTemplate, Qt::UniqueConnection);
     // The register it shows read its rows again (rows deleted or written
     // elsewhere): an untouched bill shows the register's current row anew.
     connect(&registerWindows(session_), &RegisterWindows::reloaded, this, [this](RegisterWindow *reg) {
@@ -417,6 +418,12 @@ void FillInWindow::followTemplate(const QString &name, core::TemplateChange chan
     reloadDesign();
 }
 
+void FillInWindow::closeForTemplate(const QString &name, bool *kept)
+{
+    if (loaded_ && name == templateName_ && !core::closeWorkWindow(this))
+        *kept = true;
+}
+
 void FillInWindow::reloadDesign()
 {
     if (!loaded_)
@@ -425,6 +432,17 @@ void FillInWindow::reloadDesign()
         commitInput();
         if (!settleBeforeMove())
             return; // the typed bill stays, on the layout it was typed on
+    }
+    // The new design is read before anything of the old page goes: a
+    // failure keeps the page as it was.
+    db::RecordSet fresh;
+    std::optional<templates::TemplateRecord> stored;
+    try {
+        templates::openFieldRecords(fresh, conn_, templateName_, templates::FieldOrder::Stored);
+        stored = templates::loadTemplate(conn_, templateName_);
+    } catch (const db::DbError &e) {
+        ui::error(e, this);
+        return;
     }
     {
         // The fields that go raise no message on their way out.
@@ -440,9 +458,9 @@ void FillInWindow::reloadDesign()
     limitField_.clear();
     currentField.clear();
     fields_.close();
-    templates::openFieldRecords(fields_, conn_, templateName_, templates::FieldOrder::Stored);
-    if (const std::optional<templates::TemplateRecord> t = templates::loadTemplate(conn_, templateName_))
-        template_ = *t;
+    fields_ = std::move(fresh);
+    if (stored)
+        template_ = *stored;
     LoadTemplatePage();
     if (viewportShown()) {
         if (CreatNew)

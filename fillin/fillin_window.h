@@ -238,6 +238,8 @@ private:
     void buildCommands();
     void applyFirstShowPlan();
     void followTemplate(const QString &name, core::TemplateChange change);
+    // Closes for a template about to be renamed; *kept when it stays open.
+    void closeForTemplate(const QString &name, bool *kept);
     void DeleteTemplatePaper();
     void focusField(QWidget *control);
 

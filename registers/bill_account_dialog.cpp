@@ -203,15 +203,21 @@ void FrmNumberDialog::RegisterNumbers()
         ui::warn(problem, this);
         return;
     }
+    // The check and the rows in one transaction: no other writer registers
+    // the same numbers in between.
     QString taken;
-    if (!dbStep(this, [&] { taken = registers::firstRegisteredNumber(conn_, template_, r); }))
+    if (!dbStep(this, [&] {
+            db::Transaction tx(conn_);
+            taken = registers::firstRegisteredNumber(conn_, template_, r);
+            if (taken.isEmpty())
+                registers::registerNumbers(conn_, template_, r);
+            tx.commit();
+        }))
         return;
     if (!taken.isEmpty()) {
         ui::warn(numberAlreadyRegistered(taken), this);
         return;
     }
-    if (!dbStep(this, [&] { registers::registerNumbers(conn_, template_, r); }))
-        return;
     DialogResult = -1;
     accept();
 }

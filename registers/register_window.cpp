@@ -105,6 +105,10 @@ void RegisterForm::load()
     loaded_ = true;
     connect(&session_, &core::Session::changed, this, &RegisterForm::rowsChangedElsewhere);
     connect(&session_, &core::Session::templateChanged, this, &RegisterForm::followTemplate);
+    connect(&session_, &core::Session::templateClosing, this, [this](const QString &name, bool *kept) {
+        if (loaded_ && !closing_ && name == mode_.templateName && !core::closeWorkWindow(this))
+            *kept = true;
+    });
     AddTable();
 }
 
@@ -520,7 +524,9 @@ bool RegisterForm::askToClose()
 
 bool RegisterForm::settlePendingChanges()
 {
-    if (!IsChanged)
+    // Already answered for a closing under way: a No stands (the changes go
+    // with the window) and is not asked again.
+    if (!IsChanged || closeAgreed_)
         return true;
     const QPointer<QWidget> had = QApplication::focusWidget();
     const bool settled = askPendingChanges();

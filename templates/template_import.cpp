@@ -502,7 +502,9 @@ PackageRow convertT11Field(const PackageRow &old)
 
 void deleteTemplateRows(db::Connection &c, const QString &name)
 {
-    deleteTemplate(c, name);
+    // The template is replaced under the same name: the link plans that
+    // name it, its own and other templates', stay.
+    deleteTemplate(c, name, LinkPlans::Keep);
 }
 
 void importTemplatePackage(db::Connection &c, const TemplatePackage &p, const QString &folder,

@@ -63,12 +63,13 @@ void saveTemplatePrinter(db::Connection &c, const QString &name, const QString &
            {printer, name});
 }
 
-void deleteTemplate(db::Connection &c, const QString &name)
+void deleteTemplate(db::Connection &c, const QString &name, LinkPlans plans)
 {
     db::Transaction tx(c);
     c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(templateTable(), templateNameCol()), {name});
     c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(fieldTable(), fieldTemplateCol()), {name});
-    carryLinkPlans(c, name, std::nullopt);
+    if (plans == LinkPlans::Remove)
+        carryLinkPlans(c, name, std::nullopt);
     for (const QString &t : {billRegisterTable(name), batchTable(name)})
         if (c.hasTable(t))
             c.dropTable(t);

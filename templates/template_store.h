@@ -31,8 +31,10 @@ std::vector<std::pair<QString, QString>> templatesByFolder(db::Connection &c);
 void saveTemplatePrinter(db::Connection &c, const QString &name, const QString &printer);
 
 // Deletes the row, the field rows, the link plans naming it and both
-// register tables (a missing one is passed over).
-void deleteTemplate(db::Connection &c, const QString &name);
+// register tables (a missing one is passed over). A template replaced under
+// its own name (an import over it) keeps the link plans.
+enum class LinkPlans { Remove, Keep };
+void deleteTemplate(db::Connection &c, const QString &name, LinkPlans plans = LinkPlans::Remove);
 
 // Moves a template into a folder. Returns false when there is no template
 // of that name.

@@ -334,6 +334,28 @@ TEST_F(TaskCommands, DeletingATemplateClosesItsOpenWindows)
     EXPECT_EQ(messages(r.script), QStringList{QStringLiteral("确定永久删除\"转账支票\"吗？")});
 }
 
+// The windows of a template work under its name: before a rename they
+// close (each as its own close asks), so none writes under the old name.
+TEST_F(TaskCommands, RenamingATemplateClosesItsOpenWindowsFirst)
+{
+    fillin::registerFillInWindows(session);
+    registers::registerRegisterWindows(session);
+    core::windows::openRegister(session, QStringLiteral("票据查询"), kTransfer);
+    ASSERT_TRUE(registers::sharedRegister(session));
+    ASSERT_TRUE(fillin::FillInWindow::open(session, kTransfer));
+    QApplication::processEvents();
+    clickTile(1, 0);
+    ASSERT_EQ(w->CurTemplate, kTransfer);
+    r.script.clear();
+    r.script.answerText(QStringLiteral("转账支票乙"));
+    click(0, QStringLiteral("重命名票据"));
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(templates::templateExists(c, QStringLiteral("转账支票乙")));
+    EXPECT_FALSE(session.windows().isLoaded(fillin::kFillInWindowName));
+    EXPECT_FALSE(registers::sharedRegister(session));
+}
+
 TEST_F(TaskCommands, NewTemplateCreatesItThroughThePropertiesDialogAndOpensTheDesigner)
 {
     registerTemplateWindows(session);

@@ -115,10 +115,14 @@ TEST_F(TemplateImport, RunOverSeveralFilesAsksBeforeReplacing)
         target = std::make_unique<db::Connection>(scratch_.copyAccountSet(QStringLiteral("t.KVB")));
         templates::createTemplate(*target, newTemplate(S("别的票夹"), S("乙")));
         target->exec(QStringLiteral("INSERT INTO %1 (ID) VALUES (1)").arg(db::quoteIdent(batchTable(S("乙")))));
+        // Plans of another template that lead to 乙: a replaced 乙 keeps them.
+        target->exec(QStringLiteral("INSERT INTO 关联方案 (原票据, 关联票据, 原票据控件ID, 关联目的控件ID) VALUES (?, ?, 1, 2)"),
+                     {S("现金支票"), S("乙")});
 
         ui::ScopedResponder responder;
         responder.script.answer(c.answer);
         const ImportResult r = run(files);
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM 关联方案 WHERE 关联票据='乙'")), 1);
         EXPECT_EQ(r.ok, c.ok);
         EXPECT_EQ(r.lastTemplate, c.last);
         EXPECT_EQ(responder.script.texts(), QStringList{S("模板\"乙\"已存在，是否覆盖？")});
