@@ -43,11 +43,11 @@ QString deletePlanQuestion(const QString &linked)
 QStringList linkedTemplates(db::Connection &c, const QString &source)
 {
     QStringList names;
-    if (!c.hasTable(kLinkPlanTable))
+    if (!c.hasTable(templates::kLinkPlanTable))
         return names;
     const db::ResultSet rs =
         c.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3=? GROUP BY %1 ORDER BY MIN(rowid)")
-                    .arg(db::quoteTrusted(kLinked), db::quoteTrusted(kLinkPlanTable), db::quoteTrusted(kSource)),
+                    .arg(db::quoteTrusted(kLinked), db::quoteTrusted(templates::kLinkPlanTable), db::quoteTrusted(kSource)),
                 {source});
     for (const QVariantList &r : rs.rows)
         names << db::toText(r.at(0));
@@ -57,10 +57,10 @@ QStringList linkedTemplates(db::Connection &c, const QString &source)
 std::vector<PlanPair> planPairs(db::Connection &c, const QString &source, const QString &linked)
 {
     std::vector<PlanPair> pairs;
-    if (!c.hasTable(kLinkPlanTable))
+    if (!c.hasTable(templates::kLinkPlanTable))
         return pairs;
     const db::ResultSet rs = c.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4=? AND %5=? ORDER BY rowid")
-                                         .arg(db::quoteTrusted(kSourceId), db::quoteTrusted(kTargetId), db::quoteTrusted(kLinkPlanTable),
+                                         .arg(db::quoteTrusted(kSourceId), db::quoteTrusted(kTargetId), db::quoteTrusted(templates::kLinkPlanTable),
                                               db::quoteTrusted(kSource), db::quoteTrusted(kLinked)),
                                      {source, linked});
     std::vector<qint64> keys;
@@ -92,14 +92,14 @@ void storePlan(db::Connection &c, const QString &source, const QString &linked, 
         deletePlan(c, source, linked);
     for (const LinkEntry &e : entries)
         c.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, ?, ?, ?)")
-                   .arg(db::quoteTrusted(kLinkPlanTable), db::quoteTrusted(kSource), db::quoteTrusted(kLinked), db::quoteTrusted(kSourceId), db::quoteTrusted(kTargetId)),
+                   .arg(db::quoteTrusted(templates::kLinkPlanTable), db::quoteTrusted(kSource), db::quoteTrusted(kLinked), db::quoteTrusted(kSourceId), db::quoteTrusted(kTargetId)),
                {e.source, e.linked, e.sourceFieldId, e.targetFieldId});
     tx.commit();
 }
 
 void deletePlan(db::Connection &c, const QString &source, const QString &linked)
 {
-    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=? AND %3=?").arg(db::quoteTrusted(kLinkPlanTable), db::quoteTrusted(kSource), db::quoteTrusted(kLinked)),
+    c.exec(QStringLiteral("DELETE FROM %1 WHERE %2=? AND %3=?").arg(db::quoteTrusted(templates::kLinkPlanTable), db::quoteTrusted(kSource), db::quoteTrusted(kLinked)),
            {source, linked});
 }
 

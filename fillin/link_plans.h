@@ -25,8 +25,6 @@ class Session;
 // table; Frm票据打印_关联方案 edits the plans of one source template.
 namespace tw::fillin {
 
-using templates::kLinkPlanTable;
-
 // One row of 关联方案: one field pair of one plan.
 struct LinkEntry {
     QString source;          // 原票据

@@ -261,10 +261,10 @@ TEST_F(LinkPlans, APairWhoseFieldIsGoneShowsAPlaceholderAndLeavesOnTheNextStore)
 
 TEST_F(LinkPlans, AnOlderAccountSetWithoutTheTableListsNoPlanUntilTheUpgradeAddsIt)
 {
-    conn->dropTable(kLinkPlanTable);
+    conn->dropTable(tw::templates::kLinkPlanTable);
     EXPECT_TRUE(linkedTemplates(*conn, QStringLiteral("源票")).isEmpty());
     EXPECT_TRUE(planPairs(*conn, QStringLiteral("源票"), QStringLiteral("目标")).empty());
-    EXPECT_EQ(core::UpgradeSchema(*conn), QStringList{kLinkPlanTable});
+    EXPECT_EQ(core::UpgradeSchema(*conn), QStringList{tw::templates::kLinkPlanTable});
     store({{"甲", "子"}});
     EXPECT_EQ(plan(), QStringList{"甲>子"});
 }
