@@ -14,6 +14,7 @@ fi
 # timing is not ours: a desktop case that failed runs once more. Any other
 # failed entry fails the run as it is.
 failed=Testing/Temporary/LastTestsFailed.log
+[ -s "$failed" ] || exit 1
 if grep -v -E '^[0-9]+:desktop\.' "$failed" | grep -q .; then
   echo "Failed entries other than desktop cases:" >&2
   grep -v -E '^[0-9]+:desktop\.' "$failed" >&2
