@@ -15,9 +15,10 @@ fi
 # failed entry fails the run as it is.
 failed=Testing/Temporary/LastTestsFailed.log
 [ -s "$failed" ] || exit 1
-if grep -v -E '^[0-9]+:desktop\.' "$failed" | grep -q .; then
+others=$(grep -v -E '^[0-9]+:desktop\.' "$failed" || true)
+if [ -n "$others" ]; then
   echo "Failed entries other than desktop cases:" >&2
-  grep -v -E '^[0-9]+:desktop\.' "$failed" >&2
+  echo "$others" >&2
   exit 1
 fi
 echo "Running the failed desktop cases once more." >&2
