@@ -5,7 +5,9 @@
 // boxes, QComboBox for the drop-downs, QLabel for the labels) at the same
 // places, shown and painted. Every opening runs in a process of its own
 // (floor_compare.h), after a small window was shown and painted there, so
-// the platform's and the fonts' first loading is in none of the figures.
+// the platform's first loading is in none of the figures. Each process
+// opens its window twice: the first opening also loads the fields' fonts,
+// the second is as in a session that has shown them already.
 // Target (reported, not asserted): each window within 1.3x the floor.
 #include "floor_compare.h"
 #include "supplied_set.h"
@@ -171,13 +173,16 @@ double fillInOpening(const QString &path)
     return s;
 }
 
-// Runs one opening in this (child) process.
+// Runs one opening in this (child) process and then the same again: the
+// first pays what the process loads on the first use of the fields' fonts,
+// the second is an opening in a session that has shown them already.
 std::vector<double> measure(int argc, char **argv, const std::function<double()> &open)
 {
     QApplication app(argc, argv);
     ui::ScopedResponder answers; // any question is answered by default, never shown
     warmUp();
-    return {open()};
+    const double first = open();
+    return {first, open()};
 }
 
 } // namespace
@@ -198,8 +203,11 @@ int main(int argc, char **argv)
 
     bench::printHeader("window_open_bench: a template of 60 fields (text, date, money, drop-down, label) to first paint",
                        runs);
-    bench::printRow("designer window, 60 fields", design.seconds[0] * 1000, floor.seconds[0] * 1000, "ms", 1.3);
-    bench::printRow("fill-in window, 60 fields", fill.seconds[0] * 1000, floor.seconds[0] * 1000, "ms", 1.3);
-    std::printf("floor: a bare QWidget of 60 plain widgets, median %.1f ms\n", floor.seconds[0] * 1000);
+    bench::printRow("designer window, first opening", design.seconds[0] * 1000, floor.seconds[0] * 1000, "ms", 1.3);
+    bench::printRow("designer window, opened again", design.seconds[1] * 1000, floor.seconds[1] * 1000, "ms", 1.3);
+    bench::printRow("fill-in window, first opening", fill.seconds[0] * 1000, floor.seconds[0] * 1000, "ms", 1.3);
+    bench::printRow("fill-in window, opened again", fill.seconds[1] * 1000, floor.seconds[1] * 1000, "ms", 1.3);
+    std::printf("floor: a bare QWidget of 60 plain widgets, median %.1f ms first, %.1f ms again\n",
+                floor.seconds[0] * 1000, floor.seconds[1] * 1000);
     return 0;
 }
