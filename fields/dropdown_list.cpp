@@ -42,29 +42,39 @@ DropDownListWindow::DropDownListWindow(QWidget *owner)
     scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setRange(0, 0);
     scroll_->hide();
+}
 
-    tree_ = new QTreeWidget(this);
-    tree_->setHeaderHidden(true);
-    tree_->setFocusPolicy(Qt::NoFocus);
-    tree_->setFrameShape(QFrame::NoFrame);
-    tree_->setExpandsOnDoubleClick(false);
-    tree_->hide();
-    connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node, int) {
-        if (onTreeClick)
-            onTreeClick(node);
-    });
+QTreeWidget *DropDownListWindow::tree()
+{
+    // Made on the first use: most lists never show as a tree.
+    if (!tree_) {
+        tree_ = new QTreeWidget(this);
+        tree_->setHeaderHidden(true);
+        tree_->setFocusPolicy(Qt::NoFocus);
+        tree_->setFrameShape(QFrame::NoFrame);
+        tree_->setExpandsOnDoubleClick(false);
+        tree_->setGeometry(1, 1, std::max(0, width() - 2), std::max(0, height() - 2));
+        tree_->setVisible(treeMode_);
+        connect(tree_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node, int) {
+            if (onTreeClick)
+                onTreeClick(node);
+        });
+    }
+    return tree_;
 }
 
 void DropDownListWindow::layoutParts()
 {
     scroll_->setGeometry(width() - 19, 1, 18, std::max(0, height() - 2));
-    tree_->setGeometry(1, 1, std::max(0, width() - 2), std::max(0, height() - 2));
+    if (tree_)
+        tree_->setGeometry(1, 1, std::max(0, width() - 2), std::max(0, height() - 2));
 }
 
 void DropDownListWindow::setTreeMode(bool on)
 {
     treeMode_ = on;
-    tree_->setVisible(on);
+    if (on || tree_)
+        tree()->setVisible(on);
     if (on)
         scroll_->hide();
     update();
@@ -81,9 +91,10 @@ void DropDownListWindow::showRows(const QStringList &texts, int itemHeight, int 
 
 void DropDownListWindow::showTree(const QList<DropDownGroup> &groups, const QList<DropDownItem> &items)
 {
-    tree_->clear();
+    QTreeWidget *nodes = tree();
+    nodes->clear();
     for (const DropDownGroup &g : groups) {
-        auto *groupNode = new QTreeWidgetItem(tree_, QStringList{g.text});
+        auto *groupNode = new QTreeWidgetItem(nodes, QStringList{g.text});
         for (int index : g.members) {
             auto *leaf = new QTreeWidgetItem(groupNode, QStringList{items.at(index).text});
             leaf->setData(0, IdRole, items.at(index).id);

@@ -24,7 +24,7 @@ public:
     explicit DropDownListWindow(QWidget *owner);
 
     QScrollBar *scrollBar() const { return scroll_; }
-    QTreeWidget *tree() const { return tree_; }
+    QTreeWidget *tree();
     bool treeMode() const { return treeMode_; }
 
     // Flat layout: the texts of the visible rows (top row first), the row

@@ -75,18 +75,12 @@ SDateBox::SDateBox(QWidget *parent)
     setFocusPolicy(Qt::ClickFocus);
     setFocusProxy(surface_);
 
-    calendar_ = new DateCalendar(this);
-    connect(calendar_, &DateCalendar::dayPressed, this, [this](int) { emit Change(); });
-    connect(calendar_, &DateCalendar::dayReleased, this, &SDateBox::pickDay);
-    connect(calendar_, &DateCalendar::todayClicked, this, &SDateBox::pickToday);
-    connect(calendar_, &DateCalendar::clearClicked, this, &SDateBox::clearDate);
-    connect(calendar_, &DateCalendar::backgroundMoved, this,
-            [this](int button, int shift, float x, float y) { pointerMoved(button, shift, x, y, calendar_); });
-
     leave_ = new OutsidePressWatcher(this);
     connect(leave_, &OutsidePressWatcher::pressedOutside, this, [this] {
-        calendar_->stopStepping();
-        calendar_->hide();
+        if (calendar_) {
+            calendar_->stopStepping();
+            calendar_->hide();
+        }
         stopHover();
     });
 
@@ -312,27 +306,42 @@ bool SDateBox::takesInput() const
     return fieldEnabled() && !readOnly();
 }
 
+DateCalendar *SDateBox::calendar()
+{
+    // Made on the first use: most date fields never open it.
+    if (!calendar_) {
+        calendar_ = new DateCalendar(this);
+        connect(calendar_, &DateCalendar::dayPressed, this, [this](int) { emit Change(); });
+        connect(calendar_, &DateCalendar::dayReleased, this, &SDateBox::pickDay);
+        connect(calendar_, &DateCalendar::todayClicked, this, &SDateBox::pickToday);
+        connect(calendar_, &DateCalendar::clearClicked, this, &SDateBox::clearDate);
+        connect(calendar_, &DateCalendar::backgroundMoved, this,
+                [this](int button, int shift, float x, float y) { pointerMoved(button, shift, x, y, calendar_); });
+    }
+    return calendar_;
+}
+
 bool SDateBox::calendarOpen() const
 {
-    return calendar_->isVisible();
+    return calendar_ && calendar_->isVisible();
 }
 
 void SDateBox::OpenDate()
 {
-    calendar_->model().open(value());
-    calendar_->showModel();
+    calendar()->model().open(value());
+    calendar()->showModel();
     const QRect field(mapToGlobal(QPoint(0, 0)), size());
     const PopupPlacement place = placePopup(field, DateCalendar::panelSize(), popupScreenAt(field.center()));
     placedAbove_ = place.above;
-    calendar_->move(place.rect.topLeft());
-    calendar_->show();
+    calendar()->move(place.rect.topLeft());
+    calendar()->show();
     leave_->start([this](const QPoint &cursor) { return insideForOutsidePress(cursor); });
 }
 
 QDate SDateBox::MoveDateCap(int year, int month, int day)
 {
-    const QDate d = calendar_->model().moveDateCap(year, month, day);
-    calendar_->showModel();
+    const QDate d = calendar()->model().moveDateCap(year, month, day);
+    calendar()->showModel();
     return d;
 }
 
@@ -353,13 +362,15 @@ bool SDateBox::insideForOutsidePress(const QPoint &cursor) const
         return true;
     // A press on the calendar itself is never outside, also where the
     // calendar was moved left of the field near the screen's right edge.
-    return calendar_->isVisible() && calendar_->geometry().contains(cursor);
+    return calendarOpen() && calendar_->geometry().contains(cursor);
 }
 
 void SDateBox::closeCalendar()
 {
-    calendar_->stopStepping();
-    calendar_->hide();
+    if (calendar_) {
+        calendar_->stopStepping();
+        calendar_->hide();
+    }
     leave_->stop();
 }
 
@@ -375,8 +386,8 @@ QString SDateBox::pickedValue(const QDate &date) const
 
 void SDateBox::pickDay(int day)
 {
-    const QDate date = calendar_->model().releaseDay(day);
-    calendar_->showModel();
+    const QDate date = calendar()->model().releaseDay(day);
+    calendar()->showModel();
     if (date.isValid())
         setValue(pickedValue(date));
     closeCalendar();
@@ -386,12 +397,12 @@ void SDateBox::pickDay(int day)
 
 void SDateBox::pickToday()
 {
-    const QDate date = calendar_->model().pickToday();
+    const QDate date = calendar()->model().pickToday();
     setValue(pickedValue(date));
     closeCalendar();
     unsetCursor();
-    calendar_->model().clearTodayHighlight();
-    calendar_->showModel();
+    calendar()->model().clearTodayHighlight();
+    calendar()->showModel();
     drawDate();
 }
 
@@ -416,7 +427,7 @@ bool SDateBox::hoverInside(const QPoint &cursor) const
     const int left = r.x();
     const int top = r.y();
     const int right = left + r.width();
-    const int bottom = top + r.height() + (calendar_->isVisible() ? DateCalendar::panelSize().height() : 0);
+    const int bottom = top + r.height() + (calendarOpen() ? DateCalendar::panelSize().height() : 0);
     return left < cursor.x() && cursor.x() < right && top < cursor.y() && cursor.y() < bottom;
 }
 
@@ -451,8 +462,8 @@ void SDateBox::keyDown(QKeyEvent *event)
             stepDay(code == kKeyLeft ? -1 : 1);
             // An open calendar highlights the stepped day (and shows its month).
             if (calendarOpen()) {
-                calendar_->model().open(value());
-                calendar_->showModel();
+                calendar()->model().open(value());
+                calendar()->showModel();
             }
             break;
         case kKeyDelete:

@@ -113,7 +113,7 @@ public:
 
     // Inner parts and state, for hosts and tests.
     QWidget *surface() const; // PicSource
-    DateCalendar *calendar() const { return calendar_; }
+    DateCalendar *calendar();
     bool calendarOpen() const;
     bool placedAbove() const { return placedAbove_; }
     bool focusedFlag() const { return focused_; }

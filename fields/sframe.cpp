@@ -176,7 +176,7 @@ SFrame::SFrame(QWidget *parent) : QWidget(parent)
     setMouseTracking(true);
     setCursor(cursorShapeFor(mousePointer_));
     clearSurface();
-    takeShape();
+    takeShape(true);
 }
 
 QColor SFrame::backColor() const
@@ -209,7 +209,7 @@ void SFrame::Clear()
 {
     items_.clear();
     clearSurface();
-    takeShape();
+    takeShape(true);
 }
 
 void SFrame::setMousePointer(int pointer)
@@ -240,15 +240,20 @@ void SFrame::clearSurface()
     surface_.fill(backColor());
 }
 
-void SFrame::takeShape()
+void SFrame::takeShape(bool blank)
 {
     const QRgb back = backColor().rgb() | 0xFF000000u;
-    shown_ = surface_.convertToFormat(QImage::Format_ARGB32);
     // The shape as runs of mark pixels, row by row: y-x sorted bands.
     QList<QRect> runs;
+    if (blank) {
+        shown_ = QImage(surface_.size(), QImage::Format_ARGB32);
+        shown_.fill(Qt::transparent);
+    } else {
+        shown_ = surface_.convertToFormat(QImage::Format_ARGB32);
+    }
     const int width = std::min(shown_.width(), QWidget::width());
     const int height = std::min(shown_.height(), QWidget::height());
-    for (int y = 0; y < shown_.height(); ++y) {
+    for (int y = 0; !blank && y < shown_.height(); ++y) {
         QRgb *line = reinterpret_cast<QRgb *>(shown_.scanLine(y));
         int start = -1;
         for (int x = 0; x <= shown_.width(); ++x) {

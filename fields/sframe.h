@@ -103,8 +103,9 @@ protected:
 private:
     void clearSurface();
     // Takes the surface as the overlay's shape: back-colour pixels become
-    // see-through and let the pointer pass.
-    void takeShape();
+    // see-through and let the pointer pass. `blank` says the surface holds
+    // no mark (just cleared): nothing to look for, the shape is empty.
+    void takeShape(bool blank = false);
     // Repaints what lies under the overlay in `region` (overlay pixels).
     void repaintBeneath(const QRegion &region);
 

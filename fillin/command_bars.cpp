@@ -12,6 +12,17 @@
 
 namespace tw::fillin {
 
+namespace {
+
+// The standard icons a style made, kept as its child: they go with it.
+struct StyleIcons : QObject {
+    static constexpr const char *kName = "tw_fillin_bar_icons";
+    explicit StyleIcons(QObject *style) : QObject(style) { setObjectName(QLatin1String(kName)); }
+    QHash<int, QIcon> icons;
+};
+
+} // namespace
+
 const std::vector<core::MenuTitle> &menuTitles()
 {
     static const std::vector<core::MenuTitle> titles{
@@ -40,7 +51,17 @@ QIcon CommandBars::iconFor(int id) const
     case cmd::Generate: p = QStyle::SP_ArrowRight; break;
     default: return {};
     }
-    return window_->style()->standardIcon(p);
+    // A style makes each standard icon anew, loading its files; the bars
+    // of every window take theirs from one set kept with the style.
+    QStyle *style = window_->style();
+    auto *kept = static_cast<StyleIcons *>(
+        style->findChild<QObject *>(QLatin1String(StyleIcons::kName), Qt::FindDirectChildrenOnly));
+    if (!kept)
+        kept = new StyleIcons(style);
+    auto it = kept->icons.constFind(p);
+    if (it == kept->icons.constEnd())
+        it = kept->icons.insert(p, style->standardIcon(p));
+    return *it;
 }
 
 CommandBars::CommandBars(QWidget *window, const std::vector<core::Command> &rows) : QObject(window), window_(window)
