@@ -29,6 +29,22 @@ public:
     };
 
     Value() = default;
+    Value(const Value &) = default;
+    Value(Value &&) noexcept = default;
+    // Assigning a text that shares the held one's characters leaves the
+    // shared count alone (a variable set again to what it holds).
+    Value &operator=(const Value &other)
+    {
+        t_ = other.t_;
+        u_ = other.u_;
+        if (!sameText(other))
+            s_ = other.s_;
+        o_ = other.o_;
+        a_ = other.a_;
+        return *this;
+    }
+    Value &operator=(Value &&) noexcept = default;
+    ~Value() = default;
 
     static Value null();
     static Value boolean(bool b);
@@ -84,6 +100,11 @@ public:
     int varType() const;
 
 private:
+    bool sameText(const Value &other) const
+    {
+        return s_.isSharedWith(other.s_) && s_.constData() == other.s_.constData() && s_.size() == other.s_.size();
+    }
+
     Type t_ = Type::Empty;
     union {
         bool b;

@@ -208,6 +208,10 @@ TEST(ScriptPrograms, VariablesAfterRun)
         {"x = \"line1\" & vbCrLf & \"line2\"", {{"Len(x)", "12"}}},
         {"IF 1 = 1 THEN\nr = 1\nEND IF", {{"r", "1"}}},
         {"r = \"\"\nSub Two(a, b)\n r = a & \"|\" & b\nEnd Sub\nTwo (1) + 2, 3", {{"r", "3|3"}}},
+        // an operand's value is taken before the next one runs, which may change its variable
+        {"Function Swap()\n x = \"b\" : Swap = \"c\"\nEnd Function\nx = \"a\"\nr = x & Swap()", {{"r", "ac"}, {"x", "b"}}},
+        {"Function Bump()\n x = x + 10 : Bump = 5\nEnd Function\nx = 1\nr = x + Bump() + x", {{"r", "17"}}},
+        {"x = \"a\"\ny = x\nx = x & \"b\"\nz = (x)", {{"y", "a"}, {"z", "ab"}}},
     };
     for (const Case &c : cases) {
         Engine e;
