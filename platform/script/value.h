@@ -57,6 +57,7 @@ public:
     static Value date(double serial); // days since 1899-12-30, time as the fraction
     static Value dateTime(const QDateTime &dt);
     static Value string(const QString &s);
+    static Value string(QString &&s);
     static Value object(std::shared_ptr<Object> o);
     static Value nothing();
     static Value array(std::shared_ptr<ArrayData> a);
@@ -100,9 +101,14 @@ public:
     int varType() const;
 
 private:
+    // The same characters in the same storage (or both without storage:
+    // null, or a literal's static text).
     bool sameText(const Value &other) const
     {
-        return s_.isSharedWith(other.s_) && s_.constData() == other.s_.constData() && s_.size() == other.s_.size();
+        const QString::DataPointer &a = s_.data_ptr();
+        const QString::DataPointer &b = other.s_.data_ptr();
+        return a.data() == b.data() && a.size == b.size
+            && (a.isSharedWith(b) || (!a.isMutable() && !b.isMutable()));
     }
 
     Type t_ = Type::Empty;
