@@ -197,6 +197,7 @@ Interp::Interp()
     home->budget = budget;
     registerBuiltins(*this);
     errObject_ = std::make_shared<ErrObject>(*this);
+    spareArgs_.reserve(8);
     objects.insert(names.intern(QStringLiteral("Err")), Value::object(errObject_));
 }
 
@@ -957,7 +958,27 @@ Value Interp::invoke(const std::shared_ptr<Procedure> &proc, const CallArgs &arg
 
 Value Interp::callBuiltin(const Builtin &b, const std::vector<ExprPtr> *args, Frame &f)
 {
-    Args values = evalArgs(args, f);
+    // the argument list comes from the spare ones and goes back emptied
+    Args values;
+    if (!spareArgs_.empty()) {
+        values = std::move(spareArgs_.back());
+        spareArgs_.pop_back();
+    }
+    struct Back {
+        std::vector<Args> &pool;
+        Args &values;
+        ~Back()
+        {
+            values.clear();
+            if (pool.size() < pool.capacity()) // room made once: no allocation here
+                pool.push_back(std::move(values));
+        }
+    } back{spareArgs_, values};
+    if (args) {
+        values.reserve(args->size());
+        for (const ExprPtr &a : *args)
+            values.push_back(a ? eval(*a, f) : Value::missing());
+    }
     while (!values.empty() && values.back().isMissing() && int(values.size()) > b.minArgs)
         values.pop_back();
     if (int(values.size()) < b.minArgs || int(values.size()) > b.maxArgs)

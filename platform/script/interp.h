@@ -68,11 +68,27 @@ private:
     size_t size_ = 0;
 };
 
+// The values a frame owns (arguments by value, locals), each where it was
+// put; nothing is allocated before the first.
+class FrameStore {
+public:
+    void push_back(Value v)
+    {
+        if (!items_)
+            items_ = std::make_unique<std::deque<Value>>();
+        items_->push_back(std::move(v));
+    }
+    Value &back() { return items_->back(); }
+
+private:
+    std::unique_ptr<std::deque<Value>> items_;
+};
+
 struct Frame {
     const Procedure *proc = nullptr; // null at the top level of a text or in an evaluation
     const ChunkInfo *chunk = nullptr;
     std::vector<Value *> vars;
-    std::deque<Value> storage;
+    FrameStore storage;
     std::vector<std::pair<int, Value *>> implicit; // undeclared locals of a procedure
     Value result;
     bool resumeNext = false;
@@ -256,6 +272,7 @@ private:
     // per call).
     void runGuarded(void (*call)(const void *), const void *body);
 
+    std::vector<Args> spareArgs_; // emptied argument lists of built-in calls, to fill again
     std::shared_ptr<Object> errObject_;
     const char *stackFloor_ = nullptr;
     unsigned ticks_ = 0;

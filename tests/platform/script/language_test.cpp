@@ -74,6 +74,9 @@ TEST(ScriptExpressions, RoundingAndNumberText)
         {"FormatNumber(-1234.567, 1)", "-1,234.6"}, {"FormatNumber(0.5, 2, 0)", ".50"},
         {"FormatNumber(1234, 0, -1, 0, 0)", "1234"}, {"FormatNumber(-5, 2, -1, -1)", "(5.00)"},
         {"FormatPercent(0.256)", "25.60%"}, {"FormatCurrency(1234.5)", "¥1,234.50"},
+        {"FormatNumber(1E+20, 2)", "100,000,000,000,000,000,000.00"}, {"FormatNumber(1.5, 16)", "1.5000000000000000"},
+        {"FormatNumber(-0.001, 2)", "0.00"}, {"FormatNumber(-0.5, 2, 0, -1)", "(.50)"}, {"FormatNumber(123456, 0)", "123,456"},
+        {"FormatNumber(-999.999, 2)", "-1,000.00"}, {"FormatCurrency(-5, 0, -1, -1)", "(¥5)"},
     });
 }
 
