@@ -4,6 +4,7 @@
 #include "platform/num_text.h"
 
 #include <cmath>
+#include <string>
 
 namespace tw::script::builtins {
 
@@ -39,32 +40,39 @@ QString formatNumber(double v, int decimals, int leading, int parens, int group)
     const double units = unitsAway(v, decimals, scale);
     const double magnitude = units / scale;
     const double r = v < 0 ? -magnitude : magnitude;
-    QString intPart, frac;
+    // the digits before and after the point; one text is made at the end
+    std::string intPart, frac;
     if (decimals <= 15 && units < 4503599627370496.0) {
         // below 2^52 units the digits of the units are the digits the
         // rounded value prints with at these decimals
-        QString digits = QString::number(qint64(units));
-        if (digits.size() <= decimals)
-            digits.prepend(QString(decimals + 1 - digits.size(), QLatin1Char('0')));
-        intPart = digits.left(digits.size() - decimals);
-        frac = digits.right(decimals);
+        std::string digits = std::to_string(qint64(units));
+        if (qsizetype(digits.size()) <= decimals)
+            digits.insert(0, size_t(decimals) + 1 - digits.size(), '0');
+        intPart = digits.substr(0, digits.size() - size_t(decimals));
+        frac = digits.substr(digits.size() - size_t(decimals));
     } else {
         const QString digits = QString::number(magnitude, 'f', decimals);
-        intPart = digits.section(QLatin1Char('.'), 0, 0);
-        frac = decimals > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
+        intPart = digits.section(QLatin1Char('.'), 0, 0).toStdString();
+        frac = decimals > 0 ? digits.section(QLatin1Char('.'), 1, 1).toStdString() : std::string();
     }
-    if (group != 0) {
-        for (int i = int(intPart.size()) - 3; i > 0; i -= 3)
-            intPart.insert(i, QLatin1Char(','));
-    }
-    if (leading == 0 && intPart == QLatin1String("0"))
-        intPart.clear();
-    QString out = intPart;
-    if (decimals > 0)
-        out += QLatin1Char('.') + frac;
+    std::string out;
+    out.reserve(intPart.size() + intPart.size() / 3 + frac.size() + 4);
     if (r < 0)
-        out = parens == -1 ? QLatin1Char('(') + out + QLatin1Char(')') : QLatin1Char('-') + out;
-    return out;
+        out += parens == -1 ? '(' : '-';
+    if (leading != 0 || intPart != "0") {
+        for (size_t i = 0; i < intPart.size(); ++i) {
+            if (group != 0 && i > 0 && (intPart.size() - i) % 3 == 0)
+                out += ',';
+            out += intPart[i];
+        }
+    }
+    if (decimals > 0) {
+        out += '.';
+        out += frac;
+    }
+    if (r < 0 && parens == -1)
+        out += ')';
+    return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 
 int tristate(const Args &a, size_t i) { return has(a, i) ? lng(a[i]) : -2; }

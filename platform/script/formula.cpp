@@ -29,6 +29,13 @@ QString textValue(const QString &value)
 // negated for a minus sign.
 std::optional<Value> plainDecimalValue(const QString &text)
 {
+    // a whole number of up to 18 digits: its digits' value
+    if (text.size() <= 18 && !text.contains(QLatin1Char('.')) && !text.startsWith(QLatin1Char('-'))) {
+        qint64 v = 0;
+        for (QChar c : text)
+            v = v * 10 + (c.unicode() - '0');
+        return Value::whole(v);
+    }
     const bool negative = text.startsWith(QLatin1Char('-'));
     const QString digits = negative ? text.mid(1) : text;
     std::optional<Value> v = numberLiteral(digits, digits.contains(QLatin1Char('.')));
@@ -265,6 +272,7 @@ bool Formula::runWritten(const QStringList &literals)
     const size_t n = fields_.size();
     bool literal = plainNames_;
     values_.resize(n);
+    known_.assign(n, false); // values_ no longer follow inputs_
     for (size_t i = 0; i < n && literal; ++i) {
         std::optional<Value> v = writtenValue(qsizetype(i) < literals.size() ? literals[qsizetype(i)] : QString());
         if (!v)
@@ -283,16 +291,25 @@ bool Formula::runWritten(const QStringList &literals)
 
 bool Formula::run(const QStringList &values)
 {
+    static const QString none;
     const size_t n = fields_.size();
     bool literal = plainNames_;
     values_.resize(n);
+    inputs_.resize(n);
+    known_.resize(n);
     for (size_t i = 0; i < n && literal; ++i) {
-        const QString value = qsizetype(i) < values.size() ? values[qsizetype(i)] : QString();
+        const QString &value = qsizetype(i) < values.size() ? values[qsizetype(i)] : none;
+        // a field whose text is the last run's keeps its value
+        if (known_[i] && inputs_[i] == value)
+            continue;
         std::optional<Value> v = literalValue(fields_[i], value);
-        if (!v)
+        known_[i] = bool(v);
+        if (!v) {
             literal = false;
-        else
+        } else {
             values_[i] = std::move(*v);
+            inputs_[i] = value;
+        }
     }
     if (literal) {
         bool ran = false;

@@ -86,6 +86,9 @@ private:
     std::vector<int> ids_;          // the engine's name id per field
     std::shared_ptr<Compiled> compiled_; // made by the first run
     std::vector<Value> values_;
+    // The field texts values_ were read from by run(), where known_ holds.
+    std::vector<QString> inputs_;
+    std::vector<bool> known_;
 };
 
 // The text of a run: one LF-ended line "[name]=literal" per field, then the

@@ -197,6 +197,7 @@ Interp::Interp()
     home->budget = budget;
     registerBuiltins(*this);
     errObject_ = std::make_shared<ErrObject>(*this);
+    spareArgs_.reserve(8);
     objects.insert(names.intern(QStringLiteral("Err")), Value::object(errObject_));
 }
 
@@ -205,8 +206,8 @@ Interp::~Interp()
     // objects of the scripts go without running more script
     home->close();
     std::vector<Value> values;
-    for (GlobalSlot &g : globals)
-        values.push_back(std::move(g.value));
+    for (size_t i = 0; i < globals.size(); ++i)
+        values.push_back(std::move(globals[i].value));
     releaseValues(values);
     globals.clear();
     objects.clear();
@@ -252,7 +253,7 @@ void Interp::watchEventLoop()
     });
 }
 
-void Interp::guarded(const std::function<void()> &body)
+void Interp::runGuarded(void (*call)(const void *), const void *body)
 {
     if (nesting >= maxNesting)
         raise(err::OutOfStackSpace);
@@ -296,7 +297,7 @@ void Interp::guarded(const std::function<void()> &body)
         // objects the host let go since the last call end first
         if (nesting == 1)
             drainTerminations();
-        body();
+        call(body);
     } catch (const ScriptException &) {
         // what the failed call let go still ends properly; errors there
         // do not replace the call's own
@@ -534,16 +535,35 @@ Flow Interp::exec(const Stmt &s, Frame &f)
     switch (s.kind) {
     case SK::Assign: {
         const auto &a = static_cast<const AssignStmt &>(s);
-        Value v = eval(*a.value, f);
-        if (a.isSet) {
-            if (!v.isObject())
-                raise(err::ObjectRequired, nameOf(a.value.get()));
-        } else if (v.isObject()) {
-            v = conv::deref(v);
-        } else if (v.isMissing()) {
-            v = Value();
+        // a literal or a variable is copied from where it is held
+        const Value *plain = a.isSet ? nullptr : peek(*a.value, f);
+        if (plain && (plain->isObject() || plain->isMissing()))
+            plain = nullptr;
+        Value v;
+        if (!plain) {
+            v = eval(*a.value, f);
+            if (a.isSet) {
+                if (!v.isObject())
+                    raise(err::ObjectRequired, nameOf(a.value.get()));
+            } else if (v.isObject()) {
+                v = conv::deref(v);
+            } else if (v.isMissing()) {
+                v = Value();
+            }
         }
-        assign(*a.target, v, f, a.isSet);
+        const Expr &t = *a.target;
+        if (t.kind == EK::Ident && !(t.me && f.me) && !ownMember(t, f)) {
+            // a variable: the value moves in
+            Value *var = resolveForWrite(t, f);
+            if (plain)
+                *var = *plain;
+            else
+                *var = std::move(v);
+            return Flow::Normal;
+        }
+        if (plain)
+            v = *plain;
+        assign(t, v, f, a.isSet);
         return Flow::Normal;
     }
     case SK::Call:
@@ -938,7 +958,27 @@ Value Interp::invoke(const std::shared_ptr<Procedure> &proc, const CallArgs &arg
 
 Value Interp::callBuiltin(const Builtin &b, const std::vector<ExprPtr> *args, Frame &f)
 {
-    Args values = evalArgs(args, f);
+    // the argument list comes from the spare ones and goes back emptied
+    Args values;
+    if (!spareArgs_.empty()) {
+        values = std::move(spareArgs_.back());
+        spareArgs_.pop_back();
+    }
+    struct Back {
+        std::vector<Args> &pool;
+        Args &values;
+        ~Back()
+        {
+            values.clear();
+            if (pool.size() < pool.capacity()) // room made once: no allocation here
+                pool.push_back(std::move(values));
+        }
+    } back{spareArgs_, values};
+    if (args) {
+        values.reserve(args->size());
+        for (const ExprPtr &a : *args)
+            values.push_back(a ? eval(*a, f) : Value::missing());
+    }
     while (!values.empty() && values.back().isMissing() && int(values.size()) > b.minArgs)
         values.pop_back();
     if (int(values.size()) < b.minArgs || int(values.size()) > b.maxArgs)
@@ -1142,6 +1182,23 @@ void Interp::assign(const Expr &target, const Value &v, Frame &f, bool isSet)
 
 // ---------------------------------------------------------------- expressions
 
+const Value *Interp::peek(const Expr &e, Frame &f)
+{
+    switch (e.kind) {
+    case EK::Literal:
+        return &e.value;
+    case EK::Ident:
+        // what readName reads without a call
+        if ((e.me && f.me) || ownMember(e, f))
+            return nullptr;
+        return lookupVar(e, f, true);
+    case EK::Paren:
+        return peek(*e.a, f);
+    default:
+        return nullptr;
+    }
+}
+
 Value Interp::eval(const Expr &e, Frame &f)
 {
     switch (e.kind) {
@@ -1166,9 +1223,35 @@ Value Interp::eval(const Expr &e, Frame &f)
         return e.op == ops::Op::Not ? ops::logicalNot(v) : ops::negate(v);
     }
     case EK::Binary: {
-        const Value a = eval(*e.a, f);
-        const Value b = eval(*e.b, f);
-        Value r = ops::binary(e.op, a, b, e.a->literal, e.b->literal);
+        // operands that are literals or variables are read where they are
+        Value heldA, heldB;
+        const Value *a = peek(*e.a, f);
+        if (!a) {
+            heldA = eval(*e.a, f);
+            a = &heldA;
+        }
+        const Value *b = peek(*e.b, f);
+        if (!b) {
+            // running the right operand may change the left one's variable
+            if (a != &heldA) {
+                heldA = *a;
+                a = &heldA;
+            }
+            heldB = eval(*e.b, f);
+            b = &heldB;
+        }
+        // an object's default property may run script that changes them
+        if (a->isObject() || b->isObject()) {
+            if (a != &heldA) {
+                heldA = *a;
+                a = &heldA;
+            }
+            if (b != &heldB) {
+                heldB = *b;
+                b = &heldB;
+            }
+        }
+        Value r = ops::binary(e.op, *a, *b, e.a->literal, e.b->literal);
         if (r.isString())
             budget->track(r.stringValue());
         return r;

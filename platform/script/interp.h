@@ -38,11 +38,57 @@ struct GlobalSlot {
     bool isConst = false;
 };
 
+// Slots by index that stay where they are while the table grows (variables
+// are held by address), found with a shift and a mask.
+template <typename T>
+class SlotTable {
+public:
+    size_t size() const { return size_; }
+    T &operator[](size_t i) { return chunks_[i >> kShift][i & kMask]; }
+    const T &operator[](size_t i) const { return chunks_[i >> kShift][i & kMask]; }
+    // Grows to n slots; a smaller n empties the slots past it.
+    void resize(size_t n)
+    {
+        while (chunks_.size() << kShift < n)
+            chunks_.push_back(std::make_unique<T[]>(size_t(1) << kShift));
+        for (size_t i = n; i < size_; ++i)
+            (*this)[i] = T();
+        size_ = n;
+    }
+    void clear()
+    {
+        chunks_.clear();
+        size_ = 0;
+    }
+
+private:
+    static constexpr unsigned kShift = 6;
+    static constexpr size_t kMask = (size_t(1) << kShift) - 1;
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    size_t size_ = 0;
+};
+
+// The values a frame owns (arguments by value, locals), each where it was
+// put; nothing is allocated before the first.
+class FrameStore {
+public:
+    void push_back(Value v)
+    {
+        if (!items_)
+            items_ = std::make_unique<std::deque<Value>>();
+        items_->push_back(std::move(v));
+    }
+    Value &back() { return items_->back(); }
+
+private:
+    std::unique_ptr<std::deque<Value>> items_;
+};
+
 struct Frame {
     const Procedure *proc = nullptr; // null at the top level of a text or in an evaluation
     const ChunkInfo *chunk = nullptr;
     std::vector<Value *> vars;
-    std::deque<Value> storage;
+    FrameStore storage;
     std::vector<std::pair<int, Value *>> implicit; // undeclared locals of a procedure
     Value result;
     bool resumeNext = false;
@@ -59,7 +105,7 @@ public:
 
     // ---- state
     NameTable names;
-    std::deque<GlobalSlot> globals;                    // by name id
+    SlotTable<GlobalSlot> globals;                     // by name id
     std::vector<std::shared_ptr<Procedure>> procs;     // by name id
     std::vector<std::shared_ptr<ClassDef>> classes;    // by name id
     QHash<int, Value> objects;                         // named objects by name id
@@ -125,7 +171,12 @@ public:
     // one, starts the clock of the outermost call, counts the nesting, and
     // runs the Class_Terminate procedures that became due. Throws the
     // ScriptException that ends the call.
-    void guarded(const std::function<void()> &body);
+    template <typename F>
+    void guarded(F &&body)
+    {
+        using Body = std::remove_reference_t<F>;
+        runGuarded([](const void *b) { (*static_cast<Body *>(const_cast<void *>(b)))(); }, &body);
+    }
     // Runs body for an object of this engine that is used from outside a
     // call (the host reads a value): as a call of its own when none runs.
     Value hosted(const std::function<Value()> &body);
@@ -157,6 +208,9 @@ public:
     const Value *plainVariable(const Expr &e) const;
 
     Value eval(const Expr &e, Frame &f);
+    // The value e stands for when finding it runs nothing (a literal, a
+    // variable): where it is held, valid until script runs; else null.
+    const Value *peek(const Expr &e, Frame &f);
     Flow execBlock(const Block &b, Frame &f, size_t from = 0);
 
     void setErr(const ScriptException &e);
@@ -214,6 +268,11 @@ private:
     void evalCall(const Expr &e, Frame &f);
     bool isReserved(int nameId) const;
 
+    // guarded() without wrapping the body in a std::function (no allocation
+    // per call).
+    void runGuarded(void (*call)(const void *), const void *body);
+
+    std::vector<Args> spareArgs_; // emptied argument lists of built-in calls, to fill again
     std::shared_ptr<Object> errObject_;
     const char *stackFloor_ = nullptr;
     unsigned ticks_ = 0;

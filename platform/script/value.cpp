@@ -64,6 +64,7 @@ Value Value::currency(double d) { Value v; v.t_ = T::Currency; v.u_.d = num::rou
 Value Value::date(double serial) { Value v; v.t_ = T::Date; v.u_.d = serial; return v; }
 Value Value::dateTime(const QDateTime &dt) { return date(conv::serialFromDateTime(dt)); }
 Value Value::string(const QString &s) { Value v; v.t_ = T::String; v.s_ = s; return v; }
+Value Value::string(QString &&s) { Value v; v.t_ = T::String; v.s_ = std::move(s); return v; }
 Value Value::object(std::shared_ptr<Object> o) { Value v; v.t_ = T::Object; v.o_ = std::move(o); return v; }
 Value Value::nothing() { Value v; v.t_ = T::Object; return v; }
 Value Value::array(std::shared_ptr<ArrayData> a) { Value v; v.t_ = T::Array; v.a_ = std::move(a); return v; }
@@ -789,10 +790,20 @@ Value logicalOp(Op op, const Value &x, const Value &y)
     return logicalResult(applyLogical(op, a.bits, b.bits), a, b);
 }
 
+// v, or the default property of the object it holds (kept in held).
+const Value &plain(const Value &v, Value &held)
+{
+    if (!v.isObject())
+        return v;
+    held = conv::deref(v);
+    return held;
+}
+
 // Comparison as the language does it; returns -1, 0, 1, or 2 for Null.
 int compareValues(const Value &x0, const Value &y0, bool xLit, bool yLit)
 {
-    Value x = conv::deref(x0), y = conv::deref(y0);
+    Value heldX, heldY;
+    const Value &x = plain(x0, heldX), &y = plain(y0, heldY);
     if (x.isNull() || y.isNull())
         return 2;
     if (x.isArray() || y.isArray() || x.isMissing() || y.isMissing())
@@ -859,7 +870,8 @@ Value negate(const Value &in)
 
 Value logicalNot(const Value &in)
 {
-    Value v = conv::deref(in);
+    Value held;
+    const Value &v = plain(in, held);
     if (v.isNull())
         return Value::null();
     Logical l = logical(v);
@@ -895,11 +907,14 @@ Value binary(Op op, const Value &a0, const Value &b0, bool aLit, bool bLit)
         break;
     }
 
-    const Value a = conv::deref(a0), b = conv::deref(b0);
+    Value heldA, heldB;
+    const Value &a = plain(a0, heldA), &b = plain(b0, heldB);
     if (op == Op::Concat) {
         if (a.isNull() && b.isNull())
             return Value::null();
-        const QString sa = conv::toStrOrEmpty(a), sb = conv::toStrOrEmpty(b);
+        QString textA, textB;
+        const QString &sa = a.isString() ? a.stringValue() : (textA = conv::toStrOrEmpty(a));
+        const QString &sb = b.isString() ? b.stringValue() : (textB = conv::toStrOrEmpty(b));
         checkLength(sa.size() + sb.size());
         return Value::string(sa + sb);
     }
@@ -957,7 +972,8 @@ bool equals(const Value &a, const Value &b, bool bLiteral)
 
 bool truth(const Value &in)
 {
-    Value v = conv::deref(in);
+    Value held;
+    const Value &v = plain(in, held);
     if (v.isNull())
         return false;
     return conv::toBool(v);

@@ -29,6 +29,22 @@ public:
     };
 
     Value() = default;
+    Value(const Value &) = default;
+    Value(Value &&) noexcept = default;
+    // Assigning a text that shares the held one's characters leaves the
+    // shared count alone (a variable set again to what it holds).
+    Value &operator=(const Value &other)
+    {
+        t_ = other.t_;
+        u_ = other.u_;
+        if (!sameText(other))
+            s_ = other.s_;
+        o_ = other.o_;
+        a_ = other.a_;
+        return *this;
+    }
+    Value &operator=(Value &&) noexcept = default;
+    ~Value() = default;
 
     static Value null();
     static Value boolean(bool b);
@@ -41,6 +57,7 @@ public:
     static Value date(double serial); // days since 1899-12-30, time as the fraction
     static Value dateTime(const QDateTime &dt);
     static Value string(const QString &s);
+    static Value string(QString &&s);
     static Value object(std::shared_ptr<Object> o);
     static Value nothing();
     static Value array(std::shared_ptr<ArrayData> a);
@@ -84,6 +101,16 @@ public:
     int varType() const;
 
 private:
+    // The same characters in the same storage (or both without storage:
+    // null, or a literal's static text).
+    bool sameText(const Value &other) const
+    {
+        const QString::DataPointer &a = s_.data_ptr();
+        const QString::DataPointer &b = other.s_.data_ptr();
+        return a.data() == b.data() && a.size == b.size
+            && (a.isSharedWith(b) || (!a.isMutable() && !b.isMutable()));
+    }
+
     Type t_ = Type::Empty;
     union {
         bool b;

@@ -153,3 +153,31 @@ TEST(ScriptFormula, TheTextItStandsFor)
     for (const Case &c : cases)
         EXPECT_EQ(f.script(c.values), QString::fromUtf8(c.text)) << c.text;
 }
+
+// Runs one after the other with the same or nearly the same texts, as the
+// window makes them: each starts from the texts, whatever the formula did
+// to the fields' variables before, and a run with a written preamble in
+// between does not leave its values behind.
+TEST(ScriptFormula, EveryRunStartsFromTheFieldTexts)
+{
+    Engine e;
+    Formula f(e, kFields, QStringLiteral("[客户] = [客户] & \"!\"\n[金额] = [金额] + [数量]"));
+    const QStringList values = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QString(), QStringLiteral("A")};
+    QStringList twoChanged = values;
+    twoChanged[1] = QStringLiteral("4");
+    twoChanged[4] = QStringLiteral("B");
+    auto fields = [&] { return f.value(4)->toText() + QLatin1Char('|') + f.value(2)->toText(); };
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(f.run(values));
+        EXPECT_EQ(fields(), QStringLiteral("A!|5")) << "run " << i;
+    }
+    ASSERT_TRUE(f.run(twoChanged));
+    EXPECT_EQ(fields(), QStringLiteral("B!|7"));
+    ASSERT_TRUE(f.run(values));
+    EXPECT_EQ(fields(), QStringLiteral("A!|5"));
+    ASSERT_TRUE(f.runWritten({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("Empty"),
+                              QStringLiteral("\"C\""), QStringLiteral("\"\""), QStringLiteral("Empty")}));
+    EXPECT_EQ(fields(), QStringLiteral("C!|12"));
+    ASSERT_TRUE(f.run(values));
+    EXPECT_EQ(fields(), QStringLiteral("A!|5"));
+}

@@ -74,6 +74,9 @@ TEST(ScriptExpressions, RoundingAndNumberText)
         {"FormatNumber(-1234.567, 1)", "-1,234.6"}, {"FormatNumber(0.5, 2, 0)", ".50"},
         {"FormatNumber(1234, 0, -1, 0, 0)", "1234"}, {"FormatNumber(-5, 2, -1, -1)", "(5.00)"},
         {"FormatPercent(0.256)", "25.60%"}, {"FormatCurrency(1234.5)", "¥1,234.50"},
+        {"FormatNumber(1E+20, 2)", "100,000,000,000,000,000,000.00"}, {"FormatNumber(1.5, 16)", "1.5000000000000000"},
+        {"FormatNumber(-0.001, 2)", "0.00"}, {"FormatNumber(-0.5, 2, 0, -1)", "(.50)"}, {"FormatNumber(123456, 0)", "123,456"},
+        {"FormatNumber(-999.999, 2)", "-1,000.00"}, {"FormatCurrency(-5, 0, -1, -1)", "(¥5)"},
     });
 }
 
@@ -208,6 +211,10 @@ TEST(ScriptPrograms, VariablesAfterRun)
         {"x = \"line1\" & vbCrLf & \"line2\"", {{"Len(x)", "12"}}},
         {"IF 1 = 1 THEN\nr = 1\nEND IF", {{"r", "1"}}},
         {"r = \"\"\nSub Two(a, b)\n r = a & \"|\" & b\nEnd Sub\nTwo (1) + 2, 3", {{"r", "3|3"}}},
+        // an operand's value is taken before the next one runs, which may change its variable
+        {"Function Swap()\n x = \"b\" : Swap = \"c\"\nEnd Function\nx = \"a\"\nr = x & Swap()", {{"r", "ac"}, {"x", "b"}}},
+        {"Function Bump()\n x = x + 10 : Bump = 5\nEnd Function\nx = 1\nr = x + Bump() + x", {{"r", "17"}}},
+        {"x = \"a\"\ny = x\nx = x & \"b\"\nz = (x)", {{"y", "a"}, {"z", "ab"}}},
     };
     for (const Case &c : cases) {
         Engine e;

@@ -96,6 +96,13 @@ TEST(ScriptClasses, Programs)
          "End Class\n"
          "Set m = New Money : m.Value = \"5\" : r = m + 1 & \"/\" & m",
          "6/5"},
+        // reading the default property runs after both operands are taken
+        {"Class Sly\n"
+         "  Public Default Property Get Value() : x = 100 : Value = 5 : End Property\n"
+         "End Class\n"
+         "Set o = New Sly\n"
+         "x = 1 : r = x + o : x = 1 : r = r & \"/\" & (o + x) & \"/\" & x",
+         "6/6/100"},
         // Class_Terminate runs after the statement that lets the last
         // reference go: Set to Nothing, the end of a procedure, a new value
         {"Class T\n"
