@@ -793,40 +793,7 @@ void RecordSet::sort(const QString &column, bool ascending)
             return own[i].isNull() && cl && cl->kind == KindText ? QString::fromUtf8(cl->p, qsizetype(cl->size))
                                                                  : own[i];
         };
-        // Eight bytes of each key past the start all keys share, packed
-        // in a number (zeros past a key's end): most pairs are told apart
-        // by these alone, without reaching into the keys.
-        std::size_t shared = std::string::npos;
-        std::size_t firstKey = n;
-        for (std::size_t i = 0; i < n && shared > 0; ++i) {
-            if (isNull[i])
-                continue;
-            if (firstKey == n) {
-                firstKey = i;
-                shared = keyAt[i].second;
-                continue;
-            }
-            const char *a = keys.data() + keyAt[firstKey].first, *b = keys.data() + keyAt[i].first;
-            std::size_t k = 0;
-            const std::size_t most = std::min(shared, keyAt[i].second);
-            while (k < most && a[k] == b[k])
-                ++k;
-            shared = k;
-        }
-        std::vector<quint64> head(n, 0);
-        for (std::size_t i = 0; i < n; ++i) {
-            if (isNull[i])
-                continue;
-            quint64 h = 0;
-            for (std::size_t k = 0; k < 8; ++k) {
-                const std::size_t at = shared + k;
-                h = (h << 8) | (at < keyAt[i].second ? quint8(keys[keyAt[i].first + at]) : 0u);
-            }
-            head[i] = h;
-        }
         sortBy([&](std::size_t a, std::size_t b) {
-            if (head[a] != head[b])
-                return head[a] < head[b];
             const std::string_view ka(keys.data() + keyAt[a].first, keyAt[a].second);
             const std::string_view kb(keys.data() + keyAt[b].first, keyAt[b].second);
             if (const int c = ka.compare(kb))

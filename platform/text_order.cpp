@@ -36,10 +36,8 @@ public:
         std::vector<int> order(chars.size());
         for (std::size_t i = 0; i < order.size(); ++i)
             order[i] = int(i);
-        // Characters of equal keys share a rank whatever their order here:
-        // the sort need not be stable.
-        std::sort(order.begin(), order.end(),
-                  [&keys](int a, int b) { return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&keys](int a, int b) { return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0; });
         ranks_.assign(0x10000, kNotHan);
         quint32 rank = 0;
         for (std::size_t i = 0; i < order.size(); ++i) {
