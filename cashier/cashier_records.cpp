@@ -1,7 +1,9 @@
 #include "cashier/cashier_records.h"
 #include "platform/dates.h"
 
+#include <charconv>
 #include <cmath>
+#include <system_error>
 
 namespace tw::cashier {
 
@@ -12,6 +14,17 @@ bool isMarked(const QVariant &cell)
 
 double periodNumber(const QDate &date)
 {
+    const int year = date.year(), month = date.month();
+    if (date.isValid() && year >= 1 && year <= 9999) {
+        // "yyyy.mm" read as a number (correctly rounded, as the text's own
+        // reading is), without building the text as a string.
+        const char text[7] = {char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+                              char('0' + year % 10),   '.',                         char('0' + month / 10),
+                              char('0' + month % 10)};
+        double value = 0;
+        if (std::from_chars(text, text + 7, value).ec == std::errc())
+            return value;
+    }
     return QStringLiteral("%1.%2").arg(date.year(), 4, 10, QLatin1Char('0'))
         .arg(date.month(), 2, 10, QLatin1Char('0')).toDouble();
 }

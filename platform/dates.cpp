@@ -1,4 +1,5 @@
 #include "platform/dates.h"
+#include "platform/date_parts.h"
 #include "platform/settings.h"
 
 #include <QLocale>
@@ -66,12 +67,68 @@ QString formatGeneral(const QDateTime &dt)
     return s;
 }
 
-QString toStorage(const QDate &date) { return date.toString(QStringLiteral("yyyy-MM-dd")); }
+QString toStorage(const QDate &date)
+{
+    int y = 0, m = 0, d = 0;
+    if (date.isValid())
+        date.getDate(&y, &m, &d);
+    if (y < 1 || y > 9999)
+        return date.toString(QStringLiteral("yyyy-MM-dd"));
+    // Written digit by digit: the locale's date formatting is slow for
+    // what is done once for every date stored.
+    const char16_t text[10] = {char16_t(u'0' + y / 1000),     char16_t(u'0' + y / 100 % 10), char16_t(u'0' + y / 10 % 10),
+                               char16_t(u'0' + y % 10),       u'-',                          char16_t(u'0' + m / 10),
+                               char16_t(u'0' + m % 10),       u'-',                          char16_t(u'0' + d / 10),
+                               char16_t(u'0' + d % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 10);
+}
 QString toStorage(const QDateTime &dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 QString toFieldValue(const QDateTime &dt) { return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
 
-std::optional<QDateTime> parse(const QString &input)
+namespace {
+
+// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss" in ASCII digits (the storage forms
+// and what a workbook's date cells read as): the same answer as the
+// patterns below, without them.
+std::optional<std::optional<DateParts>> storageForm(const QString &text)
 {
+    const qsizetype n = text.size();
+    if (n != 10 && n != 19)
+        return std::nullopt;
+    const QChar *p = text.constData();
+    const auto digits = [p](int at, int count, int &out) {
+        out = 0;
+        for (int i = at; i < at + count; ++i) {
+            const char16_t c = p[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            out = out * 10 + int(c - u'0');
+        }
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0;
+    if (!digits(0, 4, y) || p[4] != QLatin1Char('-') || !digits(5, 2, mo) || p[7] != QLatin1Char('-')
+        || !digits(8, 2, d))
+        return std::nullopt;
+    if (n == 19
+        && (p[10] != QLatin1Char(' ') || !digits(11, 2, h) || p[13] != QLatin1Char(':') || !digits(14, 2, mi)
+            || p[16] != QLatin1Char(':') || !digits(17, 2, sec)))
+        return std::nullopt;
+    const QDate date(y, mo, d);
+    if (!date.isValid())
+        return std::optional<DateParts>();
+    const QTime time(h, mi, sec);
+    if (!time.isValid())
+        return std::optional<DateParts>();
+    return std::optional<DateParts>(DateParts{date, time});
+}
+
+} // namespace
+
+std::optional<DateParts> parseParts(const QString &input)
+{
+    if (const auto quick = storageForm(input))
+        return *quick;
     const QString text = input.trimmed();
     if (text.isEmpty())
         return std::nullopt;
@@ -89,26 +146,34 @@ std::optional<QDateTime> parse(const QString &input)
         auto tm = parseTime(m.captured(4).trimmed());
         if (!tm)
             return std::nullopt;
-        return QDateTime(d, *tm);
+        return DateParts{d, *tm};
     }
     static const QLocale zh(QLocale::Chinese, QLocale::China);
     for (const QString &fmt : {shortDateFormat(), longDateFormat()}) {
         QDate d = zh.toDate(text, fmt);
         if (d.isValid())
-            return QDateTime(d, QTime(0, 0, 0));
+            return DateParts{d, QTime(0, 0, 0)};
     }
     return std::nullopt;
 }
 
-std::optional<QDate> parseDate(const QString &text)
+std::optional<QDateTime> parse(const QString &input)
 {
-    auto dt = parse(text);
-    if (!dt)
+    const std::optional<DateParts> parts = parseParts(input);
+    if (!parts)
         return std::nullopt;
-    return dt->date();
+    return QDateTime(parts->date, parts->time);
 }
 
-bool isDate(const QString &text) { return parse(text).has_value(); }
+std::optional<QDate> parseDate(const QString &text)
+{
+    const std::optional<DateParts> parts = parseParts(text);
+    if (!parts)
+        return std::nullopt;
+    return parts->date;
+}
+
+bool isDate(const QString &text) { return parseParts(text).has_value(); }
 
 QString periodText(const QDate &date) { return date.toString(QStringLiteral("yyyy'年'MM'月'")); }
 

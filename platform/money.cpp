@@ -1,5 +1,6 @@
 #include "platform/money.h"
 #include "platform/num_text.h"
+#include "platform/plain_decimal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,8 +42,36 @@ namespace {
 // The amount of a number text to the cent (halves away from zero), or
 // nullopt when it is no number or no amount of int64 cents at all; the
 // range of the books is checked by the caller.
+// A plain decimal ("-1234.567"), read digit by digit: the same cents as
+// the general reading below, without its copies of the text.
+std::int64_t plainCents(QStringView t)
+{
+    const bool negative = t.startsWith(QLatin1Char('-'));
+    qsizetype i = negative ? 1 : 0;
+    while (i + 1 < t.size() && t[i] == QLatin1Char('0') && t[i + 1] != QLatin1Char('.'))
+        ++i; // leading zeros of the whole part
+    std::int64_t whole = 0;
+    int wholeDigits = 0;
+    for (; i < t.size() && t[i] != QLatin1Char('.'); ++i, ++wholeDigits)
+        whole = wholeDigits < 17 ? whole * 10 + (t[i].unicode() - u'0') : whole;
+    // More whole digits than any amount in range has: out of range.
+    if (wholeDigits > 16)
+        return negative ? -Money::kMaxCents - 1 : Money::kMaxCents + 1;
+    std::int64_t cents = whole * 100;
+    // Two decimals exactly; the third decides: 5 and up rounds the amount
+    // away from zero (the sign is put back after).
+    const qsizetype dot = i;
+    for (int k = 1; k <= 2; ++k)
+        cents += dot + k < t.size() ? (t[dot + k].unicode() - u'0') * (k == 1 ? 10 : 1) : 0;
+    if (dot + 3 < t.size() && t[dot + 3].unicode() >= u'5')
+        ++cents;
+    return negative ? -cents : cents;
+}
+
 std::optional<std::int64_t> centsOf(const QString &text)
 {
+    if (num::isPlainDecimal(text))
+        return plainCents(text);
     if (!num::isNumeric(text))
         return std::nullopt;
     // Exact digits first, so that "0.285" is not decided by a double's noise.

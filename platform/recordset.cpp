@@ -1,4 +1,5 @@
 #include "platform/recordset.h"
+#include "platform/date_parts.h"
 #include "platform/dates.h"
 #include "platform/num_text.h"
 #include "platform/text_order.h"
@@ -277,6 +278,16 @@ QVariant RecordSet::coerce(ColumnType type, const QVariant &v, const QString &co
     case ColumnType::DateTime: {
         if (isText && text.trimmed().isEmpty())
             return QVariant();
+        if (isText) {
+            // A text's own date and time are stored: no local date-time is built.
+            const std::optional<dates::DateParts> parts = dates::parseParts(text);
+            if (!parts)
+                throw notFit(QStringLiteral("日期"));
+            if (parts->time == QTime(0, 0))
+                return QVariant(dates::toStorage(parts->date));
+            return QVariant(dates::toStorage(parts->date) + QLatin1Char(' ')
+                            + parts->time.toString(QStringLiteral("HH:mm:ss")));
+        }
         auto dt = toDateTime(v);
         if (!dt)
             throw notFit(QStringLiteral("日期"));

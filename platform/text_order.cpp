@@ -38,7 +38,7 @@ public:
             order[i] = int(i);
         std::stable_sort(order.begin(), order.end(),
                          [&keys](int a, int b) { return keys[std::size_t(a)].compare(keys[std::size_t(b)]) < 0; });
-        ranks_.assign(0x10000, 0);
+        ranks_.assign(0x10000, kNotHan);
         quint32 rank = 0;
         for (std::size_t i = 0; i < order.size(); ++i) {
             if (i > 0 && keys[std::size_t(order[i - 1])].compare(keys[std::size_t(order[i])]) != 0)
@@ -47,7 +47,11 @@ public:
         }
         count_ = rank + 1;
     }
+    static constexpr quint32 kNotHan = 0xFFFFFFFF;
     quint32 rank(char32_t c) const { return c <= 0xFFFF ? ranks_[c] : count_ + quint32(c - 0x10000); }
+    // The rank of a character of the Basic Multilingual Plane, kNotHan for
+    // one that is not Chinese.
+    quint32 planeRank(char32_t c) const { return ranks_[c]; }
 
 private:
     std::vector<quint32> ranks_;
@@ -138,7 +142,12 @@ namespace {
 char *putKey(char32_t c, char *out)
 {
     quint32 place, rank;
-    if (isHan(c)) {
+    // In the plane the ranks' table tells the Chinese characters too.
+    const quint32 planeRank = c >= 0x2E80 && c <= 0xFFFF ? hanRanks().planeRank(c) : HanRanks::kNotHan;
+    if (planeRank != HanRanks::kNotHan) {
+        place = kHanPlace;
+        rank = planeRank;
+    } else if (c > 0xFFFF && isHan(c)) {
         place = kHanPlace;
         rank = hanRanks().rank(c);
     } else {

@@ -127,6 +127,28 @@ TEST_F(RecordSetFixture, SortAgreesWithTheValueOrderForEveryColumnKind)
     EXPECT_EQ(rs.rowState(rs.rowCount() - 1), RecordSet::RowState::Added);
 }
 
+// Texts that all start alike are told apart past their common start: by
+// length, by letter case, by a blank or a character whose key ends in zero
+// bytes, and among Nulls and texts of values of their own.
+TEST_F(RecordSetFixture, TextsSharingTheirStartSortAsTheValueOrder)
+{
+    const QVariant null;
+    QList<QVariantList> rows;
+    for (const char *name : {"收款单位10", "收款单位1", "收款单位", "收款单位1 ", "收款单位A", "收款单位a",
+                             "收款单位10有限公司", "收款单位1", "收款单位\x01", "收款单位张", "收款单位阿", "收款单位"})
+        rows.push_back({QString::fromUtf8(name), 1, null});
+    rows.push_back({null, 1, null});
+    makeTable(rows);
+    RecordSet rs;
+    rs.open(c, QStringLiteral("SELECT * FROM 登记 ORDER BY ID"), {}, QStringLiteral("登记"));
+    rs.setValue(4, QStringLiteral("名称"), QStringLiteral("收款单位0"));
+    for (bool ascending : {true, false}) {
+        const std::vector<int> expected = referenceOrder(rs, QStringLiteral("名称"), ascending);
+        rs.sort(QStringLiteral("名称"), ascending);
+        EXPECT_EQ(tags(rs), expected) << (ascending ? "ascending" : "descending");
+    }
+}
+
 TEST_F(RecordSetFixture, DatesSortOnTheCalendarWhateverTheLocalTimeZone)
 {
     // 02:30 on that day does not exist in local time in Berlin.
