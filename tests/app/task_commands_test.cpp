@@ -313,17 +313,25 @@ TEST_F(TaskCommands, CopyPasteRenameAndDeleteOnTheTiles)
 
 // 删除票据 takes the template's open windows with it: its register and its
 // bill close, unasked, and nothing of them reaches for the gone template.
+// 转账支票's register and fill-in windows open, its tile chosen.
+void openTransferWindowsOf(TaskCommands &t)
+{
+    fillin::registerFillInWindows(t.session);
+    registers::registerRegisterWindows(t.session);
+    core::windows::openRegister(t.session, QStringLiteral("票据查询"), kTransfer);
+    ASSERT_TRUE(registers::sharedRegister(t.session));
+    ASSERT_TRUE(fillin::FillInWindow::open(t.session, kTransfer));
+    QApplication::processEvents();
+    t.clickTile(1, 0);
+    ASSERT_EQ(t.w->CurTemplate, kTransfer);
+    t.r.script.clear();
+}
+
 TEST_F(TaskCommands, DeletingATemplateClosesItsOpenWindows)
 {
-    fillin::registerFillInWindows(session);
-    registers::registerRegisterWindows(session);
-    core::windows::openRegister(session, QStringLiteral("票据查询"), kTransfer);
-    ASSERT_TRUE(registers::sharedRegister(session));
-    ASSERT_TRUE(fillin::FillInWindow::open(session, kTransfer));
-    QApplication::processEvents();
-    clickTile(1, 0);
-    ASSERT_EQ(w->CurTemplate, kTransfer);
-    r.script.clear();
+    openTransferWindowsOf(*this);
+    if (HasFatalFailure())
+        return;
     r.script.answer(ui::Answer::OK);
     click(0, QStringLiteral("删除票据"));
     QApplication::processEvents();
@@ -338,15 +346,9 @@ TEST_F(TaskCommands, DeletingATemplateClosesItsOpenWindows)
 // close (each as its own close asks), so none writes under the old name.
 TEST_F(TaskCommands, RenamingATemplateClosesItsOpenWindowsFirst)
 {
-    fillin::registerFillInWindows(session);
-    registers::registerRegisterWindows(session);
-    core::windows::openRegister(session, QStringLiteral("票据查询"), kTransfer);
-    ASSERT_TRUE(registers::sharedRegister(session));
-    ASSERT_TRUE(fillin::FillInWindow::open(session, kTransfer));
-    QApplication::processEvents();
-    clickTile(1, 0);
-    ASSERT_EQ(w->CurTemplate, kTransfer);
-    r.script.clear();
+    openTransferWindowsOf(*this);
+    if (HasFatalFailure())
+        return;
     r.script.answerText(QStringLiteral("转账支票乙"));
     click(0, QStringLiteral("重命名票据"));
     QApplication::processEvents();
