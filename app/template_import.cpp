@@ -13,7 +13,8 @@
 
 namespace tw::app {
 
-ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget *parent)
+ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget *parent,
+                              const std::function<bool(const QString &)> &closeWindows)
 {
     ImportOutcome out;
     ui::FileRequest request;
@@ -26,7 +27,11 @@ ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget 
     out.chosen = true;
     templates::ImportOptions options;
     options.folder = folder;
-    options.deleteTemplate = [](db::Connection &cn, const QString &name) { DeleteTemplateTables(cn, name); };
+    // Replaced under the same name: the link plans that name it stay.
+    options.deleteTemplate = [](db::Connection &cn, const QString &name) {
+        DeleteTemplateTables(cn, name, templates::LinkPlans::Keep);
+    };
+    options.closeWindows = closeWindows;
     const templates::ImportResult r = templates::importTemplateFiles(c, *files, options, parent);
     out.ok = r.ok;
     out.lastTemplate = r.lastTemplate;
@@ -49,7 +54,9 @@ void registerImportWindow(core::Session &session)
             return result;
         const auto folder = request.members.find(core::windows::kImportFolder);
         const QString target = folder == request.members.end() ? main->currentFolder() : folder->second;
-        const ImportOutcome out = ImportTemplates(main->Cn(), target, main);
+        const ImportOutcome out = ImportTemplates(main->Cn(), target, main, [main](const QString &name) {
+            return main->session().closeTemplateWindows(name);
+        });
         result.accepted = out.ok;
         if (out.ok)
             main->ShowFolderTemplates(target, out.lastTemplate);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -30,7 +31,8 @@ struct ImportOutcome {
 // goes through DeleteTemplateTables) and says "导入模板成功！" (information)
 // or "导入模板失败！" (warning; with the reason a package was refused for on
 // the next line).
-ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget *parent = nullptr);
+ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget *parent = nullptr,
+                              const std::function<bool(const QString &)> &closeWindows = {});
 
 // Registers the window "ImportFile" (the main window refreshes its folder
 // after a run that ended normally).

@@ -61,10 +61,10 @@ QString clipNameOf(const QString &clipMark) { return clipMark.mid(3); }
 
 // ---- records ------------------------------------------------------------------
 
-void DeleteTemplateTables(db::Connection &c, const QString &name)
+void DeleteTemplateTables(db::Connection &c, const QString &name, templates::LinkPlans plans)
 {
     db::Transaction tx(c);
-    templates::deleteTemplate(c, name);
+    templates::deleteTemplate(c, name, plans);
     core::bills::removeAccountRow(c, name);
     tx.commit();
 }

@@ -62,7 +62,8 @@ QString clipNameOf(const QString &clipMark);
 
 // Deletes a template: its row, its field records, both register tables
 // (a missing one is passed over) and its bill account. One transaction.
-void DeleteTemplateTables(db::Connection &c, const QString &name);
+void DeleteTemplateTables(db::Connection &c, const QString &name,
+                          templates::LinkPlans plans = templates::LinkPlans::Remove);
 
 // Moving, the copy's name and copying touch no bill account: they are the
 // template store's (templates/template_store.h).

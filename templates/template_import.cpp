@@ -559,6 +559,10 @@ ImportResult importTemplateFiles(db::Connection &c, const QStringList &files, co
                     result.declined = true;
                     return result;
                 }
+                if (options.closeWindows && !options.closeWindows(package.name)) {
+                    result.declined = true;
+                    return result;
+                }
                 replace = true;
             }
             result.lastTemplate = package.name;

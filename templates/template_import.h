@@ -95,6 +95,10 @@ QString overwriteQuestion(const QString &name);
 struct ImportOptions {
     QString folder;                 // the folder the templates land in
     DeleteTemplate deleteTemplate;  // empty: deleteTemplateRows
+    // Closes the open windows of a template about to be replaced (each asked
+    // as its own close asks); false when one stays, which ends the run as a
+    // No to the overwrite question does. Empty: no windows to close.
+    std::function<bool(const QString &templateName)> closeWindows;
     bool anyExtension = false;      // read every file by the current layout, missing files fail
 };
 

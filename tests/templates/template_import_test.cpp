@@ -137,6 +137,31 @@ TEST_F(TemplateImport, RunOverSeveralFilesAsksBeforeReplacing)
     }
 }
 
+// A template to be replaced has its open windows closed first; a window
+// that stays (Cancel) ends the run as a No does, and nothing is replaced.
+TEST_F(TemplateImport, AReplacedTemplatesWindowsCloseFirstOrTheRunStops)
+{
+    const QString package = exportTemplate(S("乙"), QStringLiteral("p.T13"));
+    for (const bool closes : {false, true}) {
+        target = std::make_unique<db::Connection>(scratch_.copyAccountSet(QStringLiteral("t.KVB")));
+        templates::createTemplate(*target, newTemplate(S("别的票夹"), S("乙")));
+        ui::ScopedResponder responder;
+        responder.script.answer(ui::Answer::Yes);
+        QStringList asked;
+        ImportOptions o;
+        o.folder = S("收据");
+        o.closeWindows = [&](const QString &name) {
+            asked << name;
+            return closes;
+        };
+        const ImportResult r = importTemplateFiles(*target, {package}, o);
+        EXPECT_EQ(asked, QStringList{S("乙")});
+        EXPECT_EQ(r.ok, closes);
+        EXPECT_EQ(r.declined, !closes);
+        EXPECT_EQ(loadTemplate(*target, S("乙"))->folder, closes ? S("收据") : S("别的票夹"));
+    }
+}
+
 // Files that are not imported: missing, another extension (compared
 // exactly), even when they hold a template whose name exists.
 TEST_F(TemplateImport, SkippedFilesWriteNothingAndAskNothing)
