@@ -199,22 +199,24 @@ void MDIFrm::afterRestore()
     core::keepFrameOnScreen(this);
 }
 
-void MDIFrm::moveEvent(QMoveEvent *event)
+void MDIFrm::followGeometry()
 {
-    QMainWindow::moveEvent(event);
     if (isMaximized())
         maximisedFrame_ = frameGeometry();
     else if (restoring_)
         QTimer::singleShot(0, this, &MDIFrm::afterRestore);
 }
 
+void MDIFrm::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    followGeometry();
+}
+
 void MDIFrm::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    if (isMaximized())
-        maximisedFrame_ = frameGeometry();
-    else if (restoring_)
-        QTimer::singleShot(0, this, &MDIFrm::afterRestore);
+    followGeometry();
 }
 
 void MDIFrm::closeEvent(QCloseEvent *event)

@@ -79,6 +79,8 @@ private:
     bool restoring_ = false;
     QRect maximisedFrame_;
     void afterRestore();
+    // After a move or resize: keeps the maximised frame, or fits a restored one.
+    void followGeometry();
     QWidget *mainWindow_ = nullptr;
 };
 
