@@ -768,25 +768,26 @@ void RecordSet::sort(const QString &column, bool ascending)
     }
     default: {
         // The program's text order; an empty text comes before any other.
-        // Each text's key is built once, all in one buffer (loaded text
-        // straight from its UTF-8); texts of equal keys and different
-        // bytes (equal but for letter case or the code of one reading) are
-        // compared as texts.
-        std::string keys;
-        std::vector<std::pair<std::size_t, std::size_t>> keyAt(n); // offset, length
-        std::vector<QString> own(n); // the texts that are not loaded UTF-8
+        // Texts are compared as their UTF-8 where they can be (loaded text
+        // in place, others converted once), else as QStrings (no data).
+        std::vector<std::string_view> utf8(n);
+        auto view = [](const char *p, std::size_t size) { return std::string_view(p ? p : "", size); };
+        std::vector<QString> own(n); // the texts that are not loaded
+        std::vector<QByteArray> ownUtf8(n);
         for (std::size_t i = 0; i < n; ++i) {
             if (isNull[i])
                 continue;
             const Cell *cl = loadedCell(i);
-            const std::size_t start = keys.size();
-            if (!(cl && cl->kind == KindText && text::appendSortKeyUtf8(cl->p, cl->size, keys))) {
-                own[i] = cl && cl->kind == KindText ? QString::fromUtf8(cl->p, qsizetype(cl->size))
-                                                    : toText(cl ? cellValue(*cl) : valueAt(i));
-                const QByteArray k = text::sortKey(own[i]);
-                keys.append(k.constData(), std::size_t(k.size()));
+            if (cl && cl->kind == KindText && text::isComparableUtf8(cl->p, cl->size)) {
+                utf8[i] = view(cl->p, cl->size);
+                continue;
             }
-            keyAt[i] = {start, keys.size() - start};
+            own[i] = cl && cl->kind == KindText ? QString::fromUtf8(cl->p, qsizetype(cl->size))
+                                                : toText(cl ? cellValue(*cl) : valueAt(i));
+            if (QStringView(own[i]).isValidUtf16()) {
+                ownUtf8[i] = own[i].toUtf8();
+                utf8[i] = view(ownUtf8[i].constData(), std::size_t(ownUtf8[i].size()));
+            }
         }
         auto textAt = [&](std::size_t i) {
             const Cell *cl = loadedCell(i);
@@ -794,14 +795,8 @@ void RecordSet::sort(const QString &column, bool ascending)
                                                                  : own[i];
         };
         sortBy([&](std::size_t a, std::size_t b) {
-            const std::string_view ka(keys.data() + keyAt[a].first, keyAt[a].second);
-            const std::string_view kb(keys.data() + keyAt[b].first, keyAt[b].second);
-            if (const int c = ka.compare(kb))
-                return c < 0;
-            const Cell *ca = loadedCell(a), *cb = loadedCell(b);
-            if (ca && cb && ca->kind == KindText && cb->kind == KindText && ca->size == cb->size
-                && std::memcmp(ca->p, cb->p, ca->size) == 0)
-                return false; // the same text
+            if (utf8[a].data() && utf8[b].data())
+                return text::compareUtf8(utf8[a], utf8[b]) < 0;
             return text::less(textAt(a), textAt(b));
         });
         break;

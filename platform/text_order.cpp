@@ -4,6 +4,9 @@
 #include <QLocale>
 #include <sqlite3.h>
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -49,9 +52,6 @@ public:
     }
     static constexpr quint32 kNotHan = 0xFFFFFFFF;
     quint32 rank(char32_t c) const { return c <= 0xFFFF ? ranks_[c] : count_ + quint32(c - 0x10000); }
-    // The rank of a character of the Basic Multilingual Plane, kNotHan for
-    // one that is not Chinese.
-    quint32 planeRank(char32_t c) const { return ranks_[c]; }
 
 private:
     std::vector<quint32> ranks_;
@@ -135,83 +135,113 @@ int compare(QStringView a, QStringView b)
 
 namespace {
 
-// Each character three bytes of its place (its folded code; the Chinese
-// ones at kHanPlace) and three of its rank there (the pinyin rank of a
-// Chinese character; the others after every Chinese one), as
-// comparePlace() orders them.
-char *putKey(char32_t c, char *out)
+// The code point of well-formed UTF-8 at `i`, moving past it.
+char32_t nextUtf8(const unsigned char *s, std::size_t &i)
 {
-    quint32 place, rank;
-    // In the plane the ranks' table tells the Chinese characters too.
-    const quint32 planeRank = c >= 0x2E80 && c <= 0xFFFF ? hanRanks().planeRank(c) : HanRanks::kNotHan;
-    if (planeRank != HanRanks::kNotHan) {
-        place = kHanPlace;
-        rank = planeRank;
-    } else if (c > 0xFFFF && isHan(c)) {
-        place = kHanPlace;
-        rank = hanRanks().rank(c);
-    } else {
-        place = folded(c);
-        rank = 0xFFFFFF;
+    const unsigned b = s[i];
+    if (b < 0x80) {
+        i += 1;
+        return b;
     }
-    for (quint32 v : {place, rank}) {
-        *out++ = char((v >> 16) & 0xFF);
-        *out++ = char((v >> 8) & 0xFF);
-        *out++ = char(v & 0xFF);
+    if (b < 0xE0) {
+        const char32_t c = char32_t(((b & 0x1F) << 6) | (s[i + 1] & 0x3F));
+        i += 2;
+        return c;
     }
-    return out;
+    if (b < 0xF0) {
+        const char32_t c = char32_t(((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
+        i += 3;
+        return c;
+    }
+    const char32_t c =
+        char32_t(((b & 0x07) << 18) | ((s[i + 1] & 0x3F) << 12) | ((s[i + 2] & 0x3F) << 6) | (s[i + 3] & 0x3F));
+    i += 4;
+    return c;
+}
+
+// The length of the bytes both texts start with, eight at a time.
+std::size_t commonPrefix(const unsigned char *a, const unsigned char *b, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) {
+            const std::uint64_t d = x ^ y;
+            if constexpr (std::endian::native == std::endian::little)
+                return i + std::size_t(std::countr_zero(d) / 8);
+            else
+                return i + std::size_t(std::countl_zero(d) / 8);
+        }
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    return i;
 }
 
 } // namespace
 
-QByteArray sortKey(QStringView text)
-{
-    QByteArray key;
-    key.resize(text.size() * 6);
-    char *out = key.data();
-    qsizetype i = 0;
-    while (i < text.size())
-        out = putKey(nextPoint(text, i), out);
-    key.truncate(out - key.data());
-    return key;
-}
-
-bool appendSortKeyUtf8(const char *utf8, std::size_t size, std::string &key)
+bool isComparableUtf8(const char *utf8, std::size_t size)
 {
     const auto *s = reinterpret_cast<const unsigned char *>(utf8);
-    const unsigned char *end = s + size;
     if (size >= 3 && s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF)
         return false;
-    const std::size_t start = key.size();
-    key.resize(start + size * 6);
-    char *out = key.data() + start;
-    while (s < end) {
-        // one character of the Basic Multilingual Plane, well-formed
-        const unsigned b = *s;
-        char32_t c;
-        auto cont = [&](int k) { return s + k < end && (s[k] & 0xC0) == 0x80; };
+    std::size_t i = 0;
+    auto cont = [&](std::size_t k) { return i + k < size && (s[i + k] & 0xC0) == 0x80; };
+    while (i < size) {
+        const unsigned b = s[i];
         if (b < 0x80) {
-            c = b;
-            s += 1;
-        } else if ((b & 0xE0) == 0xC0 && cont(1)) {
-            c = char32_t(((b & 0x1F) << 6) | (s[1] & 0x3F));
-            s += 2;
-        } else if ((b & 0xF0) == 0xE0 && cont(1) && cont(2)) {
-            c = char32_t(((b & 0x0F) << 12) | ((s[1] & 0x3F) << 6) | (s[2] & 0x3F));
-            s += 3;
-        } else {
-            c = 0; // not well-formed, or outside the plane
+            ++i;
+            continue;
         }
-        const bool wellFormed = b < 0x80 || ((b & 0xE0) == 0xC0 && c >= 0x80)
-                                || ((b & 0xF0) == 0xE0 && c >= 0x800 && (c < 0xD800 || c > 0xDFFF));
-        if (!wellFormed) {
-            key.resize(start);
-            return false;
+        if (b >= 0xC2 && b <= 0xDF && cont(1)) {
+            i += 2;
+            continue;
         }
-        out = putKey(c, out);
+        if (b >= 0xE0 && b <= 0xEF && cont(1) && cont(2)) {
+            const unsigned s1 = s[i + 1];
+            if ((b == 0xE0 && s1 < 0xA0) || (b == 0xED && s1 >= 0xA0)) // overlong, or a surrogate
+                return false;
+            i += 3;
+            continue;
+        }
+        if (b >= 0xF0 && b <= 0xF4 && cont(1) && cont(2) && cont(3)) {
+            const unsigned s1 = s[i + 1];
+            if ((b == 0xF0 && s1 < 0x90) || (b == 0xF4 && s1 >= 0x90)) // overlong, or past U+10FFFF
+                return false;
+            i += 4;
+            continue;
+        }
+        return false;
     }
-    key.resize(std::size_t(out - key.data()));
     return true;
+}
+
+int compareUtf8(std::string_view a, std::string_view b)
+{
+    const auto *x = reinterpret_cast<const unsigned char *>(a.data());
+    const auto *y = reinterpret_cast<const unsigned char *>(b.data());
+    // Up to the first byte that differs both are the same characters; the
+    // character it falls in starts where a byte that begins one is.
+    std::size_t i = commonPrefix(x, y, std::min(a.size(), b.size()));
+    if (i < a.size() && i < b.size())
+        while (i > 0 && (x[i] & 0xC0) == 0x80)
+            --i;
+    std::size_t j = i;
+    int byCode = 0;
+    while (i < a.size() && j < b.size()) {
+        const char32_t cx = nextUtf8(x, i), cy = nextUtf8(y, j);
+        if (cx == cy)
+            continue;
+        if (const int c = comparePlace(cx, cy))
+            return c;
+        if (byCode == 0)
+            byCode = cx < cy ? -1 : 1;
+    }
+    if ((i < a.size()) != (j < b.size()))
+        return i < a.size() ? 1 : -1;
+    return byCode;
 }
 
 QString collated(const QString &expr) { return expr + QStringLiteral(" COLLATE ") + QLatin1String(kCollation); }

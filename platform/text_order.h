@@ -1,9 +1,9 @@
 #pragma once
-#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
-#include <string>
+#include <cstddef>
+#include <string_view>
 
 struct sqlite3;
 
@@ -19,17 +19,13 @@ namespace tw::text {
 // Negative, 0 or positive as a sorts before, with or after b.
 int compare(QStringView a, QStringView b);
 inline bool less(QStringView a, QStringView b) { return compare(a, b) < 0; }
-// A key of the text whose byte order (memcmp; a key that begins another
-// comes first) is the order of compare(), but for texts that compare()
-// tells apart only by code (letter case, characters of one reading): their
-// keys are equal and compare() decides. For sorting many texts, each key
-// built once.
-QByteArray sortKey(QStringView text);
-// The same key of UTF-8 text, appended to `key`; false, with nothing
-// appended, for text that is not well-formed UTF-8 of the Basic
-// Multilingual Plane or that starts with a byte-order mark (take its
-// QString's key then).
-bool appendSortKeyUtf8(const char *utf8, std::size_t size, std::string &key);
+// Whether UTF-8 text can be compared by compareUtf8(): well-formed, and
+// not starting with a byte-order mark (which reading it into a QString
+// drops).
+bool isComparableUtf8(const char *utf8, std::size_t size);
+// compare() of two such texts, read in place: for sorting many texts
+// without making a QString of each.
+int compareUtf8(std::string_view a, std::string_view b);
 
 // The collation every connection gets (db::Connection registers it). Only
 // queries name it, never a stored index, view or column: a file must stay

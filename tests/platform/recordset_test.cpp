@@ -128,17 +128,25 @@ TEST_F(RecordSetFixture, SortAgreesWithTheValueOrderForEveryColumnKind)
 }
 
 // Texts that all start alike are told apart past their common start: by
-// length, by letter case, by a blank or a character whose key ends in zero
-// bytes, and among Nulls and texts of values of their own.
+// length, by letter case, by a blank or a control character, inside one
+// character's bytes, and among Nulls, texts of values of their own and
+// stored bytes that are not well-formed UTF-8 or start with a byte-order
+// mark.
 TEST_F(RecordSetFixture, TextsSharingTheirStartSortAsTheValueOrder)
 {
     const QVariant null;
     QList<QVariantList> rows;
     for (const char *name : {"收款单位10", "收款单位1", "收款单位", "收款单位1 ", "收款单位A", "收款单位a",
-                             "收款单位10有限公司", "收款单位1", "收款单位\x01", "收款单位张", "收款单位阿", "收款单位"})
+                             "收款单位10有限公司", "收款单位1", "收款单位\x01", "收款单位张", "收款单位阿", "收款单位",
+                             "收款单位\u4E00", "收款单位\u4E01", "收款单位\u00E9", "收款单位\u00E8"})
         rows.push_back({QString::fromUtf8(name), 1, null});
     rows.push_back({null, 1, null});
+    rows.push_back({null, 1, null});
+    rows.push_back({null, 1, null});
     makeTable(rows);
+    const int last = int(rows.size()) - 1;
+    c.exec(QStringLiteral("UPDATE 登记 SET 名称 = CAST(x'E694B6E6ACBEE58D95E4BD8DE4' AS TEXT) WHERE 标记 = ?"), {last});
+    c.exec(QStringLiteral("UPDATE 登记 SET 名称 = CAST(x'EFBBBFE694B6' AS TEXT) WHERE 标记 = ?"), {last - 1});
     RecordSet rs;
     rs.open(c, QStringLiteral("SELECT * FROM 登记 ORDER BY ID"), {}, QStringLiteral("登记"));
     rs.setValue(4, QStringLiteral("名称"), QStringLiteral("收款单位0"));

@@ -90,43 +90,37 @@ TEST(TextOrder, CharactersOfOneReadingAreToldApartConsistently)
     EXPECT_EQ(names, (QStringList{"10", "9", "alpha", "Beta", "丙", "丁", "甲", "李四", "乙"} + zhangs + QStringList{"赵六"}));
 }
 
-// A sort by keys, with compare() for equal keys, orders every pair as
-// compare() does: pinyin, letter case, digits, prefixes, characters outside
-// the Basic Multilingual Plane and lone surrogates among them.
-TEST(TextOrder, SortKeysOrderPairsAsCompareDoes)
+// Texts read as UTF-8 in place compare as compare() compares their
+// QStrings: pinyin, letter case, digits, prefixes, characters outside the
+// Basic Multilingual Plane, and texts that differ only inside one
+// character's bytes. UTF-8 that reading would change is not compared so.
+TEST(TextOrder, Utf8InPlaceOrdersPairsAsCompareDoes)
 {
     const QStringList texts{
         "", "a", "A", "ab", "aB", "abc", "b", "Z", "z", "9", "10", "2a", "ä", "Ä", "\u212A", "k", "K", "ｋ",
         "甲", "乙", "甲乙", "张三", "章三", "张", "章", "一号", "1号", "阿", "z阿", "阿z", "\uE000", "\uFFFF",
         QString::fromUcs4(U"\U00010400"), QString::fromUcs4(U"\U00010428"), QString::fromUcs4(U"\U00020000"),
         QString::fromUcs4(U"\U00020001"), QString(QChar(0xD801)), QString(QChar(0xDC00)) + "a", "ΣΑΣ", "σας", "Жж", "收款单位000007有限公司",
-        "收款单位000070有限公司", "收款单位00007有限公司"};
+        "收款单位000070有限公司", "收款单位00007有限公司", "\u4E00", "\u4E01", "\u00E9", "\u00E8", "ab\u00E9", "ab\u00E8z"};
     for (const QString &a : texts) {
-        // The same key from the UTF-8 of a text of the Basic Multilingual
-        // Plane; none from other UTF-8.
-        const QByteArray utf8 = a.toUtf8();
-        const QString read = QString::fromUtf8(utf8);
-        std::string fromUtf8 = "x";
-        const bool bmp = std::none_of(read.begin(), read.end(), [](QChar c) { return c.isSurrogate(); });
-        EXPECT_EQ(text::appendSortKeyUtf8(utf8.constData(), std::size_t(utf8.size()), fromUtf8), bmp) << a.toStdString();
-        EXPECT_EQ(fromUtf8, bmp ? "x" + text::sortKey(read).toStdString() : "x") << a.toStdString();
+        if (!QStringView(a).isValidUtf16())
+            continue;
+        const QByteArray ua = a.toUtf8();
+        EXPECT_TRUE(text::isComparableUtf8(ua.constData(), std::size_t(ua.size()))) << a.toStdString();
         for (const QString &b : texts) {
-            const QByteArray ka = text::sortKey(a), kb = text::sortKey(b);
-            const int byKey = ka == kb ? text::compare(a, b) : (ka < kb ? -1 : 1);
-            EXPECT_EQ(byKey, sign(text::compare(a, b))) << a.toStdString() << " vs " << b.toStdString();
+            if (!QStringView(b).isValidUtf16())
+                continue;
+            const QByteArray ub = b.toUtf8();
+            EXPECT_EQ(sign(text::compareUtf8(std::string_view(ua.constData(), std::size_t(ua.size())),
+                                             std::string_view(ub.constData(), std::size_t(ub.size())))),
+                      sign(text::compare(a, b)))
+                << a.toStdString() << " vs " << b.toStdString();
         }
     }
-}
-
-// UTF-8 that is not well-formed, or starts with a byte-order mark, gives no
-// key of its own (its QString's is taken).
-TEST(TextOrder, SortKeysFromUtf8RefuseWhatAQStringWouldReadOtherwise)
-{
-    for (const char *bad : {"\xff", "a\xc3", "\xc0\x80", "\xe0\x80\x80", "\xed\xa0\x80", "\xef\xbb\xbfa", "\xf0\x90\x90\x80"}) {
-        std::string key = "k";
-        EXPECT_FALSE(text::appendSortKeyUtf8(bad, std::strlen(bad), key)) << bad;
-        EXPECT_EQ(key, "k");
-    }
+    // a byte-order mark, overlong forms, surrogates, past U+10FFFF, cut short
+    for (const char *bad : {"\xEF\xBB\xBF" "ab", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+                            "\xE4\xB8", "a\xC3", "a\x80", "\xFF", "\xC0\x80"})
+        EXPECT_FALSE(text::isComparableUtf8(bad, std::strlen(bad))) << bad;
 }
 
 // Every connection, a read-only one too, sorts by it on request.
