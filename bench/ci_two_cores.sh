@@ -1,7 +1,7 @@
 #!/bin/bash
 # Times CI as a fresh machine with two cores runs it: a fresh clone of HEAD,
 # `.ci/run` (packages, build, every test) pinned to two cores, no compiler
-# cache. Target: the whole run within 20 minutes.
+# cache. Target: the whole run within 12 minutes.
 # Usage: bash bench/ci_two_cores.sh [cores]   (cores as taskset takes them, default 0,1)
 set -u
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -25,7 +25,7 @@ awk -v s="$start" -v e="$end" -v t="${tests:-0}" -v rc="$rc" -v sum="$summary" '
     printf "whole .ci/run      %7.0f s  %5.1f min\n", w, w / 60
     printf "  tests (ctest)    %7.0f s  %5.1f min\n", t, t / 60
     printf "  the rest         %7.0f s  %5.1f min  (packages, configure, build)\n", b, b / 60
-    printf "target 20 min: %.2f of it\n", w / 1200
+    printf "target 12 min: %.2f of it\n", w / 720
 }'
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)"
 [ "$rc" = 0 ] || { tail -40 "$log"; exit 1; }
