@@ -13,6 +13,19 @@
 
 namespace tw::app {
 
+templates::ImportOptions replacingImport(const QString &folder,
+                                         const std::function<bool(const QString &)> &closeWindows)
+{
+    templates::ImportOptions options;
+    options.folder = folder;
+    // Replaced under the same name: the link plans that name it stay.
+    options.deleteTemplate = [](db::Connection &cn, const QString &name) {
+        DeleteTemplateTables(cn, name, templates::LinkPlans::Keep);
+    };
+    options.closeWindows = closeWindows;
+    return options;
+}
+
 ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget *parent,
                               const std::function<bool(const QString &)> &closeWindows)
 {
@@ -25,14 +38,8 @@ ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget 
     if (!files || files->isEmpty())
         return out;
     out.chosen = true;
-    templates::ImportOptions options;
-    options.folder = folder;
-    // Replaced under the same name: the link plans that name it stay.
-    options.deleteTemplate = [](db::Connection &cn, const QString &name) {
-        DeleteTemplateTables(cn, name, templates::LinkPlans::Keep);
-    };
-    options.closeWindows = closeWindows;
-    const templates::ImportResult r = templates::importTemplateFiles(c, *files, options, parent);
+    const templates::ImportResult r =
+        templates::importTemplateFiles(c, *files, replacingImport(folder, closeWindows), parent);
     out.ok = r.ok;
     out.lastTemplate = r.lastTemplate;
     if (r.ok)
@@ -78,8 +85,8 @@ void registerOnlineTemplatesWindow(core::Session &session)
         auto *main = dynamic_cast<MainFrm *>(request.owner);
         templates::online::LibraryWindow::Setup setup;
         setup.openConnection = [&session] { return session.openConnection(); };
-        setup.folder = member(w::kImportFolder).value_or(main ? main->currentFolder() : QString());
-        setup.deleteTemplate = [](db::Connection &cn, const QString &name) { DeleteTemplateTables(cn, name); };
+        setup.import = replacingImport(member(w::kImportFolder).value_or(main ? main->currentFolder() : QString()),
+                                       [&session](const QString &name) { return session.closeTemplateWindows(name); });
         templates::online::LibraryWindow window(std::move(setup), owner);
         core::SetFormIcon(&window);
         window.FindText = member(w::kFindText).value_or(QString());

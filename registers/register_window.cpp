@@ -114,7 +114,14 @@ void RegisterForm::load()
 
 void RegisterForm::rowsChangedElsewhere(const QString &table)
 {
-    if (!loaded_ || closing_ || reloadPending_ || table.isEmpty() || table.compare(query_.table, Qt::CaseInsensitive) != 0)
+    if (table.isEmpty() || table.compare(query_.table, Qt::CaseInsensitive) != 0)
+        return;
+    scheduleReload();
+}
+
+void RegisterForm::scheduleReload()
+{
+    if (!loaded_ || closing_ || reloadPending_)
         return;
     reloadPending_ = true;
     QTimer::singleShot(0, this, &RegisterForm::reloadRows);
@@ -145,8 +152,14 @@ void RegisterForm::reloadRows()
 
 void RegisterForm::followTemplate(const QString &name, core::TemplateChange change)
 {
-    if (!loaded_ || closing_ || change != core::TemplateChange::Deleted || name != mode_.templateName)
+    if (!loaded_ || closing_ || name != mode_.templateName)
         return;
+    if (change == core::TemplateChange::Design) {
+        // Its fields, and so its table's columns, may have changed: read
+        // anew once the saving command is over, as rows changed elsewhere.
+        scheduleReload();
+        return;
+    }
     // The register went with its template: its changes have nowhere to go.
     closeAgreed_ = true;
     core::closeWorkWindow(this);

@@ -1,0 +1,78 @@
+"""A register open on a template follows the template's design: with
+票据查询 open, the designer draws an edit box and saves; back on the
+register's tab the new field is a column of the register, and its table
+has it."""
+import re
+
+import workwindows as ww
+
+TEMPLATE = "现金支票"
+REGISTER = "票据查询 - " + TEMPLATE
+DESIGNER = "票据设计 - " + TEMPLATE
+WIN = re.escape(ww.FRAME_CAPTION)
+
+
+def field_names(d):
+    return {r[0] for r in d.query('SELECT "控件名称" FROM "模板明细表" WHERE "票据模板名称" = ?', (TEMPLATE,))}
+
+
+def headers(d):
+    return {e.get("text") for e in d.find_all(kind="header", win=WIN)}
+
+
+def free_canvas_rect(d, w=90, h=24):
+    """A rectangle of the canvas, in the part its scroll area shows, that
+    touches no field."""
+    canvas = d.find(kind="widget", cls="tw::designer::CanvasPage", win=WIN)
+    shown = dict(canvas)
+    for a in d.find_all(kind="widget", cls="QScrollArea", win=WIN):
+        if a["x"] <= canvas["x"] + 30 < a["x"] + a["w"] and a["y"] <= canvas["y"] + 30 < a["y"] + a["h"]:
+            shown = dict(x=a["x"], y=a["y"], w=a["w"] - 20, h=a["h"] - 20)
+    left, top = max(canvas["x"], shown["x"]), max(canvas["y"], shown["y"])
+    right = min(canvas["x"] + canvas["w"], shown["x"] + shown["w"])
+    bottom = min(canvas["y"] + canvas["h"], shown["y"] + shown["h"])
+    fields = [e for e in d.find_all(kind="widget", win=WIN) if e.get("name", "").endswith("_Name")]
+    for y in range(top + 10, bottom - h - 10, 8):
+        for x in range(left + 10, right - w - 10, 8):
+            if all(x + w + 8 < f["x"] or f["x"] + f["w"] + 8 < x or y + h + 8 < f["y"] or f["y"] + f["h"] + 8 < y
+                   for f in fields):
+                return (x, y), (x + w, y + h)
+    raise AssertionError("no free room on the canvas")
+
+
+def run(d):
+    frame = d.login()
+    before = field_names(d)
+    ww.open_section(d, "票据打印")
+    ww.select_tile(d, TEMPLATE)
+    ww.task(d, "票据查询")
+    ww.assert_on_top(d, frame, REGISTER)
+    d.find(kind="header", text="收款人", win=WIN)
+    shown_before = headers(d)
+    d.screenshot("register-before")
+
+    d.click(d.find(kind="tab", text=ww.MAIN_CAPTION))
+    ww.select_tile(d, TEMPLATE)
+    ww.task(d, "票据设计")
+    ww.assert_on_top(d, frame, DESIGNER)
+    d.click(d.find(kind="widget", text="编辑框", win=WIN))
+    start, end = free_canvas_rect(d)
+    d.drag(start, end)
+    d.settle()
+    d.screenshot("designer-drawn")
+    d.click(d.find(kind="widget", text="保存", win=WIN))
+    d.find(kind="widget", text="保存成功！")
+    d.key("Return")
+    d.gone(kind="widget", text="保存成功！")
+    added = field_names(d) - before
+    assert len(added) == 1, "fields added by the drawing: %r" % added
+    name = added.pop()
+    assert name not in shown_before, (name, shown_before)
+    columns = [r[1] for r in d.query('PRAGMA table_info("票据查询_%s")' % TEMPLATE)]
+    assert name in columns, (name, columns)
+
+    d.click(d.find(kind="tab", text=REGISTER))
+    ww.assert_on_top(d, frame, REGISTER)
+    d.find(kind="header", text=name, win=WIN)
+    assert shown_before <= headers(d), (shown_before, headers(d))
+    d.screenshot("register-after")
