@@ -1,7 +1,9 @@
-"""A register open on a template follows the template's design: with
-票据查询 open, the designer draws an edit box and saves; back on the
-register's tab the new field is a column of the register, and its table
-has it."""
+"""The windows open on a template follow its design: with 票据查询 open
+and a bill typed in the fill-in window, the designer draws an edit box and
+saves. The typed bill is asked about ("数据已修改,是否保存？", 是 and 新增
+save it)
+before the fill-in window builds the new field; back on the register's tab
+the new field is a column of the register, beside the saved bill."""
 import re
 
 import workwindows as ww
@@ -9,6 +11,8 @@ import workwindows as ww
 TEMPLATE = "现金支票"
 REGISTER = "票据查询 - " + TEMPLATE
 DESIGNER = "票据设计 - " + TEMPLATE
+BILL = "票据打印 - " + TEMPLATE
+QUESTION = "数据已修改,是否保存？"
 WIN = re.escape(ww.FRAME_CAPTION)
 
 
@@ -51,6 +55,13 @@ def run(d):
     shown_before = headers(d)
     d.screenshot("register-before")
 
+    # A bill typed and not saved.
+    d.click(d.find(kind="tab", text=ww.MAIN_CAPTION))
+    d.double_click(ww.tile(d, TEMPLATE))
+    ww.assert_on_top(d, frame, BILL)
+    d.click_into(d.find(kind="widget", name="收款人_Name", win=WIN))
+    d.type("Typed")
+
     d.click(d.find(kind="tab", text=ww.MAIN_CAPTION))
     ww.select_tile(d, TEMPLATE)
     ww.task(d, "票据设计")
@@ -64,6 +75,14 @@ def run(d):
     d.find(kind="widget", text="保存成功！")
     d.key("Return")
     d.gone(kind="widget", text="保存成功！")
+    question = d.find(kind="widget", cls="QLabel", text=QUESTION, timeout=15)
+    d.screenshot("bill-question")
+    d.click(d.find(kind="widget", cls="QPushButton", win=re.escape(question["win"]), pattern="^是"))
+    d.gone(kind="widget", cls="QLabel", text=QUESTION)
+    # Beside a register the bill is saved as a new row or over its row.
+    d.click(d.find(kind="widget", text="新增", timeout=15))
+    d.wait(lambda: d.query('SELECT count(*) FROM "票据查询_%s" WHERE "收款人" = ?' % TEMPLATE, ("Typed",))[0][0] == 1,
+           10, "the typed bill saved")
     added = field_names(d) - before
     assert len(added) == 1, "fields added by the drawing: %r" % added
     name = added.pop()
@@ -75,4 +94,11 @@ def run(d):
     ww.assert_on_top(d, frame, REGISTER)
     d.find(kind="header", text=name, win=WIN)
     assert shown_before <= headers(d), (shown_before, headers(d))
+    d.find(kind="item", text="Typed", win=WIN)
     d.screenshot("register-after")
+
+    # The bill's window has the new field, and nothing left to ask.
+    d.click(d.find(kind="tab", text=BILL))
+    ww.assert_on_top(d, frame, BILL)
+    d.find(kind="widget", name=name + "_Name", win=WIN)
+    d.screenshot("bill-after")
