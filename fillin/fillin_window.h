@@ -239,7 +239,7 @@ private:
     void applyFirstShowPlan();
     void followTemplate(const QString &name, core::TemplateChange change);
     // Closes for a template about to be renamed; *kept when it stays open.
-    void closeForTemplate(const QString &name, bool *kept);
+    void addIfOfTemplate(const QString &name, QList<QPointer<QWidget>> *windows);
     void DeleteTemplatePaper();
     void focusField(QWidget *control);
 

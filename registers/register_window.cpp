@@ -105,10 +105,11 @@ void RegisterForm::load()
     loaded_ = true;
     connect(&session_, &core::Session::changed, this, &RegisterForm::rowsChangedElsewhere);
     connect(&session_, &core::Session::templateChanged, this, &RegisterForm::followTemplate);
-    connect(&session_, &core::Session::templateClosing, this, [this](const QString &name, bool *kept) {
-        if (loaded_ && !closing_ && name == mode_.templateName && !core::closeWorkWindow(this))
-            *kept = true;
-    });
+    connect(&session_, &core::Session::templateWindowsWanted, this,
+            [this](const QString &name, QList<QPointer<QWidget>> *windows) {
+                if (loaded_ && !closing_ && name == mode_.templateName)
+                    windows->append(this);
+            });
     AddTable();
 }
 

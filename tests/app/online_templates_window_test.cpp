@@ -2,6 +2,7 @@
 #include "core/modal.h"
 #include "core/session.h"
 #include "core/windows.h"
+#include "core/work_area.h"
 #include "platform/db.h"
 #include "platform/messages.h"
 #include "platform/settings.h"
@@ -24,10 +25,26 @@ namespace {
 
 using tw::test::S;
 
+// An open window of the template whose close question is answered as given.
+class TemplateWindow : public QWidget, public core::CloseQuestion {
+public:
+    explicit TemplateWindow(bool agrees) : agrees_(agrees) {}
+    bool askToClose() override
+    {
+        ++asked;
+        return agrees_;
+    }
+    void keepAfterAll() override {}
+    int asked = 0;
+
+private:
+    bool agrees_;
+};
+
 // The window as the main window's search opens it: the search text and the
 // folder as members; a replaced template goes as the file import replaces
-// one: its open windows are closed through the session first (one that
-// stays keeps the template as a No does), then its register goes and the
+// one: its open windows are asked through the session first (a Cancel
+// keeps the template as a No does), then its register goes and the
 // link plans that name it stay.
 TEST(OnlineTemplatesWindow, OpenedThroughTheRegistryReplacesAsTheFileImportDoes)
 {
@@ -60,11 +77,12 @@ TEST(OnlineTemplatesWindow, OpenedThroughTheRegistryReplacesAsTheFileImportDoes)
         session.setConStr(db::buildConStr(path));
         app::registerOnlineTemplatesWindow(session);
         QStringList closing;
-        QObject::connect(&session, &core::Session::templateClosing, [&](const QString &name, bool *kept) {
-            closing << name;
-            if (!c.windowsClose)
-                *kept = true;
-        });
+        TemplateWindow window(c.windowsClose);
+        QObject::connect(&session, &core::Session::templateWindowsWanted,
+                         [&](const QString &name, QList<QPointer<QWidget>> *windows) {
+                             closing << name;
+                             windows->append(&window);
+                         });
         QString cellText;
         QString caption;
         core::ScopedModalRunner modal([&](QDialog &dialog) {
@@ -91,6 +109,7 @@ TEST(OnlineTemplatesWindow, OpenedThroughTheRegistryReplacesAsTheFileImportDoes)
         EXPECT_EQ(http.lastRequest.startsWith("GET /a.T13"), true);
         EXPECT_EQ(r.script.texts(), QStringList{S("模板\"现金支票\"已存在，是否覆盖？")});
         EXPECT_EQ(closing, QStringList{S("现金支票")});
+        EXPECT_EQ(window.asked, 1);
         EXPECT_EQ(templates::loadTemplate(target, S("现金支票"))->folder, c.windowsClose ? S("新票夹") : folderBefore);
         EXPECT_EQ(db::toInt(target.scalar(S("SELECT count(*) FROM \"批量套打_现金支票\""))), c.registerRows);
         EXPECT_EQ(db::toInt(target.scalar(S("SELECT count(*) FROM 关联方案 WHERE 关联票据='现金支票'"))), 1);
