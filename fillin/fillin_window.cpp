@@ -416,6 +416,11 @@ void FillInWindow::followTemplate(const QString &name, core::TemplateChange chan
         core::closeWorkWindow(this);
         return;
     }
+    // Its closing was agreed (the typed bill to go unsaved) and another
+    // window of the template saved its design on the way: no page to build
+    // and nothing to ask again.
+    if (discardOnClose_)
+        return;
     reloadDesign();
 }
 
