@@ -1,6 +1,7 @@
 #include "app/template_import.h"
 #include "app/main_window.h"
 #include "app/template_ops.h"
+#include "core/bill_accounts.h"
 #include "core/form_icon.h"
 #include "core/modal.h"
 #include "core/session.h"
@@ -65,6 +66,9 @@ void registerImportWindow(core::Session &session)
             return main->session().closeTemplateWindows(name);
         });
         result.accepted = out.ok;
+        // A replaced template's bill account went with it.
+        if (out.chosen)
+            main->session().notifyChanged(core::bills::kTable);
         if (out.ok)
             main->ShowFolderTemplates(target, out.lastTemplate);
         return result;
@@ -90,8 +94,11 @@ void registerOnlineTemplatesWindow(core::Session &session)
         templates::online::LibraryWindow window(std::move(setup), owner);
         core::SetFormIcon(&window);
         window.FindText = member(w::kFindText).value_or(QString());
-        if (window.load())
+        if (window.load()) {
             core::runModal(window);
+            // A replaced template's bill account went with it.
+            session.notifyChanged(core::bills::kTable);
+        }
         return result;
     });
 }

@@ -1,4 +1,5 @@
 #include "app/template_import.h"
+#include "core/bill_accounts.h"
 #include "core/modal.h"
 #include "core/session.h"
 #include "core/windows.h"
@@ -45,7 +46,7 @@ private:
 // folder as members; a replaced template goes as the file import replaces
 // one: its open windows are asked through the session first (a Cancel
 // keeps the template as a No does), then its register goes and the
-// link plans that name it stay.
+// link plans that name it stay; the bill accounts are read again.
 TEST(OnlineTemplatesWindow, OpenedThroughTheRegistryReplacesAsTheFileImportDoes)
 {
     struct Case {
@@ -83,6 +84,8 @@ TEST(OnlineTemplatesWindow, OpenedThroughTheRegistryReplacesAsTheFileImportDoes)
                              closing << name;
                              windows->append(&window);
                          });
+        QStringList changed;
+        QObject::connect(&session, &core::Session::changed, [&](const QString &table) { changed << table; });
         QString cellText;
         QString caption;
         core::ScopedModalRunner modal([&](QDialog &dialog) {
@@ -110,6 +113,7 @@ TEST(OnlineTemplatesWindow, OpenedThroughTheRegistryReplacesAsTheFileImportDoes)
         EXPECT_EQ(r.script.texts(), QStringList{S("模板\"现金支票\"已存在，是否覆盖？")});
         EXPECT_EQ(closing, QStringList{S("现金支票")});
         EXPECT_EQ(window.asked, 1);
+        EXPECT_EQ(changed, QStringList{core::bills::kTable}); // the overview reads the accounts again
         EXPECT_EQ(templates::loadTemplate(target, S("现金支票"))->folder, c.windowsClose ? S("新票夹") : folderBefore);
         EXPECT_EQ(db::toInt(target.scalar(S("SELECT count(*) FROM \"批量套打_现金支票\""))), c.registerRows);
         EXPECT_EQ(db::toInt(target.scalar(S("SELECT count(*) FROM 关联方案 WHERE 关联票据='现金支票'"))), 1);
