@@ -40,9 +40,8 @@ templates::ImportOptions replacingImport(const QString &folder,
                                          const std::function<bool(const QString &)> &closeWindows);
 
 // Asks for the files, imports them into `folder` as replacingImport says
-// and says "导入模板成功！" (information)
-// or "导入模板失败！" (warning; with the reason a package was refused for on
-// the next line).
+// and says "导入模板成功！" (information) or "导入模板失败！" (warning; with
+// the reason a package was refused for on the next line).
 ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget *parent = nullptr,
                               const std::function<bool(const QString &)> &closeWindows = {});
 
@@ -53,8 +52,8 @@ void registerImportWindow(core::Session &session);
 // Registers the online template library "Frm票据打印_在线模板": FindText and
 // the folder (票据种类; the main window's current folder when absent) in;
 // a replaced template goes as replacingImport says, its windows closed
-// through the session. The opener shows
-// the folder's tiles again afterwards.
+// through the session. The opener shows the folder's tiles again
+// afterwards; the bill accounts are read again after either import.
 void registerOnlineTemplatesWindow(core::Session &session);
 
 } // namespace tw::app
