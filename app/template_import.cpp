@@ -1,6 +1,7 @@
 #include "app/template_import.h"
 #include "app/main_window.h"
 #include "app/template_ops.h"
+#include "core/bill_accounts.h"
 #include "core/form_icon.h"
 #include "core/modal.h"
 #include "core/session.h"
@@ -12,6 +13,19 @@
 #include "templates/template_package.h"
 
 namespace tw::app {
+
+templates::ImportOptions replacingImport(const QString &folder,
+                                         const std::function<bool(const QString &)> &closeWindows)
+{
+    templates::ImportOptions options;
+    options.folder = folder;
+    // Replaced under the same name: the link plans that name it stay.
+    options.deleteTemplate = [](db::Connection &cn, const QString &name) {
+        DeleteTemplateTables(cn, name, templates::LinkPlans::Keep);
+    };
+    options.closeWindows = closeWindows;
+    return options;
+}
 
 ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget *parent,
                               const std::function<bool(const QString &)> &closeWindows)
@@ -25,14 +39,8 @@ ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget 
     if (!files || files->isEmpty())
         return out;
     out.chosen = true;
-    templates::ImportOptions options;
-    options.folder = folder;
-    // Replaced under the same name: the link plans that name it stay.
-    options.deleteTemplate = [](db::Connection &cn, const QString &name) {
-        DeleteTemplateTables(cn, name, templates::LinkPlans::Keep);
-    };
-    options.closeWindows = closeWindows;
-    const templates::ImportResult r = templates::importTemplateFiles(c, *files, options, parent);
+    const templates::ImportResult r =
+        templates::importTemplateFiles(c, *files, replacingImport(folder, closeWindows), parent);
     out.ok = r.ok;
     out.lastTemplate = r.lastTemplate;
     if (r.ok)
@@ -58,6 +66,9 @@ void registerImportWindow(core::Session &session)
             return main->session().closeTemplateWindows(name);
         });
         result.accepted = out.ok;
+        // A replaced template's bill account went with it.
+        if (out.chosen)
+            main->session().notifyChanged(core::bills::kTable);
         if (out.ok)
             main->ShowFolderTemplates(target, out.lastTemplate);
         return result;
@@ -78,13 +89,16 @@ void registerOnlineTemplatesWindow(core::Session &session)
         auto *main = dynamic_cast<MainFrm *>(request.owner);
         templates::online::LibraryWindow::Setup setup;
         setup.openConnection = [&session] { return session.openConnection(); };
-        setup.folder = member(w::kImportFolder).value_or(main ? main->currentFolder() : QString());
-        setup.deleteTemplate = [](db::Connection &cn, const QString &name) { DeleteTemplateTables(cn, name); };
+        setup.import = replacingImport(member(w::kImportFolder).value_or(main ? main->currentFolder() : QString()),
+                                       [&session](const QString &name) { return session.closeTemplateWindows(name); });
         templates::online::LibraryWindow window(std::move(setup), owner);
         core::SetFormIcon(&window);
         window.FindText = member(w::kFindText).value_or(QString());
-        if (window.load())
+        if (window.load()) {
             core::runModal(window);
+            // A replaced template's bill account went with it.
+            session.notifyChanged(core::bills::kTable);
+        }
         return result;
     });
 }

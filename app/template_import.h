@@ -10,6 +10,9 @@ class Connection;
 namespace tw::core {
 class Session;
 }
+namespace tw::templates {
+struct ImportOptions;
+}
 
 // 导入模板: the open dialog for template packages, the import run over the
 // chosen files (templates/template_import.h) and its message.
@@ -27,10 +30,18 @@ struct ImportOutcome {
     QString lastTemplate; // the template to mark in the folder
 };
 
-// Asks for the files, imports them into `folder` (an overwritten template
-// goes through DeleteTemplateTables) and says "导入模板成功！" (information)
-// or "导入模板失败！" (warning; with the reason a package was refused for on
-// the next line).
+// How every import (the file dialog's, the online library's) writes into
+// `folder` and replaces a template of the same name: its open windows close
+// first, each asked as its own close asks (`closeWindows`, the session's
+// closeTemplateWindows; a Cancel ends the run as a No to the overwrite
+// question does), then it goes through DeleteTemplateTables, the link
+// plans that name it staying.
+templates::ImportOptions replacingImport(const QString &folder,
+                                         const std::function<bool(const QString &)> &closeWindows);
+
+// Asks for the files, imports them into `folder` as replacingImport says
+// and says "导入模板成功！" (information) or "导入模板失败！" (warning; with
+// the reason a package was refused for on the next line).
 ImportOutcome ImportTemplates(db::Connection &c, const QString &folder, QWidget *parent = nullptr,
                               const std::function<bool(const QString &)> &closeWindows = {});
 
@@ -40,8 +51,9 @@ void registerImportWindow(core::Session &session);
 
 // Registers the online template library "Frm票据打印_在线模板": FindText and
 // the folder (票据种类; the main window's current folder when absent) in;
-// a replaced template goes through DeleteTemplateTables. The opener shows
-// the folder's tiles again afterwards.
+// a replaced template goes as replacingImport says, its windows closed
+// through the session. The opener shows the folder's tiles again
+// afterwards; the bill accounts are read again after either import.
 void registerOnlineTemplatesWindow(core::Session &session);
 
 } // namespace tw::app

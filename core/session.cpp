@@ -1,4 +1,5 @@
 #include "core/session.h"
+#include "core/work_area.h"
 #include "platform/messages.h"
 
 namespace tw::core {
@@ -43,5 +44,12 @@ OpenResult Session::open(OpenRequest request) const
 }
 
 ui::Responder &Session::messages() const { return ui::responder(); }
+
+bool Session::closeTemplateWindows(const QString &templateName)
+{
+    QList<QPointer<QWidget>> windows;
+    emit templateWindowsWanted(templateName, &windows);
+    return closeWorkWindows(windows);
+}
 
 } // namespace tw::core

@@ -32,8 +32,8 @@ public:
 };
 
 // What became of a template, for the windows that show it: its design was
-// saved (its bill windows build their fields anew), or it was deleted with
-// its register (its windows close).
+// saved (its bill windows build their fields anew, its registers read their
+// table again), or it was deleted with its register (its windows close).
 enum class TemplateChange { Design, Deleted };
 
 class Session : public QObject {
@@ -102,21 +102,17 @@ public:
     {
         emit templateChanged(templateName, change);
     }
-    // Closes the open windows of a template (before it is renamed), each
-    // asked about its unsaved work as its own close asks. False when one
-    // stays open (Cancel).
-    bool closeTemplateWindows(const QString &templateName)
-    {
-        bool kept = false;
-        emit templateClosing(templateName, &kept);
-        return !kept;
-    }
+    // Closes the open windows of a template (before it is renamed or
+    // replaced) as closeWorkWindows does: each asked about its unsaved work
+    // as its own close asks, all of them before any closes. False when one
+    // answered Cancel: then every one stays open with its work.
+    bool closeTemplateWindows(const QString &templateName);
 
 signals:
     void changed(const QString &table);
     void templateChanged(const QString &templateName, tw::core::TemplateChange change);
-    // A window of the template closes, or sets *kept when it stays open.
-    void templateClosing(const QString &templateName, bool *kept);
+    // Every open window of the template adds itself to *windows.
+    void templateWindowsWanted(const QString &templateName, QList<QPointer<QWidget>> *windows);
 
 private:
     QString dataSource_;

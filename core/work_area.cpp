@@ -274,6 +274,11 @@ bool closeWorkWindows(Session &session, const QWidget *keep)
         if (window && window != keep && !window->isAncestorOf(keep))
             windows << window;
     }
+    return closeWorkWindows(windows);
+}
+
+bool closeWorkWindows(const QList<QPointer<QWidget>> &windows)
+{
     // The windows from `from` on that were asked take their answers back:
     // they are not closing after all.
     const auto keepFrom = [&windows](qsizetype from, qsizetype to) {

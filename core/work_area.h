@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QMargins>
+#include <QPointer>
 #include <QRect>
 #include <functional>
 
@@ -79,5 +81,8 @@ public:
 // not save, or refused to close): then every window stays open with its
 // work.
 bool closeWorkWindows(Session &session, const QWidget *keep = nullptr);
+// The same for the given windows (in or out of the work area): all asked
+// first, none closed until all agreed.
+bool closeWorkWindows(const QList<QPointer<QWidget>> &windows);
 
 } // namespace tw::core

@@ -174,10 +174,11 @@ DesignerWindow::DesignerWindow(core::Session &session, const QString &templateNa
             closeWindow();
         }
     });
-    connect(&session_, &core::Session::templateClosing, this, [this](const QString &name, bool *kept) {
-        if (name == templateName_ && !core::closeWorkWindow(this))
-            *kept = true;
-    });
+    connect(&session_, &core::Session::templateWindowsWanted, this,
+            [this](const QString &name, QList<QPointer<QWidget>> *windows) {
+                if (name == templateName_)
+                    windows->append(this);
+            });
     const QString icon = paths::binFile(QStringLiteral("MyIcon.ico"));
     if (QFile::exists(icon)) {
         const QIcon i(icon);

@@ -165,7 +165,8 @@ bool FillInWindow::load()
     session_.windows().enterLoaded(kFillInWindowName);
     registry_ = &session_;
     connect(&session_, &core::Session::templateChanged, this, &FillInWindow::followTemplate, Qt::UniqueConnection);
-    connect(&session_, &core::Session::templateClosing, this, &FillInWindow::closeForTemplate, Qt::UniqueConnection);
+    connect(&session_, &core::Session::templateWindowsWanted, this, &FillInWindow::addIfOfTemplate,
+            Qt::UniqueConnection);
     // The register it shows read its rows again (rows deleted or written
     // elsewhere): an untouched bill shows the register's current row anew.
     connect(&registerWindows(session_), &RegisterWindows::reloaded, this, [this](RegisterWindow *reg) {
@@ -415,13 +416,18 @@ void FillInWindow::followTemplate(const QString &name, core::TemplateChange chan
         core::closeWorkWindow(this);
         return;
     }
+    // Its closing was agreed (the typed bill to go unsaved) and another
+    // window of the template saved its design on the way: no page to build
+    // and nothing to ask again.
+    if (discardOnClose_)
+        return;
     reloadDesign();
 }
 
-void FillInWindow::closeForTemplate(const QString &name, bool *kept)
+void FillInWindow::addIfOfTemplate(const QString &name, QList<QPointer<QWidget>> *windows)
 {
-    if (loaded_ && name == templateName_ && !core::closeWorkWindow(this))
-        *kept = true;
+    if (loaded_ && name == templateName_)
+        windows->append(this);
 }
 
 void FillInWindow::reloadDesign()

@@ -238,8 +238,9 @@ private:
     void buildCommands();
     void applyFirstShowPlan();
     void followTemplate(const QString &name, core::TemplateChange change);
-    // Closes for a template about to be renamed; *kept when it stays open.
-    void closeForTemplate(const QString &name, bool *kept);
+    // Adds itself to the windows of a template about to be renamed or
+    // replaced (Session::closeTemplateWindows).
+    void addIfOfTemplate(const QString &name, QList<QPointer<QWidget>> *windows);
     void DeleteTemplatePaper();
     void focusField(QWidget *control);
 

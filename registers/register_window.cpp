@@ -105,16 +105,24 @@ void RegisterForm::load()
     loaded_ = true;
     connect(&session_, &core::Session::changed, this, &RegisterForm::rowsChangedElsewhere);
     connect(&session_, &core::Session::templateChanged, this, &RegisterForm::followTemplate);
-    connect(&session_, &core::Session::templateClosing, this, [this](const QString &name, bool *kept) {
-        if (loaded_ && !closing_ && name == mode_.templateName && !core::closeWorkWindow(this))
-            *kept = true;
-    });
+    connect(&session_, &core::Session::templateWindowsWanted, this,
+            [this](const QString &name, QList<QPointer<QWidget>> *windows) {
+                if (loaded_ && !closing_ && name == mode_.templateName)
+                    windows->append(this);
+            });
     AddTable();
 }
 
 void RegisterForm::rowsChangedElsewhere(const QString &table)
 {
-    if (!loaded_ || closing_ || reloadPending_ || table.isEmpty() || table.compare(query_.table, Qt::CaseInsensitive) != 0)
+    if (table.isEmpty() || table.compare(query_.table, Qt::CaseInsensitive) != 0)
+        return;
+    scheduleReload();
+}
+
+void RegisterForm::scheduleReload()
+{
+    if (!loaded_ || closing_ || reloadPending_)
         return;
     reloadPending_ = true;
     QTimer::singleShot(0, this, &RegisterForm::reloadRows);
@@ -145,8 +153,14 @@ void RegisterForm::reloadRows()
 
 void RegisterForm::followTemplate(const QString &name, core::TemplateChange change)
 {
-    if (!loaded_ || closing_ || change != core::TemplateChange::Deleted || name != mode_.templateName)
+    if (!loaded_ || closing_ || name != mode_.templateName)
         return;
+    if (change == core::TemplateChange::Design) {
+        // Its fields, and so its table's columns, may have changed: read
+        // anew once the saving command is over, as rows changed elsewhere.
+        scheduleReload();
+        return;
+    }
     // The register went with its template: its changes have nowhere to go.
     closeAgreed_ = true;
     core::closeWorkWindow(this);

@@ -159,6 +159,9 @@ private:
     // written over by another window): read again once the command that
     // changed them is over, keeping the current bill where it still is.
     void rowsChangedElsewhere(const QString &table);
+    // Reads the rows (and columns) again once the running command is over,
+    // asking about pending changes first (reloadRows).
+    void scheduleReload();
     void reloadRows();
     void followTemplate(const QString &name, core::TemplateChange change);
     void applySortAndFilter();

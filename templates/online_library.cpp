@@ -141,12 +141,9 @@ QString progressText(qint64 written, qint64 length)
     return kDownloading + QString::number(written * 100 / length) + QLatin1Char('%');
 }
 
-std::optional<QString> importDownloadedPackage(db::Connection &c, const QString &path, const QString &folder,
-                                               const DeleteTemplate &deleteTemplate, QWidget *parent)
+std::optional<QString> importDownloadedPackage(db::Connection &c, const QString &path, ImportOptions options,
+                                               QWidget *parent)
 {
-    ImportOptions options;
-    options.folder = folder;
-    options.deleteTemplate = deleteTemplate;
     options.anyExtension = true;
     const ImportResult result = importTemplateFiles(c, {path}, options, parent);
     if (result.declined)

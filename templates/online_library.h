@@ -77,13 +77,15 @@ bool isWebAddress(const QUrl &url);
 // when the length is unknown.
 QString progressText(qint64 written, qint64 length);
 
-// The online window's import of one downloaded package: read by the
-// current layout whatever its name, the same overwrite question, no
-// further files. Returns the text for the download cell; nullopt when the
-// user kept the existing template (No to the overwrite question), which is
-// no failure: the cell keeps its text.
-std::optional<QString> importDownloadedPackage(db::Connection &c, const QString &path, const QString &folder,
-                                const DeleteTemplate &deleteTemplate = {}, QWidget *parent = nullptr);
+// The online window's import of one downloaded package: the run of the
+// file import with its options (the folder, how a replaced template and its
+// windows go), read by the current layout whatever its name, the same
+// overwrite question, no further files. Returns the text for the download
+// cell; nullopt when the user kept the existing template (No to the
+// overwrite question, or Cancel in a window of it), which is no failure:
+// the cell keeps its text.
+std::optional<QString> importDownloadedPackage(db::Connection &c, const QString &path, ImportOptions options,
+                                               QWidget *parent = nullptr);
 
 // What a request may take: each has an overall deadline (a server that
 // stalls or trickles a byte now and then is given up), and replies,

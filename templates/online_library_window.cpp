@@ -106,7 +106,7 @@ LibraryWindow::LibraryWindow(Setup setup, QWidget *parent) : QDialog(parent), se
     });
     connect(client_, &LibraryClient::packageReady, this, [this](const QString &path) {
         const std::optional<QString> cell =
-            importDownloadedPackage(conn_, path, setup_.folder, setup_.deleteTemplate, this);
+            importDownloadedPackage(conn_, path, setup_.import, this);
         setDownloadCell(downloadRow_, cell.value_or(downloadWas_), kClickedColour);
     });
     connect(client_, &LibraryClient::pictureReady, this, [this](const QByteArray &data) {

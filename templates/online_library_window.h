@@ -38,8 +38,9 @@ class LibraryWindow : public QDialog {
 public:
     struct Setup {
         std::function<db::Connection()> openConnection;
-        QString folder;                // where downloaded templates go
-        DeleteTemplate deleteTemplate; // how a replaced template is removed
+        // Where downloaded templates go, how a replaced template and its
+        // open windows go: the file import's options.
+        ImportOptions import;
         QString server = serverAddress();
         bool utf8 = sendsUtf8();
     };

@@ -1,6 +1,6 @@
-// Closing every work window at once (exit, another login): every window is
-// asked before any closes, and a Cancel anywhere keeps them all, each with
-// its work.
+// Closing every work window at once (exit, another login), or those of one
+// template (renamed, replaced): every window is asked before any closes,
+// and a Cancel anywhere keeps them all, each with its work.
 #include "core/session.h"
 #include "core/work_area.h"
 
@@ -115,6 +115,46 @@ TEST_F(WorkArea, WhenAllAgreeEveryWindowButTheKeptOneClosesAskedOnce)
     EXPECT_EQ(work[1].asked, 1);
     EXPECT_FALSE(work[0].dropped); // saved when asked
     EXPECT_TRUE(work[1].dropped);  // No: dropped with the window
+}
+
+// The windows of one template: all of them asked before any closes; the
+// windows of another template are neither asked nor closed.
+TEST_F(WorkArea, ATemplatesWindowsAreAllAskedBeforeAnyCloses)
+{
+    struct Case {
+        const char *answers;
+        bool closed;
+    } cases[] = {{"yc", false}, {"nn", true}};
+    for (const Case &c : cases) {
+        for (Work &w : work)
+            w = {};
+        const QList<QPointer<WorkWindow>> windows = open(c.answers);
+        QPointer<WorkWindow> other = new WorkWindow('c', work[2]);
+        showWorkWindow(session, other);
+        const auto ofTemplate = [this](WorkWindow *window, const QString &templateName) {
+            QObject::connect(&session, &Session::templateWindowsWanted, window,
+                             [window, templateName](const QString &name, QList<QPointer<QWidget>> *list) {
+                                 if (name == templateName)
+                                     list->append(window);
+                             });
+        };
+        for (WorkWindow *w : windows)
+            ofTemplate(w, QStringLiteral("甲"));
+        ofTemplate(other, QStringLiteral("乙"));
+
+        EXPECT_EQ(session.closeTemplateWindows(QStringLiteral("甲")), c.closed) << c.answers;
+        QApplication::processEvents();
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(!windows[i], c.closed) << c.answers << i;
+            EXPECT_EQ(work[i].asked, 1) << c.answers << i;
+            EXPECT_EQ(work[i].dropped, c.closed) << c.answers << i;
+        }
+        EXPECT_TRUE(other) << c.answers;
+        EXPECT_EQ(work[2].asked, 0) << c.answers;
+        for (const QPointer<WorkWindow> &w : windows)
+            delete w.data();
+        delete other.data();
+    }
 }
 
 } // namespace

@@ -223,6 +223,40 @@ TEST_F(BillLifecycle, ASavedDesignRebuildsTheOpenBillAskingAboutATypedOne)
     EXPECT_EQ(w->fieldControl(QStringLiteral("客户")), control);
 }
 
+// The template's windows closing together (a rename, an import over it):
+// the bill is asked about once, and a designer that saves on its way out
+// does not ask it again.
+TEST_F(BillLifecycle, ClosingWithTheTemplatesWindowsAsksAboutTheBillOnce)
+{
+    // A designer of the template with changes it saves when asked.
+    struct Designer : QWidget, core::CloseQuestion {
+        core::Session *session;
+        QString name;
+        bool askToClose() override
+        {
+            session->notifyTemplateChanged(name, core::TemplateChange::Design);
+            return true;
+        }
+        void keepAfterAll() override {}
+    } designer;
+    designer.session = &session;
+    designer.name = kName;
+    QObject::connect(&session, &core::Session::templateWindowsWanted, &designer,
+                     [&designer](const QString &name, QList<QPointer<QWidget>> *windows) {
+                         if (name == designer.name)
+                             windows->append(&designer);
+                     });
+    QPointer<FillInWindow> window = w;
+    type(QStringLiteral("Q"));
+    responder.script.answer(ui::Answer::No);
+    EXPECT_TRUE(session.closeTemplateWindows(kName));
+    pump();
+    EXPECT_EQ(responder.script.texts(), QStringList{kAskSaveBill});
+    EXPECT_TRUE(!window || !window->isLoaded());
+    EXPECT_EQ(customers().size(), 3);
+    w = nullptr;
+}
+
 TEST_F(BillLifecycle, ADeletedTemplateClosesItsBillWindowsWithoutAsking)
 {
     FillInWindow *linked = FillInWindow::open(session, kName, true, true);

@@ -538,6 +538,55 @@ TEST_F(RegisterWindowTest, RowsChangedElsewhereAreReadAgainAndADeletedTemplateCl
     EXPECT_EQ(conn->scalar(QStringLiteral("SELECT count(*) FROM 票据查询_发票 WHERE 客户='改'")).toInt(), 0);
 }
 
+// A saved design reaches the open registers of its template once the saving
+// command is over: the new columns show, a removed one goes; pending
+// changes are asked about first (Cancel keeps the table as it was shown).
+// Another template's design leaves the window alone.
+TEST_F(RegisterWindowTest, ASavedDesignReadsTheRegisterAgainWithItsNewColumns)
+{
+    struct Case {
+        const char *label;
+        bool pending;
+        ui::Answer answer;
+        bool reread;
+    } cases[] = {
+        {"nothing pending: read again unasked", false, ui::Answer::Cancel, true},
+        {"pending, Cancel: the old columns and the change stay", true, ui::Answer::Cancel, false},
+        {"pending, No: the change goes, the columns come", true, ui::Answer::No, true},
+    };
+    int added = 0;
+    for (const Case &c : cases) {
+        auto w = open({QStringLiteral("票据查询"), QStringLiteral("发票")});
+        const int customer = w->recordSet().columnIndex(QStringLiteral("客户"));
+        if (c.pending)
+            ASSERT_TRUE(w->proxy()->setData(w->proxy()->index(0, customer), QStringLiteral("改"))) << c.label;
+        responder.script.clear();
+        responder.script.answer(c.answer);
+
+        session.notifyTemplateChanged(QStringLiteral("别的票"), core::TemplateChange::Design);
+        std::vector<templates::FieldRecord> fields = templates::loadFields(*conn, QStringLiteral("发票"));
+        fields.erase(std::find_if(fields.begin(), fields.end(),
+                                  [](const auto &f) { return f.name == QStringLiteral("数量"); }));
+        const QString extra = QStringLiteral("备注%1").arg(++added);
+        fields.push_back(field(FieldType::TextBox, extra));
+        templates::saveFields(*conn, QStringLiteral("发票"), fields);
+        session.notifyTemplateChanged(QStringLiteral("发票"), core::TemplateChange::Design);
+        EXPECT_FALSE(w->columnNames().contains(extra)) << c.label; // not inside the saving command
+        QApplication::processEvents();
+
+        EXPECT_EQ(responder.script.texts(), c.pending ? QStringList{kAskSaveChanges} : QStringList{}) << c.label;
+        EXPECT_EQ(w->columnNames().contains(extra), c.reread) << c.label;
+        EXPECT_EQ(w->columnNames().contains(QStringLiteral("数量")), !c.reread) << c.label;
+        EXPECT_EQ(w->IsChanged, !c.reread) << c.label;
+        EXPECT_EQ(w->rowCount(), 5) << c.label;
+        // Put 数量 back for the next case.
+        fields = templates::loadFields(*conn, QStringLiteral("发票"));
+        fields.push_back(field(FieldType::TextBox, QStringLiteral("数量"), {{1, "11"}}));
+        templates::saveFields(*conn, QStringLiteral("发票"), fields);
+        w.reset();
+    }
+}
+
 // A bill saved from the fill-in window over a row of the management
 // register: the register's pending marks are settled first, as its closing
 // settles them, instead of being read away.

@@ -394,9 +394,9 @@ TEST_F(OnlineImport, DownloadedPackageAsksBeforeReplacing)
 
     ui::ScopedResponder responder;
     responder.script.answer(ui::Answer::No).answer(ui::Answer::Yes);
-    EXPECT_EQ(importDownloadedPackage(target, path, S("收据")), std::nullopt);
+    EXPECT_EQ(importDownloadedPackage(target, path, {.folder = S("收据")}), std::nullopt);
     EXPECT_EQ(loadTemplate(target, S("甲"))->folder, S("别的"));
-    EXPECT_EQ(importDownloadedPackage(target, path, S("收据")), kDownloadImported);
+    EXPECT_EQ(importDownloadedPackage(target, path, {.folder = S("收据")}), kDownloadImported);
     EXPECT_EQ(loadTemplate(target, S("甲"))->folder, S("收据"));
     EXPECT_EQ(loadFields(target, S("甲")).size(), 1u);
 }

@@ -37,7 +37,7 @@ protected:
     {
         LibraryWindow::Setup setup;
         setup.openConnection = [this] { return db::Connection(path_); };
-        setup.folder = S("收据");
+        setup.import.folder = S("收据");
         setup.server = server;
         setup.utf8 = false;
         auto w = std::make_unique<LibraryWindow>(std::move(setup));
