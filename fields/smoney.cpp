@@ -8,6 +8,7 @@
 #include "fields/field_input.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QPainter>
 
 namespace tw::fields {
@@ -149,7 +150,14 @@ void SMoney::paintSurface(QPainter &p) const
     if (backStyle() == 2)
         p.fillRect(QRect(0, fixHeight_ + 1, W, H - fixHeight_ - 1), toQColor(backColor()));
 
-    p.setFont(font());
+    const QFont f = font();
+    p.setFont(f);
+    // An empty box draws nothing unless the font underlines or strikes out.
+    const bool blankShows = f.underline() || f.strikeOut();
+    // A dotted divider's points, drawn in one call.
+    const QList<int> rows = dotRows(H);
+    QList<QPoint> dots;
+    dots.reserve(std::max(rows.size(), qsizetype(W / 2 + 1)));
     const QList<MoneyCell> cells = moneyCells(model_.max, model_.min, boxWidth_, fixHeight_, H);
     for (const MoneyCell &c : cells) {
         switch (c.divider) {
@@ -162,9 +170,11 @@ void SMoney::paintSurface(QPainter &p) const
             p.drawLine(c.lineX, 0, c.lineX, H - 1);
             break;
         case Divider::Dotted:
+            dots.clear();
+            for (int y : rows)
+                dots.append(QPoint(c.lineX, y));
             p.setPen(lineColor_);
-            for (int y : dotRows(H))
-                p.drawPoint(c.lineX, y);
+            p.drawPoints(dots.constData(), int(dots.size()));
             break;
         case Divider::None:
             break;
@@ -173,12 +183,17 @@ void SMoney::paintSurface(QPainter &p) const
             p.setPen(digitColor_);
             p.drawText(c.header, Qt::AlignCenter | Qt::TextSingleLine, QString(placeName(c.place)));
         }
-        p.setPen(digitColor_);
-        p.drawText(c.digit, Qt::AlignCenter | Qt::TextSingleLine, QString(model_.box(c.box)));
+        const QChar digit = model_.box(c.box);
+        if (digit != QLatin1Char(' ') || blankShows) {
+            p.setPen(digitColor_);
+            p.drawText(c.digit, Qt::AlignCenter | Qt::TextSingleLine, QString(digit));
+        }
     }
-    p.setPen(lineColor_);
+    dots.clear();
     for (int x = 0; x <= W; x += 2)
-        p.drawPoint(x, fixHeight_);
+        dots.append(QPoint(x, fixHeight_));
+    p.setPen(lineColor_);
+    p.drawPoints(dots.constData(), int(dots.size()));
 }
 
 void SMoney::moveCaretPicture()
