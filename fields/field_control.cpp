@@ -2,6 +2,7 @@
 
 #include "fields/field_color.h"
 #include "fields/field_input.h"
+#include "fields/pixel_outline.h"
 #include "platform/font_text.h"
 
 #include <QApplication>
@@ -235,35 +236,12 @@ void FieldControl::setInnerRing(std::optional<QColor> color)
     update();
 }
 
-namespace {
-
-// The one-pixel outline of r (right and bottom inclusive), as an aliased
-// cosmetic pen draws it, filled as four bands: stroking a rectangle costs
-// the raster engine far more than filling.
-void outlineRect(QPainter &painter, const QRect &r, const QColor &color)
-{
-    if (r.width() < 0 || r.height() < 0)
-        return;
-    const int w = r.width() + 1;
-    const int h = r.height() + 1;
-    painter.fillRect(QRect(r.x(), r.y(), w, 1), color);
-    if (h > 1)
-        painter.fillRect(QRect(r.x(), r.y() + h - 1, w, 1), color);
-    if (h > 2) {
-        painter.fillRect(QRect(r.x(), r.y() + 1, 1, h - 2), color);
-        if (w > 1)
-            painter.fillRect(QRect(r.x() + w - 1, r.y() + 1, 1, h - 2), color);
-    }
-}
-
-} // namespace
-
 void FieldControl::paintFrame(QPainter &painter) const
 {
     if (outerRing_)
-        outlineRect(painter, QRect(0, 0, width() - 1, height() - 1), *outerRing_);
+        drawPixelOutline(painter, QRect(0, 0, width() - 1, height() - 1), *outerRing_);
     if (innerRing_ && width() > 2 && height() > 2)
-        outlineRect(painter, QRect(1, 1, width() - 3, height() - 3), *innerRing_);
+        drawPixelOutline(painter, QRect(1, 1, width() - 3, height() - 3), *innerRing_);
 }
 
 // ---- pointer ---------------------------------------------------------------

@@ -154,10 +154,17 @@ void SMoney::paintSurface(QPainter &p) const
     p.setFont(f);
     // An empty box draws nothing unless the font underlines or strikes out.
     const bool blankShows = f.underline() || f.strikeOut();
-    // A dotted divider's points, drawn in one call.
+    // A dotted row's points, drawn together.
     const QList<int> rows = dotRows(H);
     QList<QPoint> dots;
     dots.reserve(std::max(rows.size(), qsizetype(W / 2 + 1)));
+    // In runs of a few dozen points: the raster engine hands a long run of
+    // one-pixel spans to worker threads, which costs more than it saves.
+    const auto drawDots = [&p, &dots] {
+        constexpr qsizetype kRun = 48;
+        for (qsizetype i = 0; i < dots.size(); i += kRun)
+            p.drawPoints(dots.constData() + i, int(std::min(kRun, dots.size() - i)));
+    };
     const QList<MoneyCell> cells = moneyCells(model_.max, model_.min, boxWidth_, fixHeight_, H);
     for (const MoneyCell &c : cells) {
         switch (c.divider) {
@@ -174,7 +181,7 @@ void SMoney::paintSurface(QPainter &p) const
             for (int y : rows)
                 dots.append(QPoint(c.lineX, y));
             p.setPen(lineColor_);
-            p.drawPoints(dots.constData(), int(dots.size()));
+            drawDots();
             break;
         case Divider::None:
             break;
@@ -193,7 +200,7 @@ void SMoney::paintSurface(QPainter &p) const
     for (int x = 0; x <= W; x += 2)
         dots.append(QPoint(x, fixHeight_));
     p.setPen(lineColor_);
-    p.drawPoints(dots.constData(), int(dots.size()));
+    drawDots();
 }
 
 void SMoney::moveCaretPicture()

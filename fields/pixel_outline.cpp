@@ -1,0 +1,23 @@
+#include "fields/pixel_outline.h"
+
+#include <QPainter>
+
+namespace tw::fields {
+
+void drawPixelOutline(QPainter &painter, const QRect &r, const QColor &color)
+{
+    if (r.width() < 0 || r.height() < 0)
+        return;
+    const int w = r.width() + 1;
+    const int h = r.height() + 1;
+    painter.fillRect(QRect(r.x(), r.y(), w, 1), color);
+    if (h > 1)
+        painter.fillRect(QRect(r.x(), r.y() + h - 1, w, 1), color);
+    if (h > 2) {
+        painter.fillRect(QRect(r.x(), r.y() + 1, 1, h - 2), color);
+        if (w > 1)
+            painter.fillRect(QRect(r.x() + w - 1, r.y() + 1, 1, h - 2), color);
+    }
+}
+
+} // namespace tw::fields
