@@ -6,7 +6,9 @@ namespace tw::fields {
 
 void drawPixelOutline(QPainter &painter, const QRect &r, const QColor &color)
 {
-    if (r.width() < 0 || r.height() < 0)
+    // A pen stroking an empty rectangle (or one turned inside out) leaves
+    // no pixel.
+    if (r.width() < 0 || r.height() < 0 || (r.width() == 0 && r.height() == 0))
         return;
     const int w = r.width() + 1;
     const int h = r.height() + 1;

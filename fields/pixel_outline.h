@@ -11,6 +11,8 @@ namespace tw::fields {
 // r.y() + r.height()), in an opaque colour, as four filled bands. Stroking
 // hands the raster engine a span per pixel, which it spreads over worker
 // threads once there are enough of them; filling is one span per row.
+// (Where the top-left corner lies outside the device the pen also leaves
+// out the bottom-right corner pixel; the outline draws it.)
 void drawPixelOutline(QPainter &painter, const QRect &r, const QColor &color);
 
 } // namespace tw::fields
