@@ -2,6 +2,7 @@
 #include "designer/rulers.h"
 #include "platform/font_text.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace tw::designer {
@@ -42,7 +43,7 @@ void RulerBar::hideGuide()
     update();
 }
 
-void RulerBar::paintEvent(QPaintEvent *)
+void RulerBar::paintEvent(QPaintEvent *event)
 {
     QPainter g(this);
     if (kind_ == Corner) {
@@ -54,10 +55,21 @@ void RulerBar::paintEvent(QPaintEvent *)
     g.setPen(palette().color(QPalette::WindowText));
     const RulerDrawing d = rulerDrawing(kind_ == Across ? RulerSide::Horizontal : RulerSide::Vertical, unit_, zoom_,
                                         width(), height());
-    for (const QLine &l : d.lines)
-        g.drawLine(l);
-    for (const RulerFigure &f : d.figures)
-        g.drawText(f.box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, f.text);
+    // The rulers are far longer than the strip that shows them: what lies
+    // wholly outside the area being painted is clipped away anyway, so it
+    // is not drawn at all. A figure may run past its box (it is not
+    // clipped to it): its box is taken with a wide margin.
+    const QRect area = event->rect();
+    for (const QLine &l : d.lines) {
+        const QRect box = QRect(l.p1(), l.p2()).normalized().adjusted(-1, -1, 1, 1);
+        if (box.intersects(area))
+            g.drawLine(l);
+    }
+    for (const RulerFigure &f : d.figures) {
+        const QRect reach = f.box.adjusted(-16, -24, 16 + 2 * f.box.width(), 24);
+        if (reach.intersects(area))
+            g.drawText(f.box, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, f.text);
+    }
     if (guide_) {
         g.setPen(kGuideColour);
         if (kind_ == Across)

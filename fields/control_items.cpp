@@ -3,6 +3,7 @@
 #include "fields/field_input.h"
 
 #include <QAbstractButton>
+#include <QHash>
 #include <QMetaMethod>
 #include <QMouseEvent>
 
@@ -32,7 +33,16 @@ void ControlItem::Init(QWidget *ctl, ControlItems *parnt, bool isCtl)
     parent_ = parnt;
 }
 
-void ControlItem::connectByName(QWidget *ctl)
+namespace {
+
+// The (signal, slot) method indexes to connect for one class of control,
+// found once per class: looking methods up by signature costs far more than
+// the connection itself.
+struct RoutedMethods {
+    QList<std::pair<int, int>> pairs;
+};
+
+const QList<std::pair<int, int>> &routedMethodsOf(const QMetaObject *sender, const QMetaObject *receiver)
 {
     // signal signature -> slot of this item
     static const char *const pairs[][2] = {
@@ -48,15 +58,29 @@ void ControlItem::connectByName(QWidget *ctl)
         {"Change()", "onChange()"},
         {"CtlClick()", "onCtlClick()"},
     };
-    const QMetaObject *sender = ctl->metaObject();
-    const QMetaObject *receiver = metaObject();
-    for (const auto &pair : pairs) {
-        const int s = sender->indexOfSignal(pair[0]);
-        const int r = receiver->indexOfSlot(pair[1]);
-        if (s < 0 || r < 0)
-            continue;
-        connect(ctl, sender->method(s), this, receiver->method(r));
+    static QHash<const QMetaObject *, RoutedMethods> known;
+    auto it = known.find(sender);
+    if (it == known.end()) {
+        RoutedMethods found;
+        for (const auto &pair : pairs) {
+            const int s = sender->indexOfSignal(pair[0]);
+            const int r = receiver->indexOfSlot(pair[1]);
+            if (s >= 0 && r >= 0)
+                found.pairs.append({s, r});
+        }
+        it = known.insert(sender, found);
     }
+    return it->pairs;
+}
+
+} // namespace
+
+void ControlItem::connectByName(QWidget *ctl)
+{
+    // The signatures are the same on both sides, so the indexes connect
+    // directly (as connecting slots by name does).
+    for (const auto &[s, r] : routedMethodsOf(ctl->metaObject(), &ControlItem::staticMetaObject))
+        QMetaObject::connect(ctl, s, this, r);
 }
 
 void ControlItem::notify(const QString &name, const QVariantList &args)

@@ -3,6 +3,7 @@
 #include "fields/field_color.h"
 
 #include <QLinearGradient>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -82,19 +83,23 @@ void DropDownButton::paintEvent(QPaintEvent *)
 
 QPixmap builtInArrowIcon()
 {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(40, 72, 112));
-    QPainterPath path;
-    path.moveTo(4, 6);
-    path.lineTo(12, 6);
-    path.lineTo(8, 11);
-    path.closeSubpath();
-    p.drawPath(path);
-    return pm;
+    // Drawn once: every drop-down field starts with it.
+    static const QImage arrow = [] {
+        QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 72, 112));
+        QPainterPath path;
+        path.moveTo(4, 6);
+        path.lineTo(12, 6);
+        path.lineTo(8, 11);
+        path.closeSubpath();
+        p.drawPath(path);
+        return img;
+    }();
+    return QPixmap::fromImage(arrow);
 }
 
 QPixmap builtInHandPointer()

@@ -2,6 +2,7 @@
 
 #include "fields/field_color.h"
 #include "fields/field_input.h"
+#include "fields/pixel_outline.h"
 #include "platform/font_text.h"
 
 #include <QApplication>
@@ -237,17 +238,10 @@ void FieldControl::setInnerRing(std::optional<QColor> color)
 
 void FieldControl::paintFrame(QPainter &painter) const
 {
-    painter.save();
-    painter.setBrush(Qt::NoBrush);
-    if (outerRing_) {
-        painter.setPen(QPen(*outerRing_, 0));
-        painter.drawRect(0, 0, width() - 1, height() - 1);
-    }
-    if (innerRing_ && width() > 2 && height() > 2) {
-        painter.setPen(QPen(*innerRing_, 0));
-        painter.drawRect(1, 1, width() - 3, height() - 3);
-    }
-    painter.restore();
+    if (outerRing_)
+        drawPixelOutline(painter, QRect(0, 0, width() - 1, height() - 1), *outerRing_);
+    if (innerRing_ && width() > 2 && height() > 2)
+        drawPixelOutline(painter, QRect(1, 1, width() - 3, height() - 3), *innerRing_);
 }
 
 // ---- pointer ---------------------------------------------------------------

@@ -88,6 +88,18 @@ QChar typedChar(const QKeyEvent *event)
 
 void applyColors(QWidget *w, const QColor &back, const QColor &fore)
 {
+    // The layout pass sets the colours again and again: when the editor
+    // holds them already, setting the palette would change nothing.
+    const QPalette &now = w->palette();
+    const auto holds = [&now](QPalette::ColorGroup g, QPalette::ColorRole r, const QColor &c) {
+        return now.isBrushSet(g, r) && now.brush(g, r) == QBrush(c);
+    };
+    if (w->testAttribute(Qt::WA_SetPalette) && holds(QPalette::Active, QPalette::Base, back)
+        && holds(QPalette::Active, QPalette::Window, back) && holds(QPalette::Active, QPalette::Text, fore)
+        && holds(QPalette::Inactive, QPalette::Base, back) && holds(QPalette::Inactive, QPalette::Window, back)
+        && holds(QPalette::Inactive, QPalette::Text, fore) && holds(QPalette::Disabled, QPalette::Base, back)
+        && holds(QPalette::Disabled, QPalette::Window, back))
+        return;
     QPalette pal = w->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         pal.setColor(group, QPalette::Base, back);

@@ -1,4 +1,5 @@
 #include "fields/label_painter.h"
+#include "fields/pixel_outline.h"
 #include "fields/text_fit.h"
 
 #include "platform/num_text.h"
@@ -335,11 +336,8 @@ void drawLabelLayout(QPainter &p, const LabelPaintInput &in, const LabelLayout &
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    if (layout.border) {
-        p.setPen(QPen(in.borderColor, 0));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(0, 0, in.size.width() - 1, in.size.height() - 1);
-    }
+    if (layout.border)
+        drawPixelOutline(p, QRect(0, 0, in.size.width() - 1, in.size.height() - 1), in.borderColor);
     QFont font = metrics.font();
     if (in.backStyle == 0)
         font.setStyleStrategy(QFont::NoAntialias);

@@ -155,24 +155,35 @@ void SLabel::paintImage()
 {
     const LabelPaintInput in = paintInput();
     if (in.size.isEmpty()) {
+        pending_.reset();
         image_ = QImage();
         layout_ = LabelLayout();
         update();
         return;
     }
-    QImage img(in.size, QImage::Format_ARGB32);
+    pending_ = PendingPaint{in, font()};
+    update();
+}
+
+void SLabel::renderPending() const
+{
+    if (!pending_)
+        return;
+    const PendingPaint job = std::move(*pending_);
+    pending_.reset();
+    QImage img(job.in.size, QImage::Format_ARGB32);
     {
         QPainter p(&img);
-        layout_ = paintLabel(p, in, font());
+        layout_ = paintLabel(p, job.in, job.font);
     }
-    if (in.backStyle == 0)
-        applyLabelMask(img, in.backColor);
+    if (job.in.backStyle == 0)
+        applyLabelMask(img, job.in.backColor);
     image_ = img;
-    update();
 }
 
 QFont SLabel::drawnFont() const
 {
+    renderPending();
     QFont f = font();
     if (layout_.pointSize > 0)
         f.setPointSizeF(layout_.pointSize);
@@ -187,6 +198,7 @@ void SLabel::resizeEvent(QResizeEvent *event)
 
 void SLabel::paintEvent(QPaintEvent *)
 {
+    renderPending();
     if (image_.isNull())
         return;
     QPainter p(this);

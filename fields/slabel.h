@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include "fields/field_control.h"
 #include "fields/label_painter.h"
 
@@ -74,7 +75,11 @@ public:
     qulonglong hdc() const { return qulonglong(quintptr(&image_)); }
     // The label's image as last painted (transparent pixels where the back
     // colour is see-through).
-    const QImage &image() const { return image_; }
+    const QImage &image() const
+    {
+        renderPending();
+        return image_;
+    }
     int baseFontSize() const { return baseFontSize_; }
     // The font the text was last drawn with (the design font at the size the
     // last paint used); the property "Font" keeps the design font.
@@ -82,7 +87,11 @@ public:
     // The painter's inputs as the label stands now.
     LabelPaintInput paintInput() const;
     // The layout of the last paint.
-    const LabelLayout &lastLayout() const { return layout_; }
+    const LabelLayout &lastLayout() const
+    {
+        renderPending();
+        return layout_;
+    }
 
     // English words of a number below 1000.
     Q_INVOKABLE QString NumToHundred(double n) const;
@@ -99,7 +108,11 @@ protected:
 
 private:
     void formatValue();
+    // Takes the painter's inputs as they stand; the picture itself is drawn
+    // from them when it is first needed (painting, image(), the layout), so
+    // a label set up by many property writes draws once.
     void paintImage();
+    void renderPending() const;
 
     QString proFix_;
     QString formatStr_;
@@ -113,8 +126,13 @@ private:
     int lineSpace_ = 0;
 
     int baseFontSize_ = 9;
-    QImage image_;
-    LabelLayout layout_;
+    struct PendingPaint {
+        LabelPaintInput in;
+        QFont font;
+    };
+    mutable std::optional<PendingPaint> pending_;
+    mutable QImage image_;
+    mutable LabelLayout layout_;
 };
 
 } // namespace tw::fields

@@ -8,6 +8,7 @@
 #include "fields/field_input.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <QPainter>
 
 namespace tw::fields {
@@ -149,7 +150,21 @@ void SMoney::paintSurface(QPainter &p) const
     if (backStyle() == 2)
         p.fillRect(QRect(0, fixHeight_ + 1, W, H - fixHeight_ - 1), toQColor(backColor()));
 
-    p.setFont(font());
+    const QFont f = font();
+    p.setFont(f);
+    // An empty box draws nothing unless the font underlines or strikes out.
+    const bool blankShows = f.underline() || f.strikeOut();
+    // A dotted row's points, drawn together.
+    const QList<int> rows = dotRows(H);
+    QList<QPoint> dots;
+    dots.reserve(std::max(rows.size(), qsizetype(W / 2 + 1)));
+    // In runs of a few dozen points: the raster engine hands a long run of
+    // one-pixel spans to worker threads, which costs more than it saves.
+    const auto drawDots = [&p, &dots] {
+        constexpr qsizetype kRun = 48;
+        for (qsizetype i = 0; i < dots.size(); i += kRun)
+            p.drawPoints(dots.constData() + i, int(std::min(kRun, dots.size() - i)));
+    };
     const QList<MoneyCell> cells = moneyCells(model_.max, model_.min, boxWidth_, fixHeight_, H);
     for (const MoneyCell &c : cells) {
         switch (c.divider) {
@@ -162,9 +177,11 @@ void SMoney::paintSurface(QPainter &p) const
             p.drawLine(c.lineX, 0, c.lineX, H - 1);
             break;
         case Divider::Dotted:
+            dots.clear();
+            for (int y : rows)
+                dots.append(QPoint(c.lineX, y));
             p.setPen(lineColor_);
-            for (int y : dotRows(H))
-                p.drawPoint(c.lineX, y);
+            drawDots();
             break;
         case Divider::None:
             break;
@@ -173,12 +190,17 @@ void SMoney::paintSurface(QPainter &p) const
             p.setPen(digitColor_);
             p.drawText(c.header, Qt::AlignCenter | Qt::TextSingleLine, QString(placeName(c.place)));
         }
-        p.setPen(digitColor_);
-        p.drawText(c.digit, Qt::AlignCenter | Qt::TextSingleLine, QString(model_.box(c.box)));
+        const QChar digit = model_.box(c.box);
+        if (digit != QLatin1Char(' ') || blankShows) {
+            p.setPen(digitColor_);
+            p.drawText(c.digit, Qt::AlignCenter | Qt::TextSingleLine, QString(digit));
+        }
     }
-    p.setPen(lineColor_);
+    dots.clear();
     for (int x = 0; x <= W; x += 2)
-        p.drawPoint(x, fixHeight_);
+        dots.append(QPoint(x, fixHeight_));
+    p.setPen(lineColor_);
+    drawDots();
 }
 
 void SMoney::moveCaretPicture()

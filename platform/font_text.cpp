@@ -2,6 +2,9 @@
 #include "platform/num_text.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QThread>
 #include <QHash>
 
 namespace tw {
@@ -135,11 +138,40 @@ QString substituteFontFamily(const QString &windowsName)
     auto it = table.constFind(windowsName.trimmed().toLower());
     if (it == table.constEnd())
         return windowsName;
+    // Which candidate is installed, looked up once per table entry: listing
+    // the installed families is costly and fields ask for every font they
+    // set. Adding or removing an application font changes the answer.
+    static QMutex lock;
+    static QHash<const QStringList *, QString> chosen;
+    static bool watching = false;
+    QMutexLocker locked(&lock);
+    if (!watching && qGuiApp && QThread::currentThread() == qGuiApp->thread()) {
+        watching = true;
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] {
+            QMutexLocker relock(&lock);
+            chosen.clear();
+        });
+        QObject::connect(qGuiApp, &QObject::destroyed, [] {
+            QMutexLocker relock(&lock);
+            chosen.clear();
+            watching = false;
+        });
+    }
+    if (watching) {
+        if (const auto known = chosen.constFind(&*it); known != chosen.constEnd())
+            return *known;
+    }
+    QString pick = it->first();
     const QStringList installed = QFontDatabase::families();
-    for (const QString &candidate : *it)
-        if (installed.contains(candidate, Qt::CaseInsensitive))
-            return candidate;
-    return it->first();
+    for (const QString &candidate : *it) {
+        if (installed.contains(candidate, Qt::CaseInsensitive)) {
+            pick = candidate;
+            break;
+        }
+    }
+    if (watching)
+        chosen.insert(&*it, pick);
+    return pick;
 }
 
 QString templateFontName(const QString &family, const QString &previousName)

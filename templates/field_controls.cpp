@@ -7,6 +7,7 @@
 #include "platform/font_text.h"
 #include "platform/num_text.h"
 
+#include <QHash>
 #include <QMetaProperty>
 #include <QPixmap>
 #include <QWidget>
@@ -100,10 +101,34 @@ QVariant propertyValue(const QVariant &stored, QMetaType target)
     }
 }
 
+namespace {
+
+// A property's index in a class, found once per (class, name): a control
+// is built with a few dozen property writes, and looking a name up runs
+// through every property of the class.
+int propertyIndex(const QMetaObject *mo, const char *property)
+{
+    // Keyed by where the name is (the schema's names are static); the name
+    // is kept and compared too, in case a caller's buffer is reused.
+    struct Known {
+        QByteArray name;
+        int index = -1;
+    };
+    static QHash<std::pair<const QMetaObject *, const char *>, Known> known;
+    const std::pair<const QMetaObject *, const char *> key(mo, property);
+    if (const auto it = known.constFind(key); it != known.cend() && qstrcmp(it->name.constData(), property) == 0)
+        return it->index;
+    const int index = mo->indexOfProperty(property);
+    known.insert(key, Known{QByteArray(property), index});
+    return index;
+}
+
+} // namespace
+
 bool applyProperty(QObject *control, const char *property, const QVariant &stored)
 {
     const QMetaObject *mo = control->metaObject();
-    const int index = mo->indexOfProperty(property);
+    const int index = propertyIndex(mo, property);
     if (index < 0)
         return false;
     const QMetaProperty p = mo->property(index);

@@ -1,0 +1,25 @@
+#include "fields/pixel_outline.h"
+
+#include <QPainter>
+
+namespace tw::fields {
+
+void drawPixelOutline(QPainter &painter, const QRect &r, const QColor &color)
+{
+    // A pen stroking an empty rectangle (or one turned inside out) leaves
+    // no pixel.
+    if (r.width() < 0 || r.height() < 0 || (r.width() == 0 && r.height() == 0))
+        return;
+    const int w = r.width() + 1;
+    const int h = r.height() + 1;
+    painter.fillRect(QRect(r.x(), r.y(), w, 1), color);
+    if (h > 1)
+        painter.fillRect(QRect(r.x(), r.y() + h - 1, w, 1), color);
+    if (h > 2) {
+        painter.fillRect(QRect(r.x(), r.y() + 1, 1, h - 2), color);
+        if (w > 1)
+            painter.fillRect(QRect(r.x() + w - 1, r.y() + 1, 1, h - 2), color);
+    }
+}
+
+} // namespace tw::fields
