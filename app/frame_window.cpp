@@ -68,7 +68,7 @@ void MDIFrm::buildStatusBar()
         return l;
     };
     panes_.clear();
-    panes_ << makePane(QStringLiteral("就绪"), 0, true); // 0
+    panes_ << makePane(core::StatusPanes::kReady, 0, true); // 0
     progress_ = new QProgressBar(bar);
     progress_->setFixedWidth(150);
     progress_->hide();

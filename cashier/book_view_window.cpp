@@ -158,7 +158,7 @@ void FrmBookView::AddTable()
         // than a box that would come back with every activation.
         view = BookView{};
         view.caption = caption;
-        session_.setPaneText(core::StatusPanes::Message, e.message());
+        session_.showMessage(e.message(), this);
     }
     model_->setView(std::move(view));
     // Every view starts from one header row; the adjustment statement asks
@@ -236,7 +236,7 @@ void FrmBookView::onSectionResized(int logical, int, int newSize)
         db::Connection c = session_.openConnection();
         core::storeColumnWidth(c, windowTitle(), model_->view().columns.at(logical), newSize);
     } catch (const db::DbError &e) {
-        session_.setPaneText(core::StatusPanes::Message, e.message());
+        session_.showMessage(e.message(), this);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <typeinfo>
 
 namespace tw::ui {
@@ -26,6 +27,8 @@ namespace tw::core {
 class StatusPanes {
 public:
     enum Pane { Message = 0, Progress = 1, Company = 3, Period = 5, User = 7 };
+    // The message pane when no window has a word for it.
+    static inline const QString kReady = QStringLiteral("就绪");
     virtual ~StatusPanes() = default;
     virtual QString paneText(int position) const = 0;
     virtual void setPaneText(int position, const QString &text) = 0;
@@ -79,6 +82,9 @@ public:
     void setPanes(StatusPanes *panes) { panes_ = panes; }
     QString paneText(int position) const { return panes_ ? panes_->paneText(position) : QString(); }
     void setPaneText(int position, const QString &text);
+    // A window's text in the message pane: it goes (the pane says "就绪"
+    // again) when the window closes, unless another text took its place.
+    void showMessage(const QString &text, QWidget *from);
     // The window that owns windows opened without an owner (the frame);
     // null before the frame exists.
     QWidget *mainWindow() const { return mainWindow_; }
@@ -107,6 +113,14 @@ public:
     // as its own close asks, all of them before any closes. False when one
     // answered Cancel: then every one stays open with its work.
     bool closeTemplateWindows(const QString &templateName);
+    // Writes a template's new design (`write`, true when written) once its
+    // open windows but `keep` (the designer writing it) settled their
+    // unsaved work, asked as closeTemplateWindows asks and all before the
+    // write: Yes saves the work on the design it was typed on, No gives it
+    // up (it goes when the window follows the new design), Cancel calls the
+    // write off. False when one answered Cancel or the write failed: then
+    // every window asked keeps what it was asked about.
+    bool writeDesignSettled(const QString &templateName, const QWidget *keep, const std::function<bool()> &write);
 
 signals:
     void changed(const QString &table);
@@ -114,13 +128,21 @@ signals:
     // Every open window of the template adds itself to *windows.
     void templateWindowsWanted(const QString &templateName, QList<QPointer<QWidget>> *windows);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void clearMessageOf(const QObject *window);
+
     QString dataSource_;
     QString conStr_;
     WorkMode loadMode_;
     QString user_;
     StatusPanes *panes_ = nullptr;
     QPointer<QWidget> mainWindow_;
+    // The window whose text the message pane shows, and the text.
+    const QObject *messageFrom_ = nullptr;
+    QString message_;
     WindowRegistry windows_;
 };
 

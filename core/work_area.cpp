@@ -277,26 +277,41 @@ bool closeWorkWindows(Session &session, const QWidget *keep)
     return closeWorkWindows(windows);
 }
 
-bool closeWorkWindows(const QList<QPointer<QWidget>> &windows)
+namespace {
+
+// The windows from `from` to `to` that were asked take their answers back.
+void keepWindows(const QList<QPointer<QWidget>> &windows, qsizetype from, qsizetype to)
 {
-    // The windows from `from` on that were asked take their answers back:
-    // they are not closing after all.
-    const auto keepFrom = [&windows](qsizetype from, qsizetype to) {
-        for (qsizetype j = from; j < to; ++j)
-            if (auto *q = dynamic_cast<CloseQuestion *>(windows[j].data()))
-                q->keepAfterAll();
-    };
-    // First every question, then the closing.
+    for (qsizetype j = from; j < to; ++j)
+        if (auto *q = dynamic_cast<CloseQuestion *>(windows[j].data()))
+            q->keepAfterAll();
+}
+
+} // namespace
+
+bool askWorkWindows(const QList<QPointer<QWidget>> &windows)
+{
     for (qsizetype i = 0; i < windows.size(); ++i) {
         auto *question = dynamic_cast<CloseQuestion *>(windows[i].data());
         if (question && !question->askToClose()) {
-            keepFrom(0, i + 1);
+            keepWindows(windows, 0, i + 1);
             return false;
         }
     }
+    return true;
+}
+
+void keepWorkWindows(const QList<QPointer<QWidget>> &windows) { keepWindows(windows, 0, windows.size()); }
+
+bool closeWorkWindows(const QList<QPointer<QWidget>> &windows)
+{
+    // First every question, then the closing.
+    if (!askWorkWindows(windows))
+        return false;
     for (qsizetype i = 0; i < windows.size(); ++i)
         if (windows[i] && !closeWorkWindow(windows[i])) {
-            keepFrom(i, windows.size());
+            // The rest are not closing after all.
+            keepWindows(windows, i, windows.size());
             return false;
         }
     return true;

@@ -68,7 +68,10 @@ public:
     virtual ~CloseQuestion() = default;
     // Asks what the window's own close asks, closing nothing: Yes saves at
     // once, No is remembered (the close that follows drops the work without
-    // asking again). False for Cancel or a save that failed.
+    // asking again, and so does a window that follows its template's new
+    // design). False for Cancel or a save that failed. A template's window
+    // may be asked twice before a closing (its designer, saving on the way,
+    // asks it too): a No it remembers then stands without a second question.
     virtual bool askToClose() = 0;
     // Forgets a remembered No: the closing was called off, the work stays
     // and the next close asks again.
@@ -84,5 +87,11 @@ bool closeWorkWindows(Session &session, const QWidget *keep = nullptr);
 // The same for the given windows (in or out of the work area): all asked
 // first, none closed until all agreed.
 bool closeWorkWindows(const QList<QPointer<QWidget>> &windows);
+// The questions of closeWorkWindows alone: every window that asks is asked,
+// and none closes. False when one answered Cancel: then every one asked
+// took its answer back (keepAfterAll).
+bool askWorkWindows(const QList<QPointer<QWidget>> &windows);
+// Every one of them takes its answer back.
+void keepWorkWindows(const QList<QPointer<QWidget>> &windows);
 
 } // namespace tw::core

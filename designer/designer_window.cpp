@@ -587,15 +587,28 @@ void DesignerWindow::save()
         ui::msgBox(tooManyRegisterFieldsQuestion(), ui::Buttons::YesNo, ui::Icon::Question, ui::kAppTitle, this) !=
             ui::Answer::Yes)
         return; // nothing written; the changes stay pending and marked
-    try {
-        templates::saveFields(connection_, templateName_, rows_);
-    } catch (const db::DbError &e) {
-        ui::error(e, this);
+    if (!writeFields())
         return;
-    }
-    modified_ = false;
     ui::inform(QStringLiteral("保存成功！"), this);
     session_.notifyTemplateChanged(templateName_, core::TemplateChange::Design);
+}
+
+bool DesignerWindow::writeFields()
+{
+    // The template's bills and registers settle their unsaved work on the
+    // design it was typed on first: the writing may drop or rename the
+    // columns it goes into.
+    return session_.writeDesignSettled(templateName_, this, [this] {
+        try {
+            templates::saveFields(connection_, templateName_, rows_);
+        } catch (const db::DbError &e) {
+            // Nothing was written; the window and its changes stay.
+            ui::error(e, this);
+            return false;
+        }
+        modified_ = false;
+        return true;
+    });
 }
 
 void DesignerWindow::cancelEdits()
@@ -1007,14 +1020,8 @@ bool DesignerWindow::queryClose()
 bool DesignerWindow::saveOnClose()
 {
     sheet_->commitEditor();
-    try {
-        templates::saveFields(connection_, templateName_, rows_);
-    } catch (const db::DbError &e) {
-        // Nothing was written; the window and its changes stay.
-        ui::error(e, this);
-        return false;
-    }
-    modified_ = false;
+    if (!writeFields())
+        return false; // called off or failed: the window and its changes stay
     session_.notifyTemplateChanged(templateName_, core::TemplateChange::Design);
     return true;
 }

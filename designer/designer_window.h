@@ -189,6 +189,10 @@ protected:
 private:
     // Writes the fields for the closing; false (shown) when nothing was written.
     bool saveOnClose();
+    // Writes the fields once the template's open windows settled their
+    // unsaved work (Session::writeDesignSettled); false when one answered
+    // Cancel or the write failed (shown): nothing was written.
+    bool writeFields();
     // The command table: the captions of the bars and the panel, the tools
     // and the format commands, with 删除 under its right.
     void buildCommands();

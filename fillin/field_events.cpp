@@ -92,7 +92,7 @@ void FieldEvents::MouseMove(fields::ControlItem *item, int, int, float, float, b
         return;
     const QWidget *control = isCtl ? item->Ctrl() : static_cast<QWidget *>(item->CmdObject());
     if (control)
-        window_.session().setPaneText(core::StatusPanes::Message, templates::fieldNameOf(control->objectName()));
+        window_.session().showMessage(templates::fieldNameOf(control->objectName()), &window_);
 }
 
 void FieldEvents::CtlClick(fields::ControlItem *item, bool isCtl)

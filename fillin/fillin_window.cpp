@@ -341,6 +341,7 @@ void FillInWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    discardOnClose_ = false; // answered for this closing only
     unloadBill();
     QWidget::closeEvent(event);
 }
@@ -386,8 +387,9 @@ bool FillInWindow::settleBeforeMove()
 
 bool FillInWindow::askToClose()
 {
-    discardOnClose_ = false;
-    if (!loaded_)
+    // Answered No already (a closing under way, or a design about to be
+    // written): that stands.
+    if (discardOnClose_ || !loaded_)
         return true;
     commitInput();
     if (!dataChanged_)
@@ -416,12 +418,13 @@ void FillInWindow::followTemplate(const QString &name, core::TemplateChange chan
         core::closeWorkWindow(this);
         return;
     }
-    // Its closing was agreed (the typed bill to go unsaved) and another
-    // window of the template saved its design on the way: no page to build
-    // and nothing to ask again.
-    if (discardOnClose_)
-        return;
-    reloadDesign();
+    // The typed bill was given up before the design was written (asked
+    // before its closing or before the design's saving): the page is built
+    // anew without asking again, and the typing goes. A window still to
+    // close then closes on an untouched bill.
+    const bool givenUp = discardOnClose_;
+    discardOnClose_ = false;
+    reloadDesign(givenUp ? DesignReload::DropTyped : DesignReload::AskTyped);
 }
 
 void FillInWindow::addIfOfTemplate(const QString &name, QList<QPointer<QWidget>> *windows)
@@ -430,11 +433,11 @@ void FillInWindow::addIfOfTemplate(const QString &name, QList<QPointer<QWidget>>
         windows->append(this);
 }
 
-void FillInWindow::reloadDesign()
+void FillInWindow::reloadDesign(DesignReload typed)
 {
     if (!loaded_)
         return;
-    if (viewportShown()) {
+    if (viewportShown() && typed == DesignReload::AskTyped) {
         commitInput();
         if (!settleBeforeMove())
             return; // the typed bill stays, on the layout it was typed on

@@ -155,14 +155,17 @@ public:
     // failed or was called off: the bill stays.
     bool settleBeforeMove();
     // core::CloseQuestion: with the flag set, asks the same with Yes, No
-    // and Cancel. The window's closing asks it unless it was answered.
+    // and Cancel. The window's closing asks it unless it was answered; so
+    // does the template's designer before it writes a design.
     bool askToClose() override;
     void keepAfterAll() override { discardOnClose_ = false; }
     // The template's design was saved: the page and the fields are built
     // anew from the stored design (a typed bill is asked about first, as
-    // when it is left; answered No it is dropped), and the bill shown is
-    // decided as at the first show.
-    void reloadDesign();
+    // when it is left, answered No it is dropped; or dropped without a
+    // word when it was given up before the design was written), and the
+    // bill shown is decided as at the first show.
+    enum class DesignReload { AskTyped, DropTyped };
+    void reloadDesign(DesignReload typed = DesignReload::AskTyped);
 
     // The template the window loaded.
     QString templateName() const { return templateName_; }
@@ -239,7 +242,8 @@ private:
     void applyFirstShowPlan();
     void followTemplate(const QString &name, core::TemplateChange change);
     // Adds itself to the windows of a template about to be renamed or
-    // replaced (Session::closeTemplateWindows).
+    // replaced (Session::closeTemplateWindows), or its design written
+    // (Session::writeDesignSettled).
     void addIfOfTemplate(const QString &name, QList<QPointer<QWidget>> *windows);
     void DeleteTemplatePaper();
     void focusField(QWidget *control);

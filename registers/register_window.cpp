@@ -156,6 +156,16 @@ void RegisterForm::followTemplate(const QString &name, core::TemplateChange chan
     if (!loaded_ || closing_ || name != mode_.templateName)
         return;
     if (change == core::TemplateChange::Design) {
+        // The pending changes were given up before the design was written
+        // (asked before its closing or before the design's saving): they
+        // go now, before the columns they were made in.
+        if (closeAgreed_) {
+            closeAgreed_ = false;
+            if (IsChanged) {
+                rs_.cancelBatch();
+                IsChanged = false;
+            }
+        }
         // Its fields, and so its table's columns, may have changed: read
         // anew once the saving command is over, as rows changed elsewhere.
         scheduleReload();
@@ -526,8 +536,9 @@ bool RegisterForm::askPendingChanges()
 
 bool RegisterForm::askToClose()
 {
-    closeAgreed_ = false;
-    if (!IsChanged)
+    // Answered No already (a closing under way, or a design about to be
+    // written): that stands.
+    if (closeAgreed_ || !IsChanged)
         return true;
     switch (ui::msgBox(kAskSaveChanges, ui::Buttons::YesNoCancel, ui::Icon::Question, ui::kAppTitle, this)) {
     case ui::Answer::Yes: return writeBatch();

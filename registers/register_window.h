@@ -106,7 +106,8 @@ public:
     // The same for another window's save: the keyboard goes back to where
     // it was, so that window stays the one in front.
     bool settlePendingChanges() override;
-    // core::CloseQuestion: the close question, asked before the closing.
+    // core::CloseQuestion: the close question, asked before the closing
+    // and before the template's designer writes a design.
     bool askToClose() override;
     void keepAfterAll() override { closeAgreed_ = false; }
     // Repaints one record's row.
