@@ -245,3 +245,50 @@ TEST(Dispatcher, RightThenPreconditionThenHandler)
     EXPECT_TRUE(d.run(QStringLiteral("缺表")));
     EXPECT_EQ(responder.script.lastText(), QStringLiteral("数据表“票据查询_”不存在，不能执行此操作！"));
 }
+
+// A window's text in the message pane goes with the window (closed, or
+// deleted), unless another text took its place; a tab or parent hidden
+// around it leaves it.
+TEST(Session, AWindowsMessageGoesWhenTheWindowCloses)
+{
+    enum class Then { Closed, Deleted, ParentHidden, Overwritten, AnotherWindowCloses };
+    struct Case {
+        const char *label;
+        Then then;
+        QString left;
+    } cases[] = {
+        {"closed", Then::Closed, StatusPanes::kReady},
+        {"deleted", Then::Deleted, StatusPanes::kReady},
+        {"its tab hidden", Then::ParentHidden, QStringLiteral("收款人")},
+        {"another text took its place", Then::Overwritten, QStringLiteral("别的")},
+        {"another window's text, that window closed", Then::AnotherWindowCloses, StatusPanes::kReady},
+    };
+    for (const Case &c : cases) {
+        Session session;
+        FakePanes panes;
+        session.setPanes(&panes);
+        QWidget tab;
+        auto *window = new QWidget(&tab);
+        QWidget other;
+        tab.show();
+        other.show();
+        session.showMessage(QStringLiteral("收款人"), window);
+        EXPECT_EQ(panes.paneText(StatusPanes::Message), QStringLiteral("收款人")) << c.label;
+        switch (c.then) {
+        case Then::Closed: window->close(); break;
+        case Then::Deleted: delete window; break;
+        case Then::ParentHidden: tab.hide(); break;
+        case Then::Overwritten:
+            session.setPaneText(StatusPanes::Message, QStringLiteral("别的"));
+            window->close();
+            break;
+        case Then::AnotherWindowCloses:
+            session.showMessage(QStringLiteral("出错了"), &other);
+            window->close(); // no longer its text
+            EXPECT_EQ(panes.paneText(StatusPanes::Message), QStringLiteral("出错了")) << c.label;
+            other.close();
+            break;
+        }
+        EXPECT_EQ(panes.paneText(StatusPanes::Message), c.left) << c.label;
+    }
+}

@@ -154,6 +154,9 @@ TEST_F(FieldEventsTest, ButtonClickScriptsAndTheHintPane)
     EXPECT_EQ(panes.texts.value(core::StatusPanes::Message), QStringLiteral("空钮"));
     emit w->CtrlItems()->MouseMove(item(w, "日志"), 0, 0, 1, 1, true);
     EXPECT_EQ(panes.texts.value(core::StatusPanes::Message), QStringLiteral("日志"));
+    // The field's name goes with the window.
+    w->close();
+    EXPECT_EQ(panes.texts.value(core::StatusPanes::Message), core::StatusPanes::kReady);
     session.setPanes(nullptr);
 }
 
