@@ -1,9 +1,13 @@
 """The windows open on a template follow its design: with 票据查询 open
 and a bill typed in the fill-in window, the designer draws an edit box and
 saves. The typed bill is asked about ("数据已修改,是否保存？", 是 and 新增
-save it)
-before the fill-in window builds the new field; back on the register's tab
-the new field is a column of the register, beside the saved bill."""
+save it) before the design is written, then the fill-in window builds the
+new field; back on the register's tab the new field is a column of the
+register, beside the saved bill. Then, with another bill typed, the
+designer deletes that field and saves: 是 saves the bill on the layout it
+was typed on (no missing-column error), the field's column goes and the
+bill's window shows the design without it. The bill window closed, the
+status bar no longer names its field."""
 import re
 
 import workwindows as ww
@@ -44,6 +48,28 @@ def free_canvas_rect(d, w=90, h=24):
     raise AssertionError("no free room on the canvas")
 
 
+def saved_bills(d, payee):
+    return d.query('SELECT count(*) FROM "票据查询_%s" WHERE "收款人" = ?' % TEMPLATE, (payee,))[0][0]
+
+
+def save_design_saving_the_bill(d, payee, shot):
+    """保存 in the designer: the typed bill is asked about before the design
+    is written, 是 and 新增 save it, and only then the design is saved."""
+    d.click(d.find(kind="widget", text="保存", win=WIN))
+    question = d.find(kind="widget", cls="QLabel", text=QUESTION, timeout=15)
+    d.screenshot(shot)
+    assert not d.find_all(kind="widget", text="保存成功！"), "the design was written before the bill was asked about"
+    d.click(d.find(kind="widget", cls="QPushButton", win=re.escape(question["win"]), pattern="^是"))
+    d.gone(kind="widget", cls="QLabel", text=QUESTION)
+    # Beside a register the bill is saved as a new row or over its row.
+    d.click(d.find(kind="widget", text="新增", timeout=15))
+    d.wait(lambda: saved_bills(d, payee) == 1, 10, "the typed bill saved")
+    d.find(kind="widget", text="保存成功！", timeout=15)
+    assert not d.find_all(kind="widget", pattern="缺少|失败"), "an error beside the save"
+    d.key("Return")
+    d.gone(kind="widget", text="保存成功！")
+
+
 def run(d):
     frame = d.login()
     before = field_names(d)
@@ -71,18 +97,7 @@ def run(d):
     d.drag(start, end)
     d.settle()
     d.screenshot("designer-drawn")
-    d.click(d.find(kind="widget", text="保存", win=WIN))
-    d.find(kind="widget", text="保存成功！")
-    d.key("Return")
-    d.gone(kind="widget", text="保存成功！")
-    question = d.find(kind="widget", cls="QLabel", text=QUESTION, timeout=15)
-    d.screenshot("bill-question")
-    d.click(d.find(kind="widget", cls="QPushButton", win=re.escape(question["win"]), pattern="^是"))
-    d.gone(kind="widget", cls="QLabel", text=QUESTION)
-    # Beside a register the bill is saved as a new row or over its row.
-    d.click(d.find(kind="widget", text="新增", timeout=15))
-    d.wait(lambda: d.query('SELECT count(*) FROM "票据查询_%s" WHERE "收款人" = ?' % TEMPLATE, ("Typed",))[0][0] == 1,
-           10, "the typed bill saved")
+    save_design_saving_the_bill(d, "Typed", "bill-question")
     added = field_names(d) - before
     assert len(added) == 1, "fields added by the drawing: %r" % added
     name = added.pop()
@@ -102,3 +117,41 @@ def run(d):
     ww.assert_on_top(d, frame, BILL)
     d.find(kind="widget", name=name + "_Name", win=WIN)
     d.screenshot("bill-after")
+
+    # Another bill typed; the designer deletes the field drawn above.
+    d.click_into(d.find(kind="widget", name="收款人_Name", win=WIN))
+    d.key("End")
+    d.type("Second")
+    d.click(d.find(kind="tab", text=DESIGNER))
+    ww.assert_on_top(d, frame, DESIGNER)
+    d.click(d.find(kind="widget", name=name + "_Name", win=WIN))
+    d.settle()
+    d.key("Delete")
+    confirm = d.find(kind="widget", cls="QLabel", text="确定删除选中的控件吗？")
+    d.click(d.find(kind="widget", cls="QPushButton", win=re.escape(confirm["win"]), pattern="^(确定|OK)"))
+    d.gone(kind="widget", cls="QLabel", text="确定删除选中的控件吗？")
+    d.gone(kind="widget", name=name + "_Name", win=WIN)
+    save_design_saving_the_bill(d, "TypedSecond", "bill-question-deleted")
+    assert name not in field_names(d), name
+    columns = [r[1] for r in d.query('PRAGMA table_info("票据查询_%s")' % TEMPLATE)]
+    assert name not in columns, (name, columns)
+    assert "收款人" in columns, columns
+
+    d.click(d.find(kind="tab", text=BILL))
+    ww.assert_on_top(d, frame, BILL)
+    d.gone(kind="widget", name=name + "_Name", win=WIN)
+    d.find(kind="widget", name="收款人_Name", win=WIN)
+    d.screenshot("bill-after-delete")
+
+    # The pointer over a field names it in the status bar; the window
+    # closed (nothing left to ask), the name goes.
+    payee = d.find(kind="widget", name="收款人_Name", win=WIN)
+    d.move(payee["x"] + 4, payee["y"] + 4)
+    d.move(*payee.centre)
+    d.find(kind="widget", cls="QLabel", text="收款人", win=WIN)
+    d.click(d.find(kind="widget", text="退出", win=WIN))
+    d.gone(kind="tab", text=BILL)
+    assert not d.find_all(kind="widget", cls="QLabel", text=QUESTION)
+    d.find(kind="widget", cls="QLabel", text="就绪", win=WIN)
+    assert not d.find_all(kind="widget", cls="QLabel", text="收款人", win=WIN)
+    d.screenshot("bill-closed")
