@@ -1017,8 +1017,9 @@ Statement::~Statement() { sqlite3_finalize(st_); }
 
 int Statement::exec(const QVariantList &params)
 {
+    // Every parameter is bound anew below (their count is checked), so the
+    // previous run's values need no clearing.
     sqlite3_reset(st_);
-    sqlite3_clear_bindings(st_);
     if (sqlite3_bind_parameter_count(st_) != params.size())
         throw DbError(QStringLiteral("参数个数不符（%1 / %2）: %3")
                           .arg(params.size())
