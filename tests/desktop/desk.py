@@ -375,10 +375,15 @@ class Desktop:
     def move(self, x, y):
         # xdotool's --sync waits for the pointer to arrive; asked to go where
         # it already is (a button renamed in place, as 下一步 becoming 开始导入)
-        # it waits about 15 s for a motion that never comes.
+        # it can wait about 15 s for a motion that never comes. There the
+        # move is sent without waiting for it, and the next click comes
+        # after the double-click interval (400 ms), as a hand's would: not
+        # taken as the second click of a double click.
         if self.pointer() == (int(x), int(y)):
-            return
-        self.xdo("mousemove", "--sync", x, y)
+            self.xdo("mousemove", x, y)
+            time.sleep(0.5)
+        else:
+            self.xdo("mousemove", "--sync", x, y)
 
     def click(self, target, button=1, repeat=1):
         x, y = target.centre if isinstance(target, Element) else target
