@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -97,6 +98,8 @@ private:
 
 const QColor kMappingNumberBack(228, 236, 247);
 const QColor kTargetBack(245, 245, 220);
+// The least time between two paints of the progress bar during a run.
+constexpr qint64 kProgressPaintGapMs = 40;
 
 } // namespace
 
@@ -478,18 +481,22 @@ void FrmImport::runImport()
         range = {first_->value(), last_->value()};
     }
     QStringList lines;
-    // The bar moves in hundredths of the run (each step a repaint); the
-    // last row always shows.
+    // The bar moves in hundredths of the run, each step a repaint of the
+    // window's part under it: at most one every few hundredths of a second,
+    // as often as an eye follows it. The first and the last row always show.
     int shown = -1;
+    QElapsedTimer sincePaint;
     if (target_)
-        core_.run(*target_, range, replace_->isChecked(), lines, [this, &shown](int value, int maximum) {
+        core_.run(*target_, range, replace_->isChecked(), lines, [this, &shown, &sincePaint](int value, int maximum) {
             const int top = std::max(maximum, 1);
             const int step = int(qint64(value) * 100 / top);
-            if (step == shown && value < maximum && progress_->maximum() == top)
+            if (value < maximum && progress_->maximum() == top &&
+                (step == shown || (sincePaint.isValid() && sincePaint.elapsed() < kProgressPaintGapMs)))
                 return;
             shown = step;
             progress_->setRange(0, top);
             progress_->setValue(value);
+            sincePaint.start();
         });
     report_->addItems(lines);
     next_->setText(QStringLiteral("完成"));

@@ -551,8 +551,20 @@ void Connection::fail(const QString &what, int rc) const
 namespace {
 
 // Binds the parameters in order; the SQLite result of the first that fails.
-int bindAll(sqlite3_stmt *st, const QVariantList &params)
+// Texts are copied by SQLite, unless `held` is given: then their UTF-8
+// stays there, bound in place, and the caller keeps it until the
+// statement's parameters are bound anew or it is finalized.
+int bindAll(sqlite3_stmt *st, const QVariantList &params, std::vector<QByteArray> *held = nullptr)
 {
+    const auto bindText = [st, held](int idx, QByteArray &&t) {
+        if (!held)
+            return sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        held->push_back(std::move(t));
+        const QByteArray &kept = held->back();
+        return sqlite3_bind_text(st, idx, kept.constData(), int(kept.size()), SQLITE_STATIC);
+    };
+    if (held)
+        held->reserve(std::size_t(params.size()));
     for (int i = 0; i < params.size(); ++i) {
         const QVariant &v = params[i];
         const int idx = i + 1;
@@ -576,21 +588,9 @@ int bindAll(sqlite3_stmt *st, const QVariantList &params)
                 rc = sqlite3_bind_blob(st, idx, b.constData(), int(b.size()), SQLITE_TRANSIENT);
                 break;
             }
-            case QMetaType::QDate: {
-                const QByteArray t = dates::toStorage(v.toDate()).toUtf8();
-                rc = sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QDateTime: {
-                const QByteArray t = dates::toStorage(v.toDateTime()).toUtf8();
-                rc = sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(st, idx, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                break;
-            }
+            case QMetaType::QDate: rc = bindText(idx, dates::toStorage(v.toDate()).toUtf8()); break;
+            case QMetaType::QDateTime: rc = bindText(idx, dates::toStorage(v.toDateTime()).toUtf8()); break;
+            default: rc = bindText(idx, v.toString().toUtf8()); break;
             }
         }
         if (rc != SQLITE_OK)
@@ -1017,14 +1017,20 @@ Statement::~Statement() { sqlite3_finalize(st_); }
 
 int Statement::exec(const QVariantList &params)
 {
+    // Every parameter is bound anew below (their count is checked), so the
+    // previous run's values need no clearing. The texts are bound in place:
+    // this run's stay held until the next run has bound its own.
     sqlite3_reset(st_);
-    sqlite3_clear_bindings(st_);
     if (sqlite3_bind_parameter_count(st_) != params.size())
         throw DbError(QStringLiteral("参数个数不符（%1 / %2）: %3")
                           .arg(params.size())
                           .arg(sqlite3_bind_parameter_count(st_))
                           .arg(sql_.left(300)));
-    int rc = bindAll(st_, params);
+    std::vector<QByteArray> texts;
+    int rc = bindAll(st_, params, &texts);
+    if (rc != SQLITE_OK)
+        sqlite3_clear_bindings(st_); // none left pointing into texts
+    held_.swap(texts);
     if (rc == SQLITE_OK) {
         while ((rc = sqlite3_step(st_)) == SQLITE_ROW) {
         }

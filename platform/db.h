@@ -258,6 +258,7 @@ private:
     Connection &c_;
     QString sql_;
     sqlite3_stmt *st_ = nullptr;
+    std::vector<QByteArray> held_; // the texts the parameters are bound to
 };
 
 // A transaction, or a savepoint when one is already open. Rolls back in the

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -151,6 +152,22 @@ bool isNumeric(const QString &text)
 std::optional<double> toNumber(const QString &text)
 {
     if (isPlainDecimal(text)) {
+        // ASCII digits read by the standard library, correctly rounded as
+        // QString::toDouble reads them, at a fraction of its cost (imports
+        // read every amount of a workbook); an answer out of range or zero
+        // from non-zero digits is left to QString::toDouble.
+        if (const qsizetype n = text.size(); n < 64) {
+            char digits[64];
+            bool nonZero = false;
+            for (qsizetype i = 0; i < n; ++i) {
+                digits[i] = char(text[i].unicode());
+                nonZero = nonZero || (digits[i] >= '1' && digits[i] <= '9');
+            }
+            double v = 0;
+            const auto [end, ec] = std::from_chars(digits, digits + n, v);
+            if (ec == std::errc() && end == digits + n && std::isfinite(v) && (v != 0.0 || !nonZero))
+                return v;
+        }
         bool ok = false;
         const double v = text.toDouble(&ok);
         if (ok && std::isfinite(v))

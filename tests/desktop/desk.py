@@ -366,8 +366,24 @@ class Desktop:
     def xdo(self, *args):
         _run(["xdotool"] + [str(a) for a in args], env=self.env())
 
+    def pointer(self):
+        """Where the pointer is on the screen: (x, y)."""
+        out = _run(["xdotool", "getmouselocation", "--shell"], env=self.env())
+        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(values["X"]), int(values["Y"])
+
     def move(self, x, y):
-        self.xdo("mousemove", "--sync", x, y)
+        # xdotool's --sync waits for the pointer to arrive; asked to go where
+        # it already is (a button renamed in place, as 下一步 becoming 开始导入)
+        # it can wait about 15 s for a motion that never comes. There the
+        # move is sent without waiting for it, and the next click comes
+        # after the double-click interval (400 ms), as a hand's would: not
+        # taken as the second click of a double click.
+        if self.pointer() == (int(x), int(y)):
+            self.xdo("mousemove", x, y)
+            time.sleep(0.5)
+        else:
+            self.xdo("mousemove", "--sync", x, y)
 
     def click(self, target, button=1, repeat=1):
         x, y = target.centre if isinstance(target, Element) else target

@@ -67,3 +67,39 @@ TEST(NumText, FixedDecimals)
     EXPECT_EQ(fixed(-0.001, 2), QStringLiteral("0.00"));
     EXPECT_EQ(fixed(1234567.5, 0), QStringLiteral("1234568"));
 }
+
+// A plain decimal reads as QString::toDouble reads it, to the last bit:
+// halfway and long mantissas, the sign of zero, texts past the short
+// path's length, and values out of a double's range (not numbers).
+TEST(NumText, PlainDecimalsReadAsQtReadsThem)
+{
+    QStringList texts{QStringLiteral("-0"), QStringLiteral("0.0"), QStringLiteral("007"),
+                      QStringLiteral("9007199254740993"), QStringLiteral("0.1"), QStringLiteral("2.675"),
+                      QStringLiteral("123456789012345678901234567890.123456789"),
+                      QStringLiteral("1") + QString(400, QLatin1Char('0')),
+                      QStringLiteral("0.") + QString(400, QLatin1Char('0')) + QStringLiteral("1"),
+                      QStringLiteral("-0.") + QString(70, QLatin1Char('0'))};
+    quint64 seed = 12345;
+    const auto next = [&seed] { return (seed = seed * 6364136223846793005ULL + 1442695040888963407ULL) >> 33; };
+    for (int i = 0; i < 5000; ++i) {
+        QString t = next() % 2 ? QStringLiteral("-") : QString();
+        for (int k = 0, n = 1 + int(next() % 20); k < n; ++k)
+            t += QChar(char16_t(u'0' + next() % 10));
+        if (const int n = int(next() % 20); n > 0) {
+            t += QLatin1Char('.');
+            for (int k = 0; k < n; ++k)
+                t += QChar(char16_t(u'0' + next() % 10));
+        }
+        texts << t;
+    }
+    for (const QString &t : texts) {
+        bool ok = false;
+        const double qt = t.toDouble(&ok);
+        const std::optional<double> read = toNumber(t);
+        ASSERT_EQ(read.has_value(), ok && std::isfinite(qt)) << qPrintable(t);
+        if (read) {
+            EXPECT_EQ(*read, qt) << qPrintable(t);
+            EXPECT_EQ(std::signbit(*read), std::signbit(qt)) << qPrintable(t);
+        }
+    }
+}
