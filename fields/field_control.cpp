@@ -97,7 +97,11 @@ void FieldControl::notifyChanged(const char *name)
         emit PropertyChanged(QString::fromLatin1(name));
 }
 
-void FieldControl::setStatus(int status) { store(status_, status, "Status"); }
+void FieldControl::setStatus(int status)
+{
+    store(status_, status, "Status");
+    statusChanged();
+}
 
 void FieldControl::setBorderStyle(int style) { store(borderStyle_, style, "BorderStyle"); }
 

@@ -113,8 +113,9 @@ public:
     explicit FieldControl(QWidget *parent = nullptr);
     ~FieldControl() override;
 
-    // Field mode: 0 layout mode, 1 entry mode. Only stored: the mode takes
-    // effect with the next event and the next layout pass.
+    // Field mode: 0 layout mode, 1 entry mode. Stored (the mode takes effect
+    // with the next event and the next layout pass); a control builds the
+    // inner widgets entry needs when it is set (statusChanged()).
     int status() const { return status_; }
     void setStatus(int status);
 
@@ -257,6 +258,8 @@ protected:
     virtual void layoutPass();
     // After readDesign() stored every key.
     virtual void designRead() {}
+    // After Status was set.
+    virtual void statusChanged() {}
     // Brings the inner widgets up to what a detached control kept back;
     // called when the control is attached again.
     virtual void attachInner() {}

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTreeWidget>
+#include <utility>
 
 namespace tw::fields {
 
@@ -34,28 +35,9 @@ SComboBox::SComboBox(QWidget *parent) : FieldControl(parent)
     // cursor leaving (hover end, outside press): connected first.
     connect(this, &FieldControl::MouseLeave, this, [this](int, int) { PicMoveUp(); });
 
-    text1_ = new FieldTextEdit(this);
-    text1_->hide();
-    text1_->accept = [this](const QString &t, int s, int e, const QString &ins, bool) {
-        return maxLength_ <= 0 || t.size() - std::abs(e - s) + ins.size() <= maxLength_;
-    };
-    text1_->installEventFilter(this);
-    routePointerEvents(text1_->viewport(), text1_);
-    connect(text1_, &QPlainTextEdit::textChanged, this, &SComboBox::textChangeHandling);
-    setFocusProxy(text1_);
-
     button_ = new DropDownButton(this);
     button_->setImage(builtInArrowIcon());
     routePointerEvents(button_);
-
-    // The focus holder lies left of the field, out of sight; it takes the
-    // keyboard focus while the pointer is over the open list so that the
-    // arrow keys scroll it.
-    focusHolder_ = new QWidget(this);
-    focusHolder_->setObjectName(QStringLiteral("FocusHolder"));
-    focusHolder_->setFocusPolicy(Qt::NoFocus);
-    focusHolder_->setGeometry(-200, 0, 81, 20);
-    focusHolder_->installEventFilter(this);
 
     list_ = new DropDownListWindow(this);
     list_->hide();
@@ -74,6 +56,75 @@ SComboBox::SComboBox(QWidget *parent) : FieldControl(parent)
     applyEditorColors(backColor());
 }
 
+FieldTextEdit *SComboBox::makeEditor()
+{
+    if (text1_)
+        return text1_;
+    // Built on the first need (entry mode, a caller asking for it): a field
+    // in layout mode never shows it. What was set before is handed over;
+    // the text was handled when it was kept.
+    text1_ = new FieldTextEdit(this);
+    text1_->hide();
+    text1_->accept = [this](const QString &t, int s, int e, const QString &ins, bool) {
+        return maxLength_ <= 0 || t.size() - std::abs(e - s) + ins.size() <= maxLength_;
+    };
+    text1_->installEventFilter(this);
+    routePointerEvents(text1_->viewport(), text1_);
+    text1_->setEnabled(fieldEnabled());
+    text1_->setReadOnly(readOnly());
+    if (fieldFontSet_)
+        text1_->setFont(font());
+    text1_->setAlignment(horizontalAlignment(alignHorizontal_));
+    // A field not shown yet places it in its first layout pass.
+    if (isVisible() && width() >= 4 && height() >= 4)
+        text1_->setGeometry(editorArea());
+    // Placed before the editor is put first in the focus chain after the field.
+    setFocusProxy(text1_);
+    text1_->setColors(editorBack_, editorFore_);
+    if (!keptText_.isEmpty()) {
+        text1_->setPlainText(std::exchange(keptText_, QString()));
+        fitEditorText(text1_, designFontSize_, textStyle_, alignVertical_);
+        text1_->setToolTip(text1_->toPlainText());
+    }
+    connect(text1_, &QPlainTextEdit::textChanged, this, &SComboBox::textChangeHandling);
+
+    // The focus holder lies left of the field, out of sight; it takes the
+    // keyboard focus while the pointer is over the open list so that the
+    // arrow keys scroll it. It follows the editor in the focus chain, so
+    // that Tab from it leaves the field.
+    focusHolder_ = new QWidget(this);
+    focusHolder_->setObjectName(QStringLiteral("FocusHolder"));
+    focusHolder_->setFocusPolicy(Qt::NoFocus);
+    focusHolder_->setGeometry(-200, 0, 81, 20);
+    focusHolder_->installEventFilter(this);
+    if (isVisible())
+        focusHolder_->show(); // as it would have been, made with the field
+    return text1_;
+}
+
+QRect SComboBox::editorArea() const
+{
+    const int inset = 2 * borderStyle();
+    return QRect(inset, inset, std::max(0, width() - DropDownButton::kWidth - 2 * inset),
+                 std::max(0, height() - 2 * inset));
+}
+
+void SComboBox::statusChanged()
+{
+    if (status() == 1)
+        makeEditor();
+}
+
+FieldTextEdit *SComboBox::editor()
+{
+    return makeEditor();
+}
+
+QString SComboBox::editorText() const
+{
+    return text1_ ? text1_->toPlainText() : editorPlainText(keptText_);
+}
+
 SComboBox::~SComboBox()
 {
     leaveWatcher_->stop();
@@ -88,8 +139,16 @@ bool SComboBox::inputAllowed() const
 
 void SComboBox::writeEditorText(const QString &text)
 {
-    if (text1_->toPlainText() != text)
+    if (editorText() == text)
+        return;
+    if (text1_) {
         text1_->setPlainText(text);
+    } else {
+        // No editor yet: the text is kept for it, handled as the editor's
+        // change of text would be.
+        keptText_ = text;
+        textChangeHandling();
+    }
 }
 
 void SComboBox::setValue(const QString &value)
@@ -105,7 +164,7 @@ void SComboBox::setValue(const QString &value)
 
 QString SComboBox::text() const
 {
-    return text1_->toPlainText();
+    return editorText();
 }
 
 void SComboBox::setText(const QString &text)
@@ -116,20 +175,24 @@ void SComboBox::setText(const QString &text)
 
 void SComboBox::setFieldEnabled(bool enabled)
 {
-    text1_->setEnabled(enabled);
+    if (text1_)
+        text1_->setEnabled(enabled);
     FieldControl::setFieldEnabled(enabled);
 }
 
 void SComboBox::setReadOnly(bool readOnly)
 {
-    text1_->setReadOnly(readOnly);
+    if (text1_)
+        text1_->setReadOnly(readOnly);
     FieldControl::setReadOnly(readOnly);
 }
 
 void SComboBox::setFieldFont(const QFont &font)
 {
     setFont(font);
-    text1_->setFont(font);
+    fieldFontSet_ = true;
+    if (text1_)
+        text1_->setFont(font);
     double points = font.pointSizeF();
     if (points <= 0 && font.pixelSize() > 0)
         points = font.pixelSize() * 72.0 / logicalDpiY();
@@ -139,32 +202,41 @@ void SComboBox::setFieldFont(const QFont &font)
 
 void SComboBox::applyEditorColors(quint32 back)
 {
-    text1_->setColors(toQColor(back), toQColor(foreColor()));
+    // Kept for an editor built later: the colours it would have been given.
+    editorBack_ = toQColor(back);
+    editorFore_ = toQColor(foreColor());
+    if (text1_)
+        text1_->setColors(editorBack_, editorFore_);
 }
 
 void SComboBox::textChangeHandling()
 {
     if (readingDesign())
         return;
-    fitEditorText(text1_, designFontSize_, textStyle_, alignVertical_);
-    text1_->viewport()->update();
-    const QString t = text1_->toPlainText();
+    if (text1_) {
+        fitEditorText(text1_, designFontSize_, textStyle_, alignVertical_);
+        text1_->viewport()->update();
+    }
+    const QString t = editorText();
     const bool sourceFilters = dataStyle_ == 1 || (dataStyle_ == 0 && !hasDropDownPic());
     if (autoFilter_ && focused_ && !picking_ && (!t.isEmpty() || listShown()) && sourceFilters)
         OpenCombo();
     FieldControl::setText(t);
-    text1_->setToolTip(t);
+    if (text1_)
+        text1_->setToolTip(t);
     emit TextChanged();
 }
 
 QString SComboBox::selText() const
 {
+    if (!text1_)
+        return QString();
     return text1_->textCursor().selectedText().replace(QChar(0x2029), QLatin1Char('\n'));
 }
 
 void SComboBox::setSelText(const QString &text)
 {
-    QTextCursor c = text1_->textCursor();
+    QTextCursor c = makeEditor()->textCursor();
     c.insertText(text);
     text1_->setTextCursor(c);
     notifyChanged("SelText");
@@ -289,7 +361,8 @@ void SComboBox::setTextStyle(int style) { store(textStyle_, style, "TextStyle");
 void SComboBox::setAlignHorizontal(int align)
 {
     alignHorizontal_ = qint16(align);
-    text1_->setAlignment(horizontalAlignment(alignHorizontal_));
+    if (text1_)
+        text1_->setAlignment(horizontalAlignment(alignHorizontal_));
     notifyChanged("AlignHorizontal");
 }
 
@@ -486,12 +559,14 @@ void SComboBox::layoutPass()
     const int inset = 2 * borderStyle();
     button_->setGeometry(width() - DropDownButton::kWidth - inset, inset, DropDownButton::kWidth,
                          std::max(0, height() - 2 * inset));
-    text1_->setGeometry(inset, inset, std::max(0, width() - DropDownButton::kWidth - 2 * inset),
-                        std::max(0, height() - 2 * inset));
+    if (status() == 1)
+        makeEditor();
+    if (text1_)
+        text1_->setGeometry(editorArea());
     const bool enabled = fieldEnabled();
     if (enabled) {
         drawFrameRings(true, focusColor() == kWhite);
-        applyEditorColors(focused_ && text1_->hasFocus() ? focusColor() : backColor());
+        applyEditorColors(focused_ && text1_ && text1_->hasFocus() ? focusColor() : backColor());
         button_->setBackColor(backColor());
         button_->setEnabled(true);
     } else {
@@ -499,7 +574,8 @@ void SComboBox::layoutPass()
         button_->setEnabled(false);
     }
     if (status() != 1) {
-        text1_->hide();
+        if (text1_)
+            text1_->hide();
         update();
         return;
     }
@@ -557,7 +633,7 @@ void SComboBox::editorGotFocus()
 void SComboBox::editorLostFocus()
 {
     applyEditorColors(backColor());
-    const QString t = text1_->toPlainText();
+    const QString t = editorText();
     if (t != value()) {
         setValue(t);
         emit Change();
@@ -569,7 +645,7 @@ void SComboBox::fieldLostFocus()
     if (!inputAllowed())
         return;
     focused_ = false;
-    setValue(text1_->toPlainText());
+    setValue(editorText());
     emit CtlLostFocus();
 }
 
@@ -904,11 +980,12 @@ void SComboBox::drawList(int highlight)
 
 void SComboBox::giveHolderFocus()
 {
+    makeEditor();
     if (focusHolder_->hasFocus())
         return;
     // The field takes the focus first when it is elsewhere, as if the user
     // had entered it; then the holder takes it from the editor.
-    if (!focusInside_ && text1_->isVisible() && text1_->isEnabled())
+    if (!focusInside_ && text1_ && text1_->isVisible() && text1_->isEnabled())
         text1_->setFocus(Qt::OtherFocusReason);
     focusHolder_->setFocus(Qt::OtherFocusReason);
 }

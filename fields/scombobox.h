@@ -207,10 +207,17 @@ public:
     QList<PersistedKey> persistedKeys() const override;
 
     // Constituents, for hosts and tests.
-    FieldTextEdit *editor() const { return text1_; }
+    // The editor, built when the field has none yet (a field in layout
+    // mode has none until it is asked for).
+    FieldTextEdit *editor();
+    bool hasEditor() const { return text1_ != nullptr; }
     DropDownButton *button() const { return button_; }
     DropDownListWindow *listWindow() const { return list_; }
-    QWidget *focusHolder() const { return focusHolder_; }
+    QWidget *focusHolder()
+    {
+        makeEditor();
+        return focusHolder_;
+    }
     OutsidePressWatcher *outsidePressWatcher() const { return leaveWatcher_; }
     bool focusedFlag() const { return focused_; }
     bool pickingMark() const { return picking_; }
@@ -225,6 +232,7 @@ signals:
 
 protected:
     void layoutPass() override;
+    void statusChanged() override;
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -238,6 +246,11 @@ protected:
     bool hoverRaisesEnterLeave() const override { return true; }
 
 private:
+    // The editor, built with everything set on the field so far.
+    FieldTextEdit *makeEditor();
+    QRect editorArea() const;
+    // The editor's text, or the text kept for it while there is none.
+    QString editorText() const;
     bool inputAllowed() const; // entry mode, enabled, not read-only
     void textChangeHandling();
     void writeEditorText(const QString &text);
@@ -275,6 +288,9 @@ private:
     QRect fieldScreenRect() const;
 
     FieldTextEdit *text1_ = nullptr;
+    QString keptText_; // the editor's text while there is no editor
+    bool fieldFontSet_ = false; // the editor takes the field's font as set
+    QColor editorBack_, editorFore_; // the colours given to the editor
     DropDownButton *button_ = nullptr;
     DropDownListWindow *list_ = nullptr;
     QWidget *focusHolder_ = nullptr;

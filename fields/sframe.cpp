@@ -175,7 +175,6 @@ SFrame::SFrame(QWidget *parent) : QWidget(parent)
 {
     setMouseTracking(true);
     setCursor(cursorShapeFor(mousePointer_));
-    clearSurface();
     takeShape(true);
 }
 
@@ -208,7 +207,6 @@ void SFrame::Draw()
 void SFrame::Clear()
 {
     items_.clear();
-    clearSurface();
     takeShape(true);
 }
 
@@ -232,12 +230,21 @@ PropertyBag SFrame::writeDesign() const
     return bag;
 }
 
-void SFrame::clearSurface()
+void SFrame::clearSurface() const
 {
     const QSize size = QWidget::size().expandedTo(QSize(1, 1));
     if (surface_.size() != size)
         surface_ = QImage(size, QImage::Format_RGB32);
     surface_.fill(backColor());
+    blank_ = false;
+}
+
+const QImage &SFrame::surface() const
+{
+    // A blank overlay is a surface of the back colour, made when asked for.
+    if (blank_)
+        clearSurface();
+    return surface_;
 }
 
 void SFrame::takeShape(bool blank)
@@ -246,8 +253,10 @@ void SFrame::takeShape(bool blank)
     // The shape as runs of mark pixels, row by row: y-x sorted bands.
     QList<QRect> runs;
     if (blank) {
-        shown_ = QImage(surface_.size(), QImage::Format_ARGB32);
-        shown_.fill(Qt::transparent);
+        // Wholly see-through: nothing to show, and no page-sized pictures
+        // to make and fill until marks are drawn.
+        blank_ = true;
+        shown_ = QImage();
     } else {
         shown_ = surface_.convertToFormat(QImage::Format_ARGB32);
     }
@@ -312,6 +321,8 @@ void SFrame::repaintBeneath(const QRegion &region)
 
 void SFrame::paintEvent(QPaintEvent *)
 {
+    if (shown_.isNull())
+        return; // blank
     QPainter painter(this);
     painter.drawImage(0, 0, shown_);
 }
@@ -319,6 +330,10 @@ void SFrame::paintEvent(QPaintEvent *)
 void SFrame::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (blank_) {
+        takeShape(true);
+        return;
+    }
     // The surface keeps its drawing; new area takes the back colour.
     const QImage old = surface_;
     clearSurface();

@@ -74,7 +74,7 @@ public:
     // The see-through colour: the system's button face.
     QColor backColor() const;
     // The drawn surface, in the back colour where it is see-through.
-    const QImage &surface() const { return surface_; }
+    const QImage &surface() const;
     // The pixels that show and receive the pointer.
     const QRegion &shape() const { return shape_; }
 
@@ -101,7 +101,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void clearSurface();
+    void clearSurface() const;
     // Takes the surface as the overlay's shape: back-colour pixels become
     // see-through and let the pointer pass. `blank` says the surface holds
     // no mark (just cleared): nothing to look for, the shape is empty.
@@ -110,7 +110,10 @@ private:
     void repaintBeneath(const QRegion &region);
 
     QList<SelectionItem> items_;
-    QImage surface_;  // RGB32, the size of the control
+    // RGB32, the size of the control; made when marks are drawn or it is
+    // asked for (blank_ until then).
+    mutable QImage surface_;
+    mutable bool blank_ = true;
     QImage shown_;    // the surface with the back colour see-through
     QRegion shape_;
     int mousePointer_ = 1;

@@ -20,6 +20,15 @@ namespace tw::fields {
 
 STextBox::STextBox(QWidget *parent) : FieldControl(parent), formatStr_(QStringLiteral("###,##0.00"))
 {
+    setEditorColors(backColor());
+}
+
+FieldTextEdit *STextBox::makeEditor()
+{
+    if (text1_)
+        return text1_;
+    // Built on the first need (entry mode, a caller asking for it): a field
+    // in layout mode never shows it. What was set before is handed over.
     text1_ = new FieldTextEdit(this);
     text1_->hide();
     text1_->keyDown = [this](QKeyEvent *e) { raiseKeyDown(e); };
@@ -36,8 +45,32 @@ STextBox::STextBox(QWidget *parent) : FieldControl(parent), formatStr_(QStringLi
             editing_ = true;
     });
     connect(text1_, &QPlainTextEdit::textChanged, this, &STextBox::textChangeHandling);
-    setFocusProxy(text1_);
-    setEditorColors(backColor());
+    text1_->setEnabled(fieldEnabled());
+    text1_->setReadOnly(readOnly());
+    if (fieldFontSet_)
+        text1_->setFont(font());
+    text1_->setAlignment(horizontalAlignment(alignHorizontal_));
+    // A field not shown yet places it in its first layout pass.
+    if (isVisible() && width() >= 4 && height() >= 4)
+        text1_->setGeometry(editorArea());
+    if (!usingPassword())
+        setFocusProxy(text1_);
+    text1_->setColors(editorBack_, editorFore_);
+    if (!detached())
+        bringEditorUp();
+    return text1_;
+}
+
+QRect STextBox::editorArea() const
+{
+    const int inset = 2 * borderStyle();
+    return QRect(inset, inset, width() - 2 * inset, height() - 2 * inset);
+}
+
+void STextBox::statusChanged()
+{
+    if (status() == 1)
+        makeEditor();
 }
 
 STextBox::~STextBox() = default;
@@ -55,7 +88,7 @@ FieldPasswordEdit *STextBox::passwordEdit()
         password_->setReadOnly(readOnly());
         password_->setMaxLength(maxLength_ > 0 ? maxLength_ : 32767);
         password_->setAlignment(horizontalAlignment(alignHorizontal_) | Qt::AlignVCenter);
-        password_->setFont(text1_->font());
+        password_->setFont(makeEditor()->font());
         password_->installEventFilter(this);
         routePointerEvents(password_);
         connect(password_, &QLineEdit::textChanged, this, &STextBox::textChangeHandling);
@@ -65,11 +98,18 @@ FieldPasswordEdit *STextBox::passwordEdit()
 
 FieldTextEdit *STextBox::editor()
 {
+    makeEditor();
     bringEditorUp();
     return text1_;
 }
 
-QWidget *STextBox::activeEditor() const
+QWidget *STextBox::activeEditor()
+{
+    makeEditor();
+    return currentEditor();
+}
+
+QWidget *STextBox::currentEditor() const
 {
     if (usingPassword() && password_)
         return password_;
@@ -80,7 +120,7 @@ QString STextBox::editorText() const
 {
     if (usingPassword() && password_)
         return password_->text();
-    if (editorBehind_)
+    if (editorBehind_ || !text1_)
         return editorPlainText(keptText_);
     return text1_->toPlainText();
 }
@@ -92,10 +132,10 @@ void STextBox::setEditorText(const QString &text)
     const auto restore = qScopeGuard([&] { ownText_ = wasOwn; });
     if (usingPassword() && password_) {
         password_->setText(text);
-    } else if (detached()) {
+    } else if (detached() || !text1_) {
         // Laying the text out in an editor nobody sees is most of what a
-        // batch costs: keep it, and raise what the editor's textChanged
-        // would.
+        // batch costs (and a field without its editor has none): keep it,
+        // and raise what the editor's textChanged would.
         keptText_ = text;
         editorBehind_ = true;
         textChangeHandling();
@@ -108,7 +148,7 @@ void STextBox::setEditorText(const QString &text)
 
 void STextBox::bringEditorUp()
 {
-    if (!editorBehind_)
+    if (!editorBehind_ || !text1_)
         return;
     editorBehind_ = false;
     const QString text = std::exchange(keptText_, QString());
@@ -128,6 +168,7 @@ void STextBox::attachInner()
 
 void STextBox::moveCaretToEnd()
 {
+    makeEditor();
     bringEditorUp();
     if (usingPassword() && password_) {
         password_->end(false);
@@ -142,7 +183,11 @@ void STextBox::setEditorColors(quint32 back)
 {
     const QColor b = toQColor(back);
     const QColor f = toQColor(foreColor());
-    text1_->setColors(b, f);
+    // Kept for an editor built later: the colours it would have been given.
+    editorBack_ = b;
+    editorFore_ = f;
+    if (text1_)
+        text1_->setColors(b, f);
     if (password_)
         password_->setColors(b, f);
 }
@@ -187,7 +232,8 @@ void STextBox::setText(const QString &text)
 
 void STextBox::setFieldEnabled(bool enabled)
 {
-    text1_->setEnabled(enabled);
+    if (text1_)
+        text1_->setEnabled(enabled);
     if (password_)
         password_->setEnabled(enabled);
     FieldControl::setFieldEnabled(enabled);
@@ -195,7 +241,8 @@ void STextBox::setFieldEnabled(bool enabled)
 
 void STextBox::setReadOnly(bool readOnly)
 {
-    text1_->setReadOnly(readOnly);
+    if (text1_)
+        text1_->setReadOnly(readOnly);
     if (password_)
         password_->setReadOnly(readOnly);
     FieldControl::setReadOnly(readOnly);
@@ -205,7 +252,9 @@ void STextBox::setFieldFont(const QFont &font)
 {
     bringEditorUp();
     setFont(font);
-    text1_->setFont(font);
+    fieldFontSet_ = true;
+    if (text1_)
+        text1_->setFont(font);
     if (password_)
         password_->setFont(font);
     double points = font.pointSizeF();
@@ -244,7 +293,8 @@ void STextBox::setTextStyle(int style)
 
 void STextBox::applyAlignment()
 {
-    text1_->setAlignment(horizontalAlignment(alignHorizontal_));
+    if (text1_)
+        text1_->setAlignment(horizontalAlignment(alignHorizontal_));
     if (password_)
         password_->setAlignment(horizontalAlignment(alignHorizontal_) | Qt::AlignVCenter);
 }
@@ -264,6 +314,9 @@ void STextBox::setAlignVertical(int align)
 
 void STextBox::setPasswordChar(const QString &ch)
 {
+    // The password box takes its place, size and font from the editor.
+    if (usingPassword() || !ch.isEmpty())
+        makeEditor();
     bringEditorUp();
     const QString before = editorText();
     const bool wasPassword = usingPassword();
@@ -366,22 +419,27 @@ void STextBox::layoutPass()
         return;
     const bool enabled = fieldEnabled();
     drawFrameRings(enabled, focusColor() == kWhite);
+    if (status() == 1)
+        makeEditor();
+    QWidget *ed = currentEditor();
     if (enabled)
-        setEditorColors(focused_ && activeEditor()->hasFocus() ? focusColor() : backColor());
-    const int inset = 2 * borderStyle();
-    const QRect area(inset, inset, width() - 2 * inset, height() - 2 * inset);
-    if (text1_->geometry() != area)
-        bringEditorUp(); // fitted where the text was set
-    text1_->setGeometry(area);
+        setEditorColors(focused_ && ed && ed->hasFocus() ? focusColor() : backColor());
+    const QRect area = editorArea();
+    if (text1_) {
+        if (text1_->geometry() != area)
+            bringEditorUp(); // fitted where the text was set
+        text1_->setGeometry(area);
+    }
     if (password_)
         password_->setGeometry(area);
     if (status() != 1) {
-        text1_->hide();
+        if (text1_)
+            text1_->hide();
         if (password_)
             password_->hide();
         return;
     }
-    activeEditor()->show();
+    ed->show();
     textChangeHandling();
 }
 
@@ -390,10 +448,11 @@ void STextBox::textChangeHandling()
     if (inTextChange_)
         return;
     inTextChange_ = true;
-    if (!usingPassword() && !editorBehind_)
+    if (!usingPassword() && !editorBehind_ && text1_)
         fitEditorText(text1_, designFontSize_, textStyle_, alignVertical_);
     notifyChanged("Text");
-    activeEditor()->update();
+    if (QWidget *ed = currentEditor())
+        ed->update();
     inTextChange_ = false;
 }
 

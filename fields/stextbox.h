@@ -91,8 +91,11 @@ public:
     // box while PasswordChar is set). While the field is detached the
     // editor's text is kept aside (Text gives what the editor would) and
     // put into the editor, fitted, when it is asked for here.
+    // Either builds the editor when the field has none yet (a field in
+    // layout mode has none until it is asked for).
     FieldTextEdit *editor();
-    QWidget *activeEditor() const;
+    QWidget *activeEditor();
+    bool hasEditor() const { return text1_ != nullptr; }
     // Instance state: set by the focus entry, cleared when the exit
     // completes.
     bool focusedFlag() const { return focused_; }
@@ -108,8 +111,14 @@ protected:
     bool hoverStillActive() const override { return focused_; }
     bool hoverRingAllowed() const override;
     void takeFocusBack() override;
+    void statusChanged() override;
 
 private:
+    // The editor, built with everything set on the field so far.
+    FieldTextEdit *makeEditor();
+    // The editor in use, nullptr before the editor is built.
+    QWidget *currentEditor() const;
+    QRect editorArea() const;
     bool usingPassword() const { return !passwordChar_.isEmpty(); }
     QString editorText() const;
     void setEditorText(const QString &text);
@@ -152,8 +161,10 @@ private:
     bool ownText_ = false; // the field itself writes the editor's text
     bool leaving_ = false; // the visit's end writes the typed text into Value
     int designFontSize_ = 0;
+    bool fieldFontSet_ = false; // the editor takes the field's font as set
+    QColor editorBack_, editorFore_; // the colours given to the editor
     bool inTextChange_ = false;
-    // Detached: the text the editor has not been given yet.
+    // Detached, or no editor yet: the text the editor has not been given.
     bool editorBehind_ = false;
     QString keptText_;
     bool pressedOnSurface_ = false;

@@ -35,7 +35,8 @@ struct Rows {
 
     Rows &font() { return step(ValueKind::Font); }
     Rows &place() { return step(ValueKind::Place); }
-    // Visible, then for entry the listed flags, the tab rule and entry mode.
+    // Visible, then for entry the listed flags, entry mode and the tab rule
+    // (the entry mode builds the editor that takes the tab stop).
     Rows &entry(bool readOnly, bool enabled, bool required)
     {
         step(ValueKind::Visible);
@@ -45,7 +46,7 @@ struct Rows {
             prop("Enabled", C::Enabled, E);
         if (required)
             prop("Required", C::Required, E);
-        return step(ValueKind::TabRule, E).step(ValueKind::EntryMode, E);
+        return step(ValueKind::EntryMode, E).step(ValueKind::TabRule, E);
     }
     // The colours and the frame; a layout control also takes the design lock.
     Rows &colours(bool backStyle, bool focusColor, unsigned modes = B)

@@ -921,3 +921,49 @@ TEST_F(ComboTest, LoginUserBox)
 }
 
 } // namespace
+
+// A drop-down field in layout mode builds its editor only when it is needed:
+// what was set on the field before must reach the editor when it is built,
+// as it reaches an editor that was there from the start.
+TEST(LateComboEditor, TakesWhatWasSetBeforeItWasBuilt)
+{
+    tw::ui::ScopedResponder responder;
+    HostWindow window;
+    const auto setUp = [](SComboBox *f, int top) {
+        f->setGeometry(10, top, 200, 25);
+        f->setFieldFont(QFont(QStringLiteral("Liberation Sans"), 14));
+        f->setAlignHorizontal(2);
+        f->setReadOnly(true);
+        f->setFieldEnabled(false);
+        f->setBackColor(0x00FFFF);
+        f->setForeColor(0x0000FF);
+        f->setValue(QStringLiteral("a text longer than the box shows"));
+    };
+    auto *early = new SComboBox(&window);
+    early->editor();
+    setUp(early, 10);
+    auto *late = new SComboBox(&window);
+    setUp(late, 60);
+    EXPECT_FALSE(late->hasEditor()) << "a field in layout mode has no editor yet";
+    EXPECT_EQ(late->text(), early->text());
+    for (SComboBox *f : {early, late}) {
+        f->setStatus(1);
+        f->show();
+        f->Refresh();
+    }
+    pump();
+    ASSERT_TRUE(late->hasEditor()) << "entry mode builds it";
+    FieldTextEdit *e = early->editor();
+    FieldTextEdit *l = late->editor();
+    EXPECT_EQ(l->toPlainText(), e->toPlainText());
+    EXPECT_EQ(l->toolTip(), e->toolTip());
+    EXPECT_EQ(l->font(), e->font()) << "the field's font, fitted to the box";
+    EXPECT_EQ(l->alignment(), e->alignment());
+    EXPECT_TRUE(l->isReadOnly());
+    EXPECT_FALSE(l->isEnabled());
+    EXPECT_EQ(l->palette().color(QPalette::Base), e->palette().color(QPalette::Base));
+    EXPECT_EQ(l->palette().color(QPalette::Text), e->palette().color(QPalette::Text));
+    EXPECT_EQ(l->geometry(), e->geometry());
+    EXPECT_EQ(late->focusProxy(), l);
+    EXPECT_TRUE(late->focusHolder()->isVisible());
+}

@@ -197,6 +197,12 @@ TEST_F(Builder, TabKeySkipsANoTabStopFieldAndAHiddenFieldKeepsItsPlace)
     EXPECT_TRUE(control("丁")->isHidden());
     EXPECT_EQ(control("丁")->property("TabIndex"), 2);
     EXPECT_EQ(control("乙")->property("TabStop"), false);
+    // the tab stop is taken off the widget that takes the keyboard
+    QWidget *keyboard = control("乙");
+    while (keyboard->focusProxy())
+        keyboard = keyboard->focusProxy();
+    EXPECT_NE(keyboard, control("乙"));
+    EXPECT_FALSE(keyboard->focusPolicy() & Qt::TabFocus);
 
     page.resize(400, 300);
     page.show();
