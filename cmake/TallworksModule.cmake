@@ -156,6 +156,14 @@ function(tw_module name)
   tw_unity(tw_${name})
 endfunction()
 
+# The tests' own optimization (TW_TEST_CODE_OPTIMIZATION) on a target of
+# test code, in every configuration but Debug.
+function(tw_test_code_optimization target)
+  if(TW_TEST_CODE_OPTIMIZATION)
+    target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${TW_TEST_CODE_OPTIMIZATION}>)
+  endif()
+endfunction()
+
 # tw_test_folder(<folder> DEPS <targets>... [SHARDS <n>] [COST <seconds>])
 # Every *_test.cpp in tests/<folder> becomes one GoogleTest executable
 # tw_<folder>_tests, run by CTest on the offscreen platform in <n> shards
@@ -175,6 +183,7 @@ function(tw_test_folder folder)
   add_executable(${exe} ${srcs})
   target_link_libraries(${exe} PRIVATE ${TW_DEPS} tw_testsupport GTest::gtest GTest::gmock)
   set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  tw_test_code_optimization(${exe})
   tw_precompile(${exe} <gtest/gtest.h>)
   tw_unity(${exe})
   # The test main selects the offscreen platform; the program's folder and
