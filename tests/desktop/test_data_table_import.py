@@ -17,9 +17,12 @@ from test_fixed_list import list_rows
 WIZARD = "导入数据"
 WINDOW = "^资料表$"
 ROWS = 10000
-# Waits for a click to be handled: far more than a window that answers
-# needs, even on a loaded machine, and far less than a frozen one takes.
+# Waits for the run and the wizard's closing: far more than they need,
+# even on a loaded machine, and far less than a frozen window takes.
 ANSWER = 8
+# Once 完成 shows, a click is handled within a second (the driver's own
+# click and reading back included).
+CLICK = 1.0
 
 
 def workbook(d):
@@ -31,13 +34,13 @@ def workbook(d):
     return path
 
 
-def answered(d, what, click, handled):
+def answered(d, what, click, handled, within=ANSWER):
     """Clicks and waits for the click to be handled; returns the seconds."""
     started = time.time()
     d.click(click)
     d.wait(handled, ANSWER, what)
     took = time.time() - started
-    assert took <= ANSWER, "%s: %.1f s from the click" % (what, took)
+    assert took <= within, "%s: %.2f s from the click (at most %.1f s)" % (what, took, within)
     return took
 
 
@@ -84,7 +87,7 @@ def run(d):
     assert lines and lines[0]["text"] == "正在导入第1行    成功！", lines[:3]
     third = lines[2]
     took = answered(d, "the report line clicked to be chosen", third,
-                    lambda: d.find_all(kind="item", win=WIZARD, text=third["text"], current=True))
+                    lambda: d.find_all(kind="item", win=WIZARD, text=third["text"], current=True), CLICK)
     print("the wizard handled a click %.2f s after 完成" % took)
 
     # 完成, and the data-table window answers: a row is chosen by a click.
@@ -94,7 +97,7 @@ def run(d):
     assert cell["text"] == "往来单位00003", cell
     took = answered(d, "the clicked row of the data table to become current", cell,
                     lambda: [e for e in d.find_all(kind="item", win=WINDOW, text="往来单位00003")
-                             if e.get("current") or e.get("selected")])
+                             if e.get("current") or e.get("selected")], CLICK)
     print("the data-table window handled a click %.2f s after the wizard closed" % took)
     d.screenshot("imported")
 
