@@ -8,9 +8,10 @@ using namespace tw::fields;
 
 namespace {
 
-QImage blank(QImage::Format format)
+QImage blank(QImage::Format format, qreal ratio = 1)
 {
-    QImage img(16, 12, format);
+    QImage img(int(16 * ratio), int(12 * ratio), format);
+    img.setDevicePixelRatio(ratio);
     img.fill(QColor(250, 240, 200));
     return img;
 }
@@ -45,5 +46,30 @@ TEST(PixelOutline, SamePixelsAsAStrokedRectangle)
             EXPECT_EQ(filled, stroked) << "format " << int(format) << " rect " << r.x() << ',' << r.y() << ' '
                                        << r.width() << 'x' << r.height();
         }
+    }
+}
+
+// Scaled, by a device of two pixels a unit or by the painter, the outline
+// stays one device pixel wide, as the pen's.
+TEST(PixelOutline, ScaledStaysOneDevicePixelWide)
+{
+    const QColor colour(0x5b, 0x9b, 0xd5);
+    const QRect r(1, 1, 13, 9);
+    for (const bool byDevice : {true, false}) {
+        auto draw = [&](bool withPen) {
+            QImage img = blank(QImage::Format_ARGB32_Premultiplied, byDevice ? 2 : 1);
+            QPainter p(&img);
+            if (!byDevice)
+                p.scale(2, 2);
+            if (withPen) {
+                p.setPen(QPen(colour, 0));
+                p.drawRect(r);
+            } else {
+                drawPixelOutline(p, r, colour);
+            }
+            p.end();
+            return img;
+        };
+        EXPECT_EQ(draw(false), draw(true)) << (byDevice ? "device pixel ratio 2" : "painter scaled by 2");
     }
 }
