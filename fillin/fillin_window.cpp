@@ -424,7 +424,8 @@ void FillInWindow::followTemplate(const QString &name, core::TemplateChange chan
     // close then closes on an untouched bill.
     const bool givenUp = discardOnClose_;
     discardOnClose_ = false;
-    reloadDesign(givenUp ? DesignReload::DropTyped : DesignReload::AskTyped);
+    if (!reloadDesign(givenUp ? DesignReload::DropTyped : DesignReload::AskTyped))
+        discardOnClose_ = givenUp; // still on the old page: an answer given stands
 }
 
 void FillInWindow::addIfOfTemplate(const QString &name, QList<QPointer<QWidget>> *windows)
@@ -433,14 +434,14 @@ void FillInWindow::addIfOfTemplate(const QString &name, QList<QPointer<QWidget>>
         windows->append(this);
 }
 
-void FillInWindow::reloadDesign(DesignReload typed)
+bool FillInWindow::reloadDesign(DesignReload typed)
 {
     if (!loaded_)
-        return;
+        return false;
     if (viewportShown() && typed == DesignReload::AskTyped) {
         commitInput();
         if (!settleBeforeMove())
-            return; // the typed bill stays, on the layout it was typed on
+            return false; // the typed bill stays, on the layout it was typed on
     }
     // The new design is read before anything of the old page goes: a
     // failure keeps the page as it was.
@@ -451,7 +452,7 @@ void FillInWindow::reloadDesign(DesignReload typed)
         stored = templates::loadTemplate(conn_, templateName_);
     } catch (const db::DbError &e) {
         ui::error(e, this);
-        return;
+        return false;
     }
     {
         // The fields that go raise no message on their way out.
@@ -479,6 +480,7 @@ void FillInWindow::reloadDesign(DesignReload typed)
         applyFirstShowPlan();
     }
     layoutViewportToWindow();
+    return true;
 }
 
 // ---- commands ----------------------------------------------------------------

@@ -163,9 +163,10 @@ public:
     // anew from the stored design (a typed bill is asked about first, as
     // when it is left, answered No it is dropped; or dropped without a
     // word when it was given up before the design was written), and the
-    // bill shown is decided as at the first show.
+    // bill shown is decided as at the first show. False where the page
+    // stays as it was (the question called off, the design not read).
     enum class DesignReload { AskTyped, DropTyped };
-    void reloadDesign(DesignReload typed = DesignReload::AskTyped);
+    bool reloadDesign(DesignReload typed = DesignReload::AskTyped);
 
     // The template the window loaded.
     QString templateName() const { return templateName_; }
