@@ -113,14 +113,17 @@ char32_t nextPoint(QStringView s, qsizetype &i)
     return u;
 }
 
-} // namespace
-
-int compare(QStringView a, QStringView b)
+// The order of two texts from positions i and j on (the same characters
+// before them), `next(text, position)` reading a code point and moving past
+// it: the first character whose place differs decides, then the shorter
+// text, then the first character whose code differs.
+template <class Text, class Index, class Next>
+int compareFrom(const Text &a, const Text &b, Index i, Index j, Next next)
 {
-    qsizetype i = 0, j = 0;
+    const Index na = Index(a.size()), nb = Index(b.size());
     int byCode = 0;
-    while (i < a.size() && j < b.size()) {
-        const char32_t x = nextPoint(a, i), y = nextPoint(b, j);
+    while (i < na && j < nb) {
+        const char32_t x = next(a, i), y = next(b, j);
         if (x == y)
             continue;
         if (const int c = comparePlace(x, y))
@@ -128,10 +131,14 @@ int compare(QStringView a, QStringView b)
         if (byCode == 0)
             byCode = x < y ? -1 : 1;
     }
-    if ((i < a.size()) != (j < b.size()))
-        return i < a.size() ? 1 : -1;
+    if ((i < na) != (j < nb))
+        return i < na ? 1 : -1;
     return byCode;
 }
+
+} // namespace
+
+int compare(QStringView a, QStringView b) { return compareFrom(a, b, qsizetype(0), qsizetype(0), nextPoint); }
 
 namespace {
 
@@ -228,20 +235,9 @@ int compareUtf8(std::string_view a, std::string_view b)
     if (i < a.size() && i < b.size())
         while (i > 0 && (x[i] & 0xC0) == 0x80)
             --i;
-    std::size_t j = i;
-    int byCode = 0;
-    while (i < a.size() && j < b.size()) {
-        const char32_t cx = nextUtf8(x, i), cy = nextUtf8(y, j);
-        if (cx == cy)
-            continue;
-        if (const int c = comparePlace(cx, cy))
-            return c;
-        if (byCode == 0)
-            byCode = cx < cy ? -1 : 1;
-    }
-    if ((i < a.size()) != (j < b.size()))
-        return i < a.size() ? 1 : -1;
-    return byCode;
+    return compareFrom(a, b, i, i, [](std::string_view t, std::size_t &k) {
+        return nextUtf8(reinterpret_cast<const unsigned char *>(t.data()), k);
+    });
 }
 
 QString collated(const QString &expr) { return expr + QStringLiteral(" COLLATE ") + QLatin1String(kCollation); }
